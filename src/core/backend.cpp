@@ -1,0 +1,91 @@
+#include "core/backend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+namespace Backend {
+
+namespace {
+
+QVariant rawInfo(const QString &key)
+{
+    static const QSettings settings(infoPath(), QSettings::IniFormat);
+    return settings.value(key);
+}
+
+} // namespace
+
+QString infoPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Info.ini"));
+}
+
+std::optional<QString> usableInfo(const QVariant &value)
+{
+    // QSettings reads a value holding a comma as a list: that is not a usable text.
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.startsWith(QLatin1String("$(")))
+        return std::nullopt;
+    return text;
+}
+
+QString missingMessage(const QString &key)
+{
+    return key + QStringLiteral(" is missing. Copy config/Local.example.ini to config/Local.ini and fill it in.");
+}
+
+QString info(const QString &key)
+{
+    const std::optional<QString> value = usableInfo(rawInfo(key));
+    if (!value)
+        qFatal("%s", qPrintable(missingMessage(key)));
+    return *value;
+}
+
+QUrl site()
+{
+    static const QUrl url(info(QStringLiteral("VantolySite")));
+    return url;
+}
+
+QUrl supabaseURL()
+{
+    static const QUrl url(info(QStringLiteral("SupabaseURL")));
+    return url;
+}
+
+QString supabaseURLString()
+{
+    static const QString text = [] {
+        const QVariant value = rawInfo(QStringLiteral("SupabaseURL"));
+        return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    }();
+    return text;
+}
+
+QString supabaseKey()
+{
+    static const QString key = info(QStringLiteral("SupabaseKey"));
+    return key;
+}
+
+QString siteError(const QByteArray &body, int status)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isObject()) {
+        const QJsonObject object = document.object();
+        bool allText = true;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            allText = allText && it.value().isString();
+        if (allText && object.contains(QLatin1String("error")))
+            return object.value(QLatin1String("error")).toString();
+    }
+    return QStringLiteral("The server said %1.").arg(status);
+}
+
+} // namespace Backend

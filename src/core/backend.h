@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <optional>
+
+//! The application's configuration and its one way into the backend and the web API.
+//!
+//! The configuration is the bundle's Info.ini beside the executable. Each member is
+//! read once, on first use, and kept for the life of the process.
+namespace Backend {
+
+//! Path of the bundle configuration: Info.ini in the application directory.
+QString infoPath();
+
+//! The configured text of \a key; stops the process with missingMessage() when the
+//! value is absent, not text, empty or an unexpanded "$(" placeholder.
+QString info(const QString &key);
+
+//! The checked form of a raw configuration value, or no value when it is unusable.
+std::optional<QString> usableInfo(const QVariant &value);
+
+//! "<key> is missing. Copy config/Local.example.ini to config/Local.ini and fill it in."
+QString missingMessage(const QString &key);
+
+//! The site address (VantolySite), as written.
+QUrl site();
+//! The backend address (SupabaseURL), as written.
+QUrl supabaseURL();
+//! The raw SupabaseURL text with no checks; empty when absent. Never stops.
+QString supabaseURLString();
+//! The backend's public client key (SupabaseKey).
+QString supabaseKey();
+
+//! The sentence shown for a failed web-API reply: the body's "error" text when the
+//! body is a JSON object of text values holding that key, else "The server said <status>."
+QString siteError(const QByteArray &body, int status);
+
+} // namespace Backend

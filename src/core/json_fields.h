@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+//! Reading backend rows and stored JSON records.
+//!
+//! The rules every row shares: an absent key and a JSON null are alike; a field
+//! either has a default or is required; a missing required field or a value of the
+//! wrong JSON type fails the whole row with DecodeError; unknown keys are ignored.
+namespace Json {
+
+class DecodeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+//! True when the value is a JSON number holding a whole number that fits in 64 bits.
+bool isWholeNumber(const QJsonValue &value);
+
+//! The fields of one JSON object, read by the shared rules.
+class Fields
+{
+public:
+    //! Throws DecodeError when \a value is not an object; \a what names the record in errors.
+    Fields(const QJsonValue &value, const char *what);
+
+    const QJsonObject &object() const { return m_object; }
+
+    //! Absent or null.
+    bool isMissing(const char *key) const;
+    //! The raw value; absent and null both give an undefined value.
+    QJsonValue raw(const char *key) const;
+
+    QString text(const char *key) const;
+    QString text(const char *key, const QString &fallback) const;
+    std::optional<QString> optionalText(const char *key) const;
+
+    qint64 integer(const char *key) const;
+    std::optional<qint64> optionalInteger(const char *key) const;
+
+    double number(const char *key) const;
+
+    bool boolean(const char *key, bool fallback) const;
+    std::optional<bool> optionalBoolean(const char *key) const;
+
+    QStringList texts(const char *key) const;
+    std::optional<QStringList> optionalTexts(const char *key) const;
+
+    //! Free JSON: no value when absent or null, anything else as it came.
+    std::optional<QJsonValue> optionalValue(const char *key) const;
+
+    //! A required list of records, each read with T::fromJson.
+    template<typename T>
+    QList<T> list(const char *key) const
+    {
+        const QJsonValue value = raw(key);
+        if (!value.isArray())
+            fail(key, value.isUndefined() ? "is missing" : "is not a list");
+        return decodeList<T>(value.toArray());
+    }
+
+    template<typename T>
+    std::optional<QList<T>> optionalList(const char *key) const
+    {
+        if (isMissing(key))
+            return std::nullopt;
+        return list<T>(key);
+    }
+
+    [[noreturn]] void fail(const char *key, const char *problem) const;
+
+    template<typename T>
+    static QList<T> decodeList(const QJsonArray &array)
+    {
+        QList<T> result;
+        result.reserve(array.size());
+        for (const QJsonValue &element : array)
+            result.append(T::fromJson(element));
+        return result;
+    }
+
+private:
+    QJsonObject m_object;
+    const char *m_what;
+};
+
+//! Decodes a list of rows with T::fromJson; one bad row fails the whole list.
+template<typename T>
+QList<T> decodeList(const QJsonArray &array)
+{
+    return Fields::decodeList<T>(array);
+}
+
+//! T::fromJson that gives no value instead of throwing.
+template<typename T>
+std::optional<T> tryDecode(const QJsonValue &value)
+{
+    try {
+        return T::fromJson(value);
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Json
