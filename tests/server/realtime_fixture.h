@@ -93,7 +93,9 @@ private:
         rules.isProjectMember = [this](const QString &userId, const QString &projectId) {
             return members.contains(projectId, userId);
         };
-        rules.mayRead = [this](const QString &userId, const QString &, const QJsonObject &row) {
+        rules.mayRead = [this](const QString &userId, const QString &table, const QJsonObject &row) {
+            if (table == QLatin1String("projects"))
+                return members.contains(row.value(QStringLiteral("id")).toString(), userId);
             if (row.contains(QStringLiteral("project_id")))
                 return members.contains(row.value(QStringLiteral("project_id")).toString(), userId);
             return row.value(QStringLiteral("owner_id")).toString() == userId;

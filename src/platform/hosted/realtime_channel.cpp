@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <qcoro/qcorosignal.h>
+#include <QCoreApplication>
 
 namespace Hosted {
 
@@ -62,11 +62,34 @@ RealtimeChannel::RealtimeChannel(RealtimeClient *client, const QString &name, co
     });
 }
 
+struct RealtimeChannel::JoinAwaiter {
+    RealtimeChannel *channel;
+    QString error;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_handle = handle;
+        channel->m_joinAwaiters.append(this);
+    }
+    QString await_resume() const { return error; }
+
+    std::coroutine_handle<> m_handle;
+};
+
 RealtimeChannel::~RealtimeChannel()
 {
-    // A waiting subscribe() resumes here and touches nothing of the channel afterwards.
-    if (std::exchange(m_joinPending, false))
-        Q_EMIT joinSettled(QStringLiteral("The channel was removed"));
+    settleJoin(QStringLiteral("The channel was removed"));
+}
+
+void RealtimeChannel::settleJoin(const QString &error)
+{
+    for (JoinAwaiter *awaiter : std::exchange(m_joinAwaiters, {})) {
+        awaiter->error = error;
+        // The application object outlives every channel; the awaiter lives in the waiting frame.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [handle = awaiter->m_handle] { handle.resume(); },
+                                  Qt::QueuedConnection);
+    }
 }
 
 int RealtimeChannel::onPostgresChange(const PostgresChangeBinding &binding)
@@ -84,7 +107,6 @@ QCoro::Task<> RealtimeChannel::subscribe()
 {
     if (m_status == Status::Subscribed)
         co_return;
-    m_joinPending = true;
     if (!m_wanted) {
         m_wanted = true;
         setStatus(Status::Subscribing);
@@ -93,7 +115,8 @@ QCoro::Task<> RealtimeChannel::subscribe()
         else
             m_client->connectSocket();
     }
-    const QString error = co_await qCoro(this, &RealtimeChannel::joinSettled);
+    // Only the result is read after the wait: the channel may be gone by then.
+    const QString error = co_await JoinAwaiter{this, {}, {}};
     if (!error.isEmpty())
         throw RealtimeError(error.toStdString());
 }
@@ -107,8 +130,7 @@ void RealtimeChannel::unsubscribe()
     m_joinRef.clear();
     m_joinTimer.stop();
     m_rejoinTimer.stop();
-    if (std::exchange(m_joinPending, false))
-        Q_EMIT joinSettled(QStringLiteral("The channel was left"));
+    settleJoin(QStringLiteral("The channel was left"));
     setStatus(Status::Unsubscribed);
 }
 
@@ -185,8 +207,7 @@ void RealtimeChannel::failJoin(const QString &error)
     m_joinTimer.stop();
     m_rejoinTimer.stop();
     setStatus(Status::Unsubscribed);
-    if (std::exchange(m_joinPending, false))
-        Q_EMIT joinSettled(error);
+    settleJoin(error);
 }
 
 void RealtimeChannel::onSocketOpened()
@@ -264,8 +285,7 @@ void RealtimeChannel::handleJoinReply(const QJsonObject &payload)
     }
     m_bindingIds = ids;
     setStatus(Status::Subscribed);
-    if (std::exchange(m_joinPending, false))
-        Q_EMIT joinSettled(QString());
+    settleJoin(QString());
 }
 
 void RealtimeChannel::handlePostgresChange(const QJsonObject &payload)

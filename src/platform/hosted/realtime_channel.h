@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <optional>
 
 namespace Hosted {
@@ -90,11 +91,11 @@ Q_SIGNALS:
     void broadcastReceived(const QString &event, const QJsonObject &message);
     //! A `system` message: {message, status, extension, channel}.
     void systemReceived(const QJsonObject &payload);
-    //! The outcome of a join attempt: an empty \a error means joined.
-    void joinSettled(const QString &error);
 
 private:
     friend class RealtimeClient;
+    struct JoinAwaiter;
+
     RealtimeChannel(RealtimeClient *client, const QString &name, const RealtimeChannelOptions &options);
     ~RealtimeChannel() override;
 
@@ -103,6 +104,9 @@ private:
     void sendAccessToken();
     void sendLeave();
     void failJoin(const QString &error);
+    //! Resumes every waiting subscribe() from the event loop, so none resumes inside a handler
+    //! of this channel; an empty \a error means joined.
+    void settleJoin(const QString &error);
     void onSocketOpened();
     void onSocketClosed();
     //! \a give up: the socket will not come back; pending and wanted joins end.
@@ -120,7 +124,7 @@ private:
     QSet<QString> m_broadcastEvents;
     Status m_status = Status::Unsubscribed;
     bool m_wanted = false;  // subscribe() was called and the channel has not been left
-    bool m_joinPending = false; // a subscribe() waits for joinSettled
+    QList<JoinAwaiter *> m_joinAwaiters;
     QString m_joinRef;
     QTimer m_joinTimer;
     QTimer m_rejoinTimer;

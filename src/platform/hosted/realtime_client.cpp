@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QUrlQuery>
 #include <QWebSocket>
 
 namespace Hosted {
@@ -23,10 +22,9 @@ QUrl makeSocketUrl(const QUrl &projectUrl, const QString &apiKey)
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);
     url.setPath(path + QStringLiteral("/realtime/v1/websocket"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("apikey"), apiKey);
-    query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("2.0.0"));
-    url.setQuery(query);
+    // QUrlQuery would leave '+' as it is, which servers read as a space.
+    url.setQuery(QStringLiteral("apikey=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey))
+                 + QStringLiteral("&vsn=2.0.0"));
     return url;
 }
 
