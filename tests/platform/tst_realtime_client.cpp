@@ -14,11 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
 struct Outcome {
     bool done = false;
     QString error;
@@ -58,9 +53,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<RealtimeFixture>();
-        m_fixture->members.insert("p1", "alice");
-        m_fixture->members.insert("p1", "bob");
-        m_fixture->members.insert("p2", "carol");
+        m_fixture->addMembers();
     }
     void cleanup()
     {

@@ -4,6 +4,7 @@
 #include "realtime/realtime_hub.h"
 
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QMultiHash>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,11 @@
 #include <QWebSocketServer>
 
 #include <memory>
+
+inline QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
 
 //! The realtime hub on a WebSocket server of its own, on a loopback port, with tokens issued
 //! here and the access rules of the contract: project rows for members, personal rows for
@@ -71,6 +77,14 @@ public:
         m_tokens.insert(token, {userId, QStringLiteral("authenticated"),
                                 QDateTime::currentDateTimeUtc().addSecs(seconds), {}});
         return token;
+    }
+
+    //! alice and bob in project p1, carol in p2.
+    void addMembers()
+    {
+        members.insert(QStringLiteral("p1"), QStringLiteral("alice"));
+        members.insert(QStringLiteral("p1"), QStringLiteral("bob"));
+        members.insert(QStringLiteral("p2"), QStringLiteral("carol"));
     }
 
     QMultiHash<QString, QString> members; //!< project id → user id

@@ -9,11 +9,6 @@ using Server::RowChange;
 
 namespace {
 
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
 QJsonObject changesConfig(const QJsonArray &changes, const QJsonObject &broadcast = {}, bool isPrivate = false)
 {
     return {{"broadcast", broadcast}, {"postgres_changes", changes}, {"private", isPrivate}};
@@ -38,9 +33,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<RealtimeFixture>();
-        m_fixture->members.insert("p1", "alice");
-        m_fixture->members.insert("p1", "bob");
-        m_fixture->members.insert("p2", "carol");
+        m_fixture->addMembers();
     }
     void cleanup() { m_fixture.reset(); }
 
