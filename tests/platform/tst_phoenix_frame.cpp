@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTest::addRow("header cut") << QByteArray("\x04\x01\x01", 3);
         QTest::addRow("length past end") << QByteArray("\x04\xff\x01\x00\x01topic", 10);
         QTest::addRow("bad encoding byte") << QByteArray("\x04\x01\x01\x00\x07te{}", 9);
-        QTest::addRow("invalid utf-8 topic") << QByteArray("\x04\x01\x01\x00\x01\xffe{}", 9);
+        QTest::addRow("invalid utf-8 topic") << QByteArray("\x04\x01\x01\x00\x01\xff" "e{}", 9);
         QTest::addRow("json payload not json") << QByteArray("\x04\x01\x01\x00\x01te{", 8);
     }
     void malformedBinary()

@@ -114,7 +114,9 @@ private Q_SLOTS:
 
         // An unfiltered channel of her own still carries only rows she may read.
         RealtimeChannel *all = client("carol")->channel("everything");
-        all->onPostgresChange({"files"});
+        Hosted::PostgresChangeBinding allFiles;
+        allFiles.table = QStringLiteral("files");
+        all->onPostgresChange(allFiles);
         QList<QJsonObject> records;
         connect(all, &RealtimeChannel::postgresChanged, this,
                 [&](int, const PostgresChange &change) { records.append(change.record); });

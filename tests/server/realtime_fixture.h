@@ -150,7 +150,7 @@ public:
                                                  const std::optional<QString> &ref = std::nullopt, int timeout = 3000)
     {
         std::optional<Hosted::Phoenix::Message> found;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (qsizetype i = 0; i < messages.size(); ++i) {
                 const auto &message = messages[i];
                 if (message.topic == topic && message.event == event && (!ref || message.ref == ref)) {
