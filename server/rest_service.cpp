@@ -148,7 +148,7 @@ QString jsonPathSql(const QString &qualified, const QString &key, bool asText)
     if (!asText)
         return QStringLiteral("json(%1 -> %2)").arg(qualified, path);
     return QStringLiteral("CASE json_type(%1, %2) WHEN 'text' THEN json_extract(%1, %2) WHEN 'null' THEN NULL "
-                          "ELSE %1 -> %2 END")
+                          "ELSE (%1 -> %2) || '' END")
         .arg(qualified, path);
 }
 
@@ -734,7 +734,9 @@ QList<QByteArray> representation(Database &db, AccessRules &rules, const HttpReq
     return rows;
 }
 
-HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, const QList<QByteArray> &rows)
+// \a status answers a representation; \a minimalStatus a write that returns no rows.
+HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus,
+                     const QList<QByteArray> &rows)
 {
     HttpReply reply;
     reply.status = status;
@@ -743,8 +745,7 @@ HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int statu
     if (prefer.returns != QLatin1String("representation")) {
         reply.body.clear();
         reply.contentType.clear();
-        if (status == 200)
-            reply.status = 204;
+        reply.status = minimalStatus;
         reply.setHeader("Content-Range", rows.isEmpty() ? "*/*" : "0-" + QByteArray::number(rows.size() - 1) + "/*");
         return reply;
     }
@@ -833,7 +834,8 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
             throw notSingle(rendered.size());
     }
     transaction.commit();
-    return writeReply(request, prefer, upsert && inserted == 0 ? 200 : 201, rendered);
+    const int status = upsert && inserted == 0 ? 200 : 201;
+    return writeReply(request, prefer, status, status, rendered);
 }
 
 HttpReply RestService::update(const HttpRequest &request, const Table &table, const Caller &caller)
@@ -868,7 +870,7 @@ HttpReply RestService::update(const HttpRequest &request, const Table &table, co
             throw notSingle(rendered.size());
     }
     transaction.commit();
-    return writeReply(request, prefer, 200, rendered);
+    return writeReply(request, prefer, 200, 204, rendered);
 }
 
 HttpReply RestService::remove(const HttpRequest &request, const Table &table, const Caller &caller)
@@ -899,7 +901,7 @@ HttpReply RestService::remove(const HttpRequest &request, const Table &table, co
     for (const SqlRow &key : keys)
         m_db.deleteRow(table, key);
     transaction.commit();
-    return writeReply(request, prefer, 200, rendered);
+    return writeReply(request, prefer, 200, 204, rendered);
 }
 
 HttpReply RestService::callRpc(const HttpRequest &request, const QString &name, const Caller &caller)
