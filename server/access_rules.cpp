@@ -1,5 +1,7 @@
 #include "access_rules.h"
 
+#include "values.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -45,14 +47,6 @@ const QStringList &roleOrder()
     return roles;
 }
 
-bool isWebmail(const QString &domain)
-{
-    static const QSet<QString> domains{"gmail.com", "googlemail.com", "outlook.com", "hotmail.com", "live.com",
-                                       "msn.com", "yahoo.com", "icloud.com", "me.com", "mac.com", "aol.com",
-                                       "proton.me", "protonmail.com", "gmx.net", "gmx.de", "web.de", "mail.com",
-                                       "yandex.ru", "zoho.com", "fastmail.com"};
-    return domains.contains(domain.toLower());
-}
 
 QSet<QString> changedColumns(const QJsonObject &old, const QJsonObject &updated, const SqlRow &values)
 {
@@ -449,7 +443,7 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             refuse(caller, QStringLiteral("The logo must be stored under the workspace."));
         if (changed.contains("allowed_domain") && !updated.value("allowed_domain").isNull()) {
             const QString domain = updated.value("allowed_domain").toString().toLower();
-            if (isWebmail(domain) || domain != caller.email.section(u'@', 1).toLower())
+            if (Values::isPublicWebmail(domain) || domain != caller.email.section(u'@', 1).toLower())
                 refuse(caller, QStringLiteral("Only your own company's domain can be allowed."));
         }
     } else if (name == QLatin1String("workspace_members")) {

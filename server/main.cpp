@@ -1,3 +1,4 @@
+#include "demo_seed.h"
 #include "local_server.h"
 
 #include <QCommandLineParser>
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
                                   QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption printConfig(QStringLiteral("print-config"),
                                          QStringLiteral("Print the Info.ini lines for this server once it listens."));
-    parser.addOptions({data, port, printConfig});
+    const QCommandLineOption seedDemo(QStringLiteral("seed-demo"),
+                                      QStringLiteral("Fill an empty data folder with the demo data and print the demo sign-ins."));
+    parser.addOptions({data, port, seedDemo, printConfig});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -39,6 +42,22 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         err << "vantoly-server: " << error.what() << '\n';
         return 1;
+    }
+    if (parser.isSet(seedDemo)) {
+        try {
+            const auto accounts = Server::DemoSeed::run(server);
+            if (accounts.isEmpty()) {
+                out << "The data folder holds accounts already; demo passwords are in "
+                    << server.dataDir() << "/demo-passwords\n";
+            } else {
+                out << "Demo sign-ins (also in " << server.dataDir() << "/demo-passwords):\n";
+                for (const auto &[email, password] : accounts)
+                    out << "  " << email << "  " << password << '\n';
+            }
+        } catch (const std::exception &error) {
+            err << "vantoly-server: the demo seed failed: " << error.what() << '\n';
+            return 1;
+        }
     }
     out << "Listening on " << server.url().toString() << '\n';
     if (parser.isSet(printConfig)) {

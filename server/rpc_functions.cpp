@@ -38,13 +38,6 @@ QString uuidArg(const QJsonObject &args, const char *name)
     return value.toLower();
 }
 
-bool publicWebmail(const QString &domain)
-{
-    static const QSet<QString> domains{"gmail.com", "googlemail.com", "outlook.com", "hotmail.com", "live.com",
-                                       "yahoo.com", "icloud.com", "me.com", "aol.com", "proton.me",
-                                       "protonmail.com", "gmx.net", "gmx.de", "web.de", "mail.com"};
-    return domains.contains(domain);
-}
 
 } // namespace
 
@@ -133,7 +126,7 @@ QJsonValue RpcFunctions::createWorkspace(const QJsonObject &args, const Caller &
     if (name.size() > 60)
         fail(QStringLiteral("A workspace name has at most 60 characters."));
     const QString domain = caller.email.section(u'@', 1).toLower();
-    const bool byDomain = args.value("join_by_domain").toBool() && !domain.isEmpty() && !publicWebmail(domain);
+    const bool byDomain = args.value("join_by_domain").toBool() && !domain.isEmpty() && !Values::isPublicWebmail(domain);
     static const QStringList colors{"bg-brand", "bg-blue", "bg-green", "bg-orange", "bg-purple", "bg-pink"};
     const QJsonObject row = m_db.insertRow(table("workspaces"),
                                            {{"name", name},

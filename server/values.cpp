@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Server::Values {
 
@@ -41,6 +42,15 @@ QJsonValue scalarOf(const QByteArray &raw)
 QString nonNull(const QString &text)
 {
     return text.isNull() ? QString::fromLatin1("") : text;
+}
+
+bool isPublicWebmail(const QString &domain)
+{
+    static const QSet<QString> domains{"gmail.com", "googlemail.com", "outlook.com", "hotmail.com", "live.com",
+                                       "msn.com", "yahoo.com", "icloud.com", "me.com", "mac.com", "aol.com",
+                                       "proton.me", "protonmail.com", "gmx.net", "gmx.de", "web.de", "mail.com",
+                                       "yandex.ru", "zoho.com", "fastmail.com"};
+    return domains.contains(domain.toLower());
 }
 
 bool isUuid(const QString &text)

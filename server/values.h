@@ -24,6 +24,8 @@ QVariant fromJson(const Table &table, const Column &column, const QByteArray &ra
 QVariant fromText(const Column &column, const QString &text);
 //! \a text, never a null string: SQL reads a null QString as NULL.
 QString nonNull(const QString &text);
+//! True for a public webmail domain (never a company's own domain).
+bool isPublicWebmail(const QString &domain);
 //! A lower-case uuid text check.
 bool isUuid(const QString &text);
 

@@ -1,5 +1,6 @@
 #include "http_client.h"
 #include "database.h"
+#include "demo_seed.h"
 #include "local_server.h"
 
 #include <QJsonArray>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void refusedWrites_data();
     void refusedWrites();
     void serverWrittenIds();
+    void demoSeed();
 
 private:
     HttpClient clientFor(const QString &who);
@@ -559,6 +561,32 @@ void TestLocalServer::serverWrittenIds()
     QCOMPARE(po.send("PATCH", "/rest/v1/projects?id=eq." + m_project, R"({"facts":{"sprints":[{"number":1}],"questions":[]}})").status, 204);
     QCOMPARE(po.get("/rest/v1/projects?select=facts&id=eq." + m_project).json().array().at(0).toObject().value("facts").toObject(),
              QJsonObject({{"questions", QJsonArray{QJsonObject{{"id", "q1"}}}}, {"sprints", QJsonArray{QJsonObject{{"number", 1}}}}}));
+}
+
+void TestLocalServer::demoSeed()
+{
+    QTemporaryDir dir;
+    LocalServer server;
+    server.start(dir.path(), 0);
+    const auto accounts = DemoSeed::run(server);
+    QCOMPARE(accounts.size(), 10);
+    QVERIFY(DemoSeed::run(server).isEmpty()); // never twice
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QCOMPARE(QFile::permissions(dir.filePath("demo-passwords")) & others, QFileDevice::Permissions());
+
+    HttpClient po(server.url(), server.anonKey());
+    QCOMPARE(po.signIn(accounts.first().first, accounts.first().second).status, 200);
+    QCOMPARE(po.get("/rest/v1/projects?select=key&order=key").body, R"([{"key":"FN"},{"key":"SS"},{"key":"VD"}])");
+    const QJsonObject profile = po.get("/rest/v1/profiles?select=title&limit=1").json().array().at(0).toObject();
+    QVERIFY(!profile.value("title").toString().isEmpty());
+    QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 12);
+    const QJsonObject facts = po.get("/rest/v1/projects?select=facts&key=eq.VD").json().array().at(0).toObject().value("facts").toObject();
+    QCOMPARE(facts.value("sprint").toObject().value("number").toInt(), 4);
+    QVERIFY(facts.value("nextMilestone").toObject().contains("label"));
+    HttpClient guest(server.url(), server.anonKey());
+    QCOMPARE(guest.signIn(accounts.last().first, accounts.last().second).status, 200);
+    const QJsonArray joinable = guest.send("POST", "/rest/v1/rpc/joinable_workspaces", "{}").json().array();
+    QCOMPARE(joinable.size(), 2); // an invitation to one, the domain of the other
 }
 
 QTEST_GUILESS_MAIN(TestLocalServer)
