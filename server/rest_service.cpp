@@ -711,10 +711,13 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
 
 namespace {
 
-// Renders the rows with the given keys through the request's select list, as the caller may read them.
-QList<QByteArray> representation(Database &db, AccessRules &rules, const HttpRequest &request, const Table &table,
-                                 const Caller &caller, const QList<SqlRow> &keys)
+// Renders the rows with the given keys through the request's select list, as the caller may read
+// them; nothing unless the request asked for a representation.
+QList<QByteArray> representation(Database &db, AccessRules &rules, const HttpRequest &request, const Prefer &prefer,
+                                 const Table &table, const Caller &caller, const QList<SqlRow> &keys)
 {
+    if (prefer.returns != QLatin1String("representation"))
+        return {};
     const QList<SelectItem> items = parseSelect(request.queryValue(QStringLiteral("select")));
     QList<QByteArray> rows;
     for (const SqlRow &key : keys) {
@@ -735,6 +738,23 @@ QList<QByteArray> representation(Database &db, AccessRules &rules, const HttpReq
 }
 
 // \a status answers a representation; \a minimalStatus a write that returns no rows.
+// The rows the request's filters select among those the caller may read.
+QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequest &request, const Table &table,
+                                const Caller &caller)
+{
+    QueryBuilder builder(rules, caller);
+    builder.add(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE ").arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name));
+    builder.addRule(table, QStringLiteral("t0"));
+    const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
+    builder.add(filters.sql, filters.binds);
+    builder.add(orderClause(request, table, QStringLiteral("t0")));
+    QList<QJsonObject> rows;
+    QSqlQuery query = db.exec(builder.sql(), builder.binds());
+    while (query.next())
+        rows.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    return rows;
+}
+
 HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus,
                      const QList<QByteArray> &rows)
 {
@@ -827,12 +847,7 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
         affected.append(Database::keyOf(table, stored));
         ++inserted;
     }
-    QList<QByteArray> rendered;
-    if (prefer.returns == QLatin1String("representation")) {
-        rendered = representation(m_db, m_rules, request, table, caller, affected);
-        if (wantsSingle(request) && rendered.size() != 1)
-            throw notSingle(rendered.size());
-    }
+    const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
     transaction.commit();
     const int status = upsert && inserted == 0 ? 200 : 201;
     return writeReply(request, prefer, status, status, rendered);
@@ -844,16 +859,7 @@ HttpReply RestService::update(const HttpRequest &request, const Table &table, co
     const QList<BodyRow> body = parseBodyRows(request, table, false, true);
     const BodyRow &changes = body.first();
     Transaction transaction(m_db);
-    QueryBuilder builder(m_rules, caller);
-    builder.add(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE ").arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name));
-    builder.addRule(table, QStringLiteral("t0"));
-    const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
-    builder.add(filters.sql, filters.binds);
-    builder.add(orderClause(request, table, QStringLiteral("t0")));
-    QList<QJsonObject> targets;
-    QSqlQuery query = m_db.exec(builder.sql(), builder.binds());
-    while (query.next())
-        targets.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    const QList<QJsonObject> targets = matchingRows(m_db, m_rules, request, table, caller);
     QList<SqlRow> affected;
     for (const QJsonObject &old : targets) {
         if (!m_rules.mayUpdate(table, old, caller))
@@ -863,12 +869,7 @@ HttpReply RestService::update(const HttpRequest &request, const Table &table, co
         const QJsonObject updated = m_db.updateRow(table, Database::keyOf(table, old), values);
         affected.append(Database::keyOf(table, updated));
     }
-    QList<QByteArray> rendered;
-    if (prefer.returns == QLatin1String("representation")) {
-        rendered = representation(m_db, m_rules, request, table, caller, affected);
-        if (wantsSingle(request) && rendered.size() != 1)
-            throw notSingle(rendered.size());
-    }
+    const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
     transaction.commit();
     return writeReply(request, prefer, 200, 204, rendered);
 }
@@ -877,27 +878,13 @@ HttpReply RestService::remove(const HttpRequest &request, const Table &table, co
 {
     const Prefer prefer = parsePrefer(request);
     Transaction transaction(m_db);
-    QueryBuilder builder(m_rules, caller);
-    builder.add(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE ").arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name));
-    builder.addRule(table, QStringLiteral("t0"));
-    const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
-    builder.add(filters.sql, filters.binds);
-    builder.add(orderClause(request, table, QStringLiteral("t0")));
-    QList<QJsonObject> targets;
-    QSqlQuery query = m_db.exec(builder.sql(), builder.binds());
-    while (query.next())
-        targets.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    const QList<QJsonObject> targets = matchingRows(m_db, m_rules, request, table, caller);
     QList<SqlRow> keys;
     for (const QJsonObject &old : targets) {
         if (m_rules.mayDelete(table, old, caller))
             keys.append(Database::keyOf(table, old));
     }
-    QList<QByteArray> rendered;
-    if (prefer.returns == QLatin1String("representation")) {
-        rendered = representation(m_db, m_rules, request, table, caller, keys);
-        if (wantsSingle(request) && rendered.size() != 1)
-            throw notSingle(rendered.size());
-    }
+    const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, keys);
     for (const SqlRow &key : keys)
         m_db.deleteRow(table, key);
     transaction.commit();
