@@ -69,7 +69,7 @@ void TestLocalServer::initTestCase()
         QCOMPARE(QFile::permissions(m_dir.filePath(secret)) & others, QFileDevice::Permissions());
     }
 
-    for (const QString &who : {"po", "dev", "stakeholder", "outsider"})
+    for (const QString who : {"po", "dev", "stakeholder", "outsider"})
         m_ids[who] = m_server.createUser(who + "@acme.test", password, {who == "po" ? "Pat Owner" : who, {}, {}, {}, "Title"});
     m_workspace = m_server.createWorkspace("Acme", {{m_ids["po"], "admin"}, {m_ids["dev"], "member"}, {m_ids["stakeholder"], "member"}});
     m_project = m_server.createProject(m_workspace, "Shop", "SH");
@@ -102,7 +102,7 @@ void TestLocalServer::initTestCase()
         QJsonObject{{"project_id", m_project}, {"file_id", "brief"}, {"v", 1}, {"status", "approved"}, {"content", "# Brief"}, {"author", "Pat Owner"}},
         QJsonObject{{"project_id", m_project}, {"file_id", "brief"}, {"v", 2}, {"status", "draft"}, {"content", "# Brief 2"}, {"author", "Pat Owner"}}};
     QCOMPARE(po.send("POST", "/rest/v1/file_versions", json(versions)).status, 201);
-    for (const QString &who : {"po", "dev"}) {
+    for (const QString who : {"po", "dev"}) {
         HttpClient client = clientFor(who);
         const QJsonObject message{{"project_id", m_project}, {"id", "m-" + who}, {"owner_id", m_ids[who]}, {"role", "user"}, {"text", "hi from " + who}, {"at", "2026-03-05T09:32:55.123Z"}};
         QCOMPARE(client.send("POST", "/rest/v1/chat_messages", json(message)).status, 201);
