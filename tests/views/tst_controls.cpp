@@ -1,6 +1,7 @@
 #include "views/style/styles.h"
 #include "views/theme/account_loading.h"
 #include "views/theme/avatar.h"
+#include "views/theme/hover_button.h"
 #include "views/theme/image_cache.h"
 #include "views/theme/initials_tile.h"
 #include "views/theme/lime_button.h"
@@ -293,6 +294,26 @@ private Q_SLOTS:
         // Disabled: faded to 45 %, and pressing shows nothing more.
         button.setEnabled(false);
         QVERIFY(near(pixel(&button, inside), over(m_styles.colors[Token::brand], 0.45, white)));
+    }
+
+    void hoverButtonHighlightsUnderThePointer()
+    {
+        HoverButton button(m_styles.hover, QIcon(), QStringLiteral("Dark"));
+        button.setContentsMargins(8, 6, 8, 6);
+        button.resize(button.sizeHint());
+        const QPoint corner(button.width() - 3, button.height() / 2);
+        QCOMPARE(pixel(&button, corner), m_styles.colors[Token::bg]);
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&button, &enter);
+        QVERIFY(button.isHighlighted());
+        QCOMPARE(pixel(&button, corner), m_styles.colors[Token::hover]);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&button, &leave);
+        QVERIFY(!button.isHighlighted());
+        button.setDown(true);
+        QVERIFY(button.isHighlighted());
     }
 
     void spinner_data()

@@ -1,11 +1,14 @@
+#include "views/style/fonts.h"
 #include "views/style/styles.h"
 #include "views/style/tokens.h"
 #include "views/theme/date_ago.h"
 #include "views/theme/desktop_appearance.h"
+#include "views/theme/icon.h"
 #include "views/theme/theme.h"
 #include "views/theme/theme_picker.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
@@ -246,6 +249,16 @@ private Q_SLOTS:
         theme.setSetting(QStringLiteral("system"));
         QVERIFY(picker.actions().at(0)->isChecked());
         QVERIFY(!picker.menuAction()->icon().isNull());
+    }
+
+    void bundledFontsAndIcons()
+    {
+        QVERIFY(Fonts::registerBundled());
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Instrument Serif")));
+        QVERIFY(QFontDatabase::styles(QStringLiteral("Instrument Serif")).contains(QStringLiteral("Italic")));
+        for (const char *name : {"desktopcomputer", "sun.max", "moon"})
+            QVERIFY2(!Icon::symbol(QString::fromLatin1(name), Qt::black, 16).isNull(), name);
+        QVERIFY(Icon::symbol(QStringLiteral("no.such.symbol"), Qt::black, 16).isNull());
     }
 
     void ago_data()

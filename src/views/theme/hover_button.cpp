@@ -1,6 +1,7 @@
 #include "views/theme/hover_button.h"
 
 #include "views/style/styles.h"
+#include "views/theme/focus_p.h"
 
 #include <QPainter>
 
@@ -38,6 +39,12 @@ QSize HoverButton::sizeHint() const
     return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
 }
 
+void HoverButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = keyboardFocus(event);
+    QAbstractButton::focusInEvent(event);
+}
+
 void HoverButton::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
@@ -56,8 +63,7 @@ void HoverButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Focus comes only from the keyboard (Tab), so it shows like the pointer.
-    if (isHighlighted() || hasFocus()) {
+    if (isHighlighted() || (hasFocus() && m_keyboardFocus)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_style.hover);
         painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);

@@ -1,9 +1,9 @@
 #include "views/theme/lime_button.h"
 
 #include "views/style/styles.h"
+#include "views/theme/focus_p.h"
 #include "views/theme/spinner.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 LimeButton::LimeButton(const LimeButtonStyle &style, const QString &text, QWidget *parent)
@@ -46,9 +46,7 @@ QSize LimeButton::minimumSizeHint() const
 
 void LimeButton::focusInEvent(QFocusEvent *event)
 {
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    m_keyboardFocus = keyboardFocus(event);
     QAbstractButton::focusInEvent(event);
 }
 
