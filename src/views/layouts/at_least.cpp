@@ -24,49 +24,19 @@ int heightOf(const QLayoutItem *item, int width)
 } // namespace
 
 AtLeast::AtLeast(int min, QWidget *parent)
-    : QLayout(parent)
+    : ItemLayout(parent)
     , m_min(min)
 {
     setContentsMargins(0, 0, 0, 0);
 }
 
-AtLeast::~AtLeast()
-{
-    qDeleteAll(m_items);
-}
-
-void AtLeast::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int AtLeast::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem *AtLeast::itemAt(int index) const
-{
-    return m_items.value(index);
-}
-
-QLayoutItem *AtLeast::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
 Qt::Orientations AtLeast::expandingDirections() const
 {
-    if (m_items.isEmpty())
+    if (items().isEmpty())
         return {};
-    if (const QWidget *widget = m_items.first()->widget())
+    if (const QWidget *widget = items().first()->widget())
         return widget->sizePolicy().expandingDirections();
-    return m_items.first()->expandingDirections();
+    return items().first()->expandingDirections();
 }
 
 bool AtLeast::hasHeightForWidth() const
@@ -76,14 +46,14 @@ bool AtLeast::hasHeightForWidth() const
 
 int AtLeast::heightForWidth(int width) const
 {
-    if (m_items.isEmpty() || width < m_min)
+    if (items().isEmpty() || width < m_min)
         return 0;
-    return heightOf(m_items.first(), width);
+    return heightOf(items().first(), width);
 }
 
 QSize AtLeast::sizeHint() const
 {
-    return m_items.isEmpty() ? QSize(0, 0) : hintOf(m_items.first());
+    return items().isEmpty() ? QSize(0, 0) : hintOf(items().first());
 }
 
 QSize AtLeast::minimumSize() const
@@ -94,9 +64,9 @@ QSize AtLeast::minimumSize() const
 void AtLeast::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    if (m_items.isEmpty())
+    if (items().isEmpty())
         return;
-    QLayoutItem *item = m_items.first();
+    QLayoutItem *item = items().first();
     const bool collapsed = rect.width() < m_min;
     // A widget cannot be made smaller than its minimum size, so a collapsed one is
     // hidden; only a change of our own state touches its visibility.

@@ -1,23 +1,17 @@
 #pragma once
 
-#include <QLayout>
+#include "views/layouts/item_layout.h"
 
 //! Shows its one item only when it is given at least `min` width (inclusive); below
 //! that it is 0 high and the item's widget is hidden. Items beyond the first are
 //! neither measured nor placed.
-class AtLeast : public QLayout
+class AtLeast : public ItemLayout
 {
     Q_OBJECT
 public:
     explicit AtLeast(int min, QWidget *parent = nullptr);
-    ~AtLeast() override;
 
     int min() const { return m_min; }
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -29,5 +23,4 @@ public:
 private:
     int m_min;
     bool m_collapsed = false;
-    QList<QLayoutItem *> m_items;
 };

@@ -12,17 +12,12 @@ constexpr int idealWidth = 640;
 } // namespace
 
 FieldGrid::FieldGrid(QList<qreal> weights, int spacing, int rowSpacing, QWidget *parent)
-    : QLayout(parent)
+    : ItemLayout(parent)
     , m_weights(std::move(weights))
     , m_rowSpacing(rowSpacing)
 {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
-}
-
-FieldGrid::~FieldGrid()
-{
-    qDeleteAll(m_items);
 }
 
 QList<qreal> FieldGrid::columns(int width) const
@@ -35,31 +30,6 @@ QList<qreal> FieldGrid::columns(int width) const
     for (const qreal weight : m_weights)
         result.append(weight * inner / sum);
     return result;
-}
-
-void FieldGrid::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int FieldGrid::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem *FieldGrid::itemAt(int index) const
-{
-    return m_items.value(index);
-}
-
-QLayoutItem *FieldGrid::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 Qt::Orientations FieldGrid::expandingDirections() const
@@ -75,7 +45,7 @@ bool FieldGrid::hasHeightForWidth() const
 QList<QLayoutItem *> FieldGrid::visibleItems() const
 {
     QList<QLayoutItem *> result;
-    for (QLayoutItem *item : m_items) {
+    for (QLayoutItem *item : items()) {
         if (!item->isEmpty())
             result.append(item);
     }

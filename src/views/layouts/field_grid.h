@@ -1,27 +1,20 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "views/layouts/item_layout.h"
 
 //! Lays items out row after row in fixed columns whose widths are shares of the
 //! width given (by `weights`, less the gaps). Each row is as high as its tallest cell
 //! at its column's width, and every cell of the row gets that height. The grid takes
 //! all the width it is given; asked for its preferred size it assumes 640.
 //! Without weights, or with weights summing to nothing, it places nothing.
-class FieldGrid : public QLayout
+class FieldGrid : public ItemLayout
 {
     Q_OBJECT
 public:
     FieldGrid(QList<qreal> weights, int spacing, int rowSpacing, QWidget *parent = nullptr);
-    ~FieldGrid() override;
 
     //! The column widths for a width (without the margins).
     QList<qreal> columns(int width) const;
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -37,5 +30,4 @@ private:
 
     QList<qreal> m_weights;
     int m_rowSpacing;
-    QList<QLayoutItem *> m_items;
 };

@@ -5,40 +5,10 @@
 #include <limits>
 
 Flow::Flow(int spacing, QWidget *parent)
-    : QLayout(parent)
+    : ItemLayout(parent)
 {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
-}
-
-Flow::~Flow()
-{
-    qDeleteAll(m_items);
-}
-
-void Flow::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int Flow::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem *Flow::itemAt(int index) const
-{
-    return m_items.value(index);
-}
-
-QLayoutItem *Flow::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem *item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 Qt::Orientations Flow::expandingDirections() const
@@ -64,7 +34,7 @@ QSize Flow::sizeHint() const
 QSize Flow::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem *item : m_items) {
+    for (const QLayoutItem *item : items()) {
         if (!item->isEmpty())
             size = size.expandedTo(item->minimumSize());
     }
@@ -89,7 +59,7 @@ QSize Flow::arrange(const QRect &rect, bool place) const
     int lineHeight = 0;
     int widest = 0;
     bool any = false;
-    for (QLayoutItem *item : m_items) {
+    for (QLayoutItem *item : items()) {
         if (item->isEmpty())
             continue;
         const QSize size = measuredWithin(item, lineWidth);

@@ -1,24 +1,17 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "views/layouts/item_layout.h"
 
 //! Lays items out left to right and wraps them onto new lines like words: a line
 //! breaks only when the next item would cross the right edge and the line already
 //! holds one; an item wider than the line gets the line's width on a line of its
 //! own. Items sit at the top of their line; each line is as high as its tallest item.
-class Flow : public QLayout
+class Flow : public ItemLayout
 {
     Q_OBJECT
 public:
     //! `spacing`: between neighbours on a line and between lines.
     explicit Flow(int spacing, QWidget *parent = nullptr);
-    ~Flow() override;
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -33,5 +26,4 @@ private:
     //! size used. An unbounded width puts everything on one line.
     QSize arrange(const QRect &rect, bool place) const;
 
-    QList<QLayoutItem *> m_items;
 };
