@@ -11,16 +11,6 @@ Q_LOGGING_CATEGORY(lcKeychain, "app.vantoly.keychain")
 
 namespace Hosted {
 
-namespace {
-
-bool keyringMissing(QKeychain::Error error)
-{
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
-        || error == QKeychain::AccessDenied || error == QKeychain::AccessDeniedByUser;
-}
-
-} // namespace
-
 KeychainStorage::KeychainStorage(QString service)
     : m_service(std::move(service))
 {
@@ -60,8 +50,7 @@ std::optional<QByteArray> KeychainStorage::retrieve(const QString &key)
         m_memory.store(key, data);
     } else if (*error != QKeychain::EntryNotFound) {
         qCWarning(lcKeychain) << "keyring unavailable; the session is kept in memory only:" << errorText;
-        if (keyringMissing(*error))
-            m_keyring = false;
+        m_keyring = false;
     }
     return m_memory.retrieve(key);
 }
