@@ -128,7 +128,10 @@ QCoro::Task<Session> Auth::doRefresh()
         co_return session;
     } catch (const BackendError &error) {
         m_refreshError = std::current_exception();
-        if (!error.isRetryable() && m_session && m_session->refreshToken == refreshToken) {
+        // Only the service's refusal ends the session; no reply, a cancel or a server
+        // failure leaves it for the next attempt.
+        const bool refused = error.httpStatus() >= 400 && error.httpStatus() < 500;
+        if (refused && m_session && m_session->refreshToken == refreshToken) {
             qCWarning(lcAuth) << "the session could not be refreshed:" << error.what();
             forget();
         }
@@ -158,7 +161,7 @@ QCoro::Task<> Auth::autoRefresh()
     }
 }
 
-void Auth::scheduleRefresh()
+void Auth::scheduleRefresh(int minimumDelayMs)
 {
     if (!m_session) {
         m_refreshTimer.stop();
@@ -166,7 +169,7 @@ void Auth::scheduleRefresh()
     }
     // Wakes at least every 30 s, so a suspended machine catches up soon after it resumes.
     const double due = (m_session->expiresAt - refreshMargin - nowSeconds()) * 1000.0;
-    m_refreshTimer.start(int(std::clamp(due, 0.0, double(maxRefreshDelayMs))));
+    m_refreshTimer.start(int(std::clamp(due, double(minimumDelayMs), double(maxRefreshDelayMs))));
 }
 
 QCoro::Task<Session> Auth::validSession()
@@ -222,7 +225,9 @@ void Auth::adopt(const Session &session, AuthEvent::Kind kind)
     m_session = session;
     m_refreshFailures = 0;
     m_storage->store(storageKey(), QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
-    scheduleRefresh();
+    // After a refresh the next check waits a whole tick, even when the service issues
+    // tokens shorter than the margin, so refreshes never follow each other at once.
+    scheduleRefresh(kind == AuthEvent::TokenRefreshed ? maxRefreshDelayMs : 0);
     Q_EMIT authStateChanged(AuthEvent{kind, session});
 }
 

@@ -71,7 +71,7 @@ private:
     Request authRequest(QByteArray verb, QString endpoint) const;
     void adopt(const Session &session, AuthEvent::Kind kind);
     void forget();
-    void scheduleRefresh();
+    void scheduleRefresh(int minimumDelayMs = 0);
     QString storageKey() const;
 
     Transport &m_transport;

@@ -95,9 +95,4 @@ BackendError BackendError::fromReply(const QNetworkReply &reply, const QByteArra
     return BackendError(kindOf(status), status, codeText, message, text("details"), text("hint"));
 }
 
-bool BackendError::isRetryable() const
-{
-    return m_kind == Network || m_kind == Timeout || m_kind == Server;
-}
-
 } // namespace Hosted

@@ -50,8 +50,6 @@ public:
     QString details() const { return m_details; }
     QString hint() const { return m_hint; }
     QString userMessage() const { return m_message; }
-    //! True for failures worth trying again: no reply, a time-out or a server error.
-    bool isRetryable() const;
 
 private:
     Kind m_kind;

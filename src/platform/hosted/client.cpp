@@ -27,6 +27,11 @@ Client::Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storag
 {
 }
 
+Client::~Client()
+{
+    m_transport.abortAll();
+}
+
 QCoro::Task<Response> Client::send(Request request)
 {
     if (request.bearer.isEmpty())

@@ -25,6 +25,8 @@ class Client : public QObject
 
 public:
     Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storage, QObject *parent = nullptr);
+    //! Aborts the calls in flight first, so their coroutines end while everything lives.
+    ~Client() override;
 
     Auth &auth() { return *m_auth; }
     QUrl address() const { return m_transport.address(); }

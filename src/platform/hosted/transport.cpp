@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkReply>
+#include <QPointer>
 
 #include <memory>
 
@@ -41,6 +42,22 @@ Transport::Transport(QUrl address, QString key)
     , m_key(std::move(key))
 {
     m_network.setAutoDeleteReplies(false);
+}
+
+Transport::~Transport()
+{
+    abortAll();
+}
+
+void Transport::abortAll()
+{
+    // Each abort resumes a sender, which deletes its reply: hold guarded pointers.
+    const auto children = m_network.findChildren<QNetworkReply *>();
+    const QList<QPointer<QNetworkReply>> replies(children.begin(), children.end());
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply)
+            reply->abort();
+    }
 }
 
 QUrl Transport::urlFor(const Request &request) const

@@ -46,6 +46,9 @@ class Transport
 {
 public:
     Transport(QUrl address, QString key);
+    //! Aborts the requests in flight.
+    ~Transport();
+    Q_DISABLE_COPY_MOVE(Transport)
 
     QUrl address() const { return m_address; }
     QString key() const { return m_key; }
@@ -55,6 +58,9 @@ public:
     //! Sends \a request with the apikey header and its bearer; throws BackendError on any
     //! status outside 2xx and on transport failures.
     QCoro::Task<Response> send(Request request);
+
+    //! Aborts every request in flight: their senders resume at once with a Cancelled error.
+    void abortAll();
 
     static constexpr int transferTimeoutMs = 60'000;
 
