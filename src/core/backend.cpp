@@ -115,17 +115,21 @@ Hosted::Client &db()
     return *client;
 }
 
+QUrl withPath(const QUrl &base, const QString &path)
+{
+    QUrl url = base;
+    QString prefix = url.path();
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    url.setPath(prefix + QLatin1Char('/') + path);
+    return url;
+}
+
 QCoro::Task<SiteRequest> siteRequest(QString path)
 {
     const Hosted::Session session = co_await db().auth().validSession();
 
-    QUrl url = site();
-    QString base = url.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    url.setPath(base + QLatin1Char('/') + path);
-
-    QNetworkRequest request(url);
+    QNetworkRequest request(withPath(site(), path));
     request.setTransferTimeout(60'000);
     request.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
     co_return SiteRequest{"POST", request};

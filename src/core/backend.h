@@ -35,6 +35,8 @@ QString missingMessage(const QString &key);
 
 //! The site address (VantolySite), as written.
 QUrl site();
+//! \a base with exactly one slash between its own path and \a path.
+QUrl withPath(const QUrl &base, const QString &path);
 //! The backend address (SupabaseURL), as written.
 QUrl supabaseURL();
 //! The raw SupabaseURL text with no checks; empty when absent. Never stops.

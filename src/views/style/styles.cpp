@@ -2,6 +2,7 @@
 
 #include "views/style/fonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 using Color::Token;
@@ -14,6 +15,111 @@ QFont systemFont(int pixelSize, QFont::Weight weight)
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
+}
+
+QFont monospaced(qreal pixelSize, qreal letterSpacing = 0)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qRound(pixelSize));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+//! The system font at a size that may hold a fraction, with tracking.
+QFont textFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(pixelSize * 0.75);
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(opacity);
+    return color;
+}
+
+SignInStyle signInStyle(const Tokens &c)
+{
+    SignInStyle s;
+    s.background = c[Token::bg];
+    s.rule = c[Token::line];
+    s.ink = c[Token::ink];
+    s.text2 = c[Token::text2];
+    s.muted = c[Token::muted];
+    s.brand = c[Token::brand];
+    s.onBrand = c[Token::onBrand];
+    s.fieldFill = c[Token::bg];
+    s.fieldBorder = c[Token::lineStrong];
+    s.fieldFocusBorder = c[Token::muted];
+    s.focusRing = faded(c[Token::muted], 0.25);
+    s.errorFill = faded(c[Token::stRed], 0.10);
+    s.errorBorder = faded(c[Token::stRed], 0.30);
+    s.wordmark = textFont(16, QFont::DemiBold, s.wordmarkSpacing);
+    s.kicker = monospaced(11.5, 0.7);
+    s.title = textFont(30, QFont::DemiBold, -0.9);
+    s.subtitle = textFont(14.5, QFont::Normal);
+    s.label = textFont(13, QFont::Medium);
+    s.forgot = textFont(12.5, QFont::Normal);
+    s.error = textFont(13, QFont::Normal);
+    s.button = textFont(14, QFont::Medium);
+    s.field = textFont(14, QFont::Normal);
+    s.signUp = textFont(13.5, QFont::Normal);
+    s.signUpLink = textFont(13.5, QFont::Medium);
+    s.spinner.color = c[Token::onBrand];
+    return s;
+}
+
+BrandPanelStyle brandPanelStyle(const Tokens &c)
+{
+    BrandPanelStyle s;
+    s.fill = c[Token::side];
+    s.grid = faded(c[Token::line], 0.6);
+    s.glowCentre = faded(c[Token::brand], 0.28);
+    s.glowMiddle = faded(c[Token::brand], 0.10);
+    s.glowEdge = faded(c[Token::brand], 0);
+    s.rule = c[Token::line];
+    s.ink = c[Token::ink];
+    s.text2 = c[Token::text2];
+    s.muted = c[Token::muted];
+    s.brand = c[Token::brand];
+    s.onBrand = c[Token::onBrand];
+    s.kicker = monospaced(12, s.kickerSpacing);
+    const qreal tracking = s.headlineTracking * s.headlineSize;
+    s.headline = Fonts::serif(s.headlineSize, false);
+    s.headline.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    s.headlineItalic = Fonts::serif(s.headlineSize, true);
+    s.headlineItalic.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    s.number = monospaced(11);
+    s.stepTitle = textFont(15, QFont::DemiBold);
+    s.stepText = textFont(13.5, QFont::Normal);
+    s.footer = monospaced(12);
+    return s;
+}
+
+WindowStyle windowStyle(const Tokens &c)
+{
+    WindowStyle s;
+    s.close = Color::rgb(0xFF5F57);
+    s.minimise = Color::rgb(0xFEBC2E);
+    s.zoom = Color::rgb(0x28C840);
+    s.glyph = faded(Color::rgb(0x000000), 0.55);
+    s.inactive = c[Token::lineStrong];
+    s.rim = faded(Color::rgb(0x000000), 0.12);
+    return s;
+}
+
+PlaceholderStyle placeholderStyle(const Tokens &c)
+{
+    PlaceholderStyle s;
+    s.background = c[Token::bg];
+    s.title = c[Token::ink];
+    s.text = c[Token::text2];
+    s.titleFont = systemFont(20, QFont::DemiBold);
+    s.textFont = systemFont(13, QFont::Normal);
+    return s;
 }
 
 LimeButtonStyle limeButton(const Tokens &c, bool small)
@@ -81,7 +187,8 @@ Styles Styles::build(Appearance appearance)
 
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
-                  skeleton, page, state, menu, brand};
+                  skeleton, page, state, menu, brand,
+                  signInStyle(c), brandPanelStyle(c), windowStyle(c), placeholderStyle(c)};
 }
 
 QPalette paletteFor(const Tokens &c)

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 // The looks of the shared controls, built from the colour tokens of one appearance.
 // Widgets keep a const reference to their style; Theme rebuilds its Styles in place
@@ -153,6 +154,153 @@ struct BrandFonts
     QFont headingItalic;
 };
 
+//! The sign-in screen: the form column, its fields, the error banner and the button.
+struct SignInStyle
+{
+    QColor background;
+    QColor rule;
+    QColor ink;
+    QColor text2;
+    QColor muted;
+    QColor brand;
+    QColor onBrand;
+    QColor fieldFill;
+    QColor fieldBorder;
+    QColor fieldFocusBorder;
+    QColor focusRing;         // muted at 25 %
+    QColor errorFill;         // stRed at 10 %
+    QColor errorBorder;       // stRed at 30 %
+    QFont wordmark;
+    qreal wordmarkSpacing = -0.6;
+    QFont kicker;             // monospaced
+    QFont title;
+    QFont subtitle;
+    QFont label;
+    QFont forgot;
+    QFont error;
+    QFont button;
+    QFont field;
+    QFont signUp;
+    QFont signUpLink;
+    int wideFrom = 1024;      // the screen's width at which the brand panel shows
+    qreal columnDivisor = 2.1;
+    int markSize = 24;
+    int logoSpacing = 10;
+    int logoInset = 84;
+    int logoRowHeight = 46;
+    int formMaxWidth = 380;
+    int formPaddingX = 24;
+    int formPaddingY = 64;
+    int blockSpacing = 32;
+    int headingSpacing = 8;
+    int kickerBelow = 16;
+    int fieldsSpacing = 16;
+    int groupSpacing = 6;
+    int errorPaddingX = 12;
+    int errorPaddingY = 8;
+    qreal errorRadius = 6;
+    int buttonTop = 4;
+    int buttonHeight = 44;
+    qreal buttonRadius = 10;
+    int buttonGap = 6;
+    int buttonSpinner = 14;
+    int arrowSize = 13;
+    qreal emptyOpacity = 0.5;
+    int fieldPaddingX = 10;
+    int fieldHeight = 44;
+    qreal fieldRadius = 10;
+    qreal ringWidth = 3;
+    qreal ringGrow = 2;
+    int signUpSpacing = 4;
+    int underlineHeight = 2;
+    int underlineDrop = 4;
+    SpinnerStyle spinner;
+};
+
+//! The brand half of the wide sign-in screen.
+struct BrandPanelStyle
+{
+    QColor fill;              // side
+    QColor grid;              // line at 60 %
+    QColor glowCentre;        // brand at 28 %
+    QColor glowMiddle;        // brand at 10 %
+    QColor glowEdge;          // clear
+    QColor rule;
+    QColor ink;
+    QColor text2;
+    QColor muted;
+    QColor brand;
+    QColor onBrand;
+    QFont kicker;             // monospaced
+    qreal kickerSpacing = 0.85;
+    QFont headline;
+    QFont headlineItalic;
+    QFont number;             // monospaced
+    QFont stepTitle;
+    QFont stepText;
+    QFont footer;             // monospaced
+    int footerLeading = 5;
+    int headlineSize = 64;
+    // Measures of the headline as fractions of its size.
+    qreal headlineOverlap = 0.2;
+    qreal headlineTracking = -0.03;
+    qreal barRadius = 0.12;
+    qreal barTop = 0.18;
+    qreal barHeight = 0.74;
+    qreal slant = -0.105;
+    qreal slantShift = 0.06;
+    int highlightPadding = 8;
+    int italicPull = 4;
+    int padding = 56;
+    int spacing = 40;
+    int innerSpacing = 32;
+    int maxTextWidth = 540;
+    int stepPaddingY = 14;
+    int stepSpacing = 12;
+    int numberWidth = 32;
+    int titleWidth = 88;
+    int gridStep = 48;
+    int glowSize = 660;
+    int glowInset = 70;       // the glow's centre from the top and right edges
+};
+
+//! The application's windows: their sizes, and the main window's own close, minimise
+//! and zoom buttons.
+struct WindowStyle
+{
+    QColor close;
+    QColor minimise;
+    QColor zoom;
+    QColor glyph;
+    QColor inactive;
+    QColor rim;
+    int diameter = 12;
+    int spacing = 8;
+    int left = 20;
+    int rowHeight = 46;
+    int resizeMargin = 6;
+    QSize mainSize{1320, 860};
+    QSize mainMinimum{900, 600};
+    int askWidth = 560;
+    qreal askTop = 0.22;      // of the screen's available height
+    QSize panelSize{360, 440};
+    int panelGap = 6;         // between the tray icon and its panel
+};
+
+//! Screens that later versions fill in: a title and what will stand there.
+struct PlaceholderStyle
+{
+    QColor background;
+    QColor title;
+    QColor text;
+    QFont titleFont;
+    QFont textFont;
+    int spacing = 8;
+    int padding = 40;
+    int maxWidth = 460;
+    int markSize = 56;        // the brand mark while the session starts
+};
+
 struct Styles
 {
     Tokens colors;
@@ -169,6 +317,10 @@ struct Styles
     StateStyle state;
     MenuStyle menu;
     BrandFonts brand;
+    SignInStyle signIn;
+    BrandPanelStyle brandPanel;
+    WindowStyle window;
+    PlaceholderStyle placeholder;
 
     static Styles build(Appearance appearance);
 };

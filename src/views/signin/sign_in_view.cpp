@@ -1,0 +1,561 @@
+#include "views/signin/sign_in_view.h"
+
+#include "core/account.h"
+#include "core/backend.h"
+#include "views/signin/brand_panel.h"
+#include "views/signin/logo.h"
+#include "views/style/styles.h"
+#include "views/theme/icon.h"
+#include "views/theme/label_p.h"
+#include "views/theme/spinner.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &border)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, fill);
+    // A 1-pixel border inside the shape.
+    QPainterPath inner;
+    inner.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(inner, QPen(border, 1));
+}
+
+//! A borderless line edit on the login fields' rounded chrome. Its parent draws the
+//! focus ring, which stands outside the field.
+class LoginField : public QLineEdit
+{
+public:
+    explicit LoginField(const SignInStyle &style)
+        : m_style(style)
+    {
+        setFrame(false);
+        setFixedHeight(m_style.fieldHeight);
+        setTextMargins(m_style.fieldPaddingX, 0, m_style.fieldPaddingX, 0);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
+        applyStyle();
+    }
+
+    void applyStyle()
+    {
+        setFont(m_style.field);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, m_style.ink);
+        palette.setColor(QPalette::PlaceholderText, m_style.muted);
+        setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            fillRounded(painter, rect(), m_style.fieldRadius, m_style.fieldFill,
+                        hasFocus() ? m_style.fieldFocusBorder : m_style.fieldBorder);
+        }
+        QLineEdit::paintEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        parentWidget()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        parentWidget()->update();
+    }
+
+private:
+    const SignInStyle &m_style;
+};
+
+//! The form's container: draws the focus ring around whichever login field has focus.
+class FormWidget : public QWidget
+{
+public:
+    explicit FormWidget(const SignInStyle &style)
+        : m_style(style)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        for (QLineEdit *field : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+            if (!field->hasFocus())
+                continue;
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const qreal grow = m_style.ringGrow;
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(field->geometry()).adjusted(-grow, -grow, grow, grow), m_style.fieldRadius + grow,
+                                m_style.fieldRadius + grow);
+            painter.strokePath(ring, QPen(m_style.focusRing, m_style.ringWidth));
+        }
+    }
+
+private:
+    const SignInStyle &m_style;
+};
+
+//! The failure sentence on a faint red rounded rectangle.
+class ErrorBanner : public QLabel
+{
+public:
+    explicit ErrorBanner(const SignInStyle &style)
+        : m_style(style)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setContentsMargins(m_style.errorPaddingX, m_style.errorPaddingY, m_style.errorPaddingX, m_style.errorPaddingY);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            fillRounded(painter, rect(), m_style.errorRadius, m_style.errorFill, m_style.errorBorder);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    const SignInStyle &m_style;
+};
+
+//! A bezel-less text button; with an underline colour, a bar under the text, dropped
+//! a little below it.
+class TextLink : public QAbstractButton
+{
+public:
+    TextLink(const SignInStyle &style, const QString &text, std::optional<QColor SignInStyle::*> underline = {})
+        : m_style(style)
+        , m_underline(underline)
+    {
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void setLook(const QFont &font, const QColor &color)
+    {
+        setFont(font);
+        m_color = color;
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int drop = m_underline ? m_style.underlineDrop : 0;
+        return {metrics.horizontalAdvance(text()), metrics.height() + drop};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int textWidth = metrics.horizontalAdvance(text());
+        if (m_underline) {
+            const int bottom = metrics.height() + m_style.underlineDrop;
+            painter.fillRect(QRect(0, bottom - m_style.underlineHeight, textWidth, m_style.underlineHeight),
+                             m_style.*(*m_underline));
+        }
+        if (hasFocus()) {
+            QFont focused = font();
+            focused.setUnderline(true);
+            painter.setFont(focused);
+        }
+        painter.setPen(m_color);
+        painter.drawText(QRect(0, 0, textWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    const SignInStyle &m_style;
+    std::optional<QColor SignInStyle::*> m_underline;
+    QColor m_color;
+};
+
+//! The full-width lime button: a spinner while busy, "Sign in", an arrow while idle.
+//! Half transparent while a field is empty; being busy alone does not dim it.
+class SignInButton : public QAbstractButton
+{
+public:
+    explicit SignInButton(const SignInStyle &style)
+        : m_style(style)
+        , m_spinner(new Spinner(style.spinner, style.buttonSpinner, this))
+    {
+        setText(QStringLiteral("Sign in"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setMinimumHeight(m_style.buttonHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_spinner->hide();
+    }
+
+    void setState(bool busy, bool dimmed)
+    {
+        m_busy = busy;
+        m_dimmed = dimmed;
+        m_spinner->setVisible(busy);
+        placeSpinner();
+        update();
+    }
+
+    QSize sizeHint() const override { return {contentWidth(), m_style.buttonHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_dimmed ? m_style.emptyOpacity : 1.0);
+        QPainterPath shape;
+        shape.addRoundedRect(rect(), m_style.buttonRadius, m_style.buttonRadius);
+        painter.fillPath(shape, m_style.brand);
+        if (hasFocus()) {
+            QPainterPath inner;
+            inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_style.buttonRadius - 1,
+                                 m_style.buttonRadius - 1);
+            painter.strokePath(inner, QPen(m_style.onBrand, 2));
+        }
+
+        const QFontMetrics metrics(font());
+        int x = (width() - contentWidth()) / 2;
+        if (m_busy)
+            x += m_style.buttonSpinner + m_style.buttonGap;
+        painter.setPen(m_style.onBrand);
+        painter.drawText(QRect(x, 0, metrics.horizontalAdvance(text()), height()), Qt::AlignCenter, text());
+        if (!m_busy) {
+            x += metrics.horizontalAdvance(text()) + m_style.buttonGap;
+            const QIcon arrow = Icon::symbol(QStringLiteral("arrow.right"), m_style.onBrand, m_style.arrowSize);
+            arrow.paint(&painter, QRect(x, (height() - m_style.arrowSize) / 2, m_style.arrowSize, m_style.arrowSize));
+        }
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        placeSpinner();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(event);
+    }
+
+private:
+    int contentWidth() const
+    {
+        const int side = m_busy ? m_style.buttonSpinner : m_style.arrowSize;
+        return QFontMetrics(font()).horizontalAdvance(text()) + m_style.buttonGap + side;
+    }
+    void placeSpinner()
+    {
+        m_spinner->move((width() - contentWidth()) / 2, (height() - m_style.buttonSpinner) / 2);
+    }
+
+    const SignInStyle &m_style;
+    Spinner *m_spinner;
+    bool m_busy = false;
+    bool m_dimmed = false;
+};
+
+QVBoxLayout *stack(int spacing)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace
+
+SignInView::SignInView(Account &account, const Styles &styles, QWidget *parent)
+    : QWidget(parent)
+    , m_account(account)
+    , m_styles(styles)
+{
+    m_rule = new QWidget;
+    m_rule->setFixedWidth(1);
+    m_rule->setAutoFillBackground(true);
+    m_panel = new BrandPanel(m_styles.brandPanel);
+    // The three parts are placed by hand on every resize (setWide()).
+    buildColumn()->setParent(this);
+    m_rule->setParent(this);
+    m_panel->setParent(this);
+
+    connect(m_email, &QLineEdit::textChanged, this, &SignInView::refreshButton);
+    connect(m_password, &QLineEdit::textChanged, this, &SignInView::refreshButton);
+    connect(m_email, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(Qt::OtherFocusReason); });
+    connect(m_password, &QLineEdit::returnPressed, this, &SignInView::signIn);
+    connect(m_button, &QAbstractButton::clicked, this, &SignInView::signIn);
+    connect(m_forgot, &QAbstractButton::clicked, this, [] {
+        QDesktopServices::openUrl(siteLink(Backend::site(), QStringLiteral("forgot")));
+    });
+    connect(m_signUp, &QAbstractButton::clicked, this, [] {
+        QDesktopServices::openUrl(siteLink(Backend::site(), QStringLiteral("signup")));
+    });
+
+    setWide(false);
+    refreshButton();
+    applyStyle();
+}
+
+QUrl SignInView::siteLink(const QUrl &site, const QString &mode)
+{
+    QUrl link = Backend::withPath(site, QStringLiteral("login"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("mode"), mode);
+    link.setQuery(query);
+    return link;
+}
+
+QWidget *SignInView::buildColumn()
+{
+    const SignInStyle &s = m_styles.signIn;
+    m_column = new QWidget;
+    auto *column = stack(0);
+    m_column->setLayout(column);
+
+    auto *logoRow = new QWidget;
+    logoRow->setFixedHeight(s.logoRowHeight);
+    auto *logoLayout = new QHBoxLayout(logoRow);
+    logoLayout->setContentsMargins(s.logoInset, 0, 0, 0);
+    logoLayout->addWidget(new Logo(m_styles.mark, s), 0, Qt::AlignVCenter);
+    logoLayout->addStretch(1);
+    column->addWidget(logoRow);
+
+    auto *content = new QWidget;
+    auto *centring = new QGridLayout(content);
+    centring->setContentsMargins(s.formPaddingX, s.formPaddingY, s.formPaddingX, s.formPaddingY);
+    centring->setSpacing(0);
+    centring->setRowStretch(0, 1);
+    centring->setRowStretch(2, 1);
+    centring->setColumnStretch(0, 1);
+    centring->setColumnStretch(2, 1);
+    centring->addWidget(buildForm(), 1, 1);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+    return m_column;
+}
+
+QWidget *SignInView::buildForm()
+{
+    const SignInStyle &s = m_styles.signIn;
+    auto *form = new FormWidget(s);
+    // The narrowest column (half the smallest wide window) still has room for it.
+    form->setFixedWidth(s.formMaxWidth);
+    auto *blocks = stack(s.blockSpacing);
+    form->setLayout(blocks);
+
+    auto *heading = stack(s.headingSpacing);
+    m_kickerRow = new QWidget;
+    auto *kicker = new QHBoxLayout(m_kickerRow);
+    kicker->setContentsMargins(0, 0, 0, s.kickerBelow);
+    kicker->setSpacing(0);
+    m_kickerIdea = plainLabel(QStringLiteral("IDEA IN. "));
+    m_kickerRelease = plainLabel(QStringLiteral("RELEASE OUT."));
+    kicker->addWidget(m_kickerIdea);
+    kicker->addWidget(m_kickerRelease);
+    kicker->addStretch(1);
+    m_title = plainLabel(QStringLiteral("Welcome back"));
+    m_subtitle = plainLabel(QStringLiteral("Pick up where your team left off."));
+    m_subtitle->setWordWrap(true);
+    heading->addWidget(m_kickerRow);
+    heading->addWidget(m_title);
+    heading->addWidget(m_subtitle);
+    blocks->addLayout(heading);
+
+    auto *fields = stack(s.fieldsSpacing);
+    auto *emailGroup = stack(s.groupSpacing);
+    m_emailLabel = plainLabel(QStringLiteral("Work email"));
+    m_email = new LoginField(s);
+    m_email->setPlaceholderText(QStringLiteral("you@company.com"));
+    m_email->setAccessibleName(QStringLiteral("Email"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    emailGroup->addWidget(m_emailLabel);
+    emailGroup->addWidget(m_email);
+    fields->addLayout(emailGroup);
+
+    auto *passwordGroup = stack(s.groupSpacing);
+    auto *passwordRow = new QHBoxLayout;
+    passwordRow->setContentsMargins(0, 0, 0, 0);
+    m_passwordLabel = plainLabel(QStringLiteral("Password"));
+    m_forgot = new TextLink(s, QStringLiteral("Forgot password?"));
+    passwordRow->addWidget(m_passwordLabel, 0, Qt::AlignBottom);
+    passwordRow->addStretch(1);
+    passwordRow->addWidget(m_forgot, 0, Qt::AlignBottom);
+    m_password = new LoginField(s);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(QStringLiteral("Password"));
+    passwordGroup->addLayout(passwordRow);
+    passwordGroup->addWidget(m_password);
+    fields->addLayout(passwordGroup);
+
+    m_errorBanner = new ErrorBanner(s);
+    m_errorBanner->hide();
+    fields->addWidget(m_errorBanner);
+    fields->addSpacing(s.buttonTop);
+    m_button = new SignInButton(s);
+    fields->addWidget(m_button);
+    blocks->addLayout(fields);
+
+    auto *signUp = new QHBoxLayout;
+    signUp->setContentsMargins(0, 0, 0, 0);
+    signUp->setSpacing(s.signUpSpacing);
+    m_signUpLabel = plainLabel(QStringLiteral("New to Vantoly?"));
+    m_signUp = new TextLink(s, QStringLiteral("Create an account"), &SignInStyle::brand);
+    signUp->addWidget(m_signUpLabel, 0, Qt::AlignTop);
+    signUp->addWidget(m_signUp, 0, Qt::AlignTop);
+    signUp->addStretch(1);
+    blocks->addLayout(signUp);
+
+    setTabOrder(m_email, m_password);
+    setTabOrder(m_password, m_button);
+    return form;
+}
+
+void SignInView::signIn()
+{
+    if (m_busy || m_email->text().isEmpty() || m_password->text().isEmpty())
+        return;
+    setBusy(true);
+    setError(std::nullopt);
+    doSignIn(m_email->text(), m_password->text());
+}
+
+QCoro::Task<> SignInView::doSignIn(QString email, QString password)
+{
+    QPointer self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_account.signIn(std::move(email), std::move(password));
+    } catch (const std::exception &error) {
+        failure = Account::signInFailure(error);
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        setError(failure);
+    setBusy(false);
+}
+
+void SignInView::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    refreshButton();
+    Q_EMIT busyChanged(m_busy);
+}
+
+void SignInView::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    m_errorBanner->setText(m_error.value_or(QString()));
+    m_errorBanner->setVisible(m_error.has_value());
+    Q_EMIT errorChanged(m_error);
+}
+
+void SignInView::refreshButton()
+{
+    const bool filled = !m_email->text().isEmpty() && !m_password->text().isEmpty();
+    m_button->setEnabled(filled && !m_busy);
+    static_cast<SignInButton *>(m_button)->setState(m_busy, !filled);
+}
+
+void SignInView::setWide(bool wide)
+{
+    m_wide = wide;
+    m_rule->setVisible(wide);
+    m_panel->setVisible(wide);
+    m_kickerRow->setVisible(!wide);
+    const int column = wide ? qRound(width() / m_styles.signIn.columnDivisor) : width();
+    m_column->setGeometry(0, 0, column, height());
+    m_rule->setGeometry(column, 0, 1, height());
+    m_panel->setGeometry(column + 1, 0, qMax(0, width() - column - 1), height());
+}
+
+void SignInView::resizeEvent(QResizeEvent *event)
+{
+    setWide(width() >= m_styles.signIn.wideFrom);
+    QWidget::resizeEvent(event);
+}
+
+void SignInView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_focused) {
+        m_focused = true;
+        m_email->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SignInView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyStyle();
+    QWidget::changeEvent(event);
+}
+
+void SignInView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_styles.signIn.background);
+}
+
+void SignInView::applyStyle()
+{
+    const SignInStyle &s = m_styles.signIn;
+    QPalette rule = m_rule->palette();
+    rule.setColor(QPalette::Window, s.rule);
+    m_rule->setPalette(rule);
+    dressLabel(m_kickerIdea, s.kicker, s.muted);
+    dressLabel(m_kickerRelease, s.kicker, s.ink);
+    dressLabel(m_title, s.title, s.ink);
+    dressLabel(m_subtitle, s.subtitle, s.text2);
+    dressLabel(m_emailLabel, s.label, s.ink);
+    dressLabel(m_passwordLabel, s.label, s.ink);
+    dressLabel(m_signUpLabel, s.signUp, s.text2);
+    dressLabel(m_errorBanner, s.error, s.ink);
+    static_cast<TextLink *>(m_forgot)->setLook(s.forgot, s.muted);
+    static_cast<TextLink *>(m_signUp)->setLook(s.signUpLink, s.ink);
+    static_cast<LoginField *>(m_email)->applyStyle();
+    static_cast<LoginField *>(m_password)->applyStyle();
+    m_button->setFont(s.button);
+    update();
+}
