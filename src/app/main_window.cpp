@@ -1,0 +1,42 @@
+#include "app/main_window.h"
+
+#include "app/frameless_frame.h"
+#include "app/root_view.h"
+#include "app/window_controls.h"
+#include "core/account.h"
+#include "core/router.h"
+#include "desktop/mac_app.h"
+#include "views/style/styles.h"
+
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(MacApp &mac, const Styles &styles, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_account(mac.account())
+    , m_root(new RootView(mac.account(), mac.router(), styles))
+    , m_controls(new WindowControls(styles.window, this))
+{
+    setWindowTitle(QStringLiteral("Vantoly"));
+    setObjectName(QStringLiteral("main"));
+    resize(styles.window.mainSize);
+    setMinimumSize(styles.window.mainMinimum);
+    new FramelessFrame(this, true, styles.window.resizeMargin);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_root);
+    // The buttons stand over the content's top-left corner, left of the sign-in logo.
+    m_controls->move(0, 0);
+    m_controls->raise();
+
+    connect(&mac.router(), &Router::asksChanged, this, [&mac] {
+        if (mac.account().phase() == Account::Phase::signedIn)
+            mac.openWindow(QStringLiteral("ask"));
+    });
+    m_account.watch();
+}
+
+MainWindow::~MainWindow()
+{
+    m_account.cancelWatch();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class Account;
+class MacApp;
+class RootView;
+class Router;
+class WindowControls;
+struct Styles;
+
+//! The main window: frameless, with its own close, minimise and zoom buttons at the top
+//! left, moved by dragging its background and resized from its edges. Its content is
+//! the root view. While it exists the account's watch runs: it starts one when it is
+//! made and ends it when it goes; a request for the Ask window opens it while signed in.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    MainWindow(MacApp &mac, const Styles &styles, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    RootView *rootView() const { return m_root; }
+    WindowControls *controls() const { return m_controls; }
+
+private:
+    Account &m_account;
+    RootView *m_root;
+    WindowControls *m_controls;
+};

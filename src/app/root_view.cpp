@@ -1,0 +1,156 @@
+#include "app/root_view.h"
+
+#include "app/placeholder.h"
+#include "core/account.h"
+#include "core/router.h"
+#include "views/signin/sign_in_view.h"
+#include "views/style/styles.h"
+#include "views/theme/vantoly_mark.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+//! The brand mark alone, centred on the page background.
+class MarkScreen : public QWidget
+{
+public:
+    explicit MarkScreen(const Styles &styles)
+        : m_styles(styles)
+    {
+        auto *layout = new QGridLayout(this);
+        layout->addWidget(new VantolyMark(styles.mark, styles.placeholder.markSize), 0, 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_styles.placeholder.background); }
+
+private:
+    const Styles &m_styles;
+};
+
+} // namespace
+
+RootView::RootView(Account &account, Router &router, const Styles &styles, QWidget *parent)
+    : QWidget(parent)
+    , m_account(account)
+    , m_router(router)
+    , m_styles(styles)
+    , m_stack(new QStackedLayout(this))
+{
+    connect(&m_account, &Account::phaseChanged, this, [this](Account::Phase phase) {
+        if (phase == Account::Phase::signedOut)
+            m_router.setProject(std::nullopt);
+        refresh();
+        refreshSheet();
+    });
+    connect(&m_account, &Account::loadedChanged, this, &RootView::refresh);
+    connect(&m_account, &Account::meIdChanged, this, &RootView::refresh);
+    connect(&m_account, &Account::workspaceMembersChanged, this, &RootView::refresh);
+    connect(&m_router, &Router::welcomingChanged, this, &RootView::refresh);
+    connect(&m_router, &Router::projectChanged, this, &RootView::refresh);
+    connect(&m_account, &Account::projectsChanged, this, [this] { m_router.take(m_account); });
+    connect(&m_router, &Router::pendingChanged, this, [this] { m_router.take(m_account); });
+    connect(&m_router, &Router::joinChanged, this, &RootView::refreshSheet);
+
+    m_current = build(m_screen);
+    m_stack->addWidget(m_current);
+    refresh();
+    refreshSheet();
+}
+
+RootView::Screen RootView::chooseScreen() const
+{
+    switch (m_account.phase()) {
+    case Account::Phase::starting:
+        return Screen::mark;
+    case Account::Phase::signedOut:
+        return Screen::signIn;
+    case Account::Phase::signedIn:
+        break;
+    }
+    const QString me = m_account.meId();
+    const QList<WorkspaceMember> members = m_account.workspaceMembers();
+    const bool member = std::any_of(members.cbegin(), members.cend(),
+                                    [&me](const WorkspaceMember &row) { return row.user_id == me; });
+    if ((m_account.loaded() && !member) || m_router.welcoming())
+        return Screen::welcome;
+    return m_router.project() ? Screen::projectDesk : Screen::projectsHome;
+}
+
+void RootView::refresh()
+{
+    const Screen next = chooseScreen();
+    const QString projectId = next == Screen::projectDesk ? m_router.project()->id : QString();
+    // The same screen stays with its state; a desk stays while its project's id does.
+    if (next == m_screen && projectId == m_deskProjectId)
+        return;
+    m_screen = next;
+    m_deskProjectId = projectId;
+    QWidget *old = m_current;
+    m_current = build(next);
+    m_stack->addWidget(m_current);
+    m_stack->setCurrentWidget(m_current);
+    m_stack->removeWidget(old);
+    delete old;
+}
+
+QWidget *RootView::build(Screen screen)
+{
+    const PlaceholderStyle &style = m_styles.placeholder;
+    switch (screen) {
+    case Screen::mark:
+        return new MarkScreen(m_styles);
+    case Screen::signIn:
+        return new SignInView(m_account, m_styles);
+    case Screen::welcome:
+        return new Placeholder(style, tr("Welcome"),
+                               tr("The welcome flow stands here: creating your first workspace or joining one."));
+    case Screen::projectsHome:
+        return new Placeholder(style, tr("Projects home"),
+                               tr("Your workspaces and projects, what needs you and the latest activity stand here."));
+    case Screen::projectDesk:
+        return new Placeholder(style, m_router.project()->name,
+                               tr("The project desk stands here: the project's files, chat and planning."));
+    }
+    return nullptr;
+}
+
+void RootView::refreshSheet()
+{
+    const bool show = m_router.join() && m_account.phase() == Account::Phase::signedIn;
+    const QString token = m_router.join().value_or(QString());
+    if (m_sheet && (!show || token != m_sheetToken)) {
+        // Not a dismissal: the token waits in the router for the next signed-in phase.
+        m_sheet->disconnect(this);
+        m_sheet->close();
+        m_sheet->deleteLater();
+        m_sheet = nullptr;
+    }
+    if (!show || m_sheet)
+        return;
+
+    m_sheetToken = token;
+    m_sheet = new QDialog(this);
+    m_sheet->setWindowTitle(tr("Join a workspace"));
+    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(m_sheet);
+    layout->addWidget(new Placeholder(m_styles.placeholder, tr("Join invitation"),
+                                      tr("The invitation's workspace and the button to join it stand here.")));
+    auto *close = new QPushButton(tr("Close"));
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, m_sheet, &QDialog::reject);
+    connect(m_sheet, &QDialog::finished, this, [this] {
+        m_sheet = nullptr;
+        m_router.setJoin(std::nullopt);
+    });
+    m_sheet->open();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class Account;
+
+class QStackedLayout;
+class Router;
+struct Styles;
+
+//! The main window's content: one screen chosen from the account's phase and the
+//! router. While starting, the brand mark; signed out, the sign-in screen; signed in,
+//! the welcome flow (no workspace membership once loaded, or while the router holds
+//! it), else the projects home, else the desk of the router's project. It resolves
+//! waiting project links, closes the project on sign-out, and presents the join
+//! invitation while signed in.
+class RootView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Screen { mark, signIn, welcome, projectsHome, projectDesk };
+    Q_ENUM(Screen)
+
+    //! \a account, \a router and \a styles must outlive the view.
+    RootView(Account &account, Router &router, const Styles &styles, QWidget *parent = nullptr);
+
+    Screen screen() const { return m_screen; }
+    QWidget *current() const { return m_current; }
+    //! The join-invitation sheet while it is presented.
+    QDialog *joinSheet() const { return m_sheet; }
+
+private:
+    Screen chooseScreen() const;
+    void refresh();
+    void refreshSheet();
+    QWidget *build(Screen screen);
+
+    Account &m_account;
+    Router &m_router;
+    const Styles &m_styles;
+    QStackedLayout *m_stack;
+    Screen m_screen = Screen::mark;
+    QWidget *m_current = nullptr;
+    QString m_deskProjectId;
+    QPointer<QDialog> m_sheet;
+    QString m_sheetToken;
+};

@@ -1,0 +1,153 @@
+#include "app/vantoly_app.h"
+
+#include "app/tray.h"
+#include "core/backend.h"
+#include "views/style/fonts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QScreen>
+
+// The resources live in a static library: make sure the linker keeps them.
+static bool registerFonts()
+{
+    Q_INIT_RESOURCE(app);
+    Fonts::registerBundled();
+    return true;
+}
+
+VantolyApp::VantolyApp(QObject *parent)
+    : QObject(parent)
+    , m_fontsRegistered(registerFonts())
+    , m_desktop(QApplication::palette())
+    , m_theme(&m_desktop)
+    , m_account(Backend::db())
+    , m_mac(m_account, m_router)
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantoly.svg")));
+    buildCommands();
+    connect(&m_account, &Account::phaseChanged, this, &VantolyApp::refreshCommands);
+    refreshCommands();
+
+    m_tray = new Tray(m_theme.styles(), {m_openAction, m_askAction, m_webAction, m_quitAction}, this);
+    // Without a tray, closing the main window would leave nothing to come back through.
+    QApplication::setQuitOnLastWindowClosed(!Tray::isAvailable());
+}
+
+VantolyApp::~VantolyApp()
+{
+    delete m_main;
+    delete m_ask;
+}
+
+void VantolyApp::buildCommands()
+{
+    m_askAction = new QAction(tr("Ask Vantoly…"), this);
+    connect(m_askAction, &QAction::triggered, this, [this] { m_mac.openWindow(QStringLiteral("ask")); });
+
+    m_webAction = new QAction(tr("Vantoly on the Web"), this);
+    connect(m_webAction, &QAction::triggered, this, [] {
+        QDesktopServices::openUrl(Backend::withPath(Backend::site(), QStringLiteral("app")));
+    });
+
+    m_openAction = new QAction(tr("Open Vantoly"), this);
+    connect(m_openAction, &QAction::triggered, this, [this] { openWindow(QStringLiteral("main")); });
+
+    m_closeAction = new QAction(tr("Close Window"), this);
+    m_closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(m_closeAction, &QAction::triggered, this, [] {
+        if (QWidget *window = QApplication::activeWindow())
+            window->close();
+    });
+
+    m_quitAction = new QAction(tr("Quit Vantoly"), this);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    connect(m_quitAction, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+}
+
+QMenuBar *VantolyApp::buildMenuBar(QWidget *window)
+{
+    auto *bar = new QMenuBar(window);
+    QMenu *file = bar->addMenu(tr("&File"));
+    file->addAction(m_askAction);
+    file->addSeparator();
+    file->addAction(m_closeAction);
+    file->addAction(m_quitAction);
+    QMenu *help = bar->addMenu(tr("&Help"));
+    help->addAction(m_webAction);
+    // Where the desktop has no global menu bar, the window keeps its own look: the
+    // commands stay on their shortcuts and in the tray icon's menu.
+    if (!bar->isNativeMenuBar())
+        bar->hide();
+    window->addActions({m_askAction, m_closeAction, m_quitAction, m_webAction});
+    return bar;
+}
+
+void VantolyApp::refreshCommands()
+{
+    m_askAction->setEnabled(m_account.phase() == Account::Phase::signedIn);
+}
+
+void VantolyApp::start(const QList<QUrl> &links)
+{
+    connect(m_tray, &Tray::shown, this, [this] {
+        m_mac.setOpenWindow([this](const QString &id) { openWindow(id); });
+    });
+    m_tray->show();
+    // Where there is no tray to put the open-window action in place, the start does.
+    if (!m_mac.canOpenWindows())
+        m_mac.setOpenWindow([this](const QString &id) { openWindow(id); });
+    open(links);
+}
+
+void VantolyApp::open(const QList<QUrl> &links)
+{
+    openWindow(QStringLiteral("main"));
+    for (const QUrl &link : links)
+        m_router.open(link);
+}
+
+void VantolyApp::openWindow(const QString &id)
+{
+    QWidget *window = nullptr;
+    if (id == QLatin1String("main")) {
+        if (!m_main) {
+            m_main = new MainWindow(m_mac, m_theme.styles());
+            m_main->setAttribute(Qt::WA_DeleteOnClose);
+            buildMenuBar(m_main);
+        }
+        window = m_main;
+    } else if (id == QLatin1String("ask")) {
+        if (!m_ask) {
+            m_ask = new AskWindow(m_theme.styles());
+            m_ask->addActions({m_closeAction, m_quitAction});
+            m_ask->adjustSize();
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            const QPointF at = AskWindow::defaultPosition(screen->availableGeometry(), m_ask->width(),
+                                                          m_theme.styles().window.askTop);
+            m_ask->move(at.toPoint());
+        }
+        window = m_ask;
+    }
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QList<QUrl> VantolyApp::linksFrom(const QStringList &arguments)
+{
+    QList<QUrl> links;
+    for (const QString &argument : arguments) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().size() > 1)
+            links.append(url);
+    }
+    return links;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/ask_window.h"
+#include "app/main_window.h"
+#include "core/account.h"
+#include "core/router.h"
+#include "desktop/mac_app.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class QAction;
+class QMenuBar;
+class Tray;
+
+//! The application object: registers the fonts, applies the theme, and owns for the
+//! whole process the one Account, Router and MacApp, the commands, the tray icon, the
+//! main window and the Ask window. Create it once, after the QApplication.
+class VantolyApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VantolyApp(QObject *parent = nullptr);
+    ~VantolyApp() override;
+
+    Account &account() { return m_account; }
+    Router &router() { return m_router; }
+    MacApp &mac() { return m_mac; }
+    Theme &theme() { return m_theme; }
+
+    //! Shows the tray icon and the main window, then hands \a links to the router.
+    void start(const QList<QUrl> &links);
+    //! Incoming links: the main window opens (or comes forward) and each goes to Router::open.
+    void open(const QList<QUrl> &links);
+    //! Opens or brings forward the window with \a id: "main" or "ask".
+    void openWindow(const QString &id);
+
+    MainWindow *mainWindow() const { return m_main; }
+    AskWindow *askWindow() const { return m_ask; }
+    //! File: "Ask Vantoly…", enabled only while signed in.
+    QAction *askAction() const { return m_askAction; }
+    //! Help: "Vantoly on the Web", the site's /app page in the browser.
+    QAction *webAction() const { return m_webAction; }
+
+    //! The arguments that read as addresses (they have a scheme), in order.
+    static QList<QUrl> linksFrom(const QStringList &arguments);
+
+private:
+    void buildCommands();
+    QMenuBar *buildMenuBar(QWidget *window);
+    void refreshCommands();
+
+    bool m_fontsRegistered;
+    PortalAppearance m_desktop;
+    Theme m_theme;
+    Account m_account;
+    Router m_router;
+    MacApp m_mac;
+    QAction *m_askAction = nullptr;
+    QAction *m_webAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_closeAction = nullptr;
+    QAction *m_quitAction = nullptr;
+    Tray *m_tray = nullptr;
+    QPointer<MainWindow> m_main;
+    QPointer<AskWindow> m_ask;
+};

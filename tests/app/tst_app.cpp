@@ -1,0 +1,303 @@
+#include "app/ask_window.h"
+#include "app/frameless_frame.h"
+#include "app/main_window.h"
+#include "app/placeholder.h"
+#include "app/root_view.h"
+#include "app/single_instance.h"
+#include "app/tray.h"
+#include "app/vantoly_app.h"
+#include "core/backend.h"
+#include "local_server.h"
+#include "platform/hosted/client.h"
+#include "platform/hosted/session_storage.h"
+#include "views/signin/sign_in_view.h"
+#include "views/style/styles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString password = QStringLiteral("lime and ink 7");
+
+template<typename T>
+void run(QCoro::Task<T> task)
+{
+    QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception &error) {
+            qWarning("%s", error.what());
+        }
+    }(std::move(task)));
+}
+
+QString placeholderTitle(const QWidget *screen)
+{
+    const auto *placeholder = qobject_cast<const Placeholder *>(screen);
+    return placeholder ? placeholder->title() : QString();
+}
+
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void rootViewFollowsThePhase();
+    void rootViewWelcomesUsersWithoutAWorkspace();
+    void askCommandAndLinks();
+    void linksFromArguments_data();
+    void linksFromArguments();
+    void laterLaunchesHandTheirLinksOver();
+    void askWindowPlacement();
+    void trayPanelPosition_data();
+    void trayPanelPosition();
+    void resizeEdges_data();
+    void resizeEdges();
+
+private:
+    QTemporaryDir m_dir;
+    Server::LocalServer m_server;
+    QString m_ann, m_cat;
+    QString m_shop, m_blog;
+    Styles m_styles = Styles::build(Appearance::light);
+};
+
+void TestApp::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_server.start(m_dir.path(), 0);
+    m_ann = m_server.createUser("ann@acme.test", password, {"Ann Archer", "Ann", "AA", "lime", "Product owner"});
+    m_cat = m_server.createUser("cat@nowhere.test", password, {"Cat Cole", {}, "CC", "sky", "Designer"});
+    const QString acme = m_server.createWorkspace("Acme", {{m_ann, "admin"}});
+    m_shop = m_server.createProject(acme, "Shop", "SH");
+    m_blog = m_server.createProject(acme, "Blog", "BL");
+    m_server.addProjectMember(m_shop, m_ann, {"po"}, true);
+    m_server.addProjectMember(m_blog, m_ann, {"po"}, true);
+    Backend::configureForTesting(m_server.url(), QString::fromLatin1(m_server.anonKey()),
+                                 QUrl("https://vantoly.test"));
+}
+
+void TestApp::rootViewFollowsThePhase()
+{
+    Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()),
+                          std::make_unique<Hosted::MemoryStorage>());
+    Account account(client);
+    Router router;
+    RootView root(account, router, m_styles);
+    root.resize(1320, 860);
+    root.show();
+
+    // Starting: the mark alone, and no sheet even with a token waiting.
+    router.open(QUrl("vantoly://join/tok-1"));
+    QCOMPARE(root.screen(), RootView::Screen::mark);
+    QVERIFY(!root.joinSheet());
+
+    account.watch();
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    QVERIFY(qobject_cast<SignInView *>(root.current()));
+    QVERIFY(!root.joinSheet());
+
+    // A project link that arrives while signed out waits for the projects.
+    router.open(QUrl("https://elsewhere.test/p/acme/shop/Docs"));
+    auto *signIn = static_cast<SignInView *>(root.current());
+    QTest::keyClicks(signIn->emailField(), "ann@acme.test");
+    QTest::keyClicks(signIn->passwordField(), password);
+    QTest::keyClick(signIn->passwordField(), Qt::Key_Return);
+    QTRY_VERIFY(account.loaded());
+    QCOMPARE(router.project()->id, m_shop);
+    QCOMPARE(router.target()->path, QStringList({"Docs"}));
+    QCOMPARE(root.screen(), RootView::Screen::projectDesk);
+    QCOMPARE(placeholderTitle(root.current()), "Shop");
+
+    // The join sheet shows once signed in; dismissing it clears the token.
+    QVERIFY(root.joinSheet());
+    root.joinSheet()->reject();
+    QCOMPARE(router.join(), std::nullopt);
+    QVERIFY(!root.joinSheet());
+
+    // A newer row of the same project keeps the desk; another project replaces it.
+    QWidget *desk = root.current();
+    Project renamed = *router.project();
+    renamed.name = "Shop (renamed)";
+    router.setProject(renamed);
+    QCOMPARE(root.current(), desk);
+    router.open(QUrl("vantoly://p/acme/blog"));
+    QCOMPARE(router.project()->id, m_blog);
+    QVERIFY(root.current() != desk);
+    QCOMPARE(placeholderTitle(root.current()), "Blog");
+
+    router.setWelcoming(true);
+    QCOMPARE(root.screen(), RootView::Screen::welcome);
+    router.setWelcoming(false);
+    QCOMPARE(root.screen(), RootView::Screen::projectDesk);
+
+    router.setProject(std::nullopt);
+    QCOMPARE(root.screen(), RootView::Screen::projectsHome);
+    router.setProject(account.projects().first());
+
+    // Signing out closes the project; the next sign-in starts at the projects home.
+    run(client.auth().signOut());
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    QCOMPARE(router.project(), std::nullopt);
+    auto *again = static_cast<SignInView *>(root.current());
+    QCOMPARE(again->emailField()->text(), QString());
+    run(account.signIn("ann@acme.test", password));
+    QTRY_COMPARE(root.screen(), RootView::Screen::projectsHome);
+    run(client.auth().signOut());
+    QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
+}
+
+void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
+{
+    Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()),
+                          std::make_unique<Hosted::MemoryStorage>());
+    Account account(client);
+    Router router;
+    RootView root(account, router, m_styles);
+    account.watch();
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+
+    QList<RootView::Screen> screens;
+    connect(&account, &Account::phaseChanged, this, [&] { screens.append(root.screen()); });
+    run(account.signIn("cat@nowhere.test", password));
+    // Until the account is loaded the missing membership does not count.
+    QTRY_VERIFY(account.loaded());
+    QCOMPARE(screens, QList<RootView::Screen>({RootView::Screen::projectsHome}));
+    QCOMPARE(root.screen(), RootView::Screen::welcome);
+    run(client.auth().signOut());
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+}
+
+void TestApp::askCommandAndLinks()
+{
+    VantolyApp app;
+    app.start({QUrl("vantoly://ask")});
+    MainWindow *main = app.mainWindow();
+    QVERIFY(main);
+    QCOMPARE(main->size(), QSize(1320, 860));
+    QCOMPARE(main->minimumSize(), QSize(900, 600));
+    QVERIFY(main->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    // Signed out: the command is shown disabled and an ask link opens nothing.
+    QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
+    QCOMPARE(app.askAction()->text(), "Ask Vantoly…");
+    QVERIFY(!app.askAction()->isEnabled());
+    QCOMPARE(app.router().asks(), 1);
+    QVERIFY(!app.askWindow());
+
+    run(app.account().signIn("ann@acme.test", password));
+    QTRY_VERIFY(app.askAction()->isEnabled());
+    // Signing in later does not answer the earlier request.
+    QVERIFY(!app.askWindow());
+
+    app.open({QUrl("vantoly://ask")});
+    QVERIFY(app.askWindow());
+    QVERIFY(app.askWindow()->isVisible());
+    QCOMPARE(app.askWindow()->width(), 560);
+    app.askWindow()->close();
+    app.askAction()->trigger();
+    QVERIFY(app.askWindow()->isVisible());
+
+    // Closing the main window ends its watch; opening it again starts another.
+    main->close();
+    QTRY_VERIFY(!app.mainWindow());
+    app.open({QUrl("vantoly://join/tok-2")});
+    QVERIFY(app.mainWindow());
+    QTRY_VERIFY(app.mainWindow()->rootView()->joinSheet());
+
+    run(Backend::db().auth().signOut());
+    QTRY_VERIFY(!app.askAction()->isEnabled());
+}
+
+void TestApp::linksFromArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<QUrl>>("links");
+
+    QTest::newRow("none") << QStringList() << QList<QUrl>();
+    QTest::newRow("scheme and site links") << QStringList({"vantoly://ask", "https://vantoly.test/join/abc"})
+                                           << QList<QUrl>({QUrl("vantoly://ask"), QUrl("https://vantoly.test/join/abc")});
+    QTest::newRow("words and options are not links") << QStringList({"--verbose", "hello", "vantoly://p/a/b"})
+                                                     << QList<QUrl>({QUrl("vantoly://p/a/b")});
+}
+
+void TestApp::linksFromArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<QUrl>, links);
+    QCOMPARE(VantolyApp::linksFrom(arguments), links);
+}
+
+void TestApp::laterLaunchesHandTheirLinksOver()
+{
+    const QString name = QDir(m_dir.path()).filePath("instance.socket");
+    SingleInstance first(name);
+    QVERIFY(!first.forward({"vantoly://ask"}, 200));
+    QVERIFY(first.listen());
+
+    QSignalSpy received(&first, &SingleInstance::received);
+    SingleInstance second(name);
+    QVERIFY(second.forward({"vantoly://ask", "https://vantoly.test/p/acme/shop"}));
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"vantoly://ask", "https://vantoly.test/p/acme/shop"}));
+
+    // A launch without links only asks for the window.
+    QVERIFY(second.forward({}));
+    QTRY_COMPARE(received.count(), 2);
+    QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
+}
+
+void TestApp::askWindowPlacement()
+{
+    QCOMPARE(AskWindow::defaultPosition(QRectF(0, 25, 1440, 875), 560, 0.22), QPointF(440, 217.5));
+}
+
+void TestApp::trayPanelPosition_data()
+{
+    QTest::addColumn<QRect>("icon");
+    QTest::addColumn<QPoint>("position");
+
+    // A 1920 × 1080 screen with a 30-pixel bar at the top; a 360 × 440 panel, 6 apart.
+    QTest::newRow("top bar: under the icon") << QRect(1700, 4, 22, 22) << QPoint(1531, 32);
+    QTest::newRow("bottom bar: over it") << QRect(900, 1050, 22, 22) << QPoint(731, 604);
+    QTest::newRow("kept on the screen") << QRect(1900, 4, 20, 22) << QPoint(1560, 32);
+}
+
+void TestApp::trayPanelPosition()
+{
+    QFETCH(QRect, icon);
+    QFETCH(QPoint, position);
+    QCOMPARE(Tray::panelPosition(icon, QSize(360, 440), QRect(0, 30, 1920, 1050), 6), position);
+}
+
+void TestApp::resizeEdges_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<Qt::Edges>("edges");
+
+    QTest::newRow("inside") << QPoint(500, 400) << Qt::Edges();
+    QTest::newRow("left") << QPoint(2, 400) << Qt::Edges(Qt::LeftEdge);
+    QTest::newRow("bottom right") << QPoint(998, 798) << (Qt::RightEdge | Qt::BottomEdge);
+    QTest::newRow("top") << QPoint(500, 0) << Qt::Edges(Qt::TopEdge);
+    QTest::newRow("outside") << QPoint(1200, 400) << Qt::Edges();
+}
+
+void TestApp::resizeEdges()
+{
+    QFETCH(QPoint, point);
+    QFETCH(Qt::Edges, edges);
+    QCOMPARE(FramelessFrame::edgesAt(QRect(0, 0, 1000, 800), point, 6), edges);
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
