@@ -4,6 +4,7 @@
 #include "views/theme/label_p.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -16,14 +17,22 @@ Placeholder::Placeholder(const PlaceholderStyle &style, const QString &title, co
     m_title->setAlignment(Qt::AlignHCenter);
     m_text->setAlignment(Qt::AlignHCenter);
     m_text->setWordWrap(true);
-    m_text->setMaximumWidth(m_style.maxWidth);
-    auto *layout = new QVBoxLayout(this);
+    // A centred column of limited width; a wrapping label given an alignment in its
+    // layout would lose its height for the width.
+    auto *column = new QWidget;
+    column->setMaximumWidth(m_style.maxWidth);
+    auto *texts = new QVBoxLayout(column);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(m_style.spacing);
+    texts->addWidget(m_title);
+    texts->addWidget(m_text);
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(m_style.padding, m_style.padding, m_style.padding, m_style.padding);
-    layout->setSpacing(m_style.spacing);
-    layout->addStretch(1);
-    layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_text, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    layout->setRowStretch(0, 1);
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(2, 1);
+    layout->addWidget(column, 1, 1);
     applyStyle();
 }
 
