@@ -355,10 +355,10 @@ void TestAccount::changeOfUserNeverShowsThePreviousUsersData()
     auto annsReload = account.load();
     QVERIFY(!outcome(std::move(bobSignsIn)));
     QCoro::waitFor(std::move(annsReload));
+    QTRY_COMPARE(account.meId(), m_bob);
     QTRY_VERIFY(account.loaded());
     QTRY_VERIFY(!account.loading());
 
-    QCOMPARE(account.meId(), m_bob);
     QCOMPARE(slugs(account.projects()), QStringList({"engine"}));
     QVERIFY(ProjectCache::snapshots().isEmpty());
     for (const QString &slug : annsProjects)
