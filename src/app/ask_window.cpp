@@ -15,7 +15,7 @@ AskWindow::AskWindow(const Styles &styles, QWidget *parent)
     new FramelessFrame(this, false, 0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *content = new Placeholder(styles.placeholder, tr("Ask Vantoly"),
+    auto *content = new Placeholder(styles.state, tr("Ask Vantoly"),
                                     tr("The quick ask stands here: pick a project, type or say your question, "
                                        "and send it to the project's agent."));
     content->setFixedWidth(styles.window.askWidth);

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-Placeholder::Placeholder(const PlaceholderStyle &style, const QString &title, const QString &text, QWidget *parent)
+Placeholder::Placeholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_style(style)
     , m_title(plainLabel(title))
@@ -20,7 +20,7 @@ Placeholder::Placeholder(const PlaceholderStyle &style, const QString &title, co
     // A centred column of limited width; a wrapping label given an alignment in its
     // layout would lose its height for the width.
     auto *column = new QWidget;
-    column->setMaximumWidth(m_style.maxWidth);
+    column->setMaximumWidth(m_style.maxMessageWidth);
     auto *texts = new QVBoxLayout(column);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(m_style.spacing);
@@ -61,6 +61,6 @@ void Placeholder::changeEvent(QEvent *event)
 void Placeholder::applyStyle()
 {
     dressLabel(m_title, m_style.titleFont, m_style.title);
-    dressLabel(m_text, m_style.textFont, m_style.text);
+    dressLabel(m_text, m_style.messageFont, m_style.message);
     update();
 }

@@ -3,14 +3,14 @@
 #include <QWidget>
 
 class QLabel;
-struct PlaceholderStyle;
+struct StateStyle;
 
 //! A screen that a later version fills in: its name and what will stand there.
 class Placeholder : public QWidget
 {
     Q_OBJECT
 public:
-    Placeholder(const PlaceholderStyle &style, const QString &title, const QString &text, QWidget *parent = nullptr);
+    Placeholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent = nullptr);
 
     QString title() const;
     QString text() const;
@@ -22,7 +22,7 @@ protected:
 private:
     void applyStyle();
 
-    const PlaceholderStyle &m_style;
+    const StateStyle &m_style;
     QLabel *m_title;
     QLabel *m_text;
 };

@@ -26,11 +26,11 @@ public:
         : m_styles(styles)
     {
         auto *layout = new QGridLayout(this);
-        layout->addWidget(new VantolyMark(styles.mark, styles.placeholder.markSize), 0, 0, Qt::AlignCenter);
+        layout->addWidget(new VantolyMark(styles.mark, styles.window.startingMark), 0, 0, Qt::AlignCenter);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_styles.placeholder.background); }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_styles.state.background); }
 
 private:
     const Styles &m_styles;
@@ -104,7 +104,7 @@ void RootView::refresh()
 
 QWidget *RootView::build(Screen screen)
 {
-    const PlaceholderStyle &style = m_styles.placeholder;
+    const StateStyle &style = m_styles.state;
     switch (screen) {
     case Screen::mark:
         return new MarkScreen(m_styles);
@@ -143,7 +143,7 @@ void RootView::refreshSheet()
     m_sheet->setWindowModality(Qt::WindowModal);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(m_sheet);
-    layout->addWidget(new Placeholder(m_styles.placeholder, tr("Join invitation"),
+    layout->addWidget(new Placeholder(m_styles.state, tr("Join invitation"),
                                       tr("The invitation's workspace and the button to join it stand here.")));
     auto *close = new QPushButton(tr("Close"));
     layout->addWidget(close, 0, Qt::AlignRight);

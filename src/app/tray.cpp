@@ -65,7 +65,7 @@ void Tray::togglePanel()
         m_panel = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
         auto *layout = new QVBoxLayout(m_panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new Placeholder(m_styles.placeholder, tr("Inbox"),
+        layout->addWidget(new Placeholder(m_styles.state, tr("Inbox"),
                                           tr("Drafts waiting for your approval stand here, with a quick ask "
                                              "and a way into each project.")));
         m_panel->resize(m_styles.window.panelSize);

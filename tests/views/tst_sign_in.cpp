@@ -299,9 +299,10 @@ void TestSignIn::linksOpenTheSitePages()
 
 void TestSignIn::brandPanelGivesUpFooterThenSteps()
 {
-    BrandPanel panel(m_light.brandPanel);
-    panel.resize(660, 2000);
-    panel.show();
+    QWidget host;
+    host.resize(660, 2000);
+    auto &panel = *new BrandPanel(m_light.brandPanel, &host);
+    host.show();
     QList<BrandPanel::Variant> seen;
     for (int height = 2000; height >= 200; height -= 10) {
         panel.resize(660, height);
@@ -313,6 +314,7 @@ void TestSignIn::brandPanelGivesUpFooterThenSteps()
 
     panel.resize(660, 2000);
     const QStringList texts = labelTexts(&panel);
+    QVERIFY(panel.variant() == BrandPanel::Variant::stepsAndFooter);
     for (const QString number : {"01", "02", "03", "04"})
         QVERIFY2(texts.contains(number), qPrintable(number));
     QVERIFY(texts.contains("IDEA TO RELEASE, IN ONE LOOP"));

@@ -111,17 +111,6 @@ WindowStyle windowStyle(const Tokens &c)
     return s;
 }
 
-PlaceholderStyle placeholderStyle(const Tokens &c)
-{
-    PlaceholderStyle s;
-    s.background = c[Token::bg];
-    s.title = c[Token::ink];
-    s.text = c[Token::text2];
-    s.titleFont = systemFont(20, QFont::DemiBold);
-    s.textFont = systemFont(13, QFont::Normal);
-    return s;
-}
-
 LimeButtonStyle limeButton(const Tokens &c, bool small)
 {
     LimeButtonStyle style;
@@ -188,7 +177,7 @@ Styles Styles::build(Appearance appearance)
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
                   skeleton, page, state, menu, brand,
-                  signInStyle(c), brandPanelStyle(c), windowStyle(c), placeholderStyle(c)};
+                  signInStyle(c), brandPanelStyle(c), windowStyle(c)};
 }
 
 QPalette paletteFor(const Tokens &c)

@@ -285,20 +285,7 @@ struct WindowStyle
     qreal askTop = 0.22;      // of the screen's available height
     QSize panelSize{360, 440};
     int panelGap = 6;         // between the tray icon and its panel
-};
-
-//! Screens that later versions fill in: a title and what will stand there.
-struct PlaceholderStyle
-{
-    QColor background;
-    QColor title;
-    QColor text;
-    QFont titleFont;
-    QFont textFont;
-    int spacing = 8;
-    int padding = 40;
-    int maxWidth = 460;
-    int markSize = 56;        // the brand mark while the session starts
+    int startingMark = 56;    // the brand mark alone while the session starts
 };
 
 struct Styles
@@ -320,7 +307,6 @@ struct Styles
     SignInStyle signIn;
     BrandPanelStyle brandPanel;
     WindowStyle window;
-    PlaceholderStyle placeholder;
 
     static Styles build(Appearance appearance);
 };
