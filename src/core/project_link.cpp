@@ -7,16 +7,24 @@ const QByteArray kSegmentAllowed = QByteArrayLiteral("!$&'()*+,;=:@");
 
 } // namespace
 
-std::optional<ProjectLink> ProjectLink::fromUrl(const QUrl &url)
+QStringList ProjectLink::parts(const QUrl &url)
 {
     // Split while still encoded, so that an encoded "/" stays inside its name.
     QStringList segments;
     if (url.scheme() == QLatin1String("vantoly") && !url.host().isEmpty())
         segments.append(url.host(QUrl::FullyEncoded));
     const QStringList encoded = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &segment : encoded)
-        segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
+    for (const QString &segment : encoded) {
+        const QString name = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (name != QLatin1String("/"))
+            segments.append(name);
+    }
+    return segments;
+}
 
+std::optional<ProjectLink> ProjectLink::fromUrl(const QUrl &url)
+{
+    const QStringList segments = parts(url);
     if (segments.size() < 3 || segments.first() != QLatin1String("p"))
         return std::nullopt;
     return ProjectLink{segments.at(1), segments.at(2), segments.mid(3)};

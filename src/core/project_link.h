@@ -18,6 +18,11 @@ struct ProjectLink
     //! the first path segment; with any other scheme the host is not looked at.
     static std::optional<ProjectLink> fromUrl(const QUrl &url);
 
+    //! The parts of an incoming address: for the scheme "vantoly" the host (still
+    //! encoded), then the percent-decoded path segments, leaving out empty ones and any
+    //! that decode to a lone "/".
+    static QStringList parts(const QUrl &url);
+
     //! The web address under \a site. Each name is one segment: characters a path does
     //! not allow, and "/", are percent-encoded, so fromUrl() gives the same names back.
     QUrl web(const QUrl &site) const;
