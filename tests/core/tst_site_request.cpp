@@ -64,7 +64,10 @@ void TestSiteRequest::request()
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.request.url().toString(), url);
     QCOMPARE(request.request.rawHeaderList(), QList<QByteArray>{"Authorization"});
-    QCOMPARE(request.request.rawHeader("Authorization"), "Bearer " + Backend::db().auth().session()->accessToken.toUtf8());
+    const std::optional<Hosted::Session> session = Backend::db().auth().session();
+    QVERIFY(session);
+    const QByteArray bearer = "Bearer " + session->accessToken.toUtf8();
+    QCOMPARE(request.request.rawHeader("Authorization"), bearer);
     QCOMPARE(request.request.transferTimeout(), 60'000);
 }
 

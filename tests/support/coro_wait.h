@@ -8,24 +8,28 @@
 namespace TestSupport {
 
 // QCoro 0.8's waitFor() never returns when the task throws: catch inside the task.
+// The result is returned as a whole variant: a bare exception_ptr would be taken by the
+// promise as the task's own failure.
 template<typename T>
 QCoro::Task<std::variant<std::exception_ptr, T>> settle(QCoro::Task<T> task)
 {
+    using Result = std::variant<std::exception_ptr, T>;
     try {
-        co_return co_await std::move(task);
+        co_return Result(std::in_place_index<1>, co_await std::move(task));
     } catch (...) {
-        co_return std::current_exception();
+        co_return Result(std::in_place_index<0>, std::current_exception());
     }
 }
 
 inline QCoro::Task<std::variant<std::exception_ptr, std::monostate>> settle(QCoro::Task<> task)
 {
+    using Result = std::variant<std::exception_ptr, std::monostate>;
     try {
         co_await std::move(task);
     } catch (...) {
-        co_return std::current_exception();
+        co_return Result(std::in_place_index<0>, std::current_exception());
     }
-    co_return std::monostate();
+    co_return Result(std::in_place_index<1>);
 }
 
 //! Runs \a task to its end in a local event loop; its result, or its exception rethrown.
