@@ -180,6 +180,12 @@ void TestHostedClient::refreshRotatesAndRefusesReuse()
     QCOMPARE(refused->code(), QStringLiteral("refresh_token_already_used"));
     QCOMPARE(refused->userMessage(), QStringLiteral("Invalid Refresh Token: Already Used"));
 
+    // A reused token may be stolen: the server ends the whole session, rotated token included.
+    const auto ended = failure<BackendError>(m_client->auth().refreshSession());
+    QVERIFY(ended);
+    QCOMPARE(ended->code(), QStringLiteral("refresh_token_not_found"));
+    await(m_client->auth().signIn(QStringLiteral("ada@example.com"), password));
+
     // Two refreshes at once share one request, so neither spends the other's token.
     auto a = m_client->auth().refreshSession();
     auto b = m_client->auth().refreshSession();
@@ -249,10 +255,10 @@ void TestHostedClient::expiredAccessToken()
 void TestHostedClient::automaticRefreshBeforeExpiry()
 {
     m_server->setAccessTokenLifetime(60);
-    const Hosted::Session shortLived = await(m_client->auth().refreshSession());
+    const Hosted::Session shortLived = await(m_client->auth().signIn(QStringLiteral("ada@example.com"), password));
     QSignalSpy events(&m_client->auth(), &Hosted::Auth::authStateChanged);
-    // Within 90 s of expiry from the start: the timer refreshes at once, and keeps
-    // refreshing while the service issues such short tokens, so one event suffices.
+    // Within 90 s of expiry from the start: the timer refreshes at once (and, after a
+    // refresh, waits a full tick, so short tokens are not refreshed in a tight loop).
     QVERIFY(events.wait(5000));
     QCOMPARE(events.first().first().value<AuthEvent>().kind, AuthEvent::TokenRefreshed);
     QVERIFY(m_client->auth().session()->refreshToken != shortLived.refreshToken);
@@ -383,8 +389,9 @@ void TestHostedClient::writes()
     QCOMPARE(duplicate->kind(), BackendError::Conflict);
     QCOMPARE(duplicate->code(), QStringLiteral("23505"));
 
-    await(m_client->execute(Query(records()).remove().eq(QStringLiteral("id"), QStringLiteral("r1"))));
-    QCOMPARE(await(m_client->execute(records())), QJsonArray());
+    // Records are never deleted: the delete matches no row it may remove, as the service's row rules do.
+    QCOMPARE(await(m_client->execute(Query(records()).remove().eq(QStringLiteral("id"), QStringLiteral("r1")).select())), QJsonArray());
+    QCOMPARE(await(m_client->execute(records())).size(), 1);
 }
 
 void TestHostedClient::upsertMergeAndIgnore()
