@@ -2,6 +2,8 @@
 // through the client (parsed and decoded) and as raw HTTP bytes, against the local
 // server started in-process. Prints both times and the decoding overhead.
 
+#include "core/file_rows.h"
+#include "core/json_fields.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
 
@@ -68,17 +70,23 @@ void seed(TestSupport::ServerFixture &server, const QString &projectId)
     server.insertRows(QStringLiteral("file_versions"), versions);
 }
 
-// Every page of a query through the client, each row taken out as an object.
-qint64 throughClient(Hosted::Client &client, Query (*page)(const QString &, int), const QString &projectId, qint64 &rows)
+using Decode = qsizetype (*)(const QJsonArray &);
+
+template<typename Row>
+qsizetype decodeRows(const QJsonArray &rows)
+{
+    return Json::decodeList<Row>(rows).size();
+}
+
+// Every page of a query through the client, decoded into the row type.
+qint64 throughClient(Hosted::Client &client, Query (*page)(const QString &, int), Decode decode,
+                     const QString &projectId, qint64 &rows)
 {
     QElapsedTimer timer;
     timer.start();
     for (int from = 0;; from += pageSize) {
         const QJsonArray chunk = TestSupport::await(client.execute(page(projectId, from)));
-        for (const QJsonValue &value : chunk) {
-            const QJsonObject row = value.toObject();
-            rows += row.isEmpty() ? 0 : 1;
-        }
+        rows += decode(chunk);
         if (chunk.size() < pageSize)
             break;
     }
@@ -140,7 +148,12 @@ int main(int argc, char **argv)
     TestSupport::await(client.auth().signIn(QStringLiteral("bench@example.com"), password));
     const Hosted::Transport transport(server.url(), server.key());
 
-    for (auto [name, page] : {std::pair{"files", &filesPage}, std::pair{"file_versions", &versionsPage}}) {
+    const struct {
+        const char *name;
+        Query (*page)(const QString &, int);
+        Decode decode;
+    } tables[] = {{"files", &filesPage, &decodeRows<FileRow>}, {"file_versions", &versionsPage, &decodeRows<Version>}};
+    for (const auto &[name, page, decode] : tables) {
         qint64 bestClient = std::numeric_limits<qint64>::max();
         qint64 bestRaw = std::numeric_limits<qint64>::max();
         qint64 rows = 0;
@@ -150,11 +163,11 @@ int main(int argc, char **argv)
             bytes = 0;
             // Alternate the order, so neither side always runs on a warmer server.
             if (round % 2) {
-                bestClient = std::min(bestClient, throughClient(client, page, projectId, rows));
+                bestClient = std::min(bestClient, throughClient(client, page, decode, projectId, rows));
                 bestRaw = std::min(bestRaw, raw(client, transport, page, projectId, bytes));
             } else {
                 bestRaw = std::min(bestRaw, raw(client, transport, page, projectId, bytes));
-                bestClient = std::min(bestClient, throughClient(client, page, projectId, rows));
+                bestClient = std::min(bestClient, throughClient(client, page, decode, projectId, rows));
             }
         }
         const double clientMs = bestClient / 1e6;
