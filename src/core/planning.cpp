@@ -35,11 +35,10 @@ QString newestTitle(const Versions &versions, const QString &fileId)
     return Stories::title(found->constLast().content);
 }
 
-//! Orders rows by key as a file browser orders names: case aside, runs of digits by
-//! value. Rows whose keys compare equal go by id, so the order never depends on the
-//! order of the maps they came from.
-template<typename Row, typename KeyOf>
-void sortByKey(QList<Row> &rows, KeyOf keyOf)
+//! The files in order of their story keys as a file browser orders names: case
+//! aside, runs of digits by value. Files whose keys compare equal go by id, so the
+//! order never depends on the order of the map they came from.
+std::vector<const FileRow *> inKeyOrder(std::vector<const FileRow *> files)
 {
     // Qt's collator for the C locale compares code points and ignores numeric mode,
     // so a C or POSIX environment orders by the English rules instead.
@@ -48,22 +47,17 @@ void sortByKey(QList<Row> &rows, KeyOf keyOf)
     QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows.size());
-    for (const Row &row : std::as_const(rows))
-        keys.push_back(collator.sortKey(keyOf(row)));
-    std::vector<qsizetype> order(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : rows[a].id < rows[b].id;
+    std::vector<std::pair<QCollatorSortKey, const FileRow *>> keyed;
+    keyed.reserve(files.size());
+    for (const FileRow *file : files)
+        keyed.emplace_back(collator.sortKey(file->story->key), file);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        const int byKey = a.first.compare(b.first);
+        return byKey != 0 ? byKey < 0 : a.second->id < b.second->id;
     });
-    QList<Row> sorted;
-    sorted.reserve(rows.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(rows[i]));
-    rows = std::move(sorted);
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        files[i] = keyed[i].second;
+    return files;
 }
 
 QString epicStatus(const StoryMeta &epic, const QList<StoryRow> &stories)
@@ -114,18 +108,25 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
             byEpic[stories[i].meta.epic->toLower()].append(i);
     }
 
-    QList<EpicRow> result;
+    std::vector<const FileRow *> epicFiles;
     for (const FileRow &file : files) {
-        if (!file.story || !isEpic(*file.story))
-            continue;
-        const StoryMeta &meta = *file.story;
-        EpicRow epic{.id = file.id, .key = meta.key, .title = newestTitle(versions, file.id),
+        if (file.story && isEpic(*file.story))
+            epicFiles.push_back(&file);
+    }
+
+    QList<EpicRow> result;
+    result.reserve(qsizetype(epicFiles.size()));
+    for (const FileRow *file : inKeyOrder(std::move(epicFiles))) {
+        const StoryMeta &meta = *file->story;
+        EpicRow epic{.id = file->id, .key = meta.key, .title = newestTitle(versions, file->id),
                      .status = QString(), .owner = meta.owner, .release = meta.release};
         if (epic.title.isEmpty())
-            epic.title = file.name;
+            epic.title = file->name;
 
         qint64 doneCount = 0;
-        for (const qsizetype i : byEpic.value(meta.key.toLower())) {
+        const QList<qsizetype> members = byEpic.value(meta.key.toLower());
+        epic.stories.reserve(members.size());
+        for (const qsizetype i : members) {
             const StoryRow &story = stories[i];
             epic.stories.append(story);
             epic.points = Numbers::add(epic.points, story.meta.points);
@@ -143,7 +144,6 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
             epic.pct = percent(doneCount, epic.stories.size());
         result.append(std::move(epic));
     }
-    sortByKey(result, [](const EpicRow &epic) { return epic.key; });
     return result;
 }
 
@@ -151,15 +151,19 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
 
 QList<StoryRow> stories(const Files &files, const Versions &versions, std::optional<qint64> sprint)
 {
-    QList<StoryRow> result;
+    std::vector<const FileRow *> storyFiles;
     for (const FileRow &file : files) {
         if (!file.story || isEpic(*file.story) || file.kind != u"markdown")
             continue;
-        if (sprint && file.story->sprint != *sprint)
-            continue;
-        result.append({file.id, file.name, newestTitle(versions, file.id), *file.story});
+        if (!sprint || file.story->sprint == *sprint)
+            storyFiles.push_back(&file);
     }
-    sortByKey(result, [](const StoryRow &story) { return story.meta.key; });
+
+    // Rows are made once, in their final order: copying them is what costs.
+    QList<StoryRow> result;
+    result.reserve(qsizetype(storyFiles.size()));
+    for (const FileRow *file : inKeyOrder(std::move(storyFiles)))
+        result.append({file->id, file->name, newestTitle(versions, file->id), *file->story});
     return result;
 }
 

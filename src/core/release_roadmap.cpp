@@ -3,6 +3,7 @@
 #include "core/planning_p.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Planning {
 
@@ -79,12 +80,14 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
 
     QList<ReleaseRow> rows;
     QHash<QString, qsizetype> rowOf; // lower-cased name: index into rows
+    // The row of a release, made when its lower-cased name is not yet held.
     const auto hold = [&](const ReleaseRecord &record) {
         const QString id = record.name.toLower();
-        if (!rowOf.contains(id)) {
-            rowOf.insert(id, rows.size());
-            rows.append({.record = record});
-        }
+        if (const auto found = rowOf.constFind(id); found != rowOf.constEnd())
+            return *found;
+        rowOf.insert(id, rows.size());
+        rows.append({.record = record});
+        return rows.size() - 1;
     };
     const auto made = [](const QString &name) { return ReleaseRecord{.name = name, .state = QStringLiteral("planned")}; };
     for (const ReleaseRecord &record : releases(facts))
@@ -94,15 +97,28 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
             hold(made(*epic.release));
     }
 
+    // Each story's row, so that every row's list is allocated once.
+    std::vector<qsizetype> storyRow(allStories.size(), -1);
+    QList<qsizetype> counts(rows.size(), 0);
+    for (qsizetype i = 0; i < allStories.size(); ++i) {
+        const std::optional<QString> release = storyRelease(allStories[i]);
+        if (!release)
+            continue;
+        storyRow[i] = hold(made(*release));
+        counts.resize(rows.size());
+        ++counts[storyRow[i]];
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        rows[r].stories.reserve(counts[r]);
+
     ReleaseRoadmap result;
-    for (const StoryRow &story : allStories) {
-        const std::optional<QString> release = storyRelease(story);
-        if (!release) {
+    for (qsizetype i = 0; i < allStories.size(); ++i) {
+        const StoryRow &story = allStories[i];
+        if (storyRow[i] < 0) {
             result.loose.append(story);
             continue;
         }
-        hold(made(*release));
-        ReleaseRow &row = rows[rowOf.value(release->toLower())];
+        ReleaseRow &row = rows[storyRow[i]];
         row.stories.append(story);
         row.points = Numbers::add(row.points, story.meta.points);
         const bool done = Internal::isDone(story.meta);

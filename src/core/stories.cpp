@@ -5,8 +5,6 @@
 #include "core/story_status.h"
 #include "core/texts_p.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace Stories {
@@ -144,35 +142,64 @@ QString fileSlug(const QString &title, int maxWords, int max)
 
 QString title(const QString &text)
 {
-    static const QRegularExpression heading(QStringLiteral("^#\\s*"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression key(QStringLiteral("^[A-Z][A-Z0-9]*-\\d+\\s*\u00B7\\s*"),
-                                        QRegularExpression::UseUnicodePropertiesOption);
-    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+    // By hand rather than with regular expressions: every planning list reads the
+    // title of every story. The rules are "^#\s*" and then "^[A-Z][A-Z0-9]*-\d+\s*·\s*",
+    // with Unicode white space and digits.
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
         if (line.isEmpty())
             continue;
-        QString result = line.toString();
-        result.remove(heading);
-        result.remove(key);
-        return result;
+        const auto skipSpace = [](QStringView rest) {
+            while (!rest.isEmpty() && rest.front().isSpace())
+                rest = rest.sliced(1);
+            return rest;
+        };
+        if (line.front() == u'#')
+            line = skipSpace(line.sliced(1));
+
+        const auto isUpper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+        qsizetype i = 0;
+        if (i < line.size() && isUpper(line[i])) {
+            ++i;
+            while (i < line.size() && (isUpper(line[i]) || (line[i] >= u'0' && line[i] <= u'9')))
+                ++i;
+        }
+        if (i > 0 && i < line.size() && line[i] == u'-') {
+            qsizetype digits = ++i;
+            while (digits < line.size() && line[digits].isDigit())
+                ++digits;
+            if (digits > i) {
+                const QStringView rest = skipSpace(line.sliced(digits));
+                if (!rest.isEmpty() && rest.front() == u'\u00B7')
+                    line = skipSpace(rest.sliced(1));
+            }
+        }
+        return line.toString();
     }
     return {};
 }
 
 QStringList criteria(const QString &text)
 {
-    static const QRegularExpression heading(QStringLiteral("^## Acceptance criteria\\s*$"),
-                                            QRegularExpression::MultilineOption
-                                                | QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression nextHeading(QStringLiteral("^## "), QRegularExpression::MultilineOption);
-
-    const QRegularExpressionMatch found = heading.match(text);
-    if (!found.hasMatch())
+    // The section starts at the first line that reads "## Acceptance criteria" and
+    // perhaps white space, and ends at the next line that starts with "## ".
+    const QLatin1StringView heading("## Acceptance criteria");
+    std::optional<qsizetype> sectionStart;
+    for (qsizetype at = text.indexOf(heading); at >= 0 && !sectionStart; at = text.indexOf(heading, at + 1)) {
+        if (at > 0 && text.at(at - 1) != u'\n')
+            continue;
+        qsizetype lineEnd = text.indexOf(u'\n', at + heading.size());
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView rest = QStringView(text).sliced(at + heading.size(), lineEnd - at - heading.size());
+        if (std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); }))
+            sectionStart = lineEnd;
+    }
+    if (!sectionStart)
         return {};
-    QStringView section = QStringView(text).sliced(found.capturedEnd());
-    const QRegularExpressionMatch next = nextHeading.match(section);
-    if (next.hasMatch())
-        section = section.first(next.capturedStart());
+    QStringView section = QStringView(text).sliced(*sectionStart);
+    const qsizetype next = section.indexOf(u"\n## ");
+    if (next >= 0)
+        section = section.first(next + 1);
 
     QStringList result;
     for (const QStringView line : section.tokenize(u'\n')) {

@@ -200,6 +200,13 @@ void TestStories::title_data()
     QTest::newRow("lower-case key stays") << QString::fromUtf8("# shop-7 \xC2\xB7 x") << QString::fromUtf8("shop-7 \xC2\xB7 x");
     QTest::newRow("key without separator stays") << "# SHOP-7 Pay" << "SHOP-7 Pay";
     QTest::newRow("trailing spaces kept") << "# Title  " << "Title  ";
+    QTest::newRow("key without digits stays") << QString::fromUtf8("# SHOP-x \xC2\xB7 Pay") << QString::fromUtf8("SHOP-x \xC2\xB7 Pay");
+    QTest::newRow("key starting with a digit stays") << QString::fromUtf8("# 7A-1 \xC2\xB7 Pay") << QString::fromUtf8("7A-1 \xC2\xB7 Pay");
+    QTest::newRow("key alone stays") << "# SHOP-12  " << "SHOP-12  ";
+    QTest::newRow("key and separator only") << QString::fromUtf8("# SHOP-12 \xC2\xB7 ") << "";
+    QTest::newRow("key not at the start stays") << QString::fromUtf8("# The SHOP-1 \xC2\xB7 x") << QString::fromUtf8("The SHOP-1 \xC2\xB7 x");
+    QTest::newRow("hash alone") << "#" << "";
+    QTest::newRow("tab after hash") << "#\tPlan" << "Plan";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("only line feeds") << "\n\n" << "";
 }
@@ -226,6 +233,12 @@ void TestStories::criteria_data()
     QTest::newRow("lower-case heading") << "## acceptance criteria\n- a\n" << QStringList();
     QTest::newRow("heading with words after it") << "## Acceptance criteria (draft)\n- a\n" << QStringList();
     QTest::newRow("empty section") << "## Acceptance criteria\n\n## Notes\n- n" << QStringList();
+    QTest::newRow("heading not at a line start") << "x## Acceptance criteria\n- a\n" << QStringList();
+    QTest::newRow("heading at the end") << "# T\n## Acceptance criteria" << QStringList();
+    QTest::newRow("later heading after a false one")
+        << "## Acceptance criteria!\n- a\n## Acceptance criteria\r\n- b\r\n" << QStringList{"b\r"};
+    QTest::newRow("level two heading without space does not end it")
+        << "## Acceptance criteria\n- a\n##Notes\n- b\n" << QStringList{"a", "b"};
     QTest::newRow("first heading counts")
         << "## Acceptance criteria\n- a\n## Acceptance criteria\n- b\n" << QStringList{"a"};
 }
