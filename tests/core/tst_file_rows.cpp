@@ -1,21 +1,8 @@
 #include "core/file_rows.h"
-#include "core/json_fields.h"
 
-#include <QJsonDocument>
-#include <QTest>
+#include "row_decoding.h"
 
 #include <limits>
-
-namespace {
-
-QJsonValue json(const char *text)
-{
-    // Wrapped in an array so that scalars parse too.
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]");
-    return document.array().at(0);
-}
-
-} // namespace
 
 class TestFileRows : public QObject
 {

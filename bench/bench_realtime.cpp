@@ -1,0 +1,108 @@
+// 20 subscribed clients, 5,000 row changes: latency from the change to each listener (median, p99),
+// events per second, and a check that no event is lost or reordered.
+#include "platform/hosted/realtime_channel.h"
+#include "platform/hosted/realtime_client.h"
+#include "realtime/realtime_hub.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int clientCount = 20;
+constexpr int changeCount = 5000;
+
+QCoro::Task<> subscribe(Hosted::RealtimeChannel *channel, int *joined)
+{
+    co_await channel->subscribe();
+    ++*joined;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
+    if (!server.listen(QHostAddress::LocalHost))
+        return 1;
+    Server::RealtimeRules rules;
+    rules.verifyToken = [](const QString &token) {
+        return Server::RealtimeAuth{token, QStringLiteral("authenticated"), {}, {}};
+    };
+    rules.isProjectMember = [](const QString &, const QString &) { return true; };
+    rules.mayRead = [](const QString &, const QString &, const QJsonObject &) { return true; };
+    Server::RealtimeHub hub(rules);
+    QObject::connect(&server, &QWebSocketServer::newConnection, &hub, [&] {
+        while (QWebSocket *socket = server.nextPendingConnection())
+            hub.addConnection(std::unique_ptr<QWebSocket>(socket));
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> latencies;
+    latencies.reserve(size_t(clientCount) * changeCount);
+    std::vector<std::unique_ptr<Hosted::RealtimeClient>> clients;
+    std::vector<int> lastSeen(clientCount, -1);
+    int faults = 0;
+    int joined = 0;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    for (int i = 0; i < clientCount; ++i) {
+        auto client = std::make_unique<Hosted::RealtimeClient>(url, QStringLiteral("key"));
+        client->setAccessToken(QStringLiteral("user%1").arg(i));
+        Hosted::RealtimeChannel *channel = client->channel(QStringLiteral("ios:project:p1"));
+        channel->onPostgresChange({QStringLiteral("files"), QStringLiteral("*"), QStringLiteral("project_id=eq.p1")});
+        QObject::connect(channel, &Hosted::RealtimeChannel::postgresChanged, &app,
+                         [&, i](int, const Hosted::PostgresChange &change) {
+                             latencies.push_back(clock.nsecsElapsed() - change.record.value("sent").toInteger());
+                             const int seq = int(change.record.value("seq").toInteger());
+                             if (seq != lastSeen[size_t(i)] + 1)
+                                 ++faults;
+                             lastSeen[size_t(i)] = seq;
+                         });
+        subscribe(channel, &joined);
+        clients.push_back(std::move(client));
+    }
+    while (joined < clientCount)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    int sent = 0;
+    QTimer writer;
+    writer.setInterval(0);
+    QObject::connect(&writer, &QTimer::timeout, &app, [&] {
+        hub.deliverChange({QStringLiteral("files"), Server::RowChange::Type::Insert,
+                           QJsonObject{{"id", QString::number(sent)}, {"project_id", "p1"}, {"seq", sent},
+                                       {"sent", clock.nsecsElapsed()}},
+                           {}, {}});
+        if (++sent == changeCount)
+            writer.stop();
+    });
+    const qint64 start = clock.nsecsElapsed();
+    writer.start();
+    const qint64 expected = qint64(clientCount) * changeCount;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (qint64(latencies.size()) < expected && deadline.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const double seconds = double(clock.nsecsElapsed() - start) / 1e9;
+
+    std::sort(latencies.begin(), latencies.end());
+    const auto percentile = [&](double p) {
+        return latencies.empty() ? 0.0 : double(latencies[size_t(p * double(latencies.size() - 1))]) / 1e6;
+    };
+    const qint64 lost = expected - qint64(latencies.size());
+    std::printf("realtime: %d clients, %d changes\n", clientCount, changeCount);
+    std::printf("  latency median %.2f ms, p99 %.2f ms\n", percentile(0.5), percentile(0.99));
+    std::printf("  %.0f events/s delivered\n", double(latencies.size()) / seconds);
+    std::printf("  lost %lld, out of order %d\n", static_cast<long long>(lost), faults);
+    return lost == 0 && faults == 0 ? 0 : 1;
+}

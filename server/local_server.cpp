@@ -1,0 +1,141 @@
+#include "local_server.h"
+
+#include "access_rules.h"
+#include "database.h"
+#include "http_server.h"
+#include "rest_service.h"
+#include "rpc_functions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <sodium.h>
+
+namespace Server {
+
+LocalServer::LocalServer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LocalServer::~LocalServer() = default;
+
+QByteArray LocalServer::readOrCreateSecret(const QString &name, const std::function<QByteArray()> &make)
+{
+    QFile file(QDir(m_dataDir).filePath(name));
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("Can't read " + file.fileName().toStdString());
+        const QByteArray value = file.readAll().trimmed();
+        if (value.isEmpty())
+            throw std::runtime_error(file.fileName().toStdString() + " is empty");
+        return value;
+    }
+    const QByteArray value = make();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(value + '\n') < 0)
+        throw std::runtime_error("Can't write " + file.fileName().toStdString());
+    return value;
+}
+
+void LocalServer::start(const QString &dataDir, quint16 port)
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium can't start");
+    m_dataDir = QDir(dataDir).absolutePath();
+    if (!QDir().mkpath(m_dataDir))
+        throw std::runtime_error("Can't create " + m_dataDir.toStdString());
+    QFile::setPermissions(m_dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray secret = readOrCreateSecret(QStringLiteral("jwt-secret"), [] {
+        unsigned char bytes[48];
+        randombytes_buf(bytes, sizeof bytes);
+        return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toBase64();
+    });
+
+    m_db = std::make_unique<Database>();
+    m_db->open(QDir(m_dataDir).filePath(QStringLiteral("vantoly.sqlite")));
+    m_auth = std::make_unique<AuthService>(*m_db, secret, QStringLiteral("vantoly-server"));
+    m_anonKey = readOrCreateSecret(QStringLiteral("anon-key"), [this] { return m_auth->anonKey(); });
+    m_rules = std::make_unique<AccessRules>(*m_db);
+    m_rpc = std::make_unique<RpcFunctions>(*m_db, *m_rules);
+    m_rest = std::make_unique<RestService>(*m_db, *m_rules, *m_rpc);
+    m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); });
+    m_port = m_http->listen(QHostAddress::LocalHost, port);
+    if (m_port == 0)
+        throw std::runtime_error("Can't listen on 127.0.0.1:" + std::to_string(port));
+}
+
+QUrl LocalServer::url() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QByteArray LocalServer::anonKey() const
+{
+    return m_anonKey;
+}
+
+HttpReply LocalServer::route(const HttpRequest &request)
+{
+    QString path = request.path;
+    while (path.startsWith(QLatin1String("//")))
+        path.remove(0, 1);
+    const bool auth = path.startsWith(QLatin1String("/auth/v1/"));
+    const bool rest = path.startsWith(QLatin1String("/rest/v1/"));
+    if (!auth && !rest)
+        return HttpReply::json(404, R"({"message":"no Route matched with those values"})");
+    QByteArray key = request.header("apikey");
+    if (key.isEmpty())
+        key = request.queryValue(QStringLiteral("apikey")).toUtf8();
+    if (key.isEmpty())
+        return HttpReply::json(401, R"({"message":"No API key found in request"})");
+    if (key != m_anonKey)
+        return HttpReply::json(401, R"({"message":"Invalid API key"})");
+    if (auth)
+        return m_auth->handle(request, path.mid(9));
+    return m_rest->handle(request, path.mid(9), m_auth->restCaller(request));
+}
+
+QString LocalServer::createUser(const QString &email, const QString &password, const NewProfile &profile)
+{
+    return m_auth->createUser(email, password, profile);
+}
+
+QString LocalServer::createWorkspace(const QString &name, const QList<std::pair<QString, QString>> &members,
+                                     const QString &plan)
+{
+    Transaction transaction(*m_db);
+    const QString id = m_db->insertRow(*Schema::instance().table("workspaces"),
+                                       {{"name", name}, {"slug", m_rpc->uniqueSlug(QStringLiteral("workspaces"), name)}})
+                           .value("id")
+                           .toString();
+    for (const auto &[userId, role] : members)
+        m_db->insertRow(*Schema::instance().table("workspace_members"),
+                        {{"workspace_id", id}, {"user_id", userId}, {"role", role}});
+    m_db->insertRow(*Schema::instance().table("workspace_billing"), {{"workspace_id", id}, {"plan", plan}});
+    transaction.commit();
+    return id;
+}
+
+QString LocalServer::createProject(const QString &workspaceId, const QString &name, const QString &key)
+{
+    return m_db->insertRow(*Schema::instance().table("projects"),
+                           {{"workspace_id", workspaceId.isEmpty() ? QVariant() : QVariant(workspaceId)},
+                            {"name", name},
+                            {"slug", m_rpc->uniqueSlug(QStringLiteral("projects"), name, workspaceId)},
+                            {"key", key}})
+        .value("id")
+        .toString();
+}
+
+void LocalServer::addProjectMember(const QString &projectId, const QString &userId, const QStringList &roles, bool admin)
+{
+    m_db->insertRow(*Schema::instance().table("project_members"),
+                    {{"project_id", projectId},
+                     {"user_id", userId},
+                     {"roles", QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(roles)).toJson(QJsonDocument::Compact))},
+                     {"is_admin", admin ? 1 : 0}});
+}
+
+} // namespace Server

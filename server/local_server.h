@@ -1,0 +1,67 @@
+#pragma once
+
+#include "auth_service.h"
+
+#include <QJsonArray>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+namespace Server {
+
+class AccessRules;
+class Database;
+class HttpServer;
+class RestService;
+class RpcFunctions;
+
+//! The local stand-in for the hosted backend: one loopback port, one data folder.
+//! Tests start it in-process on port 0 with a temporary folder.
+class LocalServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LocalServer(QObject *parent = nullptr);
+    ~LocalServer() override;
+
+    //! Opens \a dataDir (creating it, its database and its secrets on first start)
+    //! and listens on 127.0.0.1:\a port (0 picks a free port). Throws std::runtime_error.
+    void start(const QString &dataDir, quint16 port = 0);
+
+    quint16 port() const { return m_port; }
+    //! `http://127.0.0.1:<port>`
+    QUrl url() const;
+    //! The public client key every request sends as `apikey`.
+    QByteArray anonKey() const;
+    QString dataDir() const { return m_dataDir; }
+
+    Database &database() { return *m_db; }
+    AuthService &auth() { return *m_auth; }
+    RpcFunctions &rpc() { return *m_rpc; }
+
+    //! A confirmed account with its profile; returns the user id.
+    QString createUser(const QString &email, const QString &password, const NewProfile &profile = {});
+    //! A workspace with the given members (user id → "admin" or "member") and a billing plan.
+    QString createWorkspace(const QString &name, const QList<std::pair<QString, QString>> &members,
+                            const QString &plan = QStringLiteral("free"));
+    //! A project in \a workspaceId (may be empty) with key \a key.
+    QString createProject(const QString &workspaceId, const QString &name, const QString &key);
+    void addProjectMember(const QString &projectId, const QString &userId, const QStringList &roles, bool admin = false);
+
+private:
+    HttpReply route(const HttpRequest &request);
+    QByteArray readOrCreateSecret(const QString &name, const std::function<QByteArray()> &make);
+
+    QString m_dataDir;
+    quint16 m_port = 0;
+    QByteArray m_anonKey;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<AccessRules> m_rules;
+    std::unique_ptr<RpcFunctions> m_rpc;
+    std::unique_ptr<RestService> m_rest;
+    std::unique_ptr<HttpServer> m_http;
+};
+
+} // namespace Server

@@ -1,0 +1,70 @@
+#include "demo_seed.h"
+#include "local_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantoly-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The local stand-in for Vantoly's hosted backend."));
+    parser.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("dir"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The port on 127.0.0.1 (0 picks a free one)."),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption printConfig(QStringLiteral("print-config"),
+                                         QStringLiteral("Print the Info.ini lines for this server once it listens."));
+    const QCommandLineOption seedDemo(QStringLiteral("seed-demo"),
+                                      QStringLiteral("Fill an empty data folder with the demo data and print the demo sign-ins."));
+    parser.addOptions({data, port, seedDemo, printConfig});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!parser.isSet(data)) {
+        err << "vantoly-server: --data <dir> is required.\n";
+        return 2;
+    }
+    bool portOk = false;
+    const uint portNumber = parser.value(port).toUInt(&portOk);
+    if (!portOk || portNumber > 65535) {
+        err << "vantoly-server: --port takes a number from 0 to 65535.\n";
+        return 2;
+    }
+
+    Server::LocalServer server;
+    try {
+        server.start(parser.value(data), quint16(portNumber));
+    } catch (const std::exception &error) {
+        err << "vantoly-server: " << error.what() << '\n';
+        return 1;
+    }
+    if (parser.isSet(seedDemo)) {
+        try {
+            const auto accounts = Server::DemoSeed::run(server);
+            if (accounts.isEmpty()) {
+                out << "The data folder holds accounts already; demo passwords are in "
+                    << server.dataDir() << "/demo-passwords\n";
+            } else {
+                out << "Demo sign-ins (also in " << server.dataDir() << "/demo-passwords):\n";
+                for (const auto &[email, password] : accounts)
+                    out << "  " << email << "  " << password << '\n';
+            }
+        } catch (const std::exception &error) {
+            err << "vantoly-server: the demo seed failed: " << error.what() << '\n';
+            return 1;
+        }
+    }
+    out << "Listening on " << server.url().toString() << '\n';
+    if (parser.isSet(printConfig)) {
+        out << "SupabaseURL=" << server.url().toString() << '\n'
+            << "SupabaseKey=" << server.anonKey() << '\n'
+            << "VantolySite=" << server.url().toString() << '\n';
+    }
+    out.flush();
+    return app.exec();
+}

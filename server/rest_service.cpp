@@ -1,0 +1,922 @@
+#include "rest_service.h"
+
+#include "json_text.h"
+#include "rpc_functions.h"
+#include "values.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace Server {
+
+namespace {
+
+const QByteArray singleObjectType = "application/vnd.pgrst.object+json";
+
+[[noreturn]] void badQuery(const QString &message, const QString &details = {})
+{
+    throw restError(400, QStringLiteral("PGRST100"), message, details.isEmpty() ? QJsonValue() : QJsonValue(details));
+}
+
+[[noreturn]] void badBody(const QString &message = QStringLiteral("Empty or invalid json"))
+{
+    throw restError(400, QStringLiteral("PGRST102"), message);
+}
+
+struct Prefer {
+    QString returns = QStringLiteral("minimal");
+    QString resolution;
+    QString count;
+    bool missingDefault = false;
+    QStringList applied;
+};
+
+Prefer parsePrefer(const HttpRequest &request)
+{
+    Prefer prefer;
+    for (const auto &[name, value] : request.headers) {
+        if (name != "prefer")
+            continue;
+        for (const QByteArray &part : value.split(',')) {
+            const QString item = QString::fromLatin1(part.trimmed());
+            const QString key = item.section(u'=', 0, 0), val = item.section(u'=', 1);
+            if (key == QLatin1String("return") && (val == QLatin1String("minimal") || val == QLatin1String("representation") || val == QLatin1String("headers-only"))) {
+                prefer.returns = val;
+                prefer.applied.append(item);
+            } else if (key == QLatin1String("resolution") && (val == QLatin1String("merge-duplicates") || val == QLatin1String("ignore-duplicates"))) {
+                prefer.resolution = val;
+                prefer.applied.append(item);
+            } else if (key == QLatin1String("count") && val == QLatin1String("exact")) {
+                prefer.count = val;
+                prefer.applied.append(item);
+            } else if (key == QLatin1String("missing") && val == QLatin1String("default")) {
+                prefer.missingDefault = true;
+                prefer.applied.append(item);
+            }
+        }
+    }
+    return prefer;
+}
+
+bool wantsSingle(const HttpRequest &request)
+{
+    return request.header("accept").contains(singleObjectType);
+}
+
+// Splits on top-level commas; parentheses and double quotes nest.
+QStringList splitTopLevel(const QString &text)
+{
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'\\' && i + 1 < text.size()) {
+                current += text.at(++i);
+                continue;
+            }
+            if (c == u'"')
+                quoted = false;
+            current += c;
+            continue;
+        }
+        if (c == u'"')
+            quoted = true;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (c == u',' && depth == 0) {
+            parts.append(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty() || !parts.isEmpty())
+        parts.append(current);
+    return parts;
+}
+
+QString unquote(const QString &value)
+{
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString stripSpaces(const QString &text)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (!quoted && c.isSpace())
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+bool isJsonKey(const QString &key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return pattern.match(key).hasMatch();
+}
+
+[[noreturn]] void unknownColumn(const Table &table, const QString &name)
+{
+    throw restError(400, QStringLiteral("42703"), QStringLiteral("column %1.%2 does not exist").arg(table.name, name.left(100)));
+}
+
+const Column &columnOf(const Table &table, const QString &name)
+{
+    const Column *column = table.column(name);
+    if (!column)
+        unknownColumn(table, name);
+    return *column;
+}
+
+// `col->>key` as text (numbers keep their written text), `col->key` as JSON.
+QString jsonPathSql(const QString &qualified, const QString &key, bool asText)
+{
+    const QString path = QStringLiteral("'$.") + key + u'\'';
+    if (!asText)
+        return QStringLiteral("json(%1 -> %2)").arg(qualified, path);
+    return QStringLiteral("CASE json_type(%1, %2) WHEN 'text' THEN json_extract(%1, %2) WHEN 'null' THEN NULL "
+                          "ELSE (%1 -> %2) || '' END")
+        .arg(qualified, path);
+}
+
+struct SelectItem {
+    enum Kind { Star, Plain, JsonPath, Embed } kind = Plain;
+    QString alias, column, jsonKey;
+    bool jsonText = true;
+    // Embeds
+    QString relation, hint;
+    bool inner = false;
+    QList<SelectItem> children;
+};
+
+QList<SelectItem> parseSelect(const QString &text)
+{
+    QList<SelectItem> items;
+    const QString cleaned = stripSpaces(text.isEmpty() ? QStringLiteral("*") : text);
+    for (const QString &part : splitTopLevel(cleaned)) {
+        if (part.isEmpty())
+            badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)), QStringLiteral("empty item"));
+        if (part.startsWith(QLatin1String("...")) || part.contains(QLatin1String("::")))
+            badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)),
+                     QStringLiteral("spreads and casts are not supported"));
+        SelectItem item;
+        QString rest = part;
+        const qsizetype paren = rest.indexOf(u'(');
+        const qsizetype colon = rest.indexOf(u':');
+        if (colon > 0 && (paren < 0 || colon < paren)) {
+            item.alias = unquote(rest.left(colon));
+            rest = rest.mid(colon + 1);
+        }
+        if (rest == QLatin1String("*")) {
+            item.kind = SelectItem::Star;
+        } else if (rest.contains(u'(')) {
+            if (!rest.endsWith(u')'))
+                badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)));
+            const qsizetype open = rest.indexOf(u'(');
+            QStringList nameParts = rest.left(open).split(u'!');
+            item.kind = SelectItem::Embed;
+            item.relation = nameParts.takeFirst();
+            for (const QString &hint : nameParts) {
+                if (hint == QLatin1String("inner"))
+                    item.inner = true;
+                else if (hint != QLatin1String("left"))
+                    item.hint = hint;
+            }
+            item.children = parseSelect(rest.mid(open + 1, rest.size() - open - 2));
+            if (item.alias.isEmpty())
+                item.alias = item.relation;
+        } else if (rest.contains(QLatin1String("->"))) {
+            const bool asText = rest.contains(QLatin1String("->>"));
+            const QStringList pieces = rest.split(asText ? QStringLiteral("->>") : QStringLiteral("->"));
+            if (pieces.size() != 2 || !isJsonKey(pieces[1]))
+                badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)),
+                         QStringLiteral("one JSON member per path is supported"));
+            item.kind = SelectItem::JsonPath;
+            item.column = pieces[0];
+            item.jsonKey = pieces[1];
+            item.jsonText = asText;
+            if (item.alias.isEmpty())
+                item.alias = item.jsonKey;
+        } else {
+            item.kind = SelectItem::Plain;
+            item.column = unquote(rest);
+            if (item.alias.isEmpty())
+                item.alias = item.column;
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+struct Relation {
+    const Table *target = nullptr;
+    QStringList targetColumns, parentColumns; // target.targetColumns[i] = parent.parentColumns[i]
+    bool toOne = false;
+};
+
+Relation resolveRelation(const Table &parent, const SelectItem &item)
+{
+    const Table *target = Schema::instance().exposedTable(item.relation);
+    const auto notFound = [&]() -> Relation {
+        throw restError(400, QStringLiteral("PGRST200"),
+                        QStringLiteral("Could not find a relationship between '%1' and '%2' in the schema cache")
+                            .arg(parent.name, item.relation.left(100)));
+    };
+    if (!target)
+        return notFound();
+    QList<Relation> candidates;
+    for (const ForeignKey &fk : parent.foreignKeys) {
+        if (fk.table == target->name && (item.hint.isEmpty() || fk.columns.contains(item.hint)))
+            candidates.append({target, fk.references, fk.columns, true});
+    }
+    for (const ForeignKey &fk : target->foreignKeys) {
+        if (fk.table == parent.name && (item.hint.isEmpty() || fk.columns.contains(item.hint)))
+            candidates.append({target, fk.columns, fk.references, target->isConflictTarget(fk.columns)});
+    }
+    if (candidates.isEmpty())
+        return notFound();
+    if (candidates.size() > 1)
+        throw restError(300, QStringLiteral("PGRST201"),
+                        QStringLiteral("Could not embed because more than one relationship was found for '%1' and '%2'")
+                            .arg(parent.name, target->name),
+                        {}, QStringLiteral("Try changing '%1' to one of the foreign key columns, e.g. '%1!%2'")
+                                .arg(target->name, candidates.first().toOne ? candidates.first().parentColumns.first()
+                                                                             : candidates.first().targetColumns.first()));
+    return candidates.first();
+}
+
+class QueryBuilder
+{
+public:
+    QueryBuilder(AccessRules &rules, const Caller &caller)
+        : m_rules(rules)
+        , m_caller(caller)
+    {
+    }
+
+    QString nextAlias() { return QStringLiteral("t%1").arg(m_aliases++); }
+
+    void add(const QString &sql, const QVariantList &binds = {})
+    {
+        m_sql += sql;
+        m_binds += binds;
+    }
+    void addRule(const Table &table, const QString &alias)
+    {
+        const SqlPart rule = m_rules.readCondition(table, alias, m_caller);
+        add(u'(' + rule.sql + u')', rule.binds);
+    }
+    void addJoin(const Relation &relation, const QString &alias, const QString &parentAlias)
+    {
+        QStringList parts;
+        for (qsizetype i = 0; i < relation.targetColumns.size(); ++i)
+            parts.append(QStringLiteral("%1.\"%2\" = %3.\"%4\"")
+                             .arg(alias, relation.targetColumns[i], parentAlias, relation.parentColumns[i]));
+        add(parts.join(QStringLiteral(" AND ")));
+    }
+
+    // json_object(…) of the items over `table` under `alias`; embeds' binds in order.
+    void addObject(const Table &table, const QString &alias, const QList<SelectItem> &items)
+    {
+        add(QStringLiteral("json_object("));
+        bool first = true;
+        const auto key = [&](const QString &name) {
+            add(first ? QStringLiteral("?, ") : QStringLiteral(", ?, "), {name});
+            first = false;
+        };
+        for (const SelectItem &item : items) {
+            switch (item.kind) {
+            case SelectItem::Star:
+                for (const Column &column : table.columns) {
+                    key(column.name);
+                    add(Database::columnJsonSql(column, alias + QStringLiteral(".\"") + column.name + u'"'));
+                }
+                break;
+            case SelectItem::Plain: {
+                const Column &column = columnOf(table, item.column);
+                key(item.alias);
+                add(Database::columnJsonSql(column, alias + QStringLiteral(".\"") + column.name + u'"'));
+                break;
+            }
+            case SelectItem::JsonPath: {
+                const Column &column = columnOf(table, item.column);
+                key(item.alias);
+                add(jsonPathSql(alias + QStringLiteral(".\"") + column.name + u'"', item.jsonKey, item.jsonText));
+                break;
+            }
+            case SelectItem::Embed: {
+                const Relation relation = resolveRelation(table, item);
+                const QString child = nextAlias();
+                key(item.alias);
+                if (relation.toOne) {
+                    add(QStringLiteral("json((SELECT "));
+                    addObject(*relation.target, child, item.children);
+                } else {
+                    add(QStringLiteral("coalesce(json((SELECT json_group_array(json(j)) FROM (SELECT "));
+                    addObject(*relation.target, child, item.children);
+                    add(QStringLiteral(" AS j"));
+                }
+                add(QStringLiteral(" FROM \"%1\" %2 WHERE ").arg(relation.target->name, child));
+                addJoin(relation, child, alias);
+                add(QStringLiteral(" AND "));
+                addRule(*relation.target, child);
+                add(relation.toOne ? QStringLiteral("))") : QStringLiteral("))), json('[]'))"));
+                break;
+            }
+            }
+        }
+        add(QStringLiteral(")"));
+    }
+
+    // EXISTS conditions for `!inner` embeds.
+    void addInnerJoins(const Table &table, const QString &alias, const QList<SelectItem> &items)
+    {
+        for (const SelectItem &item : items) {
+            if (item.kind != SelectItem::Embed || !item.inner)
+                continue;
+            const Relation relation = resolveRelation(table, item);
+            const QString child = nextAlias();
+            add(QStringLiteral(" AND EXISTS (SELECT 1 FROM \"%1\" %2 WHERE ").arg(relation.target->name, child));
+            addJoin(relation, child, alias);
+            add(QStringLiteral(" AND "));
+            addRule(*relation.target, child);
+            add(QStringLiteral(")"));
+        }
+    }
+
+    QString sql() const { return m_sql; }
+    QVariantList binds() const { return m_binds; }
+
+private:
+    AccessRules &m_rules;
+    const Caller &m_caller;
+    QString m_sql;
+    QVariantList m_binds;
+    int m_aliases = 1;
+};
+
+const QSet<QString> &reservedParams()
+{
+    static const QSet<QString> names{"select", "order", "limit", "offset", "on_conflict", "columns", "apikey"};
+    return names;
+}
+
+QStringList parseInList(const QString &value, const QString &raw)
+{
+    if (!value.startsWith(u'(') || !value.endsWith(u')'))
+        badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("in needs a list: in.(a,b)"));
+    QStringList out;
+    for (const QString &item : splitTopLevel(value.mid(1, value.size() - 2))) {
+        QString v = item;
+        if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+            v = v.mid(1, v.size() - 2);
+        out.append(v);
+    }
+    return out;
+}
+
+// The WHERE conditions of the request's filters on `table` under `alias`.
+SqlPart filterConditions(const HttpRequest &request, const Table &table, const QString &alias)
+{
+    static const QHash<QString, QString> comparisons{{"eq", "="}, {"neq", "<>"}, {"gt", ">"}, {"gte", ">="},
+                                                     {"lt", "<"}, {"lte", "<="}};
+    SqlPart out;
+    for (const auto &[name, raw] : request.query) {
+        if (reservedParams().contains(name))
+            continue;
+        if (name == QLatin1String("or") || name == QLatin1String("and") || name.contains(u'.'))
+            badQuery(QStringLiteral("failed to parse filter (%1)").arg(name.left(100)),
+                     QStringLiteral("logic trees and embedded filters are not supported"));
+        QString columnName = name, jsonKey;
+        bool jsonPath = false;
+        if (name.contains(QLatin1String("->>"))) {
+            columnName = name.section(QStringLiteral("->>"), 0, 0);
+            jsonKey = name.section(QStringLiteral("->>"), 1);
+            jsonPath = true;
+            if (!isJsonKey(jsonKey))
+                badQuery(QStringLiteral("failed to parse filter (%1)").arg(name.left(100)));
+        }
+        const Column &column = columnOf(table, columnName);
+        const QString qualified = alias + QStringLiteral(".\"") + column.name + u'"';
+        const QString expr = jsonPath ? jsonPathSql(qualified, jsonKey, true) : qualified;
+        QString value = raw;
+        bool negate = false;
+        if (value.startsWith(QLatin1String("not."))) {
+            negate = true;
+            value = value.mid(4);
+        }
+        const QString op = value.section(u'.', 0, 0);
+        const QString operand = value.section(u'.', 1);
+        if (!value.contains(u'.'))
+            badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("expected op.value"));
+        Column textColumn = column;
+        if (jsonPath)
+            textColumn.type = ColumnType::Text;
+        const bool jsonColumn = !jsonPath && (column.type == ColumnType::Json || column.type == ColumnType::TextArray);
+        QString condition;
+        QVariantList binds;
+        if (op == QLatin1String("is")) {
+            const QString v = operand.toLower();
+            if (v == QLatin1String("null") || v == QLatin1String("unknown"))
+                condition = expr + QStringLiteral(" IS NULL");
+            else if (v == QLatin1String("not_null"))
+                condition = expr + QStringLiteral(" IS NOT NULL");
+            else if ((v == QLatin1String("true") || v == QLatin1String("false")) && column.type == ColumnType::Boolean)
+                condition = expr + (v == QLatin1String("true") ? QStringLiteral(" IS 1") : QStringLiteral(" IS 0"));
+            else
+                badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
+                         QStringLiteral("is takes null, not_null, true, false or unknown"));
+        } else if (jsonColumn) {
+            badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
+                     QStringLiteral("JSON columns take only is filters"));
+        } else if (comparisons.contains(op)) {
+            condition = expr + u' ' + comparisons.value(op) + QStringLiteral(" ?");
+            binds.append(Values::fromText(textColumn, operand));
+        } else if (op == QLatin1String("like") || op == QLatin1String("ilike")) {
+            QString pattern = operand;
+            pattern.replace(u'*', u'%');
+            condition = op == QLatin1String("like") ? expr + QStringLiteral(" LIKE ?")
+                                                    : QStringLiteral("lower(%1) LIKE lower(?)").arg(expr);
+            binds.append(pattern);
+        } else if (op == QLatin1String("in")) {
+            const QStringList items = parseInList(operand, raw);
+            QStringList marks;
+            for (const QString &item : items) {
+                marks.append(QStringLiteral("?"));
+                binds.append(Values::fromText(textColumn, item));
+            }
+            condition = marks.isEmpty() ? QStringLiteral("0") : expr + QStringLiteral(" IN (") + marks.join(u',') + u')';
+        } else {
+            badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
+                     QStringLiteral("unknown operator %1").arg(op.left(40)));
+        }
+        out.sql += (negate ? QStringLiteral(" AND NOT (") : QStringLiteral(" AND (")) + condition + u')';
+        out.binds += binds;
+    }
+    return out;
+}
+
+QString orderClause(const HttpRequest &request, const Table &table, const QString &alias)
+{
+    const QString order = stripSpaces(request.queryValue(QStringLiteral("order")));
+    QStringList terms;
+    if (!order.isEmpty()) {
+        for (const QString &term : order.split(u',')) {
+            QStringList parts = term.split(u'.');
+            const Column &column = columnOf(table, parts.takeFirst());
+            QString direction = QStringLiteral("ASC"), nulls;
+            for (const QString &modifier : parts) {
+                if (modifier == QLatin1String("asc"))
+                    direction = QStringLiteral("ASC");
+                else if (modifier == QLatin1String("desc"))
+                    direction = QStringLiteral("DESC");
+                else if (modifier == QLatin1String("nullsfirst"))
+                    nulls = QStringLiteral("NULLS FIRST");
+                else if (modifier == QLatin1String("nullslast"))
+                    nulls = QStringLiteral("NULLS LAST");
+                else
+                    badQuery(QStringLiteral("failed to parse order (%1)").arg(order.left(200)));
+            }
+            // Postgres puts nulls last ascending and first descending.
+            if (nulls.isEmpty())
+                nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST");
+            terms.append(QStringLiteral("%1.\"%2\" %3 %4").arg(alias, column.name, direction, nulls));
+        }
+    }
+    for (const QString &key : table.primaryKey)
+        terms.append(QStringLiteral("%1.\"%2\"").arg(alias, key));
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+qint64 nonNegative(const QString &text, const char *what)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0)
+        badQuery(QStringLiteral("failed to parse %1 (%2)").arg(QLatin1String(what), text.left(40)));
+    return value;
+}
+
+QByteArray jsonArray(const QList<QByteArray> &rows)
+{
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i)
+            out += ',';
+        out += rows[i];
+    }
+    return out + ']';
+}
+
+HttpError notSingle(qsizetype rows)
+{
+    return restError(406, QStringLiteral("PGRST116"), QStringLiteral("Cannot coerce the result to a single JSON object"),
+                     QStringLiteral("The result contains %1 rows").arg(rows));
+}
+
+HttpError fromDbError(const DbError &error)
+{
+    const QString code = error.code();
+    if (code == QLatin1String("23505"))
+        return restError(409, code, QStringLiteral("duplicate key value violates unique constraint"), error.message());
+    if (code == QLatin1String("23503"))
+        return restError(409, code, QStringLiteral("insert or update violates foreign key constraint"), error.message());
+    if (code == QLatin1String("23502") || code == QLatin1String("23514"))
+        return restError(400, code, code == QLatin1String("23502") ? QStringLiteral("null value violates not-null constraint")
+                                                                  : QStringLiteral("new row violates check constraint"),
+                         error.message());
+    return restError(500, code, QStringLiteral("The database failed."));
+}
+
+struct BodyRow {
+    SqlRow values;
+    QJsonObject json;
+};
+
+QList<BodyRow> parseBodyRows(const HttpRequest &request, const Table &table, bool allowArray, bool missingDefault)
+{
+    const QByteArray &body = request.body;
+    if (!JsonText::isValid(body))
+        badBody();
+    QList<QByteArray> objects;
+    const char first = JsonText::firstChar(body);
+    if (first == '{')
+        objects.append(body);
+    else if (first == '[' && allowArray)
+        objects = JsonText::elements(body);
+    else
+        badBody(QStringLiteral("The body must be a JSON object%1").arg(allowArray ? QStringLiteral(" or an array of objects") : QString()));
+
+    QStringList columns;
+    const QString columnsParam = request.queryValue(QStringLiteral("columns"));
+    if (!columnsParam.isNull()) {
+        for (const QString &name : splitTopLevel(stripSpaces(columnsParam))) {
+            const QString plain = unquote(name);
+            if (!table.column(plain))
+                throw restError(400, QStringLiteral("PGRST204"),
+                                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(plain.left(100), table.name));
+            columns.append(plain);
+        }
+    }
+    QList<BodyRow> rows;
+    for (const QByteArray &object : objects) {
+        if (JsonText::firstChar(object) != '{')
+            badBody(QStringLiteral("Every element must be a JSON object"));
+        BodyRow row;
+        const QJsonObject parsed = QJsonDocument::fromJson(object).object();
+        for (const auto &[key, raw] : JsonText::members(object)) {
+            if (!columns.isEmpty() && !columns.contains(key))
+                continue;
+            const Column *column = table.column(key);
+            if (!column)
+                throw restError(400, QStringLiteral("PGRST204"),
+                                QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(key.left(100), table.name));
+            row.values.insert(key, Values::fromJson(table, *column, raw));
+            row.json.insert(key, parsed.value(key));
+        }
+        if (!missingDefault) {
+            for (const QString &name : columns) {
+                if (!row.values.contains(name)) {
+                    row.values.insert(name, Values::fromJson(table, columnOf(table, name), "null"));
+                    row.json.insert(name, QJsonValue::Null);
+                }
+            }
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+RestService::RestService(Database &db, AccessRules &rules, RpcFunctions &rpc)
+    : m_db(db)
+    , m_rules(rules)
+    , m_rpc(rpc)
+{
+}
+
+HttpReply RestService::handle(const HttpRequest &request, const QString &path, const Caller &caller)
+{
+    const bool reading = request.method == "GET" || request.method == "HEAD";
+    const QByteArray profile = request.header(reading ? "accept-profile" : "content-profile");
+    if (!profile.isEmpty() && profile != "public")
+        throw restError(406, QStringLiteral("PGRST106"), QStringLiteral("Invalid schema: %1").arg(QString::fromUtf8(profile.left(60))),
+                        {}, QStringLiteral("Only the following schemas are exposed: public"));
+    try {
+        if (path.startsWith(QLatin1String("rpc/")))
+            return callRpc(request, path.mid(4), caller);
+        const Table *table = Schema::instance().exposedTable(path);
+        if (!table)
+            throw restError(404, QStringLiteral("PGRST205"),
+                            QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(path.left(100)));
+        if (reading)
+            return select(request, *table, caller);
+        if (request.method == "POST")
+            return insert(request, *table, caller);
+        if (request.method == "PATCH")
+            return update(request, *table, caller);
+        if (request.method == "DELETE")
+            return remove(request, *table, caller);
+        throw restError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method: %1").arg(QString::fromLatin1(request.method)));
+    } catch (const DbError &error) {
+        throw fromDbError(error);
+    }
+}
+
+HttpReply RestService::select(const HttpRequest &request, const Table &table, const Caller &caller)
+{
+    const QList<SelectItem> items = parseSelect(request.queryValue(QStringLiteral("select")));
+    const Prefer prefer = parsePrefer(request);
+    qint64 offset = 0, limit = -1;
+    const QByteArray range = request.header("range");
+    if (!range.isEmpty()) {
+        const QString text = QString::fromLatin1(range).section(u'=', -1);
+        offset = nonNegative(text.section(u'-', 0, 0), "range");
+        if (!text.section(u'-', 1).isEmpty())
+            limit = nonNegative(text.section(u'-', 1), "range") - offset + 1;
+    }
+    if (const QString v = request.queryValue(QStringLiteral("offset")); !v.isNull())
+        offset = nonNegative(v, "offset");
+    if (const QString v = request.queryValue(QStringLiteral("limit")); !v.isNull())
+        limit = limit < 0 ? nonNegative(v, "limit") : qMin(limit, nonNegative(v, "limit"));
+
+    QueryBuilder builder(m_rules, caller);
+    const QString alias = QStringLiteral("t0");
+    builder.add(QStringLiteral("SELECT "));
+    builder.addObject(table, alias, items);
+    builder.add(QStringLiteral(" FROM \"%1\" %2 WHERE ").arg(table.name, alias));
+    const qsizetype whereStart = builder.sql().size();
+    const qsizetype whereBindStart = builder.binds().size();
+    builder.addRule(table, alias);
+    const SqlPart filters = filterConditions(request, table, alias);
+    builder.add(filters.sql, filters.binds);
+    builder.addInnerJoins(table, alias, items);
+    const QString where = builder.sql().mid(whereStart);
+    const QVariantList whereBinds = builder.binds().mid(whereBindStart);
+    builder.add(orderClause(request, table, alias));
+    builder.add(QStringLiteral(" LIMIT ? OFFSET ?"), {limit, offset});
+
+    QList<QByteArray> rows;
+    QSqlQuery query = m_db.exec(builder.sql(), builder.binds());
+    while (query.next())
+        rows.append(query.value(0).toString().toUtf8());
+
+    qint64 total = -1;
+    if (!prefer.count.isEmpty() || (rows.isEmpty() && offset > 0))
+        total = m_db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" %2 WHERE ").arg(table.name, alias) + where, whereBinds)
+                    .toLongLong();
+    if (rows.isEmpty() && offset > 0 && offset > total) {
+        HttpError error = restError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+                                    QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(offset).arg(total));
+        HttpReply reply = error.reply();
+        reply.setHeader("Content-Range", "*/" + QByteArray::number(total));
+        throw HttpError(reply);
+    }
+
+    HttpReply reply;
+    const QByteArray totalText = prefer.count.isEmpty() ? QByteArray("*") : QByteArray::number(total);
+    reply.setHeader("Content-Range", (rows.isEmpty() ? QByteArray("*")
+                                                     : QByteArray::number(offset) + '-' + QByteArray::number(offset + rows.size() - 1))
+                                         + '/' + totalText);
+    if (!prefer.count.isEmpty() && total > rows.size())
+        reply.status = 206;
+    if (!prefer.applied.isEmpty())
+        reply.setHeader("Preference-Applied", prefer.applied.join(QStringLiteral(", ")).toLatin1());
+    if (wantsSingle(request)) {
+        if (rows.size() != 1)
+            throw notSingle(rows.size());
+        reply.body = rows.first();
+        reply.contentType = singleObjectType + "; charset=utf-8";
+    } else {
+        reply.body = jsonArray(rows);
+    }
+    if (request.method == "HEAD")
+        reply.body.clear();
+    return reply;
+}
+
+namespace {
+
+// Renders the rows with the given keys through the request's select list, as the caller may read
+// them; nothing unless the request asked for a representation.
+QList<QByteArray> representation(Database &db, AccessRules &rules, const HttpRequest &request, const Prefer &prefer,
+                                 const Table &table, const Caller &caller, const QList<SqlRow> &keys)
+{
+    if (prefer.returns != QLatin1String("representation"))
+        return {};
+    const QList<SelectItem> items = parseSelect(request.queryValue(QStringLiteral("select")));
+    QList<QByteArray> rows;
+    for (const SqlRow &key : keys) {
+        QueryBuilder builder(rules, caller);
+        builder.add(QStringLiteral("SELECT "));
+        builder.addObject(table, QStringLiteral("t0"), items);
+        builder.add(QStringLiteral(" FROM \"%1\" t0 WHERE ").arg(table.name));
+        builder.addRule(table, QStringLiteral("t0"));
+        QVariantList binds;
+        for (const QString &name : table.primaryKey)
+            binds.append(key.value(name));
+        builder.add(QStringLiteral(" AND ") + Database::keyCondition(table.primaryKey, QStringLiteral("t0")), binds);
+        const QVariant row = db.scalar(builder.sql(), builder.binds());
+        if (!row.isNull())
+            rows.append(row.toString().toUtf8());
+    }
+    return rows;
+}
+
+// \a status answers a representation; \a minimalStatus a write that returns no rows.
+// The rows the request's filters select among those the caller may read.
+QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequest &request, const Table &table,
+                                const Caller &caller)
+{
+    QueryBuilder builder(rules, caller);
+    builder.add(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE ").arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name));
+    builder.addRule(table, QStringLiteral("t0"));
+    const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
+    builder.add(filters.sql, filters.binds);
+    builder.add(orderClause(request, table, QStringLiteral("t0")));
+    QList<QJsonObject> rows;
+    QSqlQuery query = db.exec(builder.sql(), builder.binds());
+    while (query.next())
+        rows.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    return rows;
+}
+
+HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus,
+                     const QList<QByteArray> &rows)
+{
+    HttpReply reply;
+    reply.status = status;
+    if (!prefer.applied.isEmpty())
+        reply.setHeader("Preference-Applied", prefer.applied.join(QStringLiteral(", ")).toLatin1());
+    if (prefer.returns != QLatin1String("representation")) {
+        reply.body.clear();
+        reply.contentType.clear();
+        reply.status = minimalStatus;
+        reply.setHeader("Content-Range", rows.isEmpty() ? "*/*" : "0-" + QByteArray::number(rows.size() - 1) + "/*");
+        return reply;
+    }
+    reply.setHeader("Content-Range", rows.isEmpty() ? "*/*" : "0-" + QByteArray::number(rows.size() - 1) + "/*");
+    if (wantsSingle(request)) {
+        reply.body = rows.first();
+        reply.contentType = singleObjectType + "; charset=utf-8";
+    } else {
+        reply.body = jsonArray(rows);
+    }
+    return reply;
+}
+
+QJsonObject merged(QJsonObject row, const QJsonObject &changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        row.insert(it.key(), it.value());
+    return row;
+}
+
+SqlRow conflictKey(const Table &table, const QStringList &columns, const SqlRow &values)
+{
+    SqlRow key;
+    for (const QString &name : columns) {
+        if (!values.contains(name))
+            return {};
+        key.insert(name, values.value(name));
+    }
+    Q_UNUSED(table)
+    return key;
+}
+
+} // namespace
+
+HttpReply RestService::insert(const HttpRequest &request, const Table &table, const Caller &caller)
+{
+    const Prefer prefer = parsePrefer(request);
+    QList<BodyRow> rows = parseBodyRows(request, table, true, prefer.missingDefault);
+    QStringList target = table.primaryKey;
+    if (const QString onConflict = request.queryValue(QStringLiteral("on_conflict")); !onConflict.isNull()) {
+        target.clear();
+        for (const QString &name : stripSpaces(onConflict).split(u','))
+            target.append(columnOf(table, unquote(name)).name);
+        if (!table.isConflictTarget(target))
+            throw restError(400, QStringLiteral("42P10"),
+                            QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT specification"));
+    }
+    const bool upsert = !prefer.resolution.isEmpty();
+    Transaction transaction(m_db);
+    WriteState state;
+    QList<SqlRow> affected;
+    int inserted = 0;
+    for (BodyRow &row : rows) {
+        if (upsert) {
+            const SqlRow key = conflictKey(table, target, row.values);
+            QVariantList binds;
+            for (const QString &name : target)
+                binds.append(key.value(name));
+            const QVariant existing = key.isEmpty() ? QVariant()
+                                                    : m_db.scalar(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE %3")
+                                                                      .arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name,
+                                                                           Database::keyCondition(target, QStringLiteral("t0"))),
+                                                                  binds);
+            if (!existing.isNull()) {
+                if (prefer.resolution == QLatin1String("ignore-duplicates"))
+                    continue;
+                const QJsonObject old = QJsonDocument::fromJson(existing.toString().toUtf8()).object();
+                if (!m_rules.mayUpdate(table, old, caller))
+                    AccessRules::refuse(caller, QStringLiteral("You can't change that %1 row.").arg(table.name));
+                SqlRow changes = row.values;
+                m_rules.checkUpdate(table, old, merged(old, row.json), changes, caller);
+                const QJsonObject updated = m_db.updateRow(table, Database::keyOf(table, old), changes);
+                affected.append(Database::keyOf(table, updated));
+                continue;
+            }
+        }
+        m_rules.checkInsert(table, row.json, row.values, caller, state);
+        const QJsonObject stored = m_db.insertRow(table, row.values);
+        affected.append(Database::keyOf(table, stored));
+        ++inserted;
+    }
+    const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
+    transaction.commit();
+    const int status = upsert && inserted == 0 ? 200 : 201;
+    return writeReply(request, prefer, status, status, rendered);
+}
+
+HttpReply RestService::update(const HttpRequest &request, const Table &table, const Caller &caller)
+{
+    const Prefer prefer = parsePrefer(request);
+    const QList<BodyRow> body = parseBodyRows(request, table, false, true);
+    const BodyRow &changes = body.first();
+    Transaction transaction(m_db);
+    const QList<QJsonObject> targets = matchingRows(m_db, m_rules, request, table, caller);
+    QList<SqlRow> affected;
+    for (const QJsonObject &old : targets) {
+        if (!m_rules.mayUpdate(table, old, caller))
+            continue;
+        SqlRow values = changes.values;
+        m_rules.checkUpdate(table, old, merged(old, changes.json), values, caller);
+        const QJsonObject updated = m_db.updateRow(table, Database::keyOf(table, old), values);
+        affected.append(Database::keyOf(table, updated));
+    }
+    const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
+    transaction.commit();
+    return writeReply(request, prefer, 200, 204, rendered);
+}
+
+HttpReply RestService::remove(const HttpRequest &request, const Table &table, const Caller &caller)
+{
+    const Prefer prefer = parsePrefer(request);
+    Transaction transaction(m_db);
+    const QList<QJsonObject> targets = matchingRows(m_db, m_rules, request, table, caller);
+    QList<SqlRow> keys;
+    for (const QJsonObject &old : targets) {
+        if (m_rules.mayDelete(table, old, caller))
+            keys.append(Database::keyOf(table, old));
+    }
+    const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, keys);
+    for (const SqlRow &key : keys)
+        m_db.deleteRow(table, key);
+    transaction.commit();
+    return writeReply(request, prefer, 200, 204, rendered);
+}
+
+HttpReply RestService::callRpc(const HttpRequest &request, const QString &name, const Caller &caller)
+{
+    QJsonObject args;
+    if (request.method == "POST") {
+        if (!request.body.trimmed().isEmpty()) {
+            const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+            if (!doc.isObject())
+                badBody();
+            args = doc.object();
+        }
+    } else if (request.method == "GET") {
+        for (const auto &[key, value] : request.query)
+            args.insert(key, value);
+    } else {
+        throw restError(405, QStringLiteral("PGRST101"), QStringLiteral("Only GET and POST are allowed for functions"));
+    }
+    Transaction transaction(m_db);
+    const std::optional<QJsonValue> result = m_rpc.call(name, args, caller);
+    transaction.commit();
+    if (!result)
+        return HttpReply::empty(204);
+    if (result->isObject() || result->isArray())
+        return HttpReply::json(200, result->isObject() ? QJsonDocument(result->toObject()).toJson(QJsonDocument::Compact)
+                                                       : QJsonDocument(result->toArray()).toJson(QJsonDocument::Compact));
+    QByteArray scalar = QJsonDocument(QJsonArray{*result}).toJson(QJsonDocument::Compact);
+    return HttpReply::json(200, scalar.mid(1, scalar.size() - 2));
+}
+
+} // namespace Server

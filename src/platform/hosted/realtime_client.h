@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <stdexcept>
+
+class QWebSocket;
+
+namespace Hosted {
+
+namespace Phoenix {
+struct Message;
+}
+
+class RealtimeChannel;
+struct RealtimeChannelOptions;
+
+class RealtimeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+//! The socket's timings; tests shorten them.
+struct RealtimeTimings {
+    std::chrono::milliseconds heartbeatInterval{25000};
+    std::chrono::milliseconds timeout{10000};
+    std::chrono::milliseconds reconnectDelay{7000};
+    int maxRetries = 5;
+    std::chrono::milliseconds disconnectDelay{50000};
+};
+
+//! The realtime socket of one backend: connects when a channel subscribes, sends heartbeats,
+//! reconnects after a lost connection (rejoining its channels) and closes when no channel is left.
+//! Lives on the main thread; every channel event is emitted there, in the order it arrived.
+class RealtimeClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Disconnected, Connecting, Connected };
+    Q_ENUM(State)
+
+    //! \a projectUrl is the backend's address; \a apiKey the project key sent as `apikey`.
+    RealtimeClient(const QUrl &projectUrl, const QString &apiKey, RealtimeTimings timings = {},
+                   QObject *parent = nullptr);
+    ~RealtimeClient() override;
+
+    QUrl socketUrl() const { return m_socketUrl; }
+    const RealtimeTimings &timings() const { return m_timings; }
+    State state() const { return m_state; }
+
+    QString accessToken() const { return m_accessToken; }
+    //! A changed token goes to every joined channel. Clearing a token that was set means the
+    //! session is lost: the socket disconnects and every channel is unsubscribed.
+    void setAccessToken(const QString &token);
+
+    //! The channel for topic "realtime:<name>", created on first use and owned by the client
+    //! until removeChannel(); a later call with the same name returns the same channel.
+    RealtimeChannel *channel(const QString &name, const RealtimeChannelOptions &options);
+    RealtimeChannel *channel(const QString &name);
+    QList<RealtimeChannel *> channels() const { return m_channels; }
+    //! Leaves and deletes the channel.
+    void removeChannel(RealtimeChannel *channel);
+    void removeAllChannels();
+
+    //! Closes the socket without reconnecting; subscribed channels become unsubscribed.
+    void disconnectSocket();
+
+Q_SIGNALS:
+    void stateChanged(Hosted::RealtimeClient::State state);
+
+private:
+    friend class RealtimeChannel;
+
+    void connectSocket();
+    //! Sends a frame now when connected; returns the ref it used, or nothing when not connected.
+    std::optional<QString> push(Phoenix::Message message);
+    bool sendBinary(const QByteArray &frame);
+    QString nextRef();
+
+    void setState(State state);
+    void onConnected();
+    void onClosed();
+    void onTextMessage(const QString &text);
+    void onBinaryMessage(const QByteArray &frame);
+    void sendHeartbeat();
+    void scheduleDisconnectIfIdle();
+    void unsubscribeAll();
+
+    QUrl m_socketUrl;
+    RealtimeTimings m_timings;
+    QString m_accessToken;
+    State m_state = State::Disconnected;
+    QWebSocket *m_socket = nullptr;
+    QList<RealtimeChannel *> m_channels;
+    quint64 m_ref = 0;
+    QString m_heartbeatRef;
+    int m_retries = 0;
+    bool m_closingOnPurpose = false;
+    QTimer m_heartbeatTimer;
+    QTimer m_reconnectTimer;
+    QTimer m_disconnectTimer;
+};
+
+} // namespace Hosted

@@ -1,0 +1,177 @@
+#include "gallery_pane.h"
+
+#include "views/layouts/at_least.h"
+#include "views/layouts/field_grid.h"
+#include "views/layouts/flow.h"
+#include "views/style/styles.h"
+#include "views/theme/account_loading.h"
+#include "views/theme/avatar.h"
+#include "views/theme/date_ago.h"
+#include "views/theme/hover_button.h"
+#include "views/theme/icon.h"
+#include "views/theme/lime_button.h"
+#include "views/theme/load_failed.h"
+#include "views/theme/page_skeleton.h"
+#include "views/theme/project_tile.h"
+#include "views/theme/skeleton.h"
+#include "views/theme/spinner.h"
+#include "views/theme/vantoly_mark.h"
+#include "views/theme/workspace_tile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using Color::Token;
+
+namespace {
+
+QLabel *text(const QString &content, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(content);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setSpacing(12);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return layout;
+}
+
+// A fixed-height frame for the whole-page states.
+QWidget *framed(QWidget *content, int height)
+{
+    content->setFixedHeight(height);
+    return content;
+}
+
+} // namespace
+
+GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setPalette(s.palette);
+    setAutoFillBackground(true);
+    const Tokens &c = s.colors;
+    const auto heading = [&](const QString &content) {
+        return text(content, s.state.titleFont, c[Token::ink]);
+    };
+    const auto caption = [&](const QString &content) {
+        return text(content, s.state.messageFont, c[Token::muted]);
+    };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(14);
+    layout->addWidget(caption(title));
+
+    auto *brand = new QHBoxLayout;
+    brand->setSpacing(6);
+    brand->addWidget(new VantolyMark(s.mark, 56));
+    brand->addSpacing(8);
+    brand->addWidget(text(QStringLiteral("Plan, write and"), s.brand.heading, c[Token::ink]));
+    brand->addWidget(text(QStringLiteral("ship."), s.brand.headingItalic, c[Token::brandText]));
+    brand->addStretch(1);
+    layout->addLayout(brand);
+
+    layout->addWidget(heading(QStringLiteral("Identity")));
+    const QUrl unreachable(QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/workspace-logos/harbor.png"));
+    layout->addLayout(row({
+        new VantolyMark(s.mark, 28),
+        new WorkspaceTile(s.tile, images, QStringLiteral("Northwind Labs"), QStringLiteral("st-blue"), {}, 36),
+        new WorkspaceTile(s.tile, images, QStringLiteral("Acme"), QStringLiteral("bg-brand"), {}, 36),
+        new WorkspaceTile(s.tile, images, QStringLiteral("Harbor & Co"), QStringLiteral("bg-st-violet/20"),
+                          unreachable, 36),
+        new ProjectTile(s.tile, images, QStringLiteral("CHK"), QStringLiteral("Checkout revamp"),
+                        QStringLiteral("bg-brand"), {}, 36),
+        new ProjectTile(s.tile, images, QString(), QStringLiteral("mobile app"), QStringLiteral("st-teal"), {}, 36),
+        new ProjectTile(s.tile, images, QStringLiteral("PAYM"), QStringLiteral("Payments"), QStringLiteral("brand"),
+                        {}, 36),
+    }));
+    auto *maya = new Avatar(s.avatar, images, 28);
+    maya->setPerson(QStringLiteral("MC"), QStringLiteral("st-pink"), {});
+    auto *jonas = new Avatar(s.avatar, images, 28);
+    jonas->setPerson(QStringLiteral("JS"), QStringLiteral("bg-st-green"), {});
+    auto *priya = new Avatar(s.avatar, images, 40);
+    priya->setPerson(QStringLiteral("PR"), QStringLiteral("st-amber"), {});
+    layout->addLayout(row({maya, jonas, priya, new Avatar(s.avatar, images, 28),
+                           caption(QStringLiteral("Maya Chen · Jonas Stein · Priya Rao · nobody"))}));
+
+    layout->addWidget(heading(QStringLiteral("Buttons")));
+    auto *disabled = new LimeButton(s.lime, QStringLiteral("Save changes"));
+    disabled->setEnabled(false);
+    auto *busy = new LimeButton(s.limeSmall, QStringLiteral("Try again"));
+    busy->setBusy(true);
+    auto *chat = new HoverButton(s.hover, Icon::symbol(QStringLiteral("moon"), s.hover.icon, s.hover.iconSize),
+                                 QStringLiteral("Dark"));
+    chat->setContentsMargins(8, 6, 10, 6);
+    auto *iconOnly = new HoverButton(
+        s.hover, Icon::symbol(QStringLiteral("desktopcomputer"), s.hover.icon, s.hover.iconSize), QString());
+    iconOnly->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(row({new LimeButton(s.lime, QStringLiteral("Create project")),
+                           new LimeButton(s.limeSmall, QStringLiteral("Invite")), disabled, busy, chat, iconOnly}));
+
+    layout->addWidget(heading(QStringLiteral("Waiting")));
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(8);
+    bars->addWidget(new Skeleton(s.skeleton, 240, 26, 7));
+    bars->addWidget(new Skeleton(s.skeleton, 0, 13, 6));
+    layout->addLayout(row({new Spinner(s.spinner, 12), new Spinner(s.spinner, 18)}));
+    layout->addLayout(bars);
+
+    layout->addWidget(heading(QStringLiteral("Flow, field grid, at least 360")));
+    auto *chips = new QWidget;
+    auto *flow = new Flow(6, chips);
+    for (const char *tag : {"checkout", "payments", "mobile", "design review", "sprint 3", "release 1.2",
+                            "accessibility", "onboarding"})
+        flow->addWidget(caption(QString::fromLatin1(tag)));
+    layout->addWidget(chips);
+    auto *fields = new QWidget;
+    auto *grid = new FieldGrid({2, 1, 1}, 12, 8, fields);
+    const std::pair<const char *, const char *> cells[] = {
+        {"Owner", "Maya Chen"}, {"Points", "5"}, {"Sprint", "3"}, {"Epic", "CHK-1 Guest checkout"}, {"Release", "1.2"}};
+    for (const auto &[label, value] : cells) {
+        auto *cell = new QWidget;
+        auto *stack = new QVBoxLayout(cell);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(2);
+        stack->addWidget(caption(QString::fromLatin1(label)));
+        QLabel *valueLabel = text(QString::fromLatin1(value), s.state.messageFont, c[Token::ink]);
+        valueLabel->setWordWrap(true);
+        stack->addWidget(valueLabel);
+        grid->addWidget(cell);
+    }
+    layout->addWidget(fields);
+    auto *wide = new QWidget;
+    (new AtLeast(360, wide))->addWidget(caption(QStringLiteral("Shown while this pane is at least 360 wide")));
+    layout->addWidget(wide);
+
+    layout->addWidget(heading(QStringLiteral("Ages")));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList ages;
+    for (const qint64 seconds : {30, 5 * 60, 3 * 3600, 6 * 86400, 40 * 86400})
+        ages.append(Date::ago(now.addSecs(-seconds), now));
+    layout->addWidget(caption(ages.join(QStringLiteral(" · "))));
+
+    layout->addWidget(heading(QStringLiteral("Load failed, account loading")));
+    layout->addWidget(framed(new LoadFailed(s.state, QStringLiteral("Couldn't load the project"),
+                                            QStringLiteral("The server did not answer in time. Check your "
+                                                           "connection and try again.")),
+                             200));
+    auto *loading = new AccountLoading(s.state);
+    loading->setState(true, {});
+    layout->addWidget(framed(loading, 120));
+
+    layout->addWidget(heading(QStringLiteral("Page skeleton")));
+    layout->addWidget(framed(new PageSkeleton(s.pageSkeleton), 460));
+    layout->addStretch(1);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+class ImageCache;
+struct Styles;
+
+//! Every shared control drawn with one appearance's styles.
+class GalleryPane : public QWidget
+{
+    Q_OBJECT
+public:
+    GalleryPane(const Styles &styles, ImageCache *images, const QString &title, QWidget *parent = nullptr);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+//! A layout that owns its items in a list; the layouts here arrange them.
+class ItemLayout : public QLayout
+{
+    Q_OBJECT
+public:
+    using QLayout::QLayout;
+    ~ItemLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+
+protected:
+    const QList<QLayoutItem *> &items() const { return m_items; }
+
+private:
+    QList<QLayoutItem *> m_items;
+};

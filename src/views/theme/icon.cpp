@@ -1,0 +1,42 @@
+#include "views/theme/icon.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+static void initIconResource()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace Icon {
+
+QIcon symbol(const QString &name, const QColor &color, int size)
+{
+    static const bool initialised = (initIconResource(), true);
+    Q_UNUSED(initialised);
+
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
+    if (!renderer.isValid())
+        return {};
+    QIcon icon;
+    // Drawn at 1x and 2x so the icon stays sharp on high-density screens.
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(size * scale, size * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        // The set is drawn in black; keep its shape and take the colour asked for.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), color);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace Icon

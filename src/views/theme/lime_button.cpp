@@ -1,0 +1,92 @@
+#include "views/theme/lime_button.h"
+
+#include "views/style/styles.h"
+#include "views/theme/focus_p.h"
+#include "views/theme/spinner.h"
+
+#include <QPainter>
+
+LimeButton::LimeButton(const LimeButtonStyle &style, const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_style(style)
+    , m_spinner(new Spinner(style.spinner, style.spinnerSize, this))
+{
+    setText(text);
+    setFont(m_style.font);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_spinner->hide();
+}
+
+void LimeButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    setEnabled(!busy);
+    m_spinner->setVisible(busy);
+    updateGeometry();
+    placeSpinner();
+    update();
+}
+
+QSize LimeButton::sizeHint() const
+{
+    int content = fontMetrics().horizontalAdvance(text());
+    if (m_busy)
+        content += m_style.spinnerSize + m_style.spinnerGap;
+    return {content + 2 * m_style.paddingX, m_style.height};
+}
+
+QSize LimeButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void LimeButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = keyboardFocus(event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void LimeButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeSpinner();
+}
+
+void LimeButton::placeSpinner()
+{
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int content = textWidth + m_style.spinnerSize + m_style.spinnerGap;
+    m_spinner->move((width() - content) / 2, (height() - m_style.spinnerSize) / 2);
+}
+
+void LimeButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Disabled: the whole button, label and fill, is faded; it never shows pressed.
+    if (!isEnabled())
+        painter.setOpacity(m_style.disabledOpacity);
+
+    QColor fill = m_style.fill;
+    if (isEnabled() && isDown())
+        fill.setAlphaF(fill.alphaF() * m_style.pressedOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);
+
+    if (hasFocus() && m_keyboardFocus) {
+        painter.setPen(QPen(m_style.focusRing, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_style.radius - 1, m_style.radius - 1);
+    }
+
+    QRect label = rect();
+    if (m_busy)
+        label.setLeft(m_spinner->geometry().right() + 1 + m_style.spinnerGap);
+    painter.setPen(m_style.label);
+    painter.drawText(label, m_busy ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter, text());
+}

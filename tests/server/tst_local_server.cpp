@@ -1,0 +1,593 @@
+#include "http_client.h"
+#include "database.h"
+#include "demo_seed.h"
+#include "local_server.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Server;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse 42");
+
+QByteArray json(const QJsonValue &value)
+{
+    return value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                            : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestLocalServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void signIn_data();
+    void signIn();
+    void refreshRotates();
+    void badTokens_data();
+    void badTokens();
+    void queries_data();
+    void queries();
+    void singleObject();
+    void pagesOf2500Rows();
+    void upserts();
+    void updateAndDelete();
+    void badInput_data();
+    void badInput();
+    void rpc();
+    void reads_data();
+    void reads();
+    void refusedWrites_data();
+    void refusedWrites();
+    void serverWrittenIds();
+    void demoSeed();
+
+private:
+    HttpClient clientFor(const QString &who);
+
+    QTemporaryDir m_dir;
+    LocalServer m_server;
+    QHash<QString, QString> m_ids;    // person → user id
+    QHash<QString, QByteArray> m_tokens; // person → access token
+    QString m_workspace, m_project, m_otherProject;
+};
+
+void TestLocalServer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_server.start(m_dir.path(), 0);
+    QVERIFY(m_server.port() > 0);
+    for (const char *secret : {"jwt-secret", "anon-key"}) {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(m_dir.filePath(secret)) & others, QFileDevice::Permissions());
+    }
+
+    for (const QString who : {"po", "dev", "stakeholder", "outsider"})
+        m_ids[who] = m_server.createUser(who + "@acme.test", password, {who == "po" ? "Pat Owner" : who, {}, {}, {}, "Title"});
+    m_workspace = m_server.createWorkspace("Acme", {{m_ids["po"], "admin"}, {m_ids["dev"], "member"}, {m_ids["stakeholder"], "member"}});
+    m_project = m_server.createProject(m_workspace, "Shop", "SH");
+    m_server.addProjectMember(m_project, m_ids["po"], {"po"}, true);
+    m_server.addProjectMember(m_project, m_ids["dev"], {"developer"});
+    m_server.addProjectMember(m_project, m_ids["stakeholder"], {"stakeholder"});
+    const QString other = m_server.createWorkspace("Other", {{m_ids["outsider"], "admin"}});
+    m_otherProject = m_server.createProject(other, "Secret", "SE");
+    m_server.addProjectMember(m_otherProject, m_ids["outsider"], {"po"}, true);
+
+    for (const QString &who : m_ids.keys()) {
+        HttpClient client(m_server.url(), m_server.anonKey());
+        QCOMPARE(client.signIn(who + "@acme.test", password).status, 200);
+        m_tokens[who] = client.token();
+    }
+
+    // A small tree: folder docs, the brief with an approved v1 and a v2 draft, a story owned by the stakeholder.
+    HttpClient po = clientFor("po");
+    const QJsonArray files{
+        QJsonObject{{"project_id", m_project}, {"id", "docs"}, {"name", "docs"}, {"type", "folder"}},
+        QJsonObject{{"project_id", m_project}, {"id", "brief"}, {"parent_id", "docs"}, {"name", "brief.md"},
+                    {"type", "file"}, {"kind", "markdown"}, {"doc_role", "brief"}},
+        QJsonObject{{"project_id", m_project}, {"id", "s1"}, {"parent_id", "docs"}, {"name", "SH-1.story"}, {"type", "file"},
+                    {"kind", "markdown"}, {"doc_role", "story"}}};
+    QCOMPARE(po.send("POST", "/rest/v1/files", json(files)).status, 201);
+    // Written as text so the story's sprint keeps its "4.0".
+    const QByteArray story = R"({"story":{"key":"SH-1","status":"ready","owner":"$S","points":3,"sprint":4.0}})";
+    QCOMPARE(po.send("PATCH", "/rest/v1/files?id=eq.s1&project_id=eq." + m_project, QByteArray(story).replace("$S", m_ids["stakeholder"].toUtf8())).status, 204);
+    const QJsonArray versions{
+        QJsonObject{{"project_id", m_project}, {"file_id", "brief"}, {"v", 1}, {"status", "approved"}, {"content", "# Brief"}, {"author", "Pat Owner"}},
+        QJsonObject{{"project_id", m_project}, {"file_id", "brief"}, {"v", 2}, {"status", "draft"}, {"content", "# Brief 2"}, {"author", "Pat Owner"}}};
+    QCOMPARE(po.send("POST", "/rest/v1/file_versions", json(versions)).status, 201);
+    for (const QString who : {"po", "dev"}) {
+        HttpClient client = clientFor(who);
+        const QJsonObject message{{"project_id", m_project}, {"id", "m-" + who}, {"owner_id", m_ids[who]}, {"role", "user"}, {"text", "hi from " + who}, {"at", "2026-03-05T09:32:55.123Z"}};
+        QCOMPARE(client.send("POST", "/rest/v1/chat_messages", json(message)).status, 201);
+        const QJsonObject read{{"project_id", m_project}, {"user_id", m_ids[who]}, {"unread", 0}};
+        QCOMPARE(client.send("POST", "/rest/v1/chat_reads", json(read)).status, 201);
+    }
+}
+
+HttpClient TestLocalServer::clientFor(const QString &who)
+{
+    HttpClient client(m_server.url(), m_server.anonKey());
+    client.setToken(m_tokens.value(who));
+    return client;
+}
+
+void TestLocalServer::signIn_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("right password") << "po@acme.test" << password << 200 << "" << "";
+    QTest::newRow("address in capitals") << "PO@Acme.test" << password << 200 << "" << "";
+    QTest::newRow("wrong password") << "po@acme.test" << "nope" << 400 << "invalid_credentials" << "Invalid login credentials";
+    QTest::newRow("unknown person") << "who@acme.test" << password << 400 << "invalid_credentials" << "Invalid login credentials";
+    QTest::newRow("no address") << "" << password << 400 << "validation_failed" << "missing email or phone";
+}
+
+void TestLocalServer::signIn()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    HttpClient client(m_server.url(), m_server.anonKey());
+    const HttpClient::Reply reply = client.signIn(email, password);
+    QCOMPARE(reply.status, status);
+    if (status == 200) {
+        const QJsonObject session = reply.json().object();
+        QVERIFY(!session.value("refresh_token").toString().isEmpty());
+        QCOMPARE(session.value("expires_in").toInt(), 3600);
+        QCOMPARE(session.value("user").toObject().value("id").toString(), m_ids["po"]);
+        QCOMPARE(client.get("/auth/v1/user").json().object().value("email").toString(), "po@acme.test");
+    } else {
+        QCOMPARE(reply.code(), code);
+        QCOMPARE(reply.message(), message);
+        QCOMPARE(reply.header("x-sb-error-code"), code.toUtf8());
+    }
+}
+
+void TestLocalServer::refreshRotates()
+{
+    HttpClient client(m_server.url(), m_server.anonKey());
+    const QString first = client.signIn("dev@acme.test", password).json().object().value("refresh_token").toString();
+    const auto refresh = [&](const QString &token) {
+        return client.send("POST", "/auth/v1/token?grant_type=refresh_token", json(QJsonObject{{"refresh_token", token}}),
+                           {{"X-Supabase-Api-Version", "2024-01-01"}});
+    };
+    const HttpClient::Reply rotated = refresh(first);
+    QCOMPARE(rotated.status, 200);
+    const QString second = rotated.json().object().value("refresh_token").toString();
+    QVERIFY(second != first);
+
+    const HttpClient::Reply reused = refresh(first);
+    QCOMPARE(reused.status, 400);
+    QCOMPARE(reused.code(), "refresh_token_already_used");
+    QCOMPARE(reused.message(), "Invalid Refresh Token: Already Used");
+    // Reuse ends the session, so the token it rotated to is gone too.
+    QCOMPARE(refresh(second).code(), "refresh_token_not_found");
+
+    // Sign-out ends only that session.
+    const QString third = client.signIn("dev@acme.test", password).json().object().value("refresh_token").toString();
+    QCOMPARE(client.send("POST", "/auth/v1/logout?scope=local").status, 204);
+    QCOMPARE(refresh(third).code(), "refresh_token_not_found");
+    QCOMPARE(client.get("/auth/v1/user").status, 403);
+    QCOMPARE(clientFor("dev").get("/auth/v1/user").status, 200);
+}
+
+void TestLocalServer::badTokens_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("expired") << "expired" << 401 << "PGRST303";
+    QTest::newRow("tampered payload") << "tampered" << 401 << "PGRST301";
+    QTest::newRow("garbage") << "garbage" << 401 << "PGRST301";
+    QTest::newRow("no api key") << "nokey" << 401 << "";
+}
+
+void TestLocalServer::badTokens()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    HttpClient client = clientFor("po");
+    QByteArray token = m_tokens["po"];
+    if (kind == "expired") {
+        m_server.auth().setAccessTokenLifetime(-10);
+        HttpClient fresh(m_server.url(), m_server.anonKey());
+        QCOMPARE(fresh.signIn("po@acme.test", password).status, 200);
+        m_server.auth().setAccessTokenLifetime(3600);
+        token = fresh.token();
+    } else if (kind == "tampered") {
+        QList<QByteArray> parts = token.split('.');
+        QJsonObject claims = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
+        claims["sub"] = m_ids["outsider"];
+        parts[1] = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        token = parts.join('.');
+    } else if (kind == "garbage") {
+        token = "not-a-token";
+    }
+    client.setToken(token);
+    const HttpClient::Reply reply = kind == "nokey" ? HttpClient(m_server.url(), "").get("/rest/v1/projects")
+                                                    : client.get("/rest/v1/projects");
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.code(), code);
+    if (kind == "expired")
+        QVERIFY(reply.header("www-authenticate").contains("JWT expired"));
+    if (kind != "nokey")
+        QCOMPARE(client.get("/auth/v1/user").status, 403);
+}
+
+void TestLocalServer::queries_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected"); // the compact JSON body
+
+    QTest::newRow("columns with spaces, eq, order")
+        << "files?select=id,%20name&project_id=eq.$P&order=id.asc" << R"([{"id":"brief","name":"brief.md"},{"id":"docs","name":"docs"},{"id":"s1","name":"SH-1.story"}])";
+    QTest::newRow("neq and is.null")
+        << "files?select=id&project_id=eq.$P&parent_id=is.null" << R"([{"id":"docs"}])";
+    QTest::newRow("not.is.null on JSON")
+        << "files?select=id&project_id=eq.$P&story=not.is.null" << R"([{"id":"s1"}])";
+    QTest::newRow("in with quoted value")
+        << "files?select=id&project_id=in.($P)&id=in.(s1,%22brief%22)&order=id.desc" << R"([{"id":"s1"},{"id":"brief"}])";
+    QTest::newRow("->> keeps the written number")
+        << "files?select=status:story-%3E%3Estatus,sprint:story-%3E%3Esprint,points:story-%3E%3Epoints&story=not.is.null"
+        << R"([{"status":"ready","sprint":"4.0","points":"3"}])";
+    QTest::newRow("to-many embed")
+        << "projects?select=key,project_members(roles,is_admin)&id=eq.$P&project_members.limit=9"
+        << "";
+    QTest::newRow("embed, order desc nullslast")
+        << "file_versions?select=v,status,files(name)&project_id=eq.$P&order=v.desc.nullslast"
+        << R"([{"v":2,"status":"draft","files":{"name":"brief.md"}},{"v":1,"status":"approved","files":{"name":"brief.md"}}])";
+    QTest::newRow("gte on integers")
+        << "file_versions?select=v&project_id=eq.$P&v=gte.2" << R"([{"v":2}])";
+    QTest::newRow("timestamps in the hosted format")
+        << "chat_messages?select=at,streaming&id=eq.m-po" << R"([{"at":"2026-03-05T09:32:55.123+00:00","streaming":false}])";
+    QTest::newRow("not.eq")
+        << "file_versions?select=v&project_id=eq.$P&status=not.eq.draft" << R"([{"v":1}])";
+}
+
+void TestLocalServer::queries()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    HttpClient client = clientFor("po");
+    const HttpClient::Reply reply = client.get("/rest/v1/" + QString(query).replace("$P", m_project));
+    if (expected.isEmpty()) { // embeds in a parameter are refused, not ignored
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.code(), "PGRST100");
+        return;
+    }
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(QString::fromUtf8(reply.body), expected);
+}
+
+void TestLocalServer::singleObject()
+{
+    HttpClient client = clientFor("po");
+    const QList<std::pair<QByteArray, QByteArray>> single{{"Accept", "application/vnd.pgrst.object+json"}};
+    const HttpClient::Reply one = client.get("/rest/v1/projects?select=key,project_members(user_id)&id=eq." + m_project, single);
+    QCOMPARE(one.status, 200);
+    QCOMPARE(one.json().object().value("key").toString(), "SH");
+    QCOMPARE(one.json().object().value("project_members").toArray().size(), 3);
+    const HttpClient::Reply none = client.get("/rest/v1/projects?id=eq." + m_otherProject, single);
+    QCOMPARE(none.status, 406);
+    QCOMPARE(none.code(), "PGRST116");
+    QCOMPARE(none.json().object().value("details").toString(), "The result contains 0 rows");
+}
+
+void TestLocalServer::pagesOf2500Rows()
+{
+    HttpClient client = clientFor("po");
+    QJsonArray rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
+                                {"data", QJsonObject{{"id", i}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
+    QCOMPARE(client.send("POST", "/rest/v1/project_records", json(rows)).status, 201);
+    QStringList ids;
+    for (int offset = 0;; offset += 1000) {
+        const HttpClient::Reply page = client.get(QString("/rest/v1/project_records?select=id&project_id=eq.%1&collection=eq.checklist&order=id.asc&offset=%2&limit=1000").arg(m_project).arg(offset));
+        QCOMPARE(page.status, 200);
+        const QJsonArray items = page.json().array();
+        QCOMPARE(page.header("content-range"), items.isEmpty() ? QByteArray("*/*") : QString("%1-%2/*").arg(offset).arg(offset + items.size() - 1).toUtf8());
+        for (const QJsonValue &item : items)
+            ids.append(item.toObject().value("id").toString());
+        if (items.size() < 1000)
+            break;
+    }
+    QCOMPARE(ids.size(), 2500);
+    QCOMPARE(ids.first(), "c0000");
+    QCOMPARE(ids.last(), "c2499");
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 2500);
+
+    const HttpClient::Reply counted = client.get(QString("/rest/v1/project_records?select=id&project_id=eq.%1&collection=eq.checklist&offset=10&limit=5").arg(m_project), {{"Prefer", "count=exact"}});
+    QCOMPARE(counted.status, 206);
+    QCOMPARE(counted.header("content-range"), "10-14/2500");
+    const HttpClient::Reply beyond = client.get(QString("/rest/v1/project_records?project_id=eq.%1&collection=eq.checklist&offset=3000").arg(m_project));
+    QCOMPARE(beyond.status, 416);
+    QCOMPARE(beyond.code(), "PGRST103");
+}
+
+void TestLocalServer::upserts()
+{
+    HttpClient client = clientFor("po");
+    const QJsonObject placeholder{{"project_id", m_project}, {"id", "m-up"}, {"owner_id", m_ids["po"]}, {"role", "user"}, {"text", "first"}};
+    const QList<std::pair<QByteArray, QByteArray>> ignore{{"Prefer", "resolution=ignore-duplicates, return=representation"}};
+    HttpClient::Reply first = client.send("POST", "/rest/v1/chat_messages?on_conflict=project_id,id", json(placeholder), ignore);
+    QCOMPARE(first.status, 201);
+    QCOMPARE(first.json().array().size(), 1);
+    QJsonObject again = placeholder;
+    again["text"] = "second";
+    const HttpClient::Reply ignored = client.send("POST", "/rest/v1/chat_messages?on_conflict=project_id,id", json(again), ignore);
+    QCOMPARE(ignored.status, 200);
+    QCOMPARE(ignored.body, "[]");
+    QCOMPARE(client.get("/rest/v1/chat_messages?select=text&id=eq.m-up").body, R"([{"text":"first"}])");
+
+    // Merge: the dev's roles change in place; the 200 says nothing was inserted.
+    const QJsonObject member{{"project_id", m_project}, {"user_id", m_ids["dev"]}, {"roles", QJsonArray{"developer", "qa"}}, {"is_admin", false}};
+    const HttpClient::Reply merged = client.send("POST", "/rest/v1/project_members?on_conflict=project_id,user_id", json(member),
+                                                 {{"Prefer", "resolution=merge-duplicates"}});
+    QCOMPARE(merged.status, 200);
+    QCOMPARE(client.get(QString("/rest/v1/project_members?select=roles&user_id=eq.%1&project_id=eq.%2").arg(m_ids["dev"], m_project)).body,
+             R"([{"roles":["developer","qa"]}])");
+    // A plain insert of the same key is a conflict.
+    const HttpClient::Reply duplicate = client.send("POST", "/rest/v1/project_members", json(member));
+    QCOMPARE(duplicate.status, 409);
+    QCOMPARE(duplicate.code(), "23505");
+    QCOMPARE(client.send("POST", "/rest/v1/chat_messages?on_conflict=text", json(again), ignore).code(), "42P10");
+}
+
+void TestLocalServer::updateAndDelete()
+{
+    HttpClient client = clientFor("po");
+    const QJsonArray tree{QJsonObject{{"project_id", m_project}, {"id", "tmp"}, {"name", "tmp"}, {"type", "folder"}},
+                          QJsonObject{{"project_id", m_project}, {"id", "tmp-a"}, {"parent_id", "tmp"}, {"name", "a.md"}, {"type", "file"}, {"kind", "markdown"}}};
+    QCOMPARE(client.send("POST", "/rest/v1/files", json(tree)).status, 201);
+    QCOMPARE(client.send("POST", "/rest/v1/file_versions", json(QJsonObject{{"project_id", m_project}, {"file_id", "tmp-a"}, {"v", 1}, {"status", "draft"}, {"author", "Pat Owner"}})).status, 201);
+
+    const HttpClient::Reply renamed = client.send("PATCH", QString("/rest/v1/files?project_id=eq.%1&id=eq.tmp-a").arg(m_project),
+                                                  json(QJsonObject{{"name", "b.md"}}), {{"Prefer", "return=representation"}});
+    QCOMPARE(renamed.status, 200);
+    QCOMPARE(renamed.json().array().at(0).toObject().value("name").toString(), "b.md");
+    QCOMPARE(client.send("PATCH", QString("/rest/v1/files?project_id=eq.%1&id=eq.none").arg(m_project), json(QJsonObject{{"name", "x"}})).status, 204);
+    // A folder can't move into its own subtree.
+    QCOMPARE(client.send("PATCH", QString("/rest/v1/files?project_id=eq.%1&id=eq.tmp").arg(m_project), json(QJsonObject{{"parent_id", "tmp"}})).status, 403);
+
+    QCOMPARE(client.send("DELETE", QString("/rest/v1/files?project_id=eq.%1&id=in.(tmp)").arg(m_project)).status, 204);
+    QCOMPARE(client.get(QString("/rest/v1/files?select=id&project_id=eq.%1&id=like.tmp*").arg(m_project)).body, "[]");
+    QCOMPARE(client.get(QString("/rest/v1/file_versions?select=v&project_id=eq.%1&file_id=eq.tmp-a").arg(m_project)).body, "[]");
+}
+
+void TestLocalServer::badInput_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+    const QByteArray good = R"({"project_id":"$P","id":"bad","name":"bad","type":"file"})";
+    QTest::newRow("malformed JSON") << QByteArray("POST") << "files" << QByteArray(R"({"project_id":)") << 400 << "PGRST102";
+    QTest::newRow("scalar body") << QByteArray("POST") << "files" << QByteArray("42") << 400 << "PGRST102";
+    QTest::newRow("unknown column") << QByteArray("POST") << "files" << QByteArray(good).replace("\"type\"", "\"tpye\"") << 400 << "PGRST204";
+    QTest::newRow("wrong type") << QByteArray("POST") << "files" << QByteArray(good).replace("\"name\":\"bad\"", "\"name\":[1]") << 400 << "22P02";
+    QTest::newRow("null in a required column") << QByteArray("POST") << "files" << QByteArray(good).replace("\"name\":\"bad\"", "\"name\":null") << 400 << "23502";
+    QTest::newRow("second row bad, first not kept") << QByteArray("POST") << "files"
+        << ("[" + good + "," + QByteArray(good).replace("\"id\":\"bad\"", "\"id\":7") + "]") << 400 << "22P02";
+    QTest::newRow("unknown table") << QByteArray("GET") << "nope" << QByteArray() << 404 << "PGRST205";
+    QTest::newRow("unknown operator") << QByteArray("GET") << "files?id=regex.x" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("bad integer") << QByteArray("GET") << "file_versions?v=eq.two" << QByteArray() << 400 << "22P02";
+    QTest::newRow("SQL in a column name") << QByteArray("GET") << "files?select=id,name%3Bdrop%20table%20files" << QByteArray() << 400 << "42703";
+    QTest::newRow("unknown embed") << QByteArray("GET") << "files?select=id,nope(id)" << QByteArray() << 400 << "PGRST200";
+    QTest::newRow("oversized body") << QByteArray("POST") << "files" << QByteArray(11 * 1024 * 1024, ' ') << 413 << "54000";
+    QTest::newRow("unknown function") << QByteArray("POST") << "rpc/drop_all" << QByteArray("{}") << 404 << "PGRST202";
+}
+
+void TestLocalServer::badInput()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    HttpClient client = clientFor("po");
+    const HttpClient::Reply reply = client.send(method, "/rest/v1/" + path, QByteArray(body).replace("$P", m_project.toUtf8()));
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.code(), code);
+    QVERIFY(!reply.message().isEmpty());
+    QCOMPARE(client.get(QString("/rest/v1/files?select=id&id=eq.bad")).body, "[]");
+    QCOMPARE(client.get(QString("/rest/v1/projects?select=key&id=eq.%1").arg(m_project)).status, 200);
+}
+
+void TestLocalServer::rpc()
+{
+    HttpClient po = clientFor("po");
+    const HttpClient::Reply created = po.send("POST", "/rest/v1/rpc/create_workspace", R"({"ws_name":"  Labs ","join_by_domain":true})");
+    QCOMPARE(created.status, 200);
+    const QString workspace = QJsonDocument::fromJson("[" + created.body + "]").array().at(0).toString();
+    QVERIFY(!workspace.isEmpty());
+    QCOMPARE(po.get("/rest/v1/workspaces?select=name,allowed_domain&id=eq." + workspace).body, R"([{"name":"Labs","allowed_domain":"acme.test"}])");
+    const HttpClient::Reply unnamed = po.send("POST", "/rest/v1/rpc/create_workspace", R"({"ws_name":"  ","join_by_domain":false})");
+    QCOMPARE(unnamed.status, 400);
+    QCOMPARE(unnamed.code(), "P0001");
+    QCOMPARE(unnamed.message(), "Give the workspace a name.");
+
+    const HttpClient::Reply invited = po.send("POST", "/rest/v1/rpc/invite_people",
+                                              json(QJsonObject{{"w", workspace}, {"emails", QJsonArray{"new@else.test", "bad address", "po@acme.test"}}, {"member_role", "member"}}));
+    QCOMPARE(invited.status, 200);
+    const QJsonArray rows = invited.json().array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].toObject().value("status").toString(), "invited");
+    QCOMPARE(rows[1].toObject().value("status").toString(), "member");
+    const QString token = rows[0].toObject().value("token").toString();
+    QVERIFY(token.size() >= 32);
+
+    HttpClient outsider = clientFor("outsider");
+    QCOMPARE(outsider.send("POST", "/rest/v1/rpc/invite_people", json(QJsonObject{{"w", workspace}, {"emails", QJsonArray{"x@y.test"}}})).code(), "P0001");
+    QCOMPARE(outsider.send("POST", "/rest/v1/rpc/invite_preview", json(QJsonObject{{"invite_token", token}})).json().array().at(0).toObject().value("workspace_name").toString(), "Labs");
+    // The domain admits the outsider (same address domain); joining twice is a no-op.
+    QCOMPARE(outsider.send("POST", "/rest/v1/rpc/joinable_workspaces", "{}").json().array().at(0).toObject().value("via").toString(), "domain");
+    QCOMPARE(outsider.send("POST", "/rest/v1/rpc/join_workspace", json(QJsonObject{{"w", workspace}})).status, 204);
+    QCOMPARE(outsider.send("POST", "/rest/v1/rpc/join_workspace", json(QJsonObject{{"w", workspace}})).status, 204);
+    const HttpClient::Reply accepted = outsider.send("POST", "/rest/v1/rpc/accept_invite", json(QJsonObject{{"invite_token", token}}));
+    QCOMPARE(accepted.status, 200);
+    QCOMPARE(accepted.body, "\"" + workspace.toUtf8() + "\"");
+    QCOMPARE(clientFor("dev").send("POST", "/rest/v1/rpc/accept_invite", json(QJsonObject{{"invite_token", token}})).message(), "This invite has been used already.");
+    QCOMPARE(po.send("POST", "/rest/v1/rpc/accept_invite", json(QJsonObject{{"invite_token", "nope"}})).message(), "This invite link doesn't work any more.");
+}
+
+void TestLocalServer::reads_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("another workspace's project") << "po" << "projects?select=key&order=key" << R"([{"key":"SH"}])";
+    QTest::newRow("outsider sees only theirs") << "outsider" << "projects?select=key" << R"([{"key":"SE"}])";
+    QTest::newRow("outsider reads no files") << "outsider" << "files?select=id&project_id=eq.$P" << "[]";
+    QTest::newRow("own chat only") << "dev" << "chat_messages?select=id&project_id=eq.$P" << R"([{"id":"m-dev"}])";
+    QTest::newRow("own counters only") << "dev" << "chat_reads?select=unread&project_id=eq.$P" << R"([{"unread":0}])";
+    QTest::newRow("someone else's counter by id") << "dev" << "chat_reads?select=unread&user_id=eq.$po" << "[]";
+    QTest::newRow("no token reads nothing") << "" << "projects?select=key" << "[]";
+    QTest::newRow("embed follows the rules") << "dev" << "projects?select=key,chat_messages(id)&id=eq.$P" << R"([{"key":"SH","chat_messages":[{"id":"m-dev"}]}])";
+}
+
+void TestLocalServer::reads()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    HttpClient client = clientFor(who);
+    const HttpClient::Reply reply = client.get("/rest/v1/" + QString(query).replace("$P", m_project).replace("$po", m_ids["po"]));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(QString::fromUtf8(reply.body), expected);
+}
+
+void TestLocalServer::refusedWrites_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("checker");
+    QTest::addColumn<QString>("check"); // a query that must still answer as before
+    QTest::addColumn<QString>("unchanged");
+
+    QTest::newRow("stakeholder approves a draft") << "stakeholder" << QByteArray("PATCH")
+        << "file_versions?project_id=eq.$P&file_id=eq.brief&v=eq.2&status=eq.draft" << R"({"status":"approved","date":"2026-03-05"})" << 403 << QString("po")
+        << "file_versions?select=status&file_id=eq.brief&v=eq.2" << R"([{"status":"draft"}])";
+    QTest::newRow("developer approves a brief") << "dev" << QByteArray("PATCH")
+        << "file_versions?project_id=eq.$P&file_id=eq.brief&v=eq.2" << R"({"status":"approved"})" << 403 << QString("po")
+        << "file_versions?select=status&file_id=eq.brief&v=eq.2" << R"([{"status":"draft"}])";
+    QTest::newRow("approved text rewritten") << "po" << QByteArray("PATCH")
+        << "file_versions?project_id=eq.$P&file_id=eq.brief&v=eq.1" << R"({"content":"# Changed"})" << 403 << QString("po")
+        << "file_versions?select=content&file_id=eq.brief&v=eq.1" << R"([{"content":"# Brief"}])";
+    QTest::newRow("stakeholder adds a file") << "stakeholder" << QByteArray("POST") << "files"
+        << R"({"project_id":"$P","id":"x","name":"x","type":"file"})" << 403 << QString("po") << "files?select=id&id=eq.x" << "[]";
+    QTest::newRow("stakeholder renames their story") << "stakeholder" << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.s1"
+        << R"({"name":"mine"})" << 403 << QString("po") << "files?select=name&id=eq.s1" << R"([{"name":"SH-1.story"}])";
+    QTest::newRow("forged chat owner") << "dev" << QByteArray("POST") << "chat_messages"
+        << R"({"project_id":"$P","id":"forged","owner_id":"$po","role":"user","text":"as po"})" << 403 << QString("po") << "chat_messages?select=id&id=eq.forged" << "[]";
+    QTest::newRow("assistant text from a client") << "dev" << QByteArray("POST") << "chat_messages"
+        << R"({"project_id":"$P","id":"fake","owner_id":"$dev","role":"assistant","text":"I am the agent"})" << 403 << QString("po") << "chat_messages?select=id&id=eq.fake" << "[]";
+    QTest::newRow("forged counter") << "dev" << QByteArray("POST") << "chat_reads?on_conflict=project_id,user_id"
+        << R"({"project_id":"$P","user_id":"$po","unread":0})" << 403 << QString("po") << "chat_reads?select=unread&user_id=eq.$po" << R"([{"unread":0}])";
+    QTest::newRow("activity under another name") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"activity","id":"a1","data":{"id":"a1","who":"Pat Owner","text":"x","at":1}})" << 403 << QString("po")
+        << "project_records?select=id&id=eq.a1" << "[]";
+    QTest::newRow("write into another workspace's project") << "po" << QByteArray("POST") << "files"
+        << R"({"project_id":"$Q","id":"x","name":"x","type":"file"})" << 403 << QString("po") << "files?select=id&id=eq.x" << "[]";
+    QTest::newRow("update another workspace's project is skipped") << "po" << QByteArray("PATCH") << "projects?id=eq.$Q"
+        << R"({"name":"Mine"})" << 204 << QString("po") << "projects?select=name&id=eq.$P" << R"([{"name":"Shop"}])";
+    QTest::newRow("facts from a non-planner") << "dev" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"facts":{"sprints":[]}})" << 403 << QString("po") << "projects?select=facts&id=eq.$P" << R"([{"facts":{}}])";
+    QTest::newRow("a chat message edited") << "dev" << QByteArray("PATCH") << "chat_messages?id=eq.m-dev"
+        << R"({"text":"rewritten"})" << 204 << QString("dev") << "chat_messages?select=text&id=eq.m-dev" << R"([{"text":"hi from dev"}])";
+    QTest::newRow("unread raised") << "dev" << QByteArray("PATCH") << "chat_reads?user_id=eq.$dev"
+        << R"({"unread":5})" << 403 << QString("dev") << "chat_reads?select=unread&user_id=eq.$dev" << R"([{"unread":0}])";
+    QTest::newRow("anonymous insert") << "" << QByteArray("POST") << "files"
+        << R"({"project_id":"$P","id":"x","name":"x","type":"file"})" << 401 << QString("po") << "files?select=id&id=eq.x" << "[]";
+}
+
+void TestLocalServer::refusedWrites()
+{
+    QFETCH(QString, who);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QString, body);
+    QFETCH(int, status);
+    QFETCH(QString, checker);
+    QFETCH(QString, check);
+    QFETCH(QString, unchanged);
+    const auto fill = [&](QString text) {
+        return text.replace("$P", m_project).replace("$Q", m_otherProject).replace("$po", m_ids["po"]).replace("$dev", m_ids["dev"]);
+    };
+    HttpClient client = clientFor(who);
+    const HttpClient::Reply reply = client.send(method, "/rest/v1/" + fill(path), fill(body).toUtf8());
+    QCOMPARE(reply.status, status);
+    if (status >= 400) {
+        QCOMPARE(reply.code(), "42501");
+        QVERIFY(!reply.message().isEmpty());
+    }
+    QCOMPARE(QString::fromUtf8(clientFor(checker).get("/rest/v1/" + fill(check)).body), unchanged);
+}
+
+void TestLocalServer::serverWrittenIds()
+{
+    // written_by comes from the caller, not the body; the owner may move their story.
+    HttpClient dev = clientFor("dev");
+    const QJsonObject record{{"project_id", m_project}, {"collection", "risk"}, {"id", "r1"}, {"written_by", m_ids["po"]},
+                             {"data", QJsonObject{{"id", "r1"}, {"title", "Late"}, {"severity", "high"}}}};
+    QCOMPARE(dev.send("POST", "/rest/v1/project_records", json(record)).status, 201);
+    QCOMPARE(dev.get("/rest/v1/project_records?select=written_by&id=eq.r1").json().array().at(0).toObject().value("written_by").toString(), m_ids["dev"]);
+
+    HttpClient stakeholder = clientFor("stakeholder");
+    const QJsonObject moved{{"story", QJsonObject{{"key", "SH-1"}, {"status", "in_progress"}, {"owner", m_ids["stakeholder"]}, {"points", 3}, {"sprint", 4.0}}}};
+    QCOMPARE(stakeholder.send("PATCH", QString("/rest/v1/files?project_id=eq.%1&id=eq.s1").arg(m_project), json(moved)).status, 204);
+    QCOMPARE(dev.get("/rest/v1/files?select=status:story-%3E%3Estatus&id=eq.s1").body, R"([{"status":"in_progress"}])");
+
+    // The planner's facts write keeps keys planners don't own.
+    m_server.database().exec("UPDATE projects SET facts = ? WHERE id = ?", {R"({"questions":[{"id":"q1"}],"sprints":[]})", m_project});
+    HttpClient po = clientFor("po");
+    QCOMPARE(po.send("PATCH", "/rest/v1/projects?id=eq." + m_project, R"({"facts":{"sprints":[{"number":1}],"questions":[]}})").status, 204);
+    QCOMPARE(po.get("/rest/v1/projects?select=facts&id=eq." + m_project).json().array().at(0).toObject().value("facts").toObject(),
+             QJsonObject({{"questions", QJsonArray{QJsonObject{{"id", "q1"}}}}, {"sprints", QJsonArray{QJsonObject{{"number", 1}}}}}));
+}
+
+void TestLocalServer::demoSeed()
+{
+    QTemporaryDir dir;
+    LocalServer server;
+    server.start(dir.path(), 0);
+    const auto accounts = DemoSeed::run(server);
+    QCOMPARE(accounts.size(), 10);
+    QVERIFY(DemoSeed::run(server).isEmpty()); // never twice
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QCOMPARE(QFile::permissions(dir.filePath("demo-passwords")) & others, QFileDevice::Permissions());
+
+    HttpClient po(server.url(), server.anonKey());
+    QCOMPARE(po.signIn(accounts.first().first, accounts.first().second).status, 200);
+    QCOMPARE(po.get("/rest/v1/projects?select=key&order=key").body, R"([{"key":"FN"},{"key":"SS"},{"key":"VD"}])");
+    const QJsonObject profile = po.get("/rest/v1/profiles?select=title&limit=1").json().array().at(0).toObject();
+    QVERIFY(!profile.value("title").toString().isEmpty());
+    QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 12);
+    const QJsonObject facts = po.get("/rest/v1/projects?select=facts&key=eq.VD").json().array().at(0).toObject().value("facts").toObject();
+    QCOMPARE(facts.value("sprint").toObject().value("number").toInt(), 4);
+    QVERIFY(facts.value("nextMilestone").toObject().contains("label"));
+    HttpClient guest(server.url(), server.anonKey());
+    QCOMPARE(guest.signIn(accounts.last().first, accounts.last().second).status, 200);
+    const QJsonArray joinable = guest.send("POST", "/rest/v1/rpc/joinable_workspaces", "{}").json().array();
+    QCOMPARE(joinable.size(), 2); // an invitation to one, the domain of the other
+}
+
+QTEST_GUILESS_MAIN(TestLocalServer)
+#include "tst_local_server.moc"

@@ -1,0 +1,250 @@
+#include "views/layouts/at_least.h"
+#include "views/layouts/field_grid.h"
+#include "views/layouts/flow.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// An item of a fixed preferred size; with `area` set, it wraps like text: at a
+// narrower width it grows taller so that width × height stays about that area.
+class Item : public QLayoutItem
+{
+public:
+    Item(int width, int height, int area = 0)
+        : m_hint(width, height)
+        , m_area(area)
+    {
+    }
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSize() const override { return m_hint; }
+    QSize maximumSize() const override { return m_hint; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    QRect geometry() const override { return m_geometry; }
+    void setGeometry(const QRect &rect) override { m_geometry = rect; }
+    bool hasHeightForWidth() const override { return m_area > 0; }
+    int heightForWidth(int width) const override { return width > 0 ? (m_area + width - 1) / width : 0; }
+
+private:
+    QSize m_hint;
+    int m_area;
+    QRect m_geometry;
+};
+
+struct Sized
+{
+    int width;
+    int height;
+    int area = 0;
+};
+
+using Rects = QList<QRect>;
+
+template<typename LayoutT>
+Rects placed(LayoutT &layout, const QRect &bounds)
+{
+    layout.setGeometry(bounds);
+    Rects result;
+    for (int i = 0; i < layout.count(); ++i)
+        result.append(layout.itemAt(i)->geometry());
+    return result;
+}
+
+void fill(QLayout &layout, const QList<Sized> &items)
+{
+    for (const Sized &item : items)
+        layout.addItem(new Item(item.width, item.height, item.area));
+}
+
+} // namespace
+
+class TestLayouts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void flow_data()
+    {
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<QList<Sized>>("items");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Rects>("expected");
+        QTest::addColumn<int>("height");
+
+        QTest::newRow("third item wraps below the tallest")
+            << 6 << QList<Sized>{{40, 10}, {40, 20}, {40, 15}} << 100
+            << Rects{{0, 0, 40, 10}, {46, 0, 40, 20}, {0, 26, 40, 15}} << 41;
+        QTest::newRow("exact fit stays on the line")
+            << 10 << QList<Sized>{{45, 10}, {45, 10}} << 100 << Rects{{0, 0, 45, 10}, {55, 0, 45, 10}} << 10;
+        QTest::newRow("wide first item takes the line width on the first line")
+            << 6 << QList<Sized>{{300, 10, 3000}, {40, 10}} << 200
+            << Rects{{0, 0, 200, 15}, {0, 21, 40, 10}} << 31;
+        QTest::newRow("wide later item starts a new line")
+            << 6 << QList<Sized>{{50, 10}, {300, 10, 3000}} << 200
+            << Rects{{0, 0, 50, 10}, {0, 16, 200, 15}} << 31;
+        QTest::newRow("no items") << 6 << QList<Sized>{} << 100 << Rects{} << 0;
+    }
+
+    void flow()
+    {
+        QFETCH(int, spacing);
+        QFETCH(QList<Sized>, items);
+        QFETCH(int, width);
+        QFETCH(Rects, expected);
+        QFETCH(int, height);
+        Flow layout(spacing);
+        fill(layout, items);
+        QVERIFY(layout.hasHeightForWidth());
+        QCOMPARE(layout.heightForWidth(width), height);
+        QCOMPARE(placed(layout, QRect(0, 0, width, 500)), expected);
+    }
+
+    void flowIdealSizeIsOneLine()
+    {
+        Flow layout(6);
+        fill(layout, {{40, 10}, {40, 20}, {40, 15}});
+        QCOMPARE(layout.sizeHint(), QSize(132, 20));
+        Flow empty(6);
+        QCOMPARE(empty.sizeHint(), QSize(0, 0));
+    }
+
+    void flowKeepsItsMarginsAndOrigin()
+    {
+        Flow layout(6);
+        layout.setContentsMargins(8, 4, 8, 4);
+        fill(layout, {{40, 10}, {40, 10}});
+        // 100 wide less 16 of margins: the second item no longer fits.
+        QCOMPARE(layout.heightForWidth(100), 4 + 10 + 6 + 10 + 4);
+        QCOMPARE(placed(layout, QRect(20, 30, 100, 60)), (Rects{{28, 34, 40, 10}, {28, 50, 40, 10}}));
+    }
+
+    void fieldGrid_data()
+    {
+        QTest::addColumn<QList<qreal>>("weights");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<Sized>>("items");
+        QTest::addColumn<Rects>("expected");
+        QTest::addColumn<int>("height");
+
+        // Columns 194, 97, 97: the first row is as tall as its tallest cell at those widths.
+        QTest::newRow("five cells in three columns")
+            << QList<qreal>{2, 1, 1} << 412
+            << QList<Sized>{{100, 20}, {50, 10, 1940}, {50, 12}, {100, 18}, {60, 14}}
+            << Rects{{0, 0, 194, 20}, {206, 0, 97, 20}, {315, 0, 97, 20}, {0, 28, 194, 18}, {206, 28, 97, 18}}
+            << 46;
+        QTest::newRow("gaps wider than the width give empty columns")
+            << QList<qreal>{1, 1, 1} << 20 << QList<Sized>{{10, 10}, {10, 12}}
+            << Rects{{0, 0, 0, 12}, {12, 0, 0, 12}} << 12;
+        QTest::newRow("no weights place nothing")
+            << QList<qreal>{} << 300 << QList<Sized>{{10, 10}} << Rects{{}} << 0;
+        QTest::newRow("weights summing to zero place nothing")
+            << QList<qreal>{0, 0} << 300 << QList<Sized>{{10, 10}} << Rects{{}} << 0;
+    }
+
+    void fieldGrid()
+    {
+        QFETCH(QList<qreal>, weights);
+        QFETCH(int, width);
+        QFETCH(QList<Sized>, items);
+        QFETCH(Rects, expected);
+        QFETCH(int, height);
+        FieldGrid grid(weights, 12, 8);
+        fill(grid, items);
+        QCOMPARE(grid.heightForWidth(width), height);
+        QCOMPARE(placed(grid, QRect(0, 0, width, 500)), expected);
+    }
+
+    void fieldGridColumns()
+    {
+        FieldGrid grid({2, 1, 1}, 12, 8);
+        QCOMPARE(grid.columns(412), (QList<qreal>{194, 97, 97}));
+    }
+
+    void fieldGridIdealSizeAssumes640()
+    {
+        FieldGrid grid({1, 1}, 20, 8);
+        // Columns of 310 at 640: the wrapping cell is 3100 / 310 = 10 high.
+        fill(grid, {{400, 6, 3100}, {50, 4}});
+        QCOMPARE(grid.sizeHint(), QSize(640, 10));
+        FieldGrid empty({1}, 0, 8);
+        QCOMPARE(empty.sizeHint(), QSize(640, 0));
+    }
+
+    void atLeast_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("height");
+        QTest::newRow("one point short") << 499 << false << 0;
+        QTest::newRow("exactly the minimum") << 500 << true << 30;
+        QTest::newRow("wider") << 800 << true << 30;
+    }
+
+    void atLeast()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        QFETCH(int, height);
+        QWidget host;
+        auto *content = new QLabel(QStringLiteral("Sprint 3 · 12 of 20 points"));
+        content->setFixedHeight(30);
+        auto *layout = new AtLeast(500, &host);
+        layout->addWidget(content);
+        host.show();
+        QCOMPARE(layout->heightForWidth(width), height);
+        layout->setGeometry(QRect(0, 0, width, 30));
+        QCOMPARE(!content->isHidden(), shown);
+        if (shown)
+            QCOMPARE(content->geometry(), QRect(0, 0, width, 30));
+        // Widening again brings it back.
+        layout->setGeometry(QRect(0, 0, 600, 30));
+        QVERIFY(!content->isHidden());
+    }
+
+    void atLeastWithoutItemIsEmpty()
+    {
+        AtLeast layout(100);
+        QCOMPARE(layout.sizeHint(), QSize(0, 0));
+        QCOMPARE(layout.heightForWidth(200), 0);
+    }
+
+    // In a window, a parent layout gives the flow the height its width needs.
+    void flowHeightFollowsTheWindowWidth()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *chips = new QWidget;
+        auto *flow = new Flow(6, chips);
+        QList<QLabel *> labels;
+        for (const char *tag : {"checkout", "payments", "mobile", "design review"}) {
+            auto *label = new QLabel(QString::fromLatin1(tag));
+            label->setFixedSize(60, 20);
+            flow->addWidget(label);
+            labels.append(label);
+        }
+        column->addWidget(chips);
+        column->addStretch(1);
+
+        window.resize(300, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(chips->height(), 20);
+        QCOMPARE(labels.at(3)->pos(), QPoint(198, 0));
+
+        window.resize(130, 400);
+        QTRY_COMPARE(chips->height(), 20 + 6 + 20);
+        QCOMPARE(labels.at(1)->pos(), QPoint(66, 0));
+        QCOMPARE(labels.at(2)->pos(), QPoint(0, 26));
+
+        labels.at(0)->hide();
+        QTRY_COMPARE(labels.at(1)->pos(), QPoint(0, 0));
+    }
+};
+
+QTEST_MAIN(TestLayouts)
+#include "tst_layouts.moc"
