@@ -1,6 +1,7 @@
 #include "core/planning.h"
 
 #include "core/json_fields.h"
+#include "core/localized_compare.h"
 #include "core/numbers_p.h"
 #include "core/planning_p.h"
 #include "core/stories.h"
@@ -40,13 +41,7 @@ QString newestTitle(const Versions &versions, const QString &fileId)
 //! order never depends on the order of the map they came from.
 std::vector<const FileRow *> inKeyOrder(std::vector<const FileRow *> files)
 {
-    // Qt's collator for the C locale compares code points and ignores numeric mode,
-    // so a C or POSIX environment orders by the English rules instead.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                              : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = localizedStandardCollator();
     std::vector<std::pair<QCollatorSortKey, const FileRow *>> keyed;
     keyed.reserve(files.size());
     for (const FileRow *file : files)
