@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace Server {
+class LocalServer;
+}
+
+namespace TestSupport {
+
+//! The local server, started in-process on a free loopback port with a temporary
+//! data folder, and the few service-side steps the tests set up with.
+class ServerFixture
+{
+public:
+    ServerFixture();
+    ~ServerFixture();
+
+    bool isRunning() const;
+    QUrl url() const;
+    //! The project's public client key.
+    QString key() const;
+
+    //! Creates a confirmed account; returns its user id.
+    QString createUser(const QString &email, const QString &password);
+    //! Creates a project with \a ownerId as its admin product owner; returns its id.
+    QString createProject(const QString &ownerId, const QString &name);
+    //! Lifetime of the access tokens issued from now on.
+    void setAccessTokenLifetime(int seconds);
+    //! Inserts rows as the server itself, past the access rules, in one transaction.
+    void insertRows(const QString &table, const QJsonArray &rows);
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<Server::LocalServer> m_server;
+};
+
+} // namespace TestSupport
