@@ -7,6 +7,7 @@
 #include "app/tray.h"
 #include "app/vantoly_app.h"
 #include "core/backend.h"
+#include "../support/coro_wait.h"
 #include "local_server.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
@@ -25,18 +26,6 @@
 namespace {
 
 const QString password = QStringLiteral("lime and ink 7");
-
-template<typename T>
-void run(QCoro::Task<T> task)
-{
-    QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            qWarning("%s", error.what());
-        }
-    }(std::move(task)));
-}
 
 QString placeholderTitle(const QWidget *screen)
 {
@@ -146,14 +135,14 @@ void TestApp::rootViewFollowsThePhase()
     router.setProject(account.projects().first());
 
     // Signing out closes the project; the next sign-in starts at the projects home.
-    run(client.auth().signOut());
+    TestSupport::await(client.auth().signOut());
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
     QCOMPARE(router.project(), std::nullopt);
     auto *again = static_cast<SignInView *>(root.current());
     QCOMPARE(again->emailField()->text(), QString());
-    run(account.signIn("ann@acme.test", password));
+    TestSupport::await(account.signIn("ann@acme.test", password));
     QTRY_COMPARE(root.screen(), RootView::Screen::projectsHome);
-    run(client.auth().signOut());
+    TestSupport::await(client.auth().signOut());
     QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
 }
 
@@ -169,12 +158,12 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
 
     QList<RootView::Screen> screens;
     connect(&account, &Account::phaseChanged, this, [&] { screens.append(root.screen()); });
-    run(account.signIn("cat@nowhere.test", password));
+    TestSupport::await(account.signIn("cat@nowhere.test", password));
     // Until the account is loaded the missing membership does not count.
     QTRY_VERIFY(account.loaded());
     QCOMPARE(screens, QList<RootView::Screen>({RootView::Screen::projectsHome}));
     QCOMPARE(root.screen(), RootView::Screen::welcome);
-    run(client.auth().signOut());
+    TestSupport::await(client.auth().signOut());
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
 }
 
@@ -195,7 +184,7 @@ void TestApp::askCommandAndLinks()
     QCOMPARE(app.router().asks(), 1);
     QVERIFY(!app.askWindow());
 
-    run(app.account().signIn("ann@acme.test", password));
+    TestSupport::await(app.account().signIn("ann@acme.test", password));
     QTRY_VERIFY(app.askAction()->isEnabled());
     // Signing in later does not answer the earlier request.
     QVERIFY(!app.askWindow());
@@ -215,7 +204,7 @@ void TestApp::askCommandAndLinks()
     QVERIFY(app.mainWindow());
     QTRY_VERIFY(app.mainWindow()->rootView()->joinSheet());
 
-    run(Backend::db().auth().signOut());
+    TestSupport::await(Backend::db().auth().signOut());
     QTRY_VERIFY(!app.askAction()->isEnabled());
 }
 

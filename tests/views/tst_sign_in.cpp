@@ -1,5 +1,7 @@
 #include "core/account.h"
 #include "core/backend.h"
+#include "../support/coro_wait.h"
+#include "platform/hosted/backend_error.h"
 #include "local_server.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
@@ -244,14 +246,9 @@ void TestSignIn::otherFailuresShowTheirOwnText()
     Hosted::Client nowhere(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(deadPort())),
                            QString::fromLatin1(m_server.anonKey()), std::make_unique<Hosted::MemoryStorage>());
     Account offline(nowhere);
-    QString expected;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            co_await offline.signIn("ann@acme.test", password);
-        } catch (const std::exception &error) {
-            expected = Account::signInFailure(error);
-        }
-    }());
+    const auto failure = TestSupport::failure<Hosted::BackendError>(offline.signIn("ann@acme.test", password));
+    QVERIFY(failure);
+    const QString expected = Account::signInFailure(*failure);
     QVERIFY(!expected.isEmpty());
     QVERIFY(expected != "That email and password don't match.");
 
