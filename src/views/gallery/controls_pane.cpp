@@ -1,5 +1,7 @@
 #include "controls_pane.h"
 
+#include "gallery_p.h"
+
 #include "core/file_rows.h"
 #include "views/forms/labeled.h"
 #include "views/forms/quiet_button.h"
@@ -25,27 +27,6 @@
 using Color::Token;
 
 namespace {
-
-QLabel *text(const QString &content, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(content);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QHBoxLayout *row(std::initializer_list<QWidget *> widgets, int spacing = 12)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setSpacing(spacing);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return layout;
-}
 
 FileRow node(const QString &name, const QString &type = QStringLiteral("file"),
              std::optional<QString> kind = std::nullopt, std::optional<QString> storyType = std::nullopt)
