@@ -1,5 +1,9 @@
 #include "core/backend.h"
 
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
+#include "platform/hosted/keychain_storage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -9,6 +13,19 @@
 namespace Backend {
 
 namespace {
+
+struct TestConfiguration
+{
+    QUrl backend;
+    QString key;
+    QUrl site;
+};
+
+std::optional<TestConfiguration> &testConfiguration()
+{
+    static std::optional<TestConfiguration> configuration;
+    return configuration;
+}
 
 QVariant rawInfo(const QString &key)
 {
@@ -49,12 +66,16 @@ QString info(const QString &key)
 
 QUrl site()
 {
+    if (testConfiguration())
+        return testConfiguration()->site;
     static const QUrl url(info(QStringLiteral("VantolySite")));
     return url;
 }
 
 QUrl supabaseURL()
 {
+    if (testConfiguration())
+        return testConfiguration()->backend;
     static const QUrl url(info(QStringLiteral("SupabaseURL")));
     return url;
 }
@@ -70,8 +91,44 @@ QString supabaseURLString()
 
 QString supabaseKey()
 {
+    if (testConfiguration())
+        return testConfiguration()->key;
     static const QString key = info(QStringLiteral("SupabaseKey"));
     return key;
+}
+
+void configureForTesting(const QUrl &backend, const QString &key, const QUrl &site)
+{
+    testConfiguration() = TestConfiguration{backend, key, site};
+}
+
+Hosted::Client &db()
+{
+    static Hosted::Client *const client = [] {
+        std::unique_ptr<Hosted::SessionStorage> storage;
+        if (qEnvironmentVariableIsSet("VANTOLY_UNDER_TEST"))
+            storage = std::make_unique<Hosted::MemoryStorage>();
+        else
+            storage = std::make_unique<Hosted::KeychainStorage>(QStringLiteral("Vantoly"));
+        return new Hosted::Client(supabaseURL(), supabaseKey(), std::move(storage), QCoreApplication::instance());
+    }();
+    return *client;
+}
+
+QCoro::Task<SiteRequest> siteRequest(QString path)
+{
+    const Hosted::Session session = co_await db().auth().validSession();
+
+    QUrl url = site();
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + QLatin1Char('/') + path);
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60'000);
+    request.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
+    co_return SiteRequest{"POST", request};
 }
 
 QString siteError(const QByteArray &body, int status)

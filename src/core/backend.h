@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
@@ -11,6 +14,10 @@
 //!
 //! The configuration is the bundle's Info.ini beside the executable. Each member is
 //! read once, on first use, and kept for the life of the process.
+namespace Hosted {
+class Client;
+}
+
 namespace Backend {
 
 //! Path of the bundle configuration: Info.ini in the application directory.
@@ -34,6 +41,29 @@ QUrl supabaseURL();
 QString supabaseURLString();
 //! The backend's public client key (SupabaseKey).
 QString supabaseKey();
+
+//! The one backend client, built on first use from supabaseURL() and supabaseKey().
+//! Its session lives in the keyring, or in memory only when VANTOLY_UNDER_TEST is set.
+//! Main thread; it lives as long as the application object.
+Hosted::Client &db();
+
+//! A prepared web-API request: the method and the request to send with it.
+struct SiteRequest
+{
+    QByteArray method;
+    QNetworkRequest request;
+};
+
+//! A POST to site() followed by one slash and \a path, with a 60 s time-out and one
+//! header, "Authorization: Bearer <access token>". Refreshes a session about to expire
+//! first; throws Hosted::BackendError when nobody is signed in or the refresh fails.
+//! Sends nothing.
+QCoro::Task<SiteRequest> siteRequest(QString path);
+
+//! Points supabaseURL(), supabaseKey() and site() at a server of the tests' own instead
+//! of Info.ini. Call before db() is first used: db() keeps the address and key it was
+//! built with, while site() follows every call.
+void configureForTesting(const QUrl &backend, const QString &key, const QUrl &site);
 
 //! The sentence shown for a failed web-API reply: the body's "error" text when the
 //! body is a JSON object of text values holding that key, else "The server said <status>."

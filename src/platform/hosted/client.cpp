@@ -1,0 +1,79 @@
+#include "platform/hosted/client.h"
+
+#include "platform/hosted/backend_error.h"
+
+#include <QJsonDocument>
+
+namespace Hosted {
+
+namespace {
+
+QJsonDocument parseJson(const Response &response)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw BackendError(BackendError::BadResponse, response.status, {},
+                           QStringLiteral("The server's reply is not JSON: %1.").arg(error.errorString()));
+    return document;
+}
+
+} // namespace
+
+Client::Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storage, QObject *parent)
+    : QObject(parent)
+    , m_transport(std::move(address), std::move(key))
+    , m_auth(std::make_unique<Auth>(m_transport, std::move(storage)))
+{
+}
+
+Client::~Client()
+{
+    m_transport.abortAll();
+}
+
+QCoro::Task<Response> Client::send(Request request)
+{
+    if (request.bearer.isEmpty())
+        request.bearer = co_await m_auth->bearer();
+    co_return co_await m_transport.send(std::move(request));
+}
+
+QCoro::Task<QJsonArray> Client::execute(Query query)
+{
+    const Response response = co_await send(query.request());
+    if (!query.returnsRows() || response.body.isEmpty())
+        co_return QJsonArray();
+    const QJsonDocument document = parseJson(response);
+    if (!document.isArray())
+        throw BackendError(BackendError::BadResponse, response.status, {}, QStringLiteral("The server's reply is not a list of rows."));
+    co_return document.array();
+}
+
+QCoro::Task<QJsonObject> Client::single(Query query)
+{
+    const Response response = co_await send(query.request(true));
+    const QJsonDocument document = parseJson(response);
+    if (!document.isObject())
+        throw BackendError(BackendError::BadResponse, response.status, {}, QStringLiteral("The server's reply is not a row."));
+    co_return document.object();
+}
+
+QCoro::Task<QJsonValue> Client::rpc(QString function, QJsonObject arguments)
+{
+    Request request;
+    request.verb = "POST";
+    request.path = {QStringLiteral("rest"), QStringLiteral("v1"), QStringLiteral("rpc"), function};
+    request.setHeader("Content-Type", "application/json");
+    request.body = QJsonDocument(arguments).toJson(QJsonDocument::Compact);
+    const Response response = co_await send(std::move(request));
+    if (response.status == 204 || response.body.isEmpty())
+        co_return QJsonValue(QJsonValue::Undefined);
+    // A scalar result is a bare JSON value, which QJsonDocument cannot hold on its own.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + response.body + "]");
+    if (!wrapped.isArray() || wrapped.array().size() != 1)
+        throw BackendError(BackendError::BadResponse, response.status, {}, QStringLiteral("The server's reply is not JSON."));
+    co_return wrapped.array().first();
+}
+
+} // namespace Hosted

@@ -1,0 +1,100 @@
+#include "platform/hosted/transport.h"
+
+#include "platform/hosted/backend_error.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace Hosted {
+
+void Request::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
+QByteArray Response::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QByteArray formEncode(const QString &text)
+{
+    QByteArray encoded = QUrl::toPercentEncoding(text, QByteArray(" *"), QByteArray("~"));
+    encoded.replace(' ', '+');
+    return encoded;
+}
+
+Transport::Transport(QUrl address, QString key)
+    : m_address(std::move(address))
+    , m_key(std::move(key))
+{
+    m_network.setAutoDeleteReplies(false);
+}
+
+Transport::~Transport()
+{
+    abortAll();
+}
+
+void Transport::abortAll()
+{
+    // Each abort resumes a sender, which deletes its reply: hold guarded pointers.
+    const auto children = m_network.findChildren<QNetworkReply *>();
+    const QList<QPointer<QNetworkReply>> replies(children.begin(), children.end());
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply)
+            reply->abort();
+    }
+}
+
+QUrl Transport::urlFor(const Request &request) const
+{
+    QUrl url = m_address;
+    QString path = url.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    for (const QString &segment : request.path)
+        path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    url.setPath(path, QUrl::StrictMode);
+
+    QByteArray query;
+    for (const auto &[name, value] : request.query) {
+        if (!query.isEmpty())
+            query += '&';
+        query += formEncode(name) + '=' + formEncode(value);
+    }
+    url.setQuery(query.isEmpty() ? QString() : QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<Response> Transport::send(Request request)
+{
+    QNetworkRequest networkRequest(urlFor(request));
+    networkRequest.setTransferTimeout(transferTimeoutMs);
+    networkRequest.setRawHeader("apikey", m_key.toUtf8());
+    networkRequest.setRawHeader("Authorization", "Bearer " + request.bearer.toUtf8());
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply> reply(co_await m_network.sendCustomRequest(networkRequest, request.verb, request.body));
+    const QByteArray body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        throw BackendError::fromReply(*reply, body);
+    co_return Response{status, body, reply->rawHeaderPairs()};
+}
+
+} // namespace Hosted
