@@ -50,6 +50,14 @@ private Q_SLOTS:
     void refusalEndsTheTurn_data();
     void refusalEndsTheTurn();
     void abandon();
+    void classify_data();
+    void classify();
+    void transcribeIsUnavailable();
+    void createProject_data();
+    void createProject();
+    void createProjectRefusals_data();
+    void createProjectRefusals();
+    void deleteProject();
 
 private:
     HttpClient clientFor(const QString &who);
@@ -481,6 +489,164 @@ void TestWebApi::abandon()
     QCOMPARE(late.json().object(), (QJsonObject{{"error", "The agent has started on that reply already."}}));
     QCOMPARE(chatRow(m_project, answered.replyId).value("text").toString(), text);
     QCOMPARE(dev.send("POST", "/api/agent/abandon", "[]").status, 400);
+}
+
+void TestWebApi::classify_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mime");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("confident");
+    QTest::addColumn<QString>("suggestion");
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("summary");
+    const QStringList tree{"docs/", "design/", "docs/research/", "research/", "data/"};
+    QTest::addRow("image into the one design folder") << "Hero.PNG" << "image/png" << "" << tree << true << "design/" << false << 2
+                                                     << "Image, 1.5 KB (sorted by local rules)";
+    QTest::addRow("notes match two research folders") << "Call with Ana.md" << "text/markdown" << "# Pricing call\nhello" << tree
+                                                      << false << "docs/research/" << false << 3
+                                                      << "Research notes, 1.5 KB: “Pricing call” (sorted by local rules)";
+    QTest::addRow("keyword in the sample only") << "q3.txt" << "text/plain" << "\n\nInterview with a buyer" << QStringList{"docs/"}
+                                                << false << "research/" << true << 2
+                                                << "Research notes, 1.5 KB: “Interview with a buyer” (sorted by local rules)";
+    QTest::addRow("csv into data") << "prices.csv" << "text/csv" << "name,value" << tree << true << "data/" << false << 2
+                                   << "Spreadsheet, 1.5 KB: “name,value” (sorted by local rules)";
+    QTest::addRow("anything else into new uploads") << "contract.pdf" << "application/pdf" << "" << tree << false << "uploads/" << true
+                                                    << 1 << "PDF file, 1.5 KB (sorted by local rules)";
+}
+
+void TestWebApi::classify()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mime);
+    QFETCH(QString, sample);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, confident);
+    QFETCH(QString, suggestion);
+    QFETCH(bool, isNew);
+    QFETCH(int, options);
+    QFETCH(QString, summary);
+    QJsonObject body{{"name", name}, {"mime", mime}, {"size", 1500}, {"folders", QJsonArray::fromStringList(folders)}};
+    if (!sample.isEmpty())
+        body.insert("sample", sample);
+    const auto reply = clientFor("dev").send("POST", "/api/classify", compact(body));
+    QCOMPARE(reply.status, 200);
+    const QJsonObject result = reply.json().object();
+    QCOMPARE(result.value("confident").toBool(), confident);
+    QCOMPARE(result.value("summary").toString(), summary);
+    const QJsonObject picked = result.value("suggestion").toObject();
+    QCOMPARE(picked.value("path").toString(), suggestion);
+    QCOMPARE(picked.value("isNew").toBool(), isNew);
+    QCOMPARE(result.value("options").toArray().size(), options);
+    QCOMPARE(result.value("options").toArray().first().toObject(), picked);
+
+    body.insert("size", 1.5);
+    QCOMPARE(clientFor("dev").send("POST", "/api/classify", compact(body)).status, 400);
+}
+
+void TestWebApi::transcribeIsUnavailable()
+{
+    const auto reply = clientFor("dev").send("POST", "/api/transcribe", "--x--", {{"Content-Type", "multipart/form-data; boundary=x"}});
+    QCOMPARE(reply.status, 503);
+    QCOMPARE(reply.json().object(), (QJsonObject{{"error", "Voice messages can't be transcribed on this local server."}}));
+}
+
+void TestWebApi::createProject_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QStringList>("files");
+    QTest::addRow("starter") << "starter" << QStringList{"arch", "brief", "f-design", "f-docs", "f-research", "f-stories", "prd"};
+    QTest::addRow("blank") << "blank" << QStringList{"readme"};
+}
+
+void TestWebApi::createProject()
+{
+    QFETCH(QString, seed);
+    QFETCH(QStringList, files);
+    const QString workspace = m_server.database().scalar("SELECT workspace_id FROM projects WHERE id = ?", {m_project}).toString();
+    const QJsonObject body{{"name", "Loyalty app"}, {"description", "Points for regulars."}, {"seed", seed}, {"workspaceId", workspace},
+                           {"members", QJsonArray{QJsonObject{{"personId", m_ids["po"]}, {"roles", QJsonArray{"stakeholder", "po"}}, {"admin", true}},
+                                                  QJsonObject{{"personId", m_ids["dev"]}, {"roles", QJsonArray{"developer"}}, {"admin", false}}}}};
+    const auto reply = clientFor("po").send("POST", "/api/projects", compact(body));
+    QCOMPARE(reply.status, 201);
+    const QString id = reply.json().object().value("dbId").toString();
+    QVERIFY(!id.isEmpty());
+
+    // The new project reads back for its members with the seed's files, roles in their fixed order.
+    const auto project = clientFor("dev").get("/rest/v1/projects?select=key,name,project_members(user_id,roles,is_admin)&id=eq." + id,
+                                              {{"Accept", "application/vnd.pgrst.object+json"}});
+    QCOMPARE(project.status, 200);
+    QCOMPARE(project.json()["name"].toString(), "Loyalty app");
+    QVERIFY(project.json()["key"].toString().startsWith("LA"));
+    for (const QJsonValue &member : project.json()["project_members"].toArray()) {
+        if (member["user_id"] == m_ids["po"])
+            QCOMPARE(member["roles"].toArray(), (QJsonArray{"po", "stakeholder"}));
+    }
+    const auto tree = clientFor("dev").get("/rest/v1/files?select=id&order=id.asc&project_id=eq." + id);
+    QStringList ids;
+    for (const QJsonValue &row : tree.json().array())
+        ids.append(row["id"].toString());
+    QCOMPARE(ids, files);
+    const auto versions = clientFor("dev").get("/rest/v1/file_versions?select=file_id,v,status,content,author&project_id=eq." + id + "&file_id=eq." + files.first());
+    const QJsonObject first = versions.json().array().first().toObject();
+    QCOMPARE(first.value("status").toString(), seed == "starter" ? "draft" : "approved");
+    QCOMPARE(first.value("content").toString(), seed == "starter" ? QString() : "# Loyalty app\n\nPoints for regulars.\n");
+    QCOMPARE(first.value("author").toString(), "Vantoly");
+    const auto activity = clientFor("dev").get("/rest/v1/project_records?select=data&collection=eq.activity&project_id=eq." + id);
+    QCOMPARE(activity.json().array().first()["data"]["text"].toString(), "created the project");
+    QCOMPARE(activity.json().array().first()["data"]["who"].toString(), "Pat Owner");
+    QCOMPARE(clientFor("outsider").get("/rest/v1/projects?select=id&id=eq." + id).json().array().size(), 0);
+}
+
+void TestWebApi::createProjectRefusals_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    const QString me = R"({"personId":"$po","roles":["po"],"admin":true})";
+    QTest::addRow("empty name") << "po" << R"({"name":"  ","seed":"blank","members":[)" + me + "]}" << 400 << "Give the project a name.";
+    QTest::addRow("caller not listed") << "po" << R"({"name":"X","seed":"blank","members":[]})" << 400 << "You must be on the project you start.";
+    QTest::addRow("unknown role") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":["boss"],"admin":true}]})"
+                                  << 400 << "Every role must be one of the project roles.";
+    QTest::addRow("outsider added") << "po" << R"({"name":"X","seed":"blank","members":[)" + me + R"(,{"personId":"$outsider","roles":["qa"],"admin":false}]})"
+                                    << 403 << "Everyone on the project must be in the workspace.";
+    QTest::addRow("someone else's workspace") << "outsider" << R"({"name":"X","seed":"blank","workspaceId":"$ws","members":[{"personId":"$outsider","roles":["po"],"admin":true}]})"
+                                              << 403 << "You can only start projects in your own workspaces.";
+}
+
+void TestWebApi::createProjectRefusals()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, body);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    body.replace("$po", m_ids["po"]).replace("$outsider", m_ids["outsider"]);
+    body.replace("$ws", m_server.database().scalar("SELECT workspace_id FROM projects WHERE id = ?", {m_project}).toString());
+    const int before = m_server.database().scalar("SELECT count(*) FROM projects").toInt();
+    const auto reply = clientFor(who).send("POST", "/api/projects", body.toUtf8());
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.json().object(), (QJsonObject{{"error", error}}));
+    QCOMPARE(m_server.database().scalar("SELECT count(*) FROM projects").toInt(), before);
+}
+
+void TestWebApi::deleteProject()
+{
+    const QString project = m_server.createProject({}, "Doomed", "");
+    m_server.addProjectMember(project, m_ids["po"], {"po"}, true);
+    m_server.addProjectMember(project, m_ids["dev"], {"developer"});
+    const Turn turn = queueTurn("dev", project, "chat", "Hello");
+    QCOMPARE(clientFor("outsider").send("DELETE", "/api/projects/" + project).status, 404);
+    const auto refused = clientFor("dev").send("DELETE", "/api/projects/" + project);
+    QCOMPARE(refused.status, 403);
+    QCOMPARE(refused.json().object(), (QJsonObject{{"error", "Only the project's admins and PM can delete it."}}));
+    QCOMPARE(clientFor("po").send("DELETE", "/api/projects/" + project).status, 204);
+    QVERIFY(job(turn.jobId).isEmpty());
+    QVERIFY(chatRow(project, turn.replyId).isEmpty());
+    QCOMPARE(m_server.database().scalar("SELECT count(*) FROM project_members WHERE project_id = ?", {project}).toInt(), 0);
+    QCOMPARE(clientFor("po").send("DELETE", "/api/projects/" + project).status, 404);
 }
 
 QTEST_GUILESS_MAIN(TestWebApi)
