@@ -6,6 +6,7 @@
 #include "core/project_cache.h"
 #include "core/project_coding.h"
 #include "core/project_connectors.h"
+#include "platform/hosted/realtime_channel.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -113,6 +114,23 @@ public:
     //! Loads \a project for \a meId into the snapshot cache in the background, unless it
     //! has a snapshot or is being fetched already. Returns at once.
     static void prefetch(const Project &project, const QString &meId);
+
+    //! Merges of the realtime events; listen() feeds them, each event on its own.
+    //! A row that does not decode, or a delete without the members it needs, is dropped.
+    //! Files, chat messages and records merge by id, versions by file and number.
+    void onFile(const Hosted::PostgresChange &change);
+    void onVersion(const Hosted::PostgresChange &change);
+    //! Keeps only the user's own messages; a known id is replaced in place, a new one is
+    //! appended in time order. A final (not streaming) message ends its live frames.
+    void onChat(const Hosted::PostgresChange &change);
+    //! Activity lines go on top unless already shown; other collections merge by id.
+    void onRecord(const Hosted::PostgresChange &change);
+    //! An update whose facts is an object replaces the facts whole.
+    void onFacts(const Hosted::PostgresChange &change);
+    void onUnread(const Hosted::PostgresChange &change);
+    //! A reply frame (the broadcast message or its "payload"); an older or equal seq
+    //! than the stored frame of the same message is dropped.
+    void onFrame(const QJsonObject &message);
 
     //! Keeps the snapshot when loaded and stops the owned models. Safe to call repeatedly.
     void stop();

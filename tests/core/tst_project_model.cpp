@@ -1,6 +1,7 @@
 #include "core/project_cache.h"
 #include "core/project_model.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +50,55 @@ ChatMessage message(const QString &id, bool streaming)
     return row;
 }
 
+using Hosted::PostgresChange;
+
+PostgresChange upsert(const QJsonObject &row)
+{
+    PostgresChange change;
+    change.type = PostgresChange::Type::Update;
+    change.record = row;
+    return change;
+}
+
+PostgresChange removal(const QJsonObject &oldRow)
+{
+    PostgresChange change;
+    change.type = PostgresChange::Type::Delete;
+    change.oldRecord = oldRow;
+    return change;
+}
+
+QJsonObject versionRow(const QString &fileId, const QJsonValue &v, const QString &status)
+{
+    return {{"file_id", fileId}, {"v", v}, {"status", status}, {"content", "c"}, {"date", "2026-03-05"}};
+}
+
+QJsonObject chatRow(const QString &id, const QString &owner, const QString &at, bool streaming, const QString &text = {})
+{
+    return {{"id", id}, {"owner_id", owner}, {"role", "assistant"}, {"text", text}, {"streaming", streaming}, {"at", at}};
+}
+
+QJsonObject activityRow(const QString &id, double at)
+{
+    return {{"collection", "activity"}, {"id", id}, {"data", QJsonObject{{"id", id}, {"who", "Ann"}, {"text", "did"}, {"at", at}}}};
+}
+
+QStringList ids(const QList<ChatMessage> &chat)
+{
+    QStringList result;
+    for (const ChatMessage &m : chat)
+        result.append(m.id);
+    return result;
+}
+
+QList<qint64> numbers(const QList<Version> &list)
+{
+    QList<qint64> result;
+    for (const Version &v : list)
+        result.append(v.v);
+    return result;
+}
+
 QStringList names(const QList<std::pair<FileRow, Version>> &drafts)
 {
     QStringList result;
@@ -72,6 +122,11 @@ private Q_SLOTS:
     void latest();
     void drafts_data();
     void drafts();
+    void versionsMergeByFileAndNumber();
+    void filesMergeById();
+    void chatKeepsOwnMessagesAndReplacesInPlace();
+    void framesKeepTheNewestSequence();
+    void recordsActivityFactsAndUnread();
 };
 
 void TestProjectModel::init()
@@ -234,6 +289,121 @@ void TestProjectModel::drafts()
         {QStringLiteral("nokind"), {version(QStringLiteral("nokind"), 1, QStringLiteral("draft"), QStringLiteral("x"), later)}},
     });
     QCOMPARE(names(model.drafts(forMe)), expected);
+}
+
+void TestProjectModel::versionsMergeByFileAndNumber()
+{
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    model.onVersion(upsert(versionRow("a", 2, "draft")));
+    model.onVersion(upsert(versionRow("a", 1, "approved")));
+    model.onVersion(upsert(versionRow("a", 2, "approved")));
+    QCOMPARE(numbers(model.versions().value("a")), (QList<qint64>{1, 2}));
+    QCOMPARE(model.latest("a")->status, QStringLiteral("approved"));
+
+    model.onVersion(upsert(versionRow("a", "3", "draft")));       // v must be an integer
+    model.onVersion(removal({{"file_id", "a"}, {"v", "2"}}));      // likewise on delete
+    model.onVersion(removal({{"file_id", "b"}, {"v", 1}}));        // no list: nothing happens
+    QCOMPARE(numbers(model.versions().value("a")), (QList<qint64>{1, 2}));
+    QVERIFY(!model.versions().contains("b"));
+
+    model.onVersion(removal({{"file_id", "a"}, {"v", 1}}));
+    model.onVersion(removal({{"file_id", "a"}, {"v", 2}}));
+    QVERIFY(model.versions().contains("a"));
+    QVERIFY(model.versions().value("a").isEmpty());
+}
+
+void TestProjectModel::filesMergeById()
+{
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    model.onFile(upsert({{"id", "a"}, {"name", "a.md"}, {"type", "file"}}));
+    model.onVersion(upsert(versionRow("a", 1, "draft")));
+    model.onFile(upsert({{"id", "a"}, {"name", "b.md"}, {"type", "file"}}));
+    model.onFile(upsert({{"id", "c"}, {"type", "file"}})); // no name: dropped
+    QCOMPARE(model.files().keys(), QStringList{"a"});
+    QCOMPARE(model.files().value("a").name, QStringLiteral("b.md"));
+    QCOMPARE(model.versions().value("a").size(), 1);
+
+    model.onFile(removal({{"id", "a"}}));
+    QVERIFY(model.files().isEmpty());
+    QVERIFY(!model.versions().contains("a"));
+}
+
+void TestProjectModel::chatKeepsOwnMessagesAndReplacesInPlace()
+{
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    model.onChat(upsert(chatRow("m-q", "ann", "2026-03-05T09:00:00.000Z", false)));
+    model.onChat(upsert(chatRow("m-r", "ann", "2026-03-05T09:00:00.001Z", true)));
+    model.onChat(upsert(chatRow("m-bob", "bob", "2026-03-05T08:00:00.000Z", false)));
+    model.onChat(upsert(chatRow("m-late", "ann", "2026-03-05T10:00:00.000Z", false)));
+    model.onChat(upsert(chatRow("m-bad", "ann", "not a time", false)));
+    QCOMPARE(ids(model.chat()), (QStringList{"m-bad", "m-q", "m-r", "m-late"}));
+
+    model.onFrame({{"payload", QJsonObject{{"id", "m-r"}, {"seq", 1}, {"text", "Work"}}}});
+    model.onChat(upsert(chatRow("m-r", "ann", "2026-03-05T11:00:00.000Z", true, "still")));
+    QVERIFY(model.live().contains("m-r"));
+
+    // The final row takes the placeholder's place, whatever its time, and ends the frames.
+    model.onChat(upsert(chatRow("m-r", "ann", "2026-03-05T11:00:00.000Z", false, "Done")));
+    QCOMPARE(ids(model.chat()), (QStringList{"m-bad", "m-q", "m-r", "m-late"}));
+    QCOMPARE(model.chat().at(2).text, QStringLiteral("Done"));
+    QVERIFY(model.live().isEmpty());
+
+    model.onFrame({{"payload", QJsonObject{{"id", "m-q"}, {"seq", 1}, {"text", "x"}}}});
+    model.onChat(removal({{"id", "m-q"}}));
+    QCOMPARE(ids(model.chat()), (QStringList{"m-bad", "m-r", "m-late"}));
+    QVERIFY(model.live().contains("m-q"));
+}
+
+void TestProjectModel::framesKeepTheNewestSequence()
+{
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    QSignalSpy live(&model, &ProjectModel::liveChanged);
+    for (const int seq : {1, 3, 2, 3, 4})
+        model.onFrame({{"payload", QJsonObject{{"id", "m-r"}, {"seq", seq}, {"text", QString::number(seq)}}}});
+    QCOMPARE(model.live().value("m-r").seq, 4);
+    QCOMPARE(live.size(), 3);
+
+    model.onFrame({{"id", "m-s"}, {"seq", 1}, {"text", "bare"}}); // no payload: the message itself
+    model.onFrame({{"payload", "text"}, {"seq", 1}});              // neither decodes
+    model.onFrame({{"payload", QJsonObject{{"id", "m-t"}, {"seq", "1"}, {"text", "x"}}}});
+    QCOMPARE(model.live().keys().size(), 2);
+    QCOMPARE(model.live().value("m-s").text, QStringLiteral("bare"));
+}
+
+void TestProjectModel::recordsActivityFactsAndUnread()
+{
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    model.onRecord(upsert(activityRow("a-1", 2000)));
+    model.onRecord(upsert(activityRow("a-old", 1000)));
+    model.onRecord(upsert(activityRow("a-1", 3000)));
+    QCOMPARE(model.activity().size(), 2);
+    QCOMPARE(model.activity().first().id, QStringLiteral("a-old"));
+    QCOMPARE(model.activity().last().at, 2000.0);
+
+    model.onRecord(upsert({{"collection", "risk"}, {"id", "r1"}, {"data", QJsonValue::Null}}));
+    model.onRecord(upsert({{"collection", "risk"}, {"id", "r2"}})); // no data: dropped
+    QCOMPARE(model.records().value("risk").keys(), QStringList{"r1"});
+    model.onRecord(removal({{"collection", "risk"}, {"id", "r1"}}));
+    model.onRecord(removal({{"collection", "comment"}, {"id", "c1"}}));
+    QVERIFY(model.records().contains("risk"));
+    QVERIFY(!model.records().contains("comment"));
+    model.onRecord(removal({{"collection", "activity"}, {"id", "a-1"}}));
+    QCOMPARE(model.activity().size(), 1);
+
+    model.setFacts({{"sprint", 1}});
+    model.onFacts(upsert({{"id", "p1"}, {"facts", QJsonValue::Null}}));
+    QCOMPARE(model.facts(), (QJsonObject{{"sprint", 1}}));
+    model.onFacts(upsert({{"id", "p1"}, {"facts", QJsonObject{{"releases", QJsonArray()}}}}));
+    QCOMPARE(model.facts(), (QJsonObject{{"releases", QJsonArray()}}));
+
+    model.setUnread(5);
+    model.onUnread(upsert({{"user_id", "bob"}, {"unread", 0}}));
+    model.onUnread(upsert({{"user_id", "ann"}, {"unread", 1.5}}));
+    QCOMPARE(model.unread(), 5);
+    model.onUnread(upsert({{"user_id", "ann"}, {"unread", 0}}));
+    QCOMPARE(model.unread(), 0);
+    model.onUnread(removal({{"user_id", "ann"}, {"unread", 7}}));
+    QCOMPARE(model.unread(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestProjectModel)
