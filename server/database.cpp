@@ -6,7 +6,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace Server {
 
@@ -129,7 +131,18 @@ void Database::announce(Change change)
 
 qint64 Database::nowMicros()
 {
-    return QDateTime::currentMSecsSinceEpoch() * 1000;
+    // Microseconds, strictly increasing within the process, so rows written one after
+    // another never share a timestamp and orders by time are stable.
+    static std::atomic<qint64> last = 0;
+    const qint64 now = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    qint64 previous = last.load();
+    qint64 next = 0;
+    do {
+        next = std::max(now, previous + 1);
+    } while (!last.compare_exchange_weak(previous, next));
+    return next;
 }
 
 QString Database::keyCondition(const QStringList &columns, const QString &alias)

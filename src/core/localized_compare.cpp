@@ -3,9 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 
-namespace {
-
-QCollator makeCollator()
+QCollator localizedStandardCollator()
 {
     QLocale locale;
     // Qt's collator for "C" compares code points and ignores the numeric mode.
@@ -17,11 +15,9 @@ QCollator makeCollator()
     return collator;
 }
 
-} // namespace
-
 int localizedStandardCompare(const QString &left, const QString &right)
 {
     // One per thread: a collator is not safe to share between threads.
-    thread_local const QCollator collator = makeCollator();
+    thread_local const QCollator collator = localizedStandardCollator();
     return collator.compare(left, right);
 }
