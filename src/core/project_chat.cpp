@@ -29,6 +29,20 @@ QJsonObject chatRow(const QString &projectId, const ChatMessage &message)
             {QStringLiteral("at"), message.at}};
 }
 
+//! Tells the server that the turn of \a replyId could not start, so that its placeholder and
+//! queued job end there too instead of reloading as a reply still being written. Errors
+//! are dropped: a server that can't be reached keeps them until its own clean-up.
+QCoro::Task<> abandonStart(QString projectId, QString replyId, QString reason)
+{
+    const QJsonObject body{{QStringLiteral("projectId"), projectId},
+                           {QStringLiteral("replyMessageId"), replyId},
+                           {QStringLiteral("reason"), reason}};
+    try {
+        co_await Writes::post(QStringLiteral("api/agent/abandon"), body);
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace
 
 QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, std::optional<QString> show,
@@ -72,7 +86,7 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
                           {QStringLiteral("status"), QStringLiteral("queued")},
                           {QStringLiteral("input"), input}};
 
-    std::optional<QString> failure;
+    std::optional<QString> reason;
     try {
         co_await Backend::db().execute(Query(QStringLiteral("chat_messages"))
                                            .upsert(rows, QStringLiteral("project_id,id"), Query::Duplicates::Ignore));
@@ -84,9 +98,12 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
         const QJsonObject body{{QStringLiteral("jobId"), jobId.toString()}};
         co_await Writes::post(QStringLiteral("api/agent"), body);
     } catch (const std::exception &error) {
-        failure = QStringLiteral("I couldn't start on that: ") + errorMessage(error);
+        reason = errorMessage(error);
     }
-    if (!self || !failure)
+    if (!reason)
+        co_return;
+    abandonStart(projectId, placeholder.id, *reason);
+    if (!self)
         co_return;
     // Looked up now: the chat may have changed while the requests ran.
     const auto found = std::find_if(m_chat.cbegin(), m_chat.cend(), [&](const ChatMessage &m) { return m.id == placeholder.id; });
@@ -94,7 +111,7 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
         co_return;
     const qsizetype index = std::distance(m_chat.cbegin(), found);
     changeChat([&](QList<ChatMessage> &chat) {
-        chat[index].text = *failure;
+        chat[index].text = QStringLiteral("I couldn't start on that: ") + *reason;
         chat[index].streaming = false;
     });
 }

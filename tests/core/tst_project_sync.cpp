@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QJsonDocument>
@@ -27,7 +29,8 @@ namespace {
 
 const QString password = QStringLiteral("a long enough password");
 
-//! A web site that answers every request with one fixed reply and keeps the last body.
+//! A web site that answers every request with one fixed reply and keeps the last body
+//! sent to each path.
 class FixedSite : public QObject
 {
 public:
@@ -44,8 +47,7 @@ public:
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
     void answer(int status, const QByteArray &body) { m_status = status, m_body = body; }
-    QByteArray lastBody() const { return m_lastBody; }
-    QByteArray lastPath() const { return m_lastPath; }
+    QJsonObject lastBody(const QByteArray &path) const { return QJsonDocument::fromJson(m_bodies.value(path)).object(); }
 
 private:
     void read(QTcpSocket *socket)
@@ -62,8 +64,7 @@ private:
         }
         if (buffer.size() < headerEnd + 4 + length)
             return;
-        m_lastPath = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
-        m_lastBody = buffer.mid(headerEnd + 4, length);
+        m_bodies.insert(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1), buffer.mid(headerEnd + 4, length));
         m_buffers.remove(socket);
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: application/json\r\nContent-Length: "
                       + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
@@ -74,8 +75,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     int m_status = 202;
     QByteArray m_body;
-    QByteArray m_lastBody;
-    QByteArray m_lastPath;
+    QHash<QByteArray, QByteArray> m_bodies;
 };
 
 QJsonObject fileRow(const QString &projectId, const QString &id)
@@ -103,6 +103,8 @@ private Q_SLOTS:
     void turnFailure_data();
     void turnFailure();
     void markReadResetsTheServersCounter();
+    void closedModelIsNeverTouched();
+    void turnWithTheLocalAgent();
     void listensToAnotherClientsWrites();
     void uploadsIntoAFolderOneAfterAnother();
     void approvesOnlyTheDraftSeen();
@@ -238,8 +240,7 @@ void TestProjectSync::turnRecordsMessagesAndJob()
     QCOMPARE(rows.at(0)[QStringLiteral("text")].toString(), QStringLiteral("Summarise"));
     QCOMPARE(rows.at(1)[QStringLiteral("streaming")].toBool(), true);
 
-    const QString jobId = QJsonDocument::fromJson(m_site.lastBody()).object().value(QStringLiteral("jobId")).toString();
-    QCOMPARE(m_site.lastPath(), QByteArray("/api/agent"));
+    const QString jobId = m_site.lastBody("/api/agent").value(QStringLiteral("jobId")).toString();
     const QJsonArray jobs = await(Backend::db().execute(
         Query(QStringLiteral("agent_jobs")).select(QStringLiteral("kind, status, input")).eq(QStringLiteral("id"), jobId)));
     QCOMPARE(jobs.size(), 1);
@@ -275,11 +276,14 @@ void TestProjectSync::turnFailure()
     QCOMPARE(model.chat().size(), 1);
     QCOMPARE(model.chat().last().text, text);
     QVERIFY(!model.chat().last().streaming);
-    const QString jobId = QJsonDocument::fromJson(m_site.lastBody()).object().value(QStringLiteral("jobId")).toString();
+    const QString jobId = m_site.lastBody("/api/agent").value(QStringLiteral("jobId")).toString();
     const QJsonObject job = await(Backend::db().single(
         Query(QStringLiteral("agent_jobs")).select(QStringLiteral("input")).eq(QStringLiteral("id"), jobId)));
     QCOMPARE(job[QStringLiteral("input")][QStringLiteral("focusFileId")].toString(), QStringLiteral("f0001"));
     QCOMPARE(job[QStringLiteral("input")][QStringLiteral("userMessageId")].toString(), userId);
+    // The server hears that the start failed, so the placeholder doesn't reload as still working.
+    QTRY_COMPARE(m_site.lastBody("/api/agent/abandon"),
+                 (QJsonObject{{"projectId", m_big}, {"replyMessageId", model.chat().last().id}, {"reason", text.mid(26)}}));
 }
 
 void TestProjectSync::markReadResetsTheServersCounter()
@@ -294,6 +298,72 @@ void TestProjectSync::markReadResetsTheServersCounter()
                                                            .eq(QStringLiteral("project_id"), m_big)
                                                            .eq(QStringLiteral("user_id"), m_ann)));
     QCOMPARE(row[QStringLiteral("unread")].toInt(), 0);
+}
+
+void TestProjectSync::closedModelIsNeverTouched()
+{
+    // Each of these resumes after its model is gone; under the sanitizers a touch fails.
+    m_site.answer(500, QByteArray());
+    auto model = std::make_unique<ProjectModel>(project(m_big), m_ann, QString(), QString());
+    auto load = model->load();
+    auto turn = model->ask(QStringLiteral("Anyone?"));
+    model.reset();
+    await(std::move(load));
+    await(std::move(turn));
+    QVERIFY(ProjectCache::snapshots().isEmpty());
+}
+
+void TestProjectSync::turnWithTheLocalAgent()
+{
+    // The web API of the local server, whose agent streams and writes its reply.
+    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    const auto restore = qScopeGuard([this] { Backend::configureForTesting(m_server->url(), m_server->key(), m_site.url()); });
+
+    ProjectModel model(project(m_small), m_ann, QString(), QString());
+    model.listen();
+    await(model.load());
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(Backend::db().realtime().channels().cbegin(), Backend::db().realtime().channels().cend(),
+                                         [](const Hosted::RealtimeChannel *channel) {
+                                             return channel->status() == Hosted::RealtimeChannel::Status::Subscribed;
+                                         }),
+                             5000);
+    QSignalSpy frames(&model, &ProjectModel::liveChanged);
+    await(model.ask(QStringLiteral("Shall we start?")));
+    QCOMPARE(model.chat().size(), 2);
+    const QString replyId = model.chat().last().id;
+
+    QTRY_VERIFY_WITH_TIMEOUT(!model.chat().last().streaming, 5000);
+    QCOMPARE(model.chat().last().id, replyId);
+    QVERIFY(model.chat().last().text.contains(QStringLiteral("local stand-in agent")));
+    QVERIFY(!frames.isEmpty());
+    QVERIFY(!model.live().contains(replyId));
+    QTRY_COMPARE_WITH_TIMEOUT(model.unread(), 1, 5000);
+    model.stop();
+
+    // A reload shows the finished reply, not a placeholder still working.
+    ProjectCache::clear();
+    ProjectModel reloaded(project(m_small), m_ann, QString(), QString());
+    await(reloaded.load());
+    QCOMPARE(reloaded.chat().last().id, replyId);
+    QVERIFY(!reloaded.chat().last().streaming);
+
+    // A turn whose job is refused leaves its placeholder on the server; the client ends it
+    // there, so a reload never shows an empty reply still being written.
+    await(reloaded.ask(QStringLiteral("Go"), std::nullopt, std::nullopt, QStringLiteral("no such kind")));
+    const ChatMessage failed = reloaded.chat().last();
+    QVERIFY(!failed.streaming);
+    QVERIFY(failed.text.startsWith(QStringLiteral("I couldn't start on that: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !await(Backend::db().single(Query(QStringLiteral("chat_messages"))
+                                        .select(QStringLiteral("streaming"))
+                                        .eq(QStringLiteral("project_id"), m_small)
+                                        .eq(QStringLiteral("id"), failed.id)))[QStringLiteral("streaming")].toBool(),
+        5000);
+    ProjectCache::clear();
+    ProjectModel again(project(m_small), m_ann, QString(), QString());
+    await(again.load());
+    QCOMPARE(again.chat().last().id, failed.id);
+    QCOMPARE(again.chat().last().text, failed.text);
 }
 
 void TestProjectSync::listensToAnotherClientsWrites()
