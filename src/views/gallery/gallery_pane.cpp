@@ -1,5 +1,6 @@
 #include "gallery_pane.h"
 
+#include "gallery_p.h"
 #include "views/layouts/at_least.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/flow.h"
@@ -25,27 +26,6 @@
 using Color::Token;
 
 namespace {
-
-QLabel *text(const QString &content, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(content);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setSpacing(12);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return layout;
-}
 
 // A fixed-height frame for the whole-page states.
 QWidget *framed(QWidget *content, int height)

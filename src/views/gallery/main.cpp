@@ -1,3 +1,4 @@
+#include "controls_pane.h"
 #include "gallery_pane.h"
 
 #include "views/style/fonts.h"
@@ -13,8 +14,54 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QScrollArea>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+
+namespace {
+
+// Sample files for the previews: a text, an image and an archive.
+void writeSamples(const QDir &dir)
+{
+    QFile notes(dir.filePath(QStringLiteral("release-notes.txt")));
+    if (notes.open(QIODevice::WriteOnly))
+        notes.write("Release 1.2 (checkout)\n\n- Guest checkout without an account\n- Saved cards\n"
+                    "- One-page payment step\n- Receipts by e-mail\n");
+    QImage hero(320, 180, QImage::Format_RGB32);
+    QPainter painter(&hero);
+    QLinearGradient sky(0, 0, 320, 180);
+    sky.setColorAt(0, QColor(0x2f6fde));
+    sky.setColorAt(1, QColor(0x9be15d));
+    painter.fillRect(hero.rect(), sky);
+    painter.setBrush(QColor(0xffffff));
+    painter.drawEllipse(QPoint(240, 60), 26, 26);
+    painter.end();
+    hero.save(dir.filePath(QStringLiteral("hero.png")));
+    QFile zip(dir.filePath(QStringLiteral("assets.zip")));
+    if (zip.open(QIODevice::WriteOnly))
+        zip.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, 0));
+}
+
+// Light and dark side by side, in a scroll area.
+QWidget *sideBySide(QWidget *light, QWidget *dark, QWidget **panes)
+{
+    *panes = new QWidget;
+    auto *layout = new QHBoxLayout(*panes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(light);
+    layout->addWidget(dark);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(*panes);
+    return scroll;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +75,9 @@ int main(int argc, char *argv[])
     QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Write the window to <png> and quit."),
                             QStringLiteral("png"));
     parser.addOption(grab);
+    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page to show: 0 theme, 1 controls."),
+                            QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOption(page);
     parser.process(app);
 
     PortalAppearance desktop(QApplication::palette());
@@ -41,24 +91,28 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Vantoly gallery"));
     window.menuBar()->addMenu(QStringLiteral("View"))->addMenu(new ThemePicker(&theme, &window));
 
-    auto *panes = new QWidget;
-    auto *layout = new QHBoxLayout(panes);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new GalleryPane(light, &images, QStringLiteral("Light")));
-    layout->addWidget(new GalleryPane(dark, &images, QStringLiteral("Dark")));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(panes);
-    window.setCentralWidget(scroll);
+    QTemporaryDir samples;
+    writeSamples(QDir(samples.path()));
+    QWidget *pages[2];
+    auto *tabs = new QTabWidget;
+    tabs->addTab(sideBySide(new GalleryPane(light, &images, QStringLiteral("Light")),
+                            new GalleryPane(dark, &images, QStringLiteral("Dark")), &pages[0]),
+                 QStringLiteral("Theme and layouts"));
+    tabs->addTab(sideBySide(new ControlsPane(light, samples.path(), QStringLiteral("Light")),
+                            new ControlsPane(dark, samples.path(), QStringLiteral("Dark")), &pages[1]),
+                 QStringLiteral("Forms, previews and stories"));
+    const int shown = qBound(0, parser.value(page).toInt(), 1);
+    tabs->setCurrentIndex(shown);
+    window.setCentralWidget(tabs);
     window.resize(1320, 860);
 
     if (parser.isSet(grab)) {
+        QWidget *panes = pages[shown];
         panes->setFixedWidth(1300);
         panes->adjustSize();
         window.show();
-        // Let the image loads fail and the layouts settle before the picture.
-        QTimer::singleShot(400, &app, [&] {
+        // Let the image loads fail, the web page render and the layouts settle.
+        QTimer::singleShot(1500, &app, [&] {
             panes->grab().save(parser.value(grab));
             app.quit();
         });

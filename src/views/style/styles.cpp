@@ -2,16 +2,18 @@
 
 #include "views/style/fonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 using Color::Token;
 
 namespace {
 
-QFont systemFont(int pixelSize, QFont::Weight weight)
+// Sizes are device-independent pixels; halves round up.
+QFont systemFont(qreal pixelSize, QFont::Weight weight)
 {
     QFont font = QGuiApplication::font();
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(qRound(pixelSize));
     font.setWeight(weight);
     return font;
 }
@@ -27,6 +29,33 @@ LimeButtonStyle limeButton(const Tokens &c, bool small)
     style.height = small ? 28 : 38;
     style.radius = small ? 7 : 10;
     style.spinner.color = c[Token::onBrand];
+    return style;
+}
+
+QuietButtonStyle quietButton(const Tokens &c)
+{
+    QuietButtonStyle style;
+    style.text = c[Token::ink];
+    style.fill = c[Token::bg];
+    style.hover = c[Token::hover];
+    style.border = c[Token::lineStrong];
+    style.focusRing = c[Token::brandText];
+    style.font = systemFont(14, QFont::Medium);
+    return style;
+}
+
+FieldStyle field(const Tokens &c, bool multiLine)
+{
+    FieldStyle style;
+    style.text = c[Token::ink];
+    style.fill = c[Token::bg];
+    style.outline = c[Token::lineStrong];
+    style.focusOutline = c[Token::muted];
+    style.placeholder = c[Token::muted];
+    style.font = systemFont(multiLine ? 14 : 15.5, QFont::Normal);
+    style.padding = multiLine ? QMargins(12, 10, 12, 10) : QMargins(14, 0, 14, 0);
+    style.height = multiLine ? 78 : 46;
+    style.lineSpacing = multiLine ? 3 : 0;
     return style;
 }
 
@@ -79,9 +108,41 @@ Styles Styles::build(Appearance appearance)
     brand.heading = Fonts::serif(44, false);
     brand.headingItalic = Fonts::serif(44, true);
 
+    SheetStyle sheet;
+    sheet.background = c[Token::panel];
+    sheet.title = c[Token::ink];
+    sheet.subtitle = c[Token::text2];
+    sheet.titleFont = systemFont(18, QFont::DemiBold);
+    sheet.subtitleFont = systemFont(13, QFont::Normal);
+
+    LabeledStyle labeled;
+    labeled.label = c[Token::ink];
+    labeled.hint = c[Token::muted];
+    labeled.labelFont = systemFont(13, QFont::Medium);
+    labeled.hintFont = systemFont(13, QFont::Normal);
+
+    PreviewStyle preview;
+    preview.background = c[Token::bg];
+    preview.name = c[Token::ink];
+    preview.detail = c[Token::muted];
+    preview.icon = c[Token::muted];
+    preview.text = c[Token::ink];
+    preview.nameFont = systemFont(15, QFont::DemiBold);
+    preview.detailFont = systemFont(13, QFont::Normal);
+    preview.textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    preview.textFont.setPixelSize(13);
+    preview.button = quietButton(c);
+
+    StatusPillStyle pill{c, c[Token::text2], c[Token::line], c[Token::lineStrong], c[Token::muted],
+                         systemFont(11.5, QFont::Normal), menu};
+
+    ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
+
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
-                  skeleton, page, state, menu, brand};
+                  skeleton, page, state, menu, brand,
+                  quietButton(c), sheet, labeled, field(c, false), field(c, true),
+                  preview, pill, progress};
 }
 
 QPalette paletteFor(const Tokens &c)

@@ -3,6 +3,7 @@
 #include "views/style/tokens.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QPalette>
 #include <QPointF>
 #include <QRectF>
@@ -139,6 +140,7 @@ struct StateStyle
     SpinnerStyle waitingSpinner;
 };
 
+
 //! Icons of menus such as the theme picker.
 struct MenuStyle
 {
@@ -151,6 +153,113 @@ struct BrandFonts
 {
     QFont heading;
     QFont headingItalic;
+};
+
+//! The secondary, outlined button of form sheets.
+struct QuietButtonStyle
+{
+    QColor text;
+    QColor fill;
+    QColor hover;             // while hovered or pressed
+    QColor border;
+    QColor focusRing;
+    QFont font;
+    int paddingX = 14;
+    int height = 34;
+    qreal radius = 9;
+    qreal borderWidth = 1;
+    qreal disabledOpacity = 0.45;
+};
+
+//! The title block, scrolling body and button row of a form sheet.
+struct SheetStyle
+{
+    QColor background;
+    QColor title;
+    QColor subtitle;
+    QFont titleFont;
+    QFont subtitleFont;
+    int paddingX = 24;
+    int titleTop = 24;
+    int titleBottom = 8;
+    int titleSpacing = 4;
+    int bodyTop = 12;
+    int bodyBottom = 12;
+    int bodySpacing = 20;
+    int buttonsTop = 16;
+    int buttonsBottom = 16;
+    int buttonSpacing = 8;
+    int maxHeight = 760;
+};
+
+//! A label, and an optional hint beside it, over one form field.
+struct LabeledStyle
+{
+    QColor label;
+    QColor hint;
+    QFont labelFont;
+    QFont hintFont;
+    int spacing = 8;
+    int hintGap = 4;
+};
+
+//! The chrome of a single-line or multi-line text field.
+struct FieldStyle
+{
+    QColor text;
+    QColor fill;
+    QColor outline;
+    QColor focusOutline;
+    QColor placeholder;
+    QFont font;
+    QMargins padding;
+    int height = 46;          // fixed for a line, the minimum for an area
+    qreal radius = 10;
+    qreal outlineWidth = 1;
+    qreal focusOutlineWidth = 1.5;
+    int lineSpacing = 0;      // extra pixels between the lines of an area
+};
+
+//! The per-type preview of a local file, and the card shown when no preview fits.
+struct PreviewStyle
+{
+    QColor background;
+    QColor name;
+    QColor detail;
+    QColor icon;
+    QColor text;
+    QFont nameFont;
+    QFont detailFont;
+    QFont textFont;           // monospaced, for text files
+    int iconSize = 48;
+    int spacing = 10;
+    int padding = 24;
+    qint64 textLimit = 1 << 20; // bytes of a text file read for its preview
+    QuietButtonStyle button;
+};
+
+//! A story status as a dot and label in a capsule; the live menu adds a chevron.
+struct StatusPillStyle
+{
+    Tokens colors;
+    QColor text;
+    QColor outline;
+    QColor liveOutline;
+    QColor chevron;
+    QFont font;
+    MenuStyle menu;
+    int dot = 6;
+    int spacing = 6;
+    int paddingX = 8;
+    int height = 22;
+    int chevronSize = 8;
+    qreal outlineWidth = 1;
+};
+
+struct ProgressBarStyle
+{
+    QColor track;
+    QColor fill;
 };
 
 struct Styles
@@ -169,6 +278,14 @@ struct Styles
     StateStyle state;
     MenuStyle menu;
     BrandFonts brand;
+    QuietButtonStyle quiet;
+    SheetStyle sheet;
+    LabeledStyle labeled;
+    FieldStyle input;
+    FieldStyle area;
+    PreviewStyle preview;
+    StatusPillStyle statusPill;
+    ProgressBarStyle progress;
 
     static Styles build(Appearance appearance);
 };

@@ -1,0 +1,118 @@
+#include "views/forms/sheet.h"
+
+#include "views/style/styles.h"
+#include "views/theme/label_p.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+Sheet::Sheet(const SheetStyle &style, const QString &title, const QString &subtitle, int width, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+    , m_title(plainLabel(title))
+    , m_subtitle(plainLabel(subtitle))
+    , m_body(new QScrollArea)
+    , m_content(new QVBoxLayout)
+    , m_buttons(new QHBoxLayout)
+{
+    setFixedWidth(width);
+    setMaximumHeight(m_style.maxHeight);
+    m_subtitle->setWordWrap(true);
+
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(m_style.titleSpacing);
+    heading->setContentsMargins(m_style.paddingX, m_style.titleTop, m_style.paddingX, m_style.titleBottom);
+    heading->addWidget(m_title);
+    heading->addWidget(m_subtitle);
+
+    auto *fields = new QWidget;
+    auto *fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(m_style.paddingX, m_style.bodyTop, m_style.paddingX, m_style.bodyBottom);
+    fieldsLayout->setSpacing(0);
+    m_content->setSpacing(m_style.bodySpacing);
+    fieldsLayout->addLayout(m_content);
+    fieldsLayout->addStretch(1);
+    m_body->setWidget(fields);
+    m_body->setWidgetResizable(true);
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Transparent, so the sheet's background shows behind the fields (setWidget
+    // turned the fields' filling on).
+    m_body->viewport()->setAutoFillBackground(false);
+    fields->setAutoFillBackground(false);
+
+    m_buttons->setSpacing(m_style.buttonSpacing);
+    m_buttons->setContentsMargins(m_style.paddingX, m_style.buttonsTop, m_style.paddingX, m_style.buttonsBottom);
+    m_buttons->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(heading);
+    layout->addWidget(m_body, 1);
+    layout->addLayout(m_buttons);
+    applyStyle();
+}
+
+void Sheet::addContent(QWidget *content)
+{
+    m_content->addWidget(content);
+    updateGeometry();
+}
+
+void Sheet::addAction(QWidget *action)
+{
+    m_buttons->addWidget(action, 0, Qt::AlignVCenter);
+}
+
+void Sheet::setLeading(QWidget *leading)
+{
+    delete m_leading;
+    m_leading = leading;
+    if (leading)
+        m_buttons->insertWidget(0, leading, 0, Qt::AlignVCenter);
+}
+
+QString Sheet::title() const
+{
+    return m_title->text();
+}
+
+QString Sheet::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+QSize Sheet::sizeHint() const
+{
+    // As tall as the whole form, up to the maximum; past that the body scrolls.
+    const auto tall = [w = width()](QLayoutItem *item) {
+        return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+    };
+    QLayout *stack = layout();
+    const int height = tall(stack->itemAt(0)) + tall(m_body->widget()->layout()) + tall(stack->itemAt(2));
+    return {width(), qMin(height, m_style.maxHeight)};
+}
+
+void Sheet::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyStyle();
+    QWidget::changeEvent(event);
+}
+
+void Sheet::applyStyle()
+{
+    dressLabel(m_title, m_style.titleFont, m_style.title);
+    dressLabel(m_subtitle, m_style.subtitleFont, m_style.subtitle);
+    update();
+}
+
+void Sheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_style.background);
+}

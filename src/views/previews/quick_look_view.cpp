@@ -1,0 +1,179 @@
+#include "views/previews/quick_look_view.h"
+
+#include "core/file_rows.h"
+#include "views/forms/quiet_button.h"
+#include "views/project/file_icon.h"
+#include "views/style/styles.h"
+#include "views/theme/icon.h"
+#include "views/theme/label_p.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+//! An image scaled to fit, never beyond its own size, centred.
+class ImagePreview : public QWidget
+{
+public:
+    explicit ImagePreview(QImage image) : m_image(std::move(image)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSize size = m_image.size();
+        if (size.width() > width() || size.height() > height())
+            size.scale(this->size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(), size);
+        target.moveCenter(rect().center());
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+} // namespace
+
+QuickLookView::QuickLookView(const PreviewStyle &style, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QuickLookView::~QuickLookView()
+{
+    clear();
+}
+
+void QuickLookView::clear()
+{
+    // The view before its document: a document closing under a view that is half
+    // taken down signals into it.
+    delete m_shown;
+    m_shown = nullptr;
+    delete m_document;
+    m_document = nullptr;
+    m_open = nullptr;
+}
+
+void QuickLookView::setUrl(const QUrl &url)
+{
+    if (m_kind != Kind::none && url == m_url)
+        return;
+    m_url = url;
+    clear();
+
+    const QString path = url.toLocalFile();
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
+    QWidget *shown = nullptr;
+    if (mime.name().startsWith(QLatin1String("image/")))
+        shown = imagePreview(path);
+    if (!shown && mime.inherits(QStringLiteral("application/pdf")))
+        shown = pdfPreview(path);
+    if (!shown && mime.inherits(QStringLiteral("text/plain")))
+        shown = textPreview(path);
+    if (!shown)
+        shown = card(path);
+    m_shown = shown;
+    layout()->addWidget(m_shown);
+}
+
+QWidget *QuickLookView::imagePreview(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return nullptr;
+    m_kind = Kind::image;
+    return new ImagePreview(image);
+}
+
+QWidget *QuickLookView::pdfPreview(const QString &path)
+{
+    auto document = std::make_unique<QPdfDocument>();
+    if (document->load(path) != QPdfDocument::Error::None)
+        return nullptr;
+    auto *view = new QPdfView;
+    view->setDocument(document.get());
+    m_document = document.release();
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_kind = Kind::pdf;
+    return view;
+}
+
+QWidget *QuickLookView::textPreview(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QStringDecoder decode(QStringDecoder::Utf8);
+    auto *text = new QPlainTextEdit;
+    text->setReadOnly(true);
+    text->setFrameShape(QFrame::NoFrame);
+    text->setFont(m_style.textFont);
+    text->setPlainText(decode(file.read(m_style.textLimit)));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Base, m_style.background);
+    palette.setColor(QPalette::Text, m_style.text);
+    text->setPalette(palette);
+    m_kind = Kind::text;
+    return text;
+}
+
+QWidget *QuickLookView::card(const QString &path)
+{
+    const QFileInfo info(path);
+    FileRow node;
+    node.name = info.fileName();
+    node.type = QStringLiteral("file");
+
+    auto *card = new QWidget;
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(m_style.padding, m_style.padding, m_style.padding, m_style.padding);
+    layout->setSpacing(m_style.spacing);
+    layout->addStretch(1);
+    auto *icon = new QLabel;
+    icon->setPixmap(Icon::symbol(FileIcon::symbol(&node), m_style.icon, m_style.iconSize)
+                        .pixmap(m_style.iconSize, m_style.iconSize));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel *name = plainLabel(info.fileName());
+    dressLabel(name, m_style.nameFont, m_style.name);
+    layout->addWidget(name, 0, Qt::AlignHCenter);
+    const QString detail = info.exists()
+        ? QLocale().formattedDataSize(info.size()) + QStringLiteral(" · ") + QMimeDatabase().mimeTypeForFile(info).comment()
+        : tr("The file isn't on this computer.");
+    QLabel *about = plainLabel(detail);
+    dressLabel(about, m_style.detailFont, m_style.detail);
+    layout->addWidget(about, 0, Qt::AlignHCenter);
+    m_open = new QuietButton(m_style.button, tr("Open with…"));
+    m_open->setEnabled(info.exists());
+    connect(m_open, &QuietButton::clicked, this, [url = m_url] { QDesktopServices::openUrl(url); });
+    layout->addWidget(m_open, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    m_kind = Kind::card;
+    return card;
+}
+
+void QuickLookView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_style.background);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QPdfDocument;
+class QuietButton;
+struct PreviewStyle;
+
+//! A preview of a local file chosen by its type: images fitted into the view, PDF
+//! documents page by page, text files as plain text (the first megabyte), and for
+//! anything else a card with the file's name, size and an "Open with…" button that
+//! hands the file to the desktop.
+class QuickLookView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { none, image, pdf, text, card };
+
+    explicit QuickLookView(const PreviewStyle &style, QWidget *parent = nullptr);
+    ~QuickLookView() override;
+
+    //! Shows the file at `url` (a file URL); the same URL again keeps the preview.
+    void setUrl(const QUrl &url);
+    QUrl url() const { return m_url; }
+    Kind kind() const { return m_kind; }
+    //! The card's button; null unless the card shows.
+    QuietButton *openButton() const { return m_open; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void clear();
+    QWidget *imagePreview(const QString &path);
+    QWidget *pdfPreview(const QString &path);
+    QWidget *textPreview(const QString &path);
+    QWidget *card(const QString &path);
+
+    const PreviewStyle &m_style;
+    QUrl m_url;
+    Kind m_kind = Kind::none;
+    QWidget *m_shown = nullptr;
+    QPdfDocument *m_document = nullptr;
+    QuietButton *m_open = nullptr;
+};

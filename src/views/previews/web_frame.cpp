@@ -1,0 +1,205 @@
+#include "views/previews/web_frame.h"
+
+#include "views/previews/frame_page_p.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+bool isLocal(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("file") || scheme == QLatin1String("qrc");
+}
+
+bool isWeb(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+//! Stands in for a window a page asked to open (a link with a target): its first
+//! navigation goes to the browser, then it goes away.
+class LinkCatcher : public QWebEnginePage
+{
+public:
+    LinkCatcher(QWebEngineProfile *profile, FramePage *opener)
+        : QWebEnginePage(profile, opener)
+        , m_opener(opener)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        if (!m_opener->userActedRecently() || !openInBrowser(url))
+            Q_EMIT m_opener->navigationRefused(url);
+        deleteLater();
+        return false;
+    }
+
+private:
+    FramePage *m_opener;
+};
+
+} // namespace
+
+bool openInBrowser(const QUrl &url)
+{
+    if (!isWeb(url))
+        return false;
+    QDesktopServices::openUrl(url);
+    return true;
+}
+
+FramePage::FramePage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+}
+
+bool FramePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (!isMainFrame) {
+        // Frames inside the page load what they ask for, except local files.
+        if (!isLocal(url))
+            return true;
+        Q_EMIT navigationRefused(url);
+        return false;
+    }
+    switch (type) {
+    case NavigationTypeTyped: // only WebFrame::setSource loads this way: there is no address bar
+    case NavigationTypeReload:
+        return true;
+    case NavigationTypeRedirect:
+        // A web page sending its load on elsewhere on the web. HTML text has no
+        // server, so a redirect there is always its script's.
+        if (!m_html && isWeb(url))
+            return true;
+        break;
+    case NavigationTypeLinkClicked:
+        // Scripts' jumps arrive as link clicks too: only follow the user's own.
+        if (userActedRecently() && openInBrowser(url))
+            return false;
+        break;
+    default:
+        break;
+    }
+    Q_EMIT navigationRefused(url);
+    return false;
+}
+
+void FramePage::noteUserInput()
+{
+    m_lastInput.start();
+}
+
+bool FramePage::userActedRecently() const
+{
+    return m_lastInput.isValid() && m_lastInput.elapsed() < userActionMs;
+}
+
+QWebEnginePage *FramePage::createWindow(WebWindowType)
+{
+    return new LinkCatcher(profile(), this);
+}
+
+WebFrame::WebFrame(QWidget *parent)
+    : QWidget(parent)
+    // A profile without a storage name is off the record: cookies, caches and
+    // storage live in memory, for this frame alone.
+    , m_profile(new QWebEngineProfile(this))
+    , m_page(new FramePage(m_profile, this))
+    , m_view(new QWebEngineView(this))
+    , m_timeout(new QTimer(this))
+{
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+
+    QWebEngineSettings *settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+    // The page's transparent areas show what is behind the frame.
+    m_page->setBackgroundColor(Qt::transparent);
+    connect(m_page, &FramePage::navigationRefused, this, &WebFrame::navigationRefused);
+    // The widget that receives the page's input comes and goes with the renderer.
+    connect(m_page, &QWebEnginePage::loadStarted, this, &WebFrame::watchInput);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebFrame::watchInput);
+
+    // A web address that has not loaded after a minute is given up.
+    m_timeout->setSingleShot(true);
+    m_timeout->setInterval(std::chrono::seconds(60));
+    connect(m_timeout, &QTimer::timeout, m_page, [this] { m_page->triggerAction(QWebEnginePage::Stop); });
+    connect(m_page, &QWebEnginePage::loadFinished, m_timeout, &QTimer::stop);
+
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+WebFrame::~WebFrame()
+{
+    // The page must go before its profile.
+    delete m_view;
+    delete m_page;
+}
+
+void WebFrame::watchInput()
+{
+    QWidget *input = m_view->focusProxy();
+    if (!input || input == m_input)
+        return;
+    m_input = input;
+    input->installEventFilter(this);
+}
+
+bool WebFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_input) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            m_page->noteUserInput();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebFrame::setSource(const Source &source)
+{
+    if (m_loaded == source)
+        return;
+    m_loaded = source;
+    m_page->setPageIsHtml(source.isHtml);
+    if (source.isHtml) {
+        m_page->setHtml(source.text, QUrl());
+        return;
+    }
+    m_page->load(source.address);
+    m_timeout->start();
+}
