@@ -13,8 +13,10 @@ namespace Server {
 class AccessRules;
 class Database;
 class HttpServer;
+class RealtimeHub;
 class RestService;
 class RpcFunctions;
+class StorageService;
 
 //! The local stand-in for the hosted backend: one loopback port, one data folder.
 //! Tests start it in-process on port 0 with a temporary folder.
@@ -36,6 +38,9 @@ public:
     QByteArray anonKey() const;
     QString dataDir() const { return m_dataDir; }
 
+    //! The largest body the authentication and data services take.
+    static constexpr qint64 maxBodySize = 10 * 1024 * 1024;
+
     Database &database() { return *m_db; }
     AuthService &auth() { return *m_auth; }
     RpcFunctions &rpc() { return *m_rpc; }
@@ -49,6 +54,10 @@ public:
     QString createProject(const QString &workspaceId, const QString &name, const QString &key);
     void addProjectMember(const QString &projectId, const QString &userId, const QStringList &roles, bool admin = false);
 
+    //! The server's own broadcast of an agent reply frame on the private channel `reply:<userId>`.
+    void broadcastReply(const QString &userId, const QJsonObject &frame);
+    RealtimeHub &realtime() { return *m_realtime; }
+
 private:
     HttpReply route(const HttpRequest &request);
     QByteArray readOrCreateSecret(const QString &name, const std::function<QByteArray()> &make);
@@ -61,6 +70,8 @@ private:
     std::unique_ptr<AccessRules> m_rules;
     std::unique_ptr<RpcFunctions> m_rpc;
     std::unique_ptr<RestService> m_rest;
+    std::unique_ptr<StorageService> m_storage;
+    std::unique_ptr<RealtimeHub> m_realtime;
     std::unique_ptr<HttpServer> m_http;
 };
 

@@ -14,31 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Outcome {
-    bool done = false;
-    QString error;
-};
-
-QCoro::Task<> subscribeInto(RealtimeChannel *channel, std::shared_ptr<Outcome> outcome)
-{
-    try {
-        co_await channel->subscribe();
-    } catch (const Hosted::RealtimeError &error) {
-        outcome->error = QString::fromUtf8(error.what());
-    }
-    outcome->done = true;
-}
-
-//! Subscribes and returns the error, empty when joined.
-QString subscribe(RealtimeChannel *channel)
-{
-    auto outcome = std::make_shared<Outcome>();
-    subscribeInto(channel, outcome);
-    if (!QTest::qWaitFor([&] { return outcome->done; }, 5000))
-        return QStringLiteral("<no outcome>");
-    return outcome->error;
-}
-
 struct Received {
     int listener;
     PostgresChange change;
@@ -229,13 +204,13 @@ private Q_SLOTS:
 
     void tokenRefreshReachesTheSocket()
     {
-        RealtimeClient *alice = client("alice", 1);
+        RealtimeClient *alice = client("alice", 2);
         RealtimeChannel *channel = alice->channel("room");
         QSignalSpy system(channel, &RealtimeChannel::systemReceived);
         QCOMPARE(subscribe(channel), QString());
         alice->setAccessToken(m_fixture->token("alice"));
         // Without the refresh the hub closes the channel when the first token runs out.
-        QTest::qWait(1500);
+        QTest::qWait(2500);
         QCOMPARE(system.count(), 0);
         QCOMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
 
@@ -247,7 +222,7 @@ private Q_SLOTS:
 
     void expiredTokenClosesTheChannel()
     {
-        RealtimeChannel *channel = client("alice", 1)->channel("room");
+        RealtimeChannel *channel = client("alice", 2)->channel("room");
         QSignalSpy system(channel, &RealtimeChannel::systemReceived);
         QCOMPARE(subscribe(channel), QString());
         QTRY_COMPARE_WITH_TIMEOUT(channel->status(), RealtimeChannel::Status::Unsubscribed, 3000);
@@ -271,7 +246,7 @@ private Q_SLOTS:
         RealtimeClient *alice = client("alice");
         RealtimeChannel *channel = alice->channel("room");
         m_fixture->stop();
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<SubscribeOutcome>();
         subscribeInto(channel, outcome);
         m_clients.clear();
         QVERIFY(!outcome->done);
