@@ -26,8 +26,22 @@ QList<qsizetype> graphemes(const QString &text)
 
 } // namespace
 
+void DeskHoverButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void DeskHoverButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
 DeskTab::DeskTab(const DeskStyles &styles, const QString &title, const QString &symbol, QWidget *parent)
-    : QAbstractButton(parent), m_styles(styles), m_title(title), m_symbol(symbol)
+    : DeskHoverButton(parent), m_styles(styles), m_title(title), m_symbol(symbol)
 {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -73,7 +87,7 @@ DeskTab::Slot DeskTab::slot() const
 {
     if (m_pinned)
         return Slot::pin;
-    if (m_on || m_hover)
+    if (m_on || isHovered())
         return Slot::close;
     if (m_dot)
         return Slot::dot;
@@ -112,7 +126,7 @@ void DeskTab::paintEvent(QPaintEvent *)
 
     if (m_on)
         painter.fillRect(rect(), c[Token::bg]);
-    else if (m_hover)
+    else if (isHovered())
         painter.fillRect(rect(), c[Token::hover]);
     if (m_on)
         painter.fillRect(QRect(0, 0, width(), s.activeBar), c[Token::brand]);
@@ -150,20 +164,6 @@ void DeskTab::paintEvent(QPaintEvent *)
     }
 }
 
-void DeskTab::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void DeskTab::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void DeskTab::mousePressEvent(QMouseEvent *event)
 {
     m_pressOnClose = slot() == Slot::close && slotRect().contains(event->position().toPoint());
@@ -171,7 +171,7 @@ void DeskTab::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QAbstractButton::mousePressEvent(event);
+    DeskHoverButton::mousePressEvent(event);
 }
 
 void DeskTab::mouseReleaseEvent(QMouseEvent *event)
@@ -183,7 +183,7 @@ void DeskTab::mouseReleaseEvent(QMouseEvent *event)
             Q_EMIT closeRequested();
         return;
     }
-    QAbstractButton::mouseReleaseEvent(event);
+    DeskHoverButton::mouseReleaseEvent(event);
 }
 
 Segment::Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
@@ -210,7 +210,7 @@ void Segment::paintEvent(QPaintEvent *)
 }
 
 BarButton::BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
-    : QAbstractButton(parent), m_styles(styles), m_symbol(symbol)
+    : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
 {
     setToolTip(help.toHtmlEscaped());
     setAccessibleName(help);
@@ -252,7 +252,7 @@ void BarButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = DeskPaint::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius);
-    painter.fillPath(shape, c[m_on ? Token::active : m_hover || isDown() ? Token::hover : Token::bg]);
+    painter.fillPath(shape, c[m_on ? Token::active : isHovered() || isDown() ? Token::hover : Token::bg]);
     painter.setPen(QPen(c[Token::lineStrong], m_styles.line));
     painter.drawPath(shape);
 
@@ -269,22 +269,8 @@ void BarButton::paintEvent(QPaintEvent *)
     }
 }
 
-void BarButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void BarButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 IconButton::IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
-    : QAbstractButton(parent), m_styles(styles), m_symbol(symbol)
+    : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
 {
     setToolTip(help.toHtmlEscaped());
     setAccessibleName(help);
@@ -302,21 +288,8 @@ void IconButton::paintEvent(QPaintEvent *)
     const Tokens &c = m_styles.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_hover)
+    if (isHovered())
         painter.fillPath(DeskPaint::rounded(rect(), m_styles.button.iconRadius), c[Token::hover]);
     DeskPaint::symbol(painter, m_symbol, c[Token::muted], m_styles.button.symbolSize, rect());
 }
 
-void IconButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void IconButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}

@@ -5,10 +5,26 @@
 
 struct DeskStyles;
 
+//! A button that keeps a hover flag of its own and repaints when it changes.
+class DeskHoverButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    bool isHovered() const { return m_hover; }
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_hover = false;
+};
+
 //! One editor tab: symbol, title (cut in the middle past 30 characters) and a trailing
 //! slot with the pin, the close button, the draft dot or nothing. A click anywhere
 //! emits clicked() (select); the close button emits closeRequested() only.
-class DeskTab : public QAbstractButton
+class DeskTab : public DeskHoverButton
 {
     Q_OBJECT
 public:
@@ -36,8 +52,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -50,7 +64,6 @@ private:
     bool m_on = false;
     bool m_dot = false;
     bool m_pinned = false;
-    bool m_hover = false;
     bool m_pressOnClose = false;
 };
 
@@ -75,7 +88,7 @@ private:
 };
 
 //! A labelled or symbol-only button of the version bar, outlined, pressed-looking when on.
-class BarButton : public QAbstractButton
+class BarButton : public DeskHoverButton
 {
     Q_OBJECT
 public:
@@ -89,18 +102,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     const DeskStyles &m_styles;
     QString m_symbol;
     bool m_on = false;
-    bool m_hover = false;
 };
 
 //! A square symbol-only button on the hover colour while the pointer is over it.
-class IconButton : public QAbstractButton
+class IconButton : public DeskHoverButton
 {
     Q_OBJECT
 public:
@@ -110,11 +120,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     const DeskStyles &m_styles;
     QString m_symbol;
-    bool m_hover = false;
 };
