@@ -1,0 +1,295 @@
+#include "desktop/desk_controls.h"
+
+#include "views/style/desk_styles.h"
+#include "desktop/desk_paint_p.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+using Color::Token;
+
+namespace {
+
+//! Grapheme boundaries of \a text, the start and end included.
+QList<qsizetype> graphemes(const QString &text)
+{
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        bounds.append(finder.position());
+    if (bounds.last() != text.size())
+        bounds.append(text.size());
+    return bounds;
+}
+
+} // namespace
+
+void DeskHoverButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void DeskHoverButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+DeskTab::DeskTab(const DeskStyles &styles, const QString &title, const QString &symbol, QWidget *parent)
+    : DeskHoverButton(parent), m_styles(styles), m_title(title), m_symbol(symbol)
+{
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(m_title.toHtmlEscaped());
+    setAccessibleName(m_title);
+}
+
+void DeskTab::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+void DeskTab::setDot(bool dot)
+{
+    if (m_dot == dot)
+        return;
+    m_dot = dot;
+    update();
+}
+
+void DeskTab::setPinned(bool pinned)
+{
+    m_pinned = pinned;
+    update();
+}
+
+void DeskTab::setTitle(const QString &title, const QString &symbol)
+{
+    if (m_title == title && m_symbol == symbol)
+        return;
+    m_title = title;
+    m_symbol = symbol;
+    setToolTip(m_title.toHtmlEscaped());
+    setAccessibleName(m_title);
+    updateGeometry();
+    update();
+}
+
+DeskTab::Slot DeskTab::slot() const
+{
+    if (m_pinned)
+        return Slot::pin;
+    if (m_on || isHovered())
+        return Slot::close;
+    if (m_dot)
+        return Slot::dot;
+    return Slot::empty;
+}
+
+QString DeskTab::shortened(const QString &title, int longest, int keep)
+{
+    const QList<qsizetype> bounds = graphemes(title);
+    const qsizetype count = bounds.size() - 1;
+    if (count <= longest)
+        return title;
+    return title.left(bounds.at(keep)) + QChar(0x2026) + title.mid(bounds.at(count - keep));
+}
+
+QSize DeskTab::sizeHint() const
+{
+    const DeskTabStyle &s = m_styles.tab;
+    const QFontMetrics metrics(s.title);
+    const int text = metrics.horizontalAdvance(shortened(m_title, s.maxTitle, s.keepEnds));
+    return {s.paddingX + s.symbolSize + s.spacing + text + s.spacing + s.slot + s.paddingX, s.height};
+}
+
+QRect DeskTab::slotRect() const
+{
+    const DeskTabStyle &s = m_styles.tab;
+    return {width() - s.paddingX - s.slot, (height() - s.slot) / 2, s.slot, s.slot};
+}
+
+void DeskTab::paintEvent(QPaintEvent *)
+{
+    const DeskTabStyle &s = m_styles.tab;
+    const Tokens &c = m_styles.colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    if (m_on)
+        painter.fillRect(rect(), c[Token::bg]);
+    else if (isHovered())
+        painter.fillRect(rect(), c[Token::hover]);
+    if (m_on)
+        painter.fillRect(QRect(0, 0, width(), s.activeBar), c[Token::brand]);
+    painter.fillRect(QRect(width() - m_styles.line, 0, m_styles.line, height()), c[Token::line]);
+
+    int x = s.paddingX;
+    DeskPaint::symbol(painter, m_symbol, c[m_on ? Token::ink : Token::muted], s.symbolSize,
+               QRect(x, 0, s.symbolSize, height()));
+    x += s.symbolSize + s.spacing;
+
+    const Token titleColor = !m_on ? Token::text2 : m_dot ? Token::stAmber : Token::ink;
+    painter.setPen(c[titleColor]);
+    painter.setFont(s.title);
+    const QRect textRect(x, 0, slotRect().left() - s.spacing - x, height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     shortened(m_title, s.maxTitle, s.keepEnds));
+
+    const QRect slot = slotRect();
+    switch (this->slot()) {
+    case Slot::pin:
+        DeskPaint::symbol(painter, QStringLiteral("pin"), c[Token::muted], s.pinSize, slot);
+        break;
+    case Slot::close:
+        DeskPaint::symbol(painter, QStringLiteral("xmark"), c[Token::muted], s.closeSize, slot);
+        break;
+    case Slot::dot: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c[Token::stAmber]);
+        const QPointF centre = QRectF(slot).center();
+        painter.drawEllipse(centre, s.dot / 2.0, s.dot / 2.0);
+        break;
+    }
+    case Slot::empty:
+        break;
+    }
+}
+
+void DeskTab::mousePressEvent(QMouseEvent *event)
+{
+    m_pressOnClose = slot() == Slot::close && slotRect().contains(event->position().toPoint());
+    if (m_pressOnClose) {
+        event->accept();
+        return;
+    }
+    DeskHoverButton::mousePressEvent(event);
+}
+
+void DeskTab::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressOnClose) {
+        m_pressOnClose = false;
+        event->accept();
+        if (slotRect().contains(event->position().toPoint()))
+            Q_EMIT closeRequested();
+        return;
+    }
+    DeskHoverButton::mouseReleaseEvent(event);
+}
+
+Segment::Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
+    : QAbstractButton(parent), m_styles(styles), m_on(on), m_draft(draft)
+{
+    setText(title);
+    setCursor(Qt::ArrowCursor);
+}
+
+QSize Segment::sizeHint() const
+{
+    const DeskButtonStyle &s = m_styles.button;
+    return {QFontMetrics(s.font).horizontalAdvance(text()) + 2 * s.segmentPaddingX, s.height};
+}
+
+void Segment::paintEvent(QPaintEvent *)
+{
+    const Tokens &c = m_styles.colors;
+    QPainter painter(this);
+    painter.fillRect(rect(), c[m_on ? Token::hover : Token::bg]);
+    painter.setPen(c[m_draft ? Token::stAmber : m_on ? Token::ink : Token::muted]);
+    painter.setFont(m_styles.button.font);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+BarButton::BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
+    : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
+{
+    setToolTip(help.toHtmlEscaped());
+    setAccessibleName(help);
+    setCursor(Qt::ArrowCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BarButton::setTitle(const QString &title)
+{
+    if (text() == title)
+        return;
+    setText(title);
+    if (toolTip().isEmpty())
+        setAccessibleName(title);
+    updateGeometry();
+}
+
+void BarButton::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+QSize BarButton::sizeHint() const
+{
+    const DeskButtonStyle &s = m_styles.button;
+    int width = s.symbolSize;
+    if (!text().isEmpty())
+        width += s.spacing + QFontMetrics(s.font).horizontalAdvance(text()) + 2 * s.paddingX;
+    return {std::max(width, s.minWidth), s.height};
+}
+
+void BarButton::paintEvent(QPaintEvent *)
+{
+    const DeskButtonStyle &s = m_styles.button;
+    const Tokens &c = m_styles.colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = DeskPaint::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius);
+    painter.fillPath(shape, c[m_on ? Token::active : isHovered() || isDown() ? Token::hover : Token::bg]);
+    painter.setPen(QPen(c[Token::lineStrong], m_styles.line));
+    painter.drawPath(shape);
+
+    const int content = sizeHint().width() - (text().isEmpty() ? 0 : 2 * s.paddingX);
+    int x = (width() - std::min(content, width())) / 2;
+    if (text().isEmpty())
+        x = (width() - s.symbolSize) / 2;
+    DeskPaint::symbol(painter, m_symbol, c[Token::text2], s.symbolSize, QRect(x, 0, s.symbolSize, height()));
+    if (!text().isEmpty()) {
+        painter.setPen(c[Token::text2]);
+        painter.setFont(s.font);
+        painter.drawText(QRect(x + s.symbolSize + s.spacing, 0, width(), height()),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+    }
+}
+
+IconButton::IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
+    : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
+{
+    setToolTip(help.toHtmlEscaped());
+    setAccessibleName(help);
+    setCursor(Qt::ArrowCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize IconButton::sizeHint() const
+{
+    return {m_styles.button.iconFrame, m_styles.button.iconFrame};
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    const Tokens &c = m_styles.colors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isHovered())
+        painter.fillPath(DeskPaint::rounded(rect(), m_styles.button.iconRadius), c[Token::hover]);
+    DeskPaint::symbol(painter, m_symbol, c[Token::muted], m_styles.button.symbolSize, rect());
+}
+

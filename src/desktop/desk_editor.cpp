@@ -1,0 +1,128 @@
+#include "desktop/desk_editor.h"
+
+#include "core/project_model.h"
+#include "desktop/desk_state.h"
+#include "desktop/pane_placeholder.h"
+#include "desktop/tab_strip.h"
+#include "desktop/version_bar.h"
+#include "views/style/desk_styles.h"
+#include "views/theme/load_failed.h"
+#include "views/theme/page_skeleton.h"
+#include "views/theme/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using Color::Token;
+
+DeskEditor::DeskEditor(DeskState &desk, Theme &theme, const DeskStyles &styles, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_theme(theme), m_styles(styles)
+{
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_tabStrip = new TabStrip(desk, styles, this);
+    m_layout->addWidget(m_tabStrip);
+
+    const ProjectModel &model = desk.model();
+    connect(&model, &ProjectModel::loadedChanged, this, &DeskEditor::refresh);
+    connect(&model, &ProjectModel::errorChanged, this, &DeskEditor::refresh);
+    connect(&model, &ProjectModel::filesChanged, this, &DeskEditor::refresh);
+    connect(&desk, &DeskState::activeChanged, this, &DeskEditor::refresh);
+    refresh();
+}
+
+DeskEditor::Content DeskEditor::content() const
+{
+    const ProjectModel &model = m_desk.model();
+    if (!model.loaded()) {
+        if (model.error())
+            return {Content::Kind::failed, *model.error()};
+        return {Content::Kind::skeleton, {}};
+    }
+    const Pick &active = m_desk.active();
+    switch (active.kind()) {
+    case Pick::Kind::home:
+        return {Content::Kind::home, {}};
+    case Pick::Kind::view:
+        return {Content::Kind::view, active.text()};
+    case Pick::Kind::file:
+        return {model.files().contains(active.text()) ? Content::Kind::file : Content::Kind::gone, active.text()};
+    }
+    return {Content::Kind::home, {}};
+}
+
+void DeskEditor::refresh()
+{
+    const Content next = content();
+    if (next.kind == Content::Kind::failed && m_shown && m_shown->kind == Content::Kind::failed) {
+        auto *failed = static_cast<LoadFailed *>(m_page);
+        failed->setError(next.text);
+        return;
+    }
+    if (m_shown == next)
+        return;
+    m_shown = next;
+    delete m_page;
+    m_page = build(next);
+    m_layout->addWidget(m_page, 1);
+}
+
+QWidget *DeskEditor::build(const Content &content)
+{
+    const Styles &styles = m_theme.styles();
+    const QString projectName = m_desk.model().project().name;
+    const auto placeholder = [&](const QString &title, const QString &text) {
+        return new PanePlaceholder(styles.state, title, text, this);
+    };
+    switch (content.kind) {
+    case Content::Kind::skeleton:
+        return new PageSkeleton(styles.pageSkeleton, this);
+    case Content::Kind::failed: {
+        auto *failed = new LoadFailed(styles.state, tr("Couldn't open ") + projectName, content.text, this);
+        connect(failed, &LoadFailed::retryRequested, &m_desk, &DeskState::retry);
+        connect(&m_desk, &DeskState::retryEnded, failed, [failed] { failed->setBusy(false); });
+        return failed;
+    }
+    case Content::Kind::home:
+        return placeholder(tr("Home"), tr("The project's role home stands here."));
+    case Content::Kind::view:
+        if (content.text == QLatin1String("backlog"))
+            return placeholder(tr("Backlog"), tr("The backlog of stories and epics stands here."));
+        if (content.text == QLatin1String("sprints"))
+            return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
+        if (content.text == QLatin1String("coding"))
+            return placeholder(tr("Coding"), tr("The coding page stands here."));
+        return placeholder(tr("Roadmap"), tr("The roadmap of releases stands here."));
+    case Content::Kind::file: {
+        auto *page = new QWidget(this);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new VersionBar(m_desk, m_styles, styles.limeSmall, content.text, page));
+        const QString name = m_desk.model().files().value(content.text).name;
+        column->addWidget(new PanePlaceholder(styles.state, name, tr("The file's page stands here."), page), 1);
+        return page;
+    }
+    case Content::Kind::gone: {
+        auto *gone = new PanePlaceholder(styles.state, tr("This file is gone"), tr("It was moved or deleted."), this);
+        return gone;
+    }
+    }
+    return nullptr;
+}
+
+void DeskEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_desk.setEditorWidth(width());
+}
+
+void DeskEditor::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_styles.colors[Token::bg]);
+}

@@ -1,0 +1,176 @@
+#include "desktop/desk_project.h"
+
+#include "core/project_model.h"
+#include "desktop/desk_editor.h"
+#include "desktop/desk_handle.h"
+#include "desktop/desk_state.h"
+#include "desktop/desk_status_bar.h"
+#include "desktop/desk_top_bar.h"
+#include "desktop/palette.h"
+#include "desktop/pane_placeholder.h"
+#include "views/theme/theme.h"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using Color::Token;
+
+DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router &router, Account &account,
+                         Theme &theme, ImageCache *cache, QWidget *parent)
+    : QWidget(parent),
+      m_model(std::move(model)),
+      m_state(new DeskState(*m_model, router, &account, &theme, this)),
+      m_account(account),
+      m_theme(theme),
+      m_cache(cache),
+      m_styles(DeskStyles::build(theme.appearance()))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build();
+
+    auto *palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    palette->setContext(Qt::WindowShortcut);
+    connect(palette, &QShortcut::activated, this, [this] { m_state->setPalette(true); });
+    auto *chat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    chat->setContext(Qt::WindowShortcut);
+    connect(chat, &QShortcut::activated, this, [this] { m_state->setChatOpen(!m_state->chatOpen()); });
+
+    connect(m_state, &DeskState::widthsChanged, this, &DeskProject::placePanes);
+    connect(m_state, &DeskState::chatOpenChanged, this, &DeskProject::placePanes);
+    connect(m_state, &DeskState::paletteChanged, this, &DeskProject::showPalette);
+    connect(m_state, &DeskState::alertChanged, this, &DeskProject::showAlert);
+    connect(&theme, &Theme::appearanceChanged, this, [this](Appearance appearance) {
+        m_styles = DeskStyles::build(appearance);
+        build();
+    });
+    m_state->start(live);
+}
+
+DeskProject::~DeskProject()
+{
+    delete m_content;
+    m_state->stop();
+}
+
+void DeskProject::build()
+{
+    // Every part is built afresh for a new look; the desk's state lives on in m_state.
+    delete m_content;
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_topBar = new DeskTopBar(*m_state, m_account, m_theme, m_cache, m_styles, m_content);
+    column->addWidget(m_topBar);
+    m_body = new QWidget(m_content);
+    m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    column->addWidget(m_body, 1);
+    m_statusBar = new DeskStatusBar(*m_model, m_styles, m_content);
+    column->addWidget(m_statusBar);
+
+    const StateStyle &state = m_theme.styles().state;
+    m_explorer = new PanePlaceholder(state, tr("Explorer"), tr("The project's files stand here."), m_body);
+    m_editor = new DeskEditor(*m_state, m_theme, m_styles, m_body);
+    m_chat = new PanePlaceholder(state, tr("Chat"), tr("The chat with Vantoly stands here."), m_body);
+    // The chat pane's left border.
+    auto *border = new QWidget(m_chat);
+    border->setAutoFillBackground(true);
+    QPalette borderPalette = border->palette();
+    borderPalette.setColor(QPalette::Window, m_styles.colors[Token::line]);
+    border->setPalette(borderPalette);
+    border->setGeometry(0, 0, m_styles.line, QWIDGETSIZE_MAX);
+    m_explorerHandle = new DeskHandle([this] { return m_state->explorerWidth(); },
+                                      [this](qreal width) { m_state->setExplorerWidth(width); }, DeskState::explorerMin,
+                                      DeskState::explorerMax, 1, m_body);
+    m_chatHandle = new DeskHandle([this] { return m_state->chatWidth(); },
+                                  [this](qreal width) { m_state->setChatWidth(width); }, DeskState::chatMin,
+                                  DeskState::chatMax, -1, m_body);
+    m_body->installEventFilter(this);
+    placePanes();
+    m_content->show();
+}
+
+void DeskProject::placePanes()
+{
+    if (!m_body)
+        return;
+    const int height = m_body->height();
+    const PaneWidths widths = m_state->fitted(m_body->width());
+    const int explorer = qRound(widths.explorer);
+    const int chat = qRound(widths.chat);
+    const int half = m_styles.handleWidth / 2;
+
+    m_explorer->setVisible(explorer > 0);
+    m_explorerHandle->setVisible(explorer > 0);
+    m_explorer->setGeometry(0, 0, explorer, height);
+    m_explorerHandle->setGeometry(explorer - half, 0, m_styles.handleWidth, height);
+
+    const bool chatShown = m_state->chatOpen();
+    m_chat->setVisible(chatShown);
+    m_chatHandle->setVisible(chatShown);
+    const int chatLeft = m_body->width() - chat;
+    m_chat->setGeometry(chatLeft, 0, chat, height);
+    m_chatHandle->setGeometry(chatLeft - half, 0, m_styles.handleWidth, height);
+
+    m_editor->setGeometry(explorer, 0, std::max(0, chatLeft - explorer), height);
+    m_explorerHandle->raise();
+    m_chatHandle->raise();
+    m_body->update();
+}
+
+bool DeskProject::eventFilter(QObject *watched, QEvent *event)
+{
+    // The panes are placed by hand inside the body, whenever the body changes size.
+    if (watched == m_body && event->type() == QEvent::Resize)
+        placePanes();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DeskProject::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_styles.colors[Token::bg]);
+}
+
+void DeskProject::showPalette(bool open)
+{
+    if (!open) {
+        if (m_palette)
+            m_palette->close();
+        return;
+    }
+    if (m_palette)
+        return;
+    QPointer<DeskState> state(m_state);
+    m_palette = new Palette(
+        *m_model, m_state->commands(),
+        [state](const QString &fileId) {
+            if (state)
+                state->open(fileId);
+        },
+        m_styles, this);
+    m_palette->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_palette, &QDialog::finished, this, [this] { m_state->setPalette(false); });
+    m_palette->open();
+}
+
+void DeskProject::showAlert()
+{
+    const std::optional<DeskAlert> alert = m_state->alert();
+    if (!alert || m_alertBox)
+        return;
+    m_alertBox = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::Ok, this);
+    m_alertBox->setTextFormat(Qt::PlainText);
+    m_alertBox->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_alertBox, &QMessageBox::finished, this, [this] {
+        m_alertBox = nullptr;
+        // Dismissing one alert brings the next waiting one.
+        m_state->dismissAlert();
+    });
+    m_alertBox->open();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "views/style/desk_styles.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class Account;
+class DeskEditor;
+class DeskState;
+class DeskStatusBar;
+class DeskTopBar;
+class ImageCache;
+class Palette;
+class ProjectModel;
+class Router;
+class Theme;
+
+//! The content of the main window while a project is open: the top bar, the explorer
+//! pane, the editor column, the chat pane, each side pane with its drag handle, and the
+//! status bar; the palette sheet, the alerts, and the Ctrl+K and Ctrl+J shortcuts. Owns
+//! the project's model for as long as it lives; stops it when it goes.
+class DeskProject : public QWidget
+{
+    Q_OBJECT
+public:
+    //! \a live: the desk listens to and loads the project itself. The account, router,
+    //! theme and cache must outlive the desk.
+    DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router &router, Account &account, Theme &theme,
+                ImageCache *cache, QWidget *parent = nullptr);
+    ~DeskProject() override;
+
+    DeskState &state() const { return *m_state; }
+    ProjectModel &model() const { return *m_model; }
+    DeskTopBar *topBar() const { return m_topBar; }
+    DeskEditor *editor() const { return m_editor; }
+    DeskStatusBar *statusBar() const { return m_statusBar; }
+    //! The explorer and chat panes; hidden when they are not shown.
+    QWidget *explorerPane() const { return m_explorer; }
+    QWidget *chatPane() const { return m_chat; }
+    //! The open palette, or null.
+    Palette *palette() const { return m_palette; }
+    //! The open alert, or null.
+    QMessageBox *alertBox() const { return m_alertBox; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build();
+    void placePanes();
+    void showPalette(bool open);
+    void showAlert();
+
+    std::unique_ptr<ProjectModel> m_model;
+    DeskState *m_state;
+    Account &m_account;
+    Theme &m_theme;
+    ImageCache *m_cache;
+    DeskStyles m_styles;
+
+    QWidget *m_content = nullptr;
+    DeskTopBar *m_topBar = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_explorer = nullptr;
+    QWidget *m_explorerHandle = nullptr;
+    DeskEditor *m_editor = nullptr;
+    QWidget *m_chatHandle = nullptr;
+    QWidget *m_chat = nullptr;
+    DeskStatusBar *m_statusBar = nullptr;
+    QPointer<Palette> m_palette;
+    QPointer<QMessageBox> m_alertBox;
+};

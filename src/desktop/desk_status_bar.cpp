@@ -1,0 +1,131 @@
+#include "desktop/desk_status_bar.h"
+
+#include "core/project_model.h"
+#include "views/style/desk_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+using Color::Token;
+
+namespace {
+
+//! A filled circle in one token's colour.
+class Dot : public QWidget
+{
+public:
+    Dot(const DeskStyles &styles, Token token, QWidget *parent)
+        : QWidget(parent), m_styles(styles), m_token(token)
+    {
+        setFixedSize(styles.bar.statusDot, styles.bar.statusDot);
+    }
+    void setToken(Token token)
+    {
+        m_token = token;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_styles.colors[m_token]);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    const DeskStyles &m_styles;
+    Token m_token;
+};
+
+} // namespace
+
+DeskStatusBar::DeskStatusBar(ProjectModel &model, const DeskStyles &styles, QWidget *parent)
+    : QWidget(parent), m_model(model), m_styles(styles)
+{
+    setFixedHeight(styles.bar.statusHeight);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(styles.bar.statusPaddingX, styles.line, styles.bar.statusPaddingX, 0);
+    layout->setSpacing(styles.bar.statusSpacing);
+
+    const auto label = [&](QWidget *parent) {
+        auto *text = new QLabel(parent);
+        text->setTextFormat(Qt::PlainText);
+        text->setFont(styles.bar.status);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, styles.colors[Token::muted]);
+        text->setPalette(palette);
+        return text;
+    };
+    const auto group = [&](QWidget *&dot, QLabel *&text, Token token) {
+        auto *item = new QWidget(this);
+        auto *row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(styles.bar.statusDotGap);
+        dot = new Dot(styles, token, item);
+        text = label(item);
+        row->addWidget(dot);
+        row->addWidget(text);
+        return item;
+    };
+
+    layout->addWidget(group(m_liveDot, m_live, Token::muted));
+    m_members = label(this);
+    layout->addWidget(m_members);
+    m_drafts = label(this);
+    layout->addWidget(m_drafts);
+    layout->addStretch(1);
+    QWidget *waitingDot = nullptr;
+    m_waitingItem = group(waitingDot, m_waiting, Token::stAmber);
+    layout->addWidget(m_waitingItem);
+
+    connect(&model, &ProjectModel::loadedChanged, this, &DeskStatusBar::refresh);
+    connect(&model, &ProjectModel::filesChanged, this, &DeskStatusBar::refresh);
+    connect(&model, &ProjectModel::versionsChanged, this, &DeskStatusBar::refresh);
+    refresh();
+}
+
+QString DeskStatusBar::liveText() const
+{
+    return m_live->text();
+}
+
+QString DeskStatusBar::membersText() const
+{
+    return m_members->text();
+}
+
+QString DeskStatusBar::draftsText() const
+{
+    return m_drafts->text();
+}
+
+QString DeskStatusBar::waitingText() const
+{
+    return m_waitingItem->isHidden() ? QString() : m_waiting->text();
+}
+
+void DeskStatusBar::refresh()
+{
+    const bool loaded = m_model.loaded();
+    static_cast<Dot *>(m_liveDot)->setToken(loaded ? Token::stGreen : Token::muted);
+    m_live->setText(loaded ? tr("Live") : tr("Connecting\u2026"));
+
+    const qsizetype members = m_model.project().members.size();
+    m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
+    m_drafts->setText(tr("%1 drafts open").arg(m_model.drafts(false).size()));
+
+    const qsizetype waiting = m_model.drafts(true).size();
+    m_waiting->setText(waiting == 1 ? tr("1 draft waiting on you") : tr("%1 drafts waiting on you").arg(waiting));
+    m_waitingItem->setVisible(waiting > 0);
+}
+
+void DeskStatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_styles.colors[Token::side]);
+    painter.fillRect(QRect(0, 0, width(), m_styles.line), m_styles.colors[Token::line]);
+}

@@ -1,0 +1,375 @@
+#include "desktop/desk_top_bar.h"
+
+#include "core/account.h"
+#include "core/project_model.h"
+#include "desktop/account_menu.h"
+#include "desktop/desk_paint_p.h"
+#include "desktop/desk_state.h"
+#include "views/style/desk_styles.h"
+#include "views/theme/icon.h"
+#include "views/theme/project_tile.h"
+#include "views/theme/theme.h"
+#include "views/theme/vantoly_mark.h"
+#include "views/theme/workspace_tile.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSettings>
+#include <QToolButton>
+
+using Color::Token;
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+//! A button whose label is a row of child widgets; with a hover colour it fills its
+//! rounded rectangle while the pointer is over it.
+class RowButton : public QAbstractButton
+{
+public:
+    RowButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
+        : QAbstractButton(parent), m_styles(styles), m_hoverToken(hover)
+    {
+        setCursor(Qt::ArrowCursor);
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(0, 0, 0, 0);
+    }
+    QHBoxLayout *row() const { return m_row; }
+    QSize sizeHint() const override { return m_row->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_hoverToken || !(underMouse() || isDown()))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(DeskPaint::rounded(rect(), m_styles.top.chatRadius), m_styles.colors[*m_hoverToken]);
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    const DeskStyles &m_styles;
+    std::optional<Token> m_hoverToken;
+    QHBoxLayout *m_row;
+};
+
+//! The button drawn as a search field.
+class SearchButton : public QAbstractButton
+{
+public:
+    SearchButton(const DeskStyles &styles, QWidget *parent) : QAbstractButton(parent), m_styles(styles)
+    {
+        setCursor(Qt::ArrowCursor);
+        setText(DeskTopBar::tr("Search files and commands"));
+        setAccessibleName(text());
+        setMinimumWidth(styles.top.searchMin);
+        setMaximumWidth(styles.top.searchMax);
+        setFixedHeight(styles.top.searchHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {m_styles.top.searchMax, m_styles.top.searchHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const DeskTopBarStyle &s = m_styles.top;
+        const QColor muted = m_styles.colors[Token::muted];
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = DeskPaint::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.searchRadius);
+        painter.fillPath(shape, m_styles.colors[Token::bg]);
+        painter.setPen(QPen(m_styles.colors[Token::lineStrong], m_styles.line));
+        painter.drawPath(shape);
+        int x = s.searchPaddingX;
+        DeskPaint::symbol(painter, QStringLiteral("magnifyingglass"), muted, s.searchIcon, QRect(x, 0, s.searchIcon, height()));
+        x += s.searchIcon + s.searchGap;
+        const QString key = QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText);
+        const int keyWidth = QFontMetrics(s.searchKey).horizontalAdvance(key);
+        painter.setPen(muted);
+        painter.setFont(s.search);
+        const QRect textRect(x, 0, width() - x - keyWidth - s.searchGap - s.searchPaddingX, height());
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetrics(s.search).elidedText(text(), Qt::ElideRight, textRect.width()));
+        painter.setFont(s.searchKey);
+        painter.drawText(QRect(0, 0, width() - s.searchPaddingX, height()), Qt::AlignVCenter | Qt::AlignRight, key);
+    }
+
+private:
+    const DeskStyles &m_styles;
+};
+
+//! The chat toggle: on the hover colour while the chat is open, with the unread dot.
+class ChatToggle : public QAbstractButton
+{
+public:
+    ChatToggle(DeskState &desk, const DeskStyles &styles, QWidget *parent)
+        : QAbstractButton(parent), m_desk(desk), m_styles(styles)
+    {
+        setCursor(Qt::ArrowCursor);
+        setFixedSize(styles.top.buttonFrame);
+        const QString help = DeskTopBar::tr("Chat with Vantoly (%1)")
+                                 .arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText));
+        setToolTip(help.toHtmlEscaped());
+        setAccessibleName(help);
+    }
+    bool dotShown() const { return m_desk.model().unread() > 0 && !m_desk.chatOpen(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const DeskTopBarStyle &s = m_styles.top;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_desk.chatOpen())
+            painter.fillPath(DeskPaint::rounded(rect(), s.chatRadius), m_styles.colors[Token::hover]);
+        DeskPaint::symbol(painter, QStringLiteral("bubble.left"), m_styles.colors[Token::ink], s.chatIcon, rect());
+        if (dotShown()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_styles.colors[Token::brand]);
+            const QPointF centre(width() - s.unreadInset, s.unreadInset);
+            painter.drawEllipse(centre, s.unreadDot / 2.0, s.unreadDot / 2.0);
+        }
+    }
+
+private:
+    DeskState &m_desk;
+    const DeskStyles &m_styles;
+};
+
+//! One role chip: the short name on a soft brand capsule.
+class RoleChip : public QWidget
+{
+public:
+    RoleChip(const DeskStyles &styles, Role role, QWidget *parent)
+        : QWidget(parent), m_styles(styles), m_text(shortName(role))
+    {
+        setToolTip(label(role).toHtmlEscaped());
+        setAccessibleName(m_text);
+        const DeskTopBarStyle &s = styles.top;
+        setFixedSize(QFontMetrics(s.chip).horizontalAdvance(m_text) + 2 * s.chipPaddingX, s.chipHeight);
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const DeskTopBarStyle &s = m_styles.top;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath capsule = DeskPaint::rounded(box, box.height() / 2);
+        painter.fillPath(capsule, m_styles.colors[Token::brandSoft]);
+        QColor border = m_styles.colors[Token::brand];
+        border.setAlphaF(s.chipBorderOpacity);
+        painter.setPen(QPen(border, m_styles.line));
+        painter.drawPath(capsule);
+        painter.setPen(m_styles.colors[Token::brandText]);
+        painter.setFont(s.chip);
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    const DeskStyles &m_styles;
+    QString m_text;
+};
+
+} // namespace
+
+DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCache *cache, const DeskStyles &styles,
+                       QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_account(account), m_styles(styles)
+{
+    const DeskTopBarStyle &s = styles.top;
+    const Tokens &c = styles.colors;
+    const Project &project = desk.model().project();
+    setFixedHeight(s.height);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(s.leading, 0, s.trailing, styles.line);
+    layout->setSpacing(s.spacing);
+
+    auto *mark = new RowButton(styles, std::nullopt, this);
+    mark->row()->setSpacing(s.markGap);
+    mark->row()->addWidget(new VantolyMark(theme.styles().mark, s.markSize, mark));
+    mark->row()->addWidget(plainLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
+    mark->setToolTip(tr("All projects"));
+    mark->setAccessibleName(tr("All projects"));
+    connect(mark, &QAbstractButton::clicked, this, [this] { m_desk.router().setProject(std::nullopt); });
+    m_mark = mark;
+    layout->addWidget(mark);
+
+    const auto slash = [&] { layout->addWidget(plainLabel(QStringLiteral("/"), s.slash, c[Token::lineStrong], this)); };
+    slash();
+
+    if (const std::optional<Workspace> workspace = account.workspace(project)) {
+        auto *crumb = new RowButton(styles, Token::hover, this);
+        crumb->row()->setSpacing(s.crumbGap);
+        crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
+        crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,
+                                                  workspace->logo().value_or(QUrl()), s.tileSize, crumb));
+        crumb->row()->addWidget(plainLabel(workspace->name, s.crumb, c[Token::ink], crumb));
+        crumb->setFixedHeight(s.crumbHeight);
+        const QString help = workspace->name + tr("'s projects");
+        crumb->setToolTip(help.toHtmlEscaped());
+        crumb->setAccessibleName(help);
+        const QString workspaceId = workspace->id;
+        connect(crumb, &QAbstractButton::clicked, this, [this, workspaceId] {
+            QSettings().setValue(QStringLiteral("workspace"), workspaceId);
+            m_desk.router().setProject(std::nullopt);
+        });
+        m_workspace = crumb;
+        // The hover colour reaches past the crumb's text while the row lays it out unpadded.
+        layout->addSpacing(-s.crumbPadding - s.spacing);
+        layout->addSpacing(s.spacing);
+        layout->addWidget(crumb);
+        layout->addSpacing(-s.crumbPadding);
+        slash();
+    }
+
+    m_project = new QToolButton(this);
+    m_project->setPopupMode(QToolButton::InstantPopup);
+    m_project->setAutoRaise(true);
+    m_project->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_project->setAccessibleName(project.name);
+    auto *projectRow = new QHBoxLayout(m_project);
+    projectRow->setContentsMargins(0, 0, 0, 0);
+    projectRow->setSpacing(s.crumbGap);
+    auto *tile = new ProjectTile(theme.styles().tile, cache, project.key, project.name, project.color,
+                                 project.logo().value_or(QUrl()), s.tileSize, m_project);
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    projectRow->addWidget(tile);
+    projectRow->addWidget(plainLabel(project.name, s.crumb, c[Token::ink], m_project));
+    auto *chevron = new QLabel(m_project);
+    chevron->setPixmap(Icon::symbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize).pixmap(s.chevronSize));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    projectRow->addWidget(chevron);
+    m_project->setFixedSize(projectRow->sizeHint().width(), s.crumbHeight);
+    m_project->setMenu(new QMenu(m_project));
+    connect(m_project->menu(), &QMenu::aboutToShow, this, &DeskTopBar::rebuildProjectMenu);
+    rebuildProjectMenu();
+    layout->addWidget(m_project);
+
+    layout->addSpacing(s.minSpacer - s.spacing);
+    layout->addStretch(1);
+    m_search = new SearchButton(styles, this);
+    connect(m_search, &QAbstractButton::clicked, this, [this] { m_desk.setPalette(true); });
+    layout->addWidget(m_search, 4);
+    layout->addSpacing(s.minSpacer - s.spacing);
+    layout->addStretch(1);
+
+    m_chipRow = new QWidget(this);
+    auto *chipLayout = new QHBoxLayout(m_chipRow);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->setSpacing(s.chipSpacing);
+    layout->addWidget(m_chipRow);
+
+    m_connectors = new QToolButton(this);
+    m_connectors->setAutoRaise(true);
+    m_connectors->setFixedSize(s.buttonFrame);
+    m_connectors->setIcon(Icon::symbol(QStringLiteral("powerplug"), c[Token::muted], s.connectorsIcon));
+    m_connectors->setIconSize(QSize(s.connectorsIcon, s.connectorsIcon));
+    m_connectors->setToolTip(tr("Connectors"));
+    m_connectors->setAccessibleName(tr("Connectors"));
+    connect(m_connectors, &QToolButton::clicked, this, [this] { m_desk.setConnectorsOpen(true); });
+    layout->addWidget(m_connectors);
+
+    auto *chat = new ChatToggle(desk, styles, this);
+    connect(chat, &QAbstractButton::clicked, this, [this] { m_desk.setChatOpen(!m_desk.chatOpen()); });
+    m_chat = chat;
+    layout->addWidget(chat);
+
+    m_accountMenu = new AccountMenu(account, desk.router(), theme, cache, s.avatar, this);
+    layout->addWidget(m_accountMenu);
+
+    connect(&desk, &DeskState::chatOpenChanged, chat, qOverload<>(&QWidget::update));
+    connect(&desk.model(), &ProjectModel::unreadChanged, chat, qOverload<>(&QWidget::update));
+    refreshChips();
+}
+
+QStringList DeskTopBar::chips() const
+{
+    QStringList texts;
+    for (QWidget *chip : m_chips)
+        texts.append(static_cast<RoleChip *>(chip)->text());
+    return texts;
+}
+
+bool DeskTopBar::unreadDotShown() const
+{
+    return static_cast<ChatToggle *>(m_chat)->dotShown();
+}
+
+void DeskTopBar::rebuildProjectMenu()
+{
+    QMenu *menu = m_project->menu();
+    menu->clear();
+    const Project &open = m_desk.model().project();
+    menu->addSection(open.name);
+    menu->addAction(tr("Members and roles\u2026"));
+    menu->addAction(tr("Connectors\u2026"), this, [this] { m_desk.setConnectorsOpen(true); });
+    menu->addAction(tr("Project settings\u2026"));
+    for (const Account::WorkspaceProjects &group : m_account.mine()) {
+        menu->addSection(group.workspace ? group.workspace->name : tr("Projects"));
+        for (const Project &project : group.projects) {
+            menu->addAction(project.name, this, [this, project] {
+                m_desk.router().setTarget(std::nullopt);
+                m_desk.router().setProject(project);
+            });
+        }
+    }
+}
+
+void DeskTopBar::refreshChips()
+{
+    const QList<Role> roles = width() > m_styles.top.chipsAbove ? m_desk.myRoles() : QList<Role>();
+    QList<Role> shown;
+    for (QWidget *chip : std::as_const(m_chips))
+        shown.append(roleFromWire(chip->property("role").toString()).value_or(Role::po));
+    if (shown == roles)
+        return;
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    for (Role role : roles) {
+        auto *chip = new RoleChip(m_styles, role, m_chipRow);
+        chip->setProperty("role", wireValue(role));
+        m_chipRow->layout()->addWidget(chip);
+        m_chips.append(chip);
+    }
+    m_chipRow->setVisible(!m_chips.isEmpty());
+}
+
+void DeskTopBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshChips();
+}
+
+void DeskTopBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_styles.colors[Token::bg]);
+    painter.fillRect(QRect(0, height() - m_styles.line, width(), m_styles.line), m_styles.colors[Token::line]);
+}

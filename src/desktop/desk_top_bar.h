@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+class Account;
+class AccountMenu;
+class DeskState;
+class ImageCache;
+class QAbstractButton;
+class QToolButton;
+class Theme;
+struct DeskStyles;
+
+//! The bar across the top of the desk: the way back to all projects, the workspace
+//! crumb, the project menu, the search field that opens the palette, the user's role
+//! chips (only when wider than 1080), the connectors button, the chat toggle with its
+//! unread dot, and the account menu. Leaves room at its leading edge for the window
+//! buttons.
+class DeskTopBar : public QWidget
+{
+    Q_OBJECT
+public:
+    DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCache *cache, const DeskStyles &styles,
+               QWidget *parent = nullptr);
+
+    QAbstractButton *markButton() const { return m_mark; }
+    //! Null when the project's workspace is not the account's.
+    QAbstractButton *workspaceButton() const { return m_workspace; }
+    QToolButton *projectButton() const { return m_project; }
+    QAbstractButton *searchButton() const { return m_search; }
+    QAbstractButton *chatButton() const { return m_chat; }
+    QToolButton *connectorsButton() const { return m_connectors; }
+    //! The role chips' texts as shown now.
+    QStringList chips() const;
+    bool unreadDotShown() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildProjectMenu();
+    void refreshChips();
+
+    DeskState &m_desk;
+    Account &m_account;
+    const DeskStyles &m_styles;
+    QAbstractButton *m_mark;
+    QAbstractButton *m_workspace = nullptr;
+    QToolButton *m_project;
+    QAbstractButton *m_search;
+    QWidget *m_chipRow;
+    QList<QWidget *> m_chips;
+    QToolButton *m_connectors;
+    QAbstractButton *m_chat;
+    AccountMenu *m_accountMenu;
+};

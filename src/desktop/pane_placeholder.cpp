@@ -1,0 +1,39 @@
+#include "desktop/pane_placeholder.h"
+
+#include "views/style/styles.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent)
+    : QWidget(parent), m_style(style), m_title(title)
+{
+    setAccessibleName(title);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
+    layout->setSpacing(style.spacing);
+    layout->addStretch(1);
+    const auto add = [&](const QString &value, const QFont &font, const QColor &color) {
+        auto *label = new QLabel(value, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        layout->addWidget(label);
+    };
+    add(title, style.titleFont, style.title);
+    add(text, style.messageFont, style.message);
+    layout->addStretch(1);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+}
+
+void PanePlaceholder::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_style.background);
+}

@@ -1,0 +1,147 @@
+#include "desktop/tab_strip.h"
+
+#include "core/project_model.h"
+#include "desktop/desk_controls.h"
+#include "desktop/desk_state.h"
+#include "desktop/version_bar_state.h"
+#include "views/project/file_icon.h"
+#include "views/style/desk_styles.h"
+#include "views/theme/icon.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+using Color::Token;
+
+TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_styles(styles)
+{
+    setFixedHeight(styles.bar.tabStripHeight);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, styles.line);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_layout = new QHBoxLayout(m_row);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_scroll->setWidget(m_row);
+    outer->addWidget(m_scroll);
+
+    m_plus = new QToolButton(m_row);
+    m_plus->setAutoRaise(true);
+    m_plus->setPopupMode(QToolButton::InstantPopup);
+    m_plus->setFixedSize(styles.bar.plusFrame);
+    m_plus->setToolTip(tr("Open the backlog, board, sprints, roadmap or coding"));
+    m_plus->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto *menu = new QMenu(m_plus);
+    const auto item = [&](const QString &title, const QString &symbol, auto action) {
+        menu->addAction(Icon::symbol(symbol, styles.colors[Token::muted], styles.button.symbolSize), title, this, action);
+    };
+    item(tr("Backlog"), QStringLiteral("list.bullet.indent"), [this] { m_desk.show(QStringLiteral("backlog")); });
+    item(tr("Board"), QStringLiteral("rectangle.split.3x1"), [this] { m_desk.openBoard(); });
+    item(tr("Sprints"), QStringLiteral("calendar"), [this] { m_desk.show(QStringLiteral("sprints")); });
+    item(tr("Roadmap"), QStringLiteral("flag.pattern.checkered"), [this] { m_desk.show(QStringLiteral("roadmap")); });
+    menu->addSeparator();
+    item(tr("Coding"), QStringLiteral("chevron.left.forwardslash.chevron.right"),
+         [this] { m_desk.show(QStringLiteral("coding")); });
+    m_plus->setMenu(menu);
+
+    connect(&desk, &DeskState::tabsChanged, this, &TabStrip::refresh);
+    connect(&desk, &DeskState::activeChanged, this, &TabStrip::refresh);
+    connect(&desk.model(), &ProjectModel::filesChanged, this, &TabStrip::refresh);
+    connect(&desk.model(), &ProjectModel::versionsChanged, this, &TabStrip::refresh);
+    refresh();
+}
+
+QString TabStrip::viewTitle(const QString &name)
+{
+    if (name == QLatin1String("backlog"))
+        return tr("Backlog");
+    if (name == QLatin1String("sprints"))
+        return tr("Sprints");
+    if (name == QLatin1String("roadmap"))
+        return tr("Roadmap");
+    if (name == QLatin1String("coding"))
+        return tr("Coding");
+    QString title = name.toLower();
+    bool wordStart = true;
+    for (QChar &c : title) {
+        if (wordStart && c.isLetterOrNumber())
+            c = c.toUpper();
+        wordStart = !c.isLetterOrNumber();
+    }
+    return title;
+}
+
+QString TabStrip::viewSymbol(const QString &name)
+{
+    if (name == QLatin1String("backlog"))
+        return QStringLiteral("list.bullet.indent");
+    if (name == QLatin1String("sprints"))
+        return QStringLiteral("calendar");
+    if (name == QLatin1String("roadmap"))
+        return QStringLiteral("flag.pattern.checkered");
+    if (name == QLatin1String("coding"))
+        return QStringLiteral("chevron.left.forwardslash.chevron.right");
+    return QStringLiteral("square");
+}
+
+void TabStrip::refresh()
+{
+    qDeleteAll(m_tabs);
+    m_tabs.clear();
+    m_layout->removeWidget(m_plus);
+    while (QLayoutItem *item = m_layout->takeAt(0))
+        delete item;
+
+    const auto add = [this](const Pick &pick, const QString &title, const QString &symbol, bool dot) {
+        auto *tab = new DeskTab(m_styles, title, symbol, m_row);
+        tab->setOn(m_desk.active() == pick);
+        tab->setDot(dot);
+        tab->setPinned(pick.kind() == Pick::Kind::home);
+        connect(tab, &DeskTab::clicked, this, [this, pick] { m_desk.setActive(pick); });
+        if (pick.kind() != Pick::Kind::home)
+            connect(tab, &DeskTab::closeRequested, this, [this, pick] { m_desk.closeTab(pick); });
+        m_layout->addWidget(tab);
+        m_tabs.append(tab);
+    };
+
+    add(Pick::home(), tr("Home"), QStringLiteral("house"), false);
+    const ProjectModel &model = m_desk.model();
+    for (const Pick &pick : m_desk.tabs()) {
+        switch (pick.kind()) {
+        case Pick::Kind::file: {
+            const auto row = model.files().constFind(pick.text());
+            if (row == model.files().cend())
+                break;
+            add(pick, row->name, FileIcon::symbol(&*row), fileMark(model.versions().value(pick.text())).has_value());
+            break;
+        }
+        case Pick::Kind::view:
+            add(pick, viewTitle(pick.text()), viewSymbol(pick.text()), false);
+            break;
+        case Pick::Kind::home:
+            break;
+        }
+    }
+    m_plus->setIcon(Icon::symbol(QStringLiteral("plus"), m_styles.colors[Token::muted], m_styles.bar.plusSize));
+    m_layout->addWidget(m_plus);
+    m_layout->addStretch(1);
+}
+
+void TabStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_styles.colors[Token::side]);
+    painter.fillRect(QRect(0, height() - m_styles.line, width(), m_styles.line), m_styles.colors[Token::line]);
+}

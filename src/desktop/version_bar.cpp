@@ -1,0 +1,263 @@
+#include "desktop/version_bar.h"
+
+#include "core/account.h"
+#include "core/backend.h"
+#include "core/project_link.h"
+#include "core/project_model.h"
+#include "core/tree.h"
+#include "desktop/desk_controls.h"
+#include "desktop/desk_paint_p.h"
+#include "desktop/desk_state.h"
+#include "views/style/desk_styles.h"
+#include "views/style/styles.h"
+#include "views/theme/lime_button.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+
+using Color::Token;
+
+namespace {
+
+const QString ellipsis = QString(QChar(0x2026));
+
+} // namespace
+
+CrumbPath::CrumbPath(const DeskStyles &styles, QWidget *parent)
+    : QWidget(parent), m_styles(styles)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void CrumbPath::setChain(const QStringList &chain)
+{
+    if (m_chain == chain)
+        return;
+    m_chain = chain;
+    updateGeometry();
+    update();
+}
+
+int CrumbPath::naturalWidth(const QStringList &crumbs) const
+{
+    const QFontMetrics metrics(m_styles.bar.crumb);
+    int width = 0;
+    for (qsizetype i = 0; i < crumbs.size(); ++i) {
+        if (i > 0)
+            width += 2 * m_styles.bar.crumbSpacing + m_styles.bar.chevronSize;
+        width += metrics.horizontalAdvance(crumbs.at(i));
+    }
+    return width;
+}
+
+QSize CrumbPath::sizeHint() const
+{
+    return {naturalWidth(m_chain), m_styles.bar.crumbHeight};
+}
+
+QStringList CrumbPath::shownCrumbs() const
+{
+    if (width() < m_styles.bar.pathMinimum)
+        return {};
+    QList<QStringList> candidates{m_chain};
+    if (m_chain.size() >= 3)
+        candidates.append({ellipsis, m_chain.at(m_chain.size() - 2), m_chain.last()});
+    if (m_chain.size() >= 2)
+        candidates.append({ellipsis, m_chain.last()});
+    for (const QStringList &crumbs : candidates) {
+        if (naturalWidth(crumbs) <= width())
+            return crumbs;
+    }
+    return {m_chain.isEmpty() ? QString() : m_chain.last()};
+}
+
+void CrumbPath::paintEvent(QPaintEvent *)
+{
+    const QStringList crumbs = shownCrumbs();
+    if (crumbs.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(m_styles.bar.crumb);
+    const QFontMetrics metrics(m_styles.bar.crumb);
+    const Tokens &c = m_styles.colors;
+    int x = 0;
+    for (qsizetype i = 0; i < crumbs.size(); ++i) {
+        const bool last = i == crumbs.size() - 1;
+        if (i > 0) {
+            x += m_styles.bar.crumbSpacing;
+            DeskPaint::symbol(painter, QStringLiteral("chevron.right"), c[Token::muted], m_styles.bar.chevronSize,
+                              QRect(x, 0, m_styles.bar.chevronSize, height()));
+            x += m_styles.bar.chevronSize + m_styles.bar.crumbSpacing;
+        }
+        QString text = crumbs.at(i);
+        if (crumbs.size() == 1)
+            text = metrics.elidedText(text, Qt::ElideMiddle, width());
+        painter.setPen(c[last ? Token::ink : Token::muted]);
+        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        x += metrics.horizontalAdvance(text);
+    }
+}
+
+VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButtonStyle &approveStyle,
+                       const QString &fileId, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_styles(styles), m_approveStyle(approveStyle), m_fileId(fileId)
+{
+    setFixedHeight(styles.bar.crumbHeight);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(styles.bar.crumbLeft, 0, styles.bar.crumbRight, styles.line);
+    m_layout->setSpacing(styles.bar.crumbSpacing);
+
+    m_path = new CrumbPath(styles, this);
+    m_layout->addWidget(m_path, 1);
+    m_layout->addSpacing(styles.bar.crumbSpacing);
+
+    m_switcher = new QWidget(this);
+    m_switcher->setFixedHeight(styles.button.height);
+    auto *switcherLayout = new QHBoxLayout(m_switcher);
+    switcherLayout->setContentsMargins(0, 0, 0, 0);
+    switcherLayout->setSpacing(0);
+    m_layout->addWidget(m_switcher);
+
+    m_changes = new BarButton(styles, QStringLiteral("arrow.left.arrow.right"), QString(), this);
+    connect(m_changes, &BarButton::clicked, this, [this] {
+        if (m_state.changes)
+            m_desk.setChanges(m_fileId, !m_state.changes->on);
+    });
+    m_layout->addWidget(m_changes);
+
+    m_restore = new BarButton(styles, QStringLiteral("clock.arrow.circlepath"), QString(), this);
+    connect(m_restore, &BarButton::clicked, this, &VersionBar::restoreSelected);
+    m_layout->addWidget(m_restore);
+
+    m_web = new BarButton(styles, QStringLiteral("safari"), tr("Open on the web"), this);
+    connect(m_web, &BarButton::clicked, this, &VersionBar::openOnWeb);
+    m_layout->addWidget(m_web);
+
+    m_approve = new LimeButton(approveStyle, QString(), this);
+    m_approve->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_approve, &LimeButton::clicked, this, [this] {
+        if (m_state.approve)
+            m_desk.approve(m_fileId, *m_state.approve);
+    });
+    m_layout->addWidget(m_approve);
+
+    const ProjectModel &model = desk.model();
+    connect(&model, &ProjectModel::filesChanged, this, &VersionBar::refresh);
+    connect(&model, &ProjectModel::versionsChanged, this, &VersionBar::refresh);
+    connect(&desk, &DeskState::shownChanged, this, &VersionBar::refresh);
+    connect(&desk, &DeskState::changesChanged, this, &VersionBar::refresh);
+    connect(&desk, &DeskState::approvingChanged, this, &VersionBar::refresh);
+    connect(&desk, &DeskState::editorWidthChanged, this, &VersionBar::refresh);
+    refresh();
+}
+
+void VersionBar::refresh()
+{
+    const ProjectModel &model = m_desk.model();
+    const auto file = model.files().constFind(m_fileId);
+    if (file == model.files().cend())
+        return;
+    const std::optional<qint64> shown = m_desk.shown().contains(m_fileId) ? std::optional(m_desk.shown().value(m_fileId))
+                                                                          : std::nullopt;
+    const std::optional<bool> changes = m_desk.changes().contains(m_fileId)
+                                            ? std::optional(m_desk.changes().value(m_fileId))
+                                            : std::nullopt;
+    m_state = VersionBarState::of(*file, model.versions().value(m_fileId), model.project().slug, model.files(), shown,
+                                  changes, m_desk.myRoles());
+    const bool narrow = m_desk.editorWidth() < m_styles.bar.narrowBelow;
+
+    m_path->setChain(m_state.chain);
+
+    qDeleteAll(m_segments);
+    m_segments.clear();
+    for (const VersionBarState::Segment &segment : std::as_const(m_state.segments)) {
+        auto *button = new Segment(m_styles, segment.title, segment.on, segment.draft, m_switcher);
+        const qint64 v = segment.v;
+        connect(button, &Segment::clicked, this, [this, v] { m_desk.setShown(m_fileId, v); });
+        m_switcher->layout()->addWidget(button);
+        m_segments.append(button);
+    }
+    m_switcher->setVisible(!m_segments.isEmpty());
+
+    m_changes->setVisible(m_state.changes.has_value());
+    if (m_state.changes) {
+        m_changes->setOn(m_state.changes->on);
+        m_changes->setToolTip(m_state.changes->help.toHtmlEscaped());
+        m_changes->setAccessibleName(m_state.changes->help);
+        m_changes->setTitle(narrow ? QString() : tr("Changes"));
+    }
+
+    m_restore->setVisible(m_state.restore.has_value());
+    if (m_state.restore) {
+        const QString help = tr("Make v%1 the draft again").arg(*m_state.restore);
+        m_restore->setToolTip(help.toHtmlEscaped());
+        m_restore->setAccessibleName(help);
+        m_restore->setTitle(narrow ? QString() : tr("Restore v%1").arg(*m_state.restore));
+    }
+
+    m_approve->setVisible(m_state.approve.has_value());
+    if (m_state.approve) {
+        m_approve->setText(tr("Approve v%1").arg(*m_state.approve));
+        m_approve->setBusy(m_desk.approving());
+        m_approve->updateGeometry();
+    }
+}
+
+void VersionBar::restoreSelected()
+{
+    if (!m_state.restore)
+        return;
+    const qint64 v = *m_state.restore;
+    if (!m_state.restoreReplaces) {
+        m_desk.restore(m_fileId, v);
+        return;
+    }
+    // Restoring rewrites the waiting draft; the user says so first.
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Replace the draft v%1?").arg(*m_state.restoreReplaces),
+                                tr("The text of v%1 takes the place of the draft v%2, and the draft's text is lost.")
+                                    .arg(v)
+                                    .arg(*m_state.restoreReplaces),
+                                QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->addButton(tr("Replace the draft"), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setObjectName(QStringLiteral("restoreConfirm"));
+    QPointer<DeskState> desk(&m_desk);
+    const QString fileId = m_fileId;
+    connect(box, &QMessageBox::buttonClicked, this, [box, desk, fileId, v](QAbstractButton *button) {
+        if (desk && box->buttonRole(button) == QMessageBox::AcceptRole)
+            desk->restore(fileId, v);
+    });
+    box->open();
+}
+
+void VersionBar::openOnWeb()
+{
+    Account *account = m_desk.account();
+    if (!account)
+        return;
+    const ProjectModel &model = m_desk.model();
+    const std::optional<Workspace> workspace = account->workspace(model.project());
+    if (!workspace)
+        return;
+    const ProjectLink link{workspace->slug, model.project().slug, Tree::path(model.files(), m_fileId)};
+    QDesktopServices::openUrl(link.web(Backend::site()));
+}
+
+void VersionBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Tokens &c = m_styles.colors;
+    painter.fillRect(QRect(0, height() - m_styles.line, width(), m_styles.line), c[Token::line]);
+    if (!m_switcher->isVisible())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c[Token::lineStrong], m_styles.line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(DeskPaint::rounded(QRectF(m_switcher->geometry()).adjusted(-0.5, -0.5, 0.5, 0.5),
+                                        m_styles.button.radius));
+}

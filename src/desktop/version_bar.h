@@ -1,0 +1,82 @@
+#pragma once
+
+#include "desktop/version_bar_state.h"
+
+#include <QWidget>
+
+class BarButton;
+class DeskState;
+class LimeButton;
+class QHBoxLayout;
+class Segment;
+struct DeskStyles;
+struct LimeButtonStyle;
+
+//! The crumbs of a path, shortened to what fits: the whole chain, then "…" and the last
+//! two names, then "…" and the last name, then the last name cut in the middle, and
+//! nothing below the path's minimum width.
+class CrumbPath : public QWidget
+{
+    Q_OBJECT
+public:
+    CrumbPath(const DeskStyles &styles, QWidget *parent = nullptr);
+
+    void setChain(const QStringList &chain);
+    //! The crumbs drawn at the current width; empty when nothing is drawn.
+    QStringList shownCrumbs() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int naturalWidth(const QStringList &crumbs) const;
+
+    const DeskStyles &m_styles;
+    QStringList m_chain;
+};
+
+//! The row above an open file: its path, and for a markdown document the version
+//! switcher, what changed, restore, open on the web and approve. Reads and writes the
+//! desk's per-file choices; redraws from the model and the desk.
+class VersionBar : public QWidget
+{
+    Q_OBJECT
+public:
+    VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButtonStyle &approveStyle, const QString &fileId,
+               QWidget *parent = nullptr);
+
+    const VersionBarState &state() const { return m_state; }
+    CrumbPath *path() const { return m_path; }
+    QList<Segment *> segments() const { return m_segments; }
+    BarButton *changesButton() const { return m_changes; }
+    BarButton *restoreButton() const { return m_restore; }
+    BarButton *webButton() const { return m_web; }
+    LimeButton *approveButton() const { return m_approve; }
+
+    //! Restores the selected version, first asking when it would overwrite a draft.
+    void restoreSelected();
+    void openOnWeb();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    DeskState &m_desk;
+    const DeskStyles &m_styles;
+    const LimeButtonStyle &m_approveStyle;
+    const QString m_fileId;
+    VersionBarState m_state;
+    QHBoxLayout *m_layout;
+    CrumbPath *m_path;
+    QWidget *m_switcher;
+    QList<Segment *> m_segments;
+    BarButton *m_changes;
+    BarButton *m_restore;
+    BarButton *m_web;
+    LimeButton *m_approve;
+};

@@ -1,0 +1,221 @@
+// The desk on screen, offscreen, against the local server: a seeded project opens and
+// lands, the palette opens tabs, an approval reaches the status bar through the
+// realtime echo, and pictures of the desk in both looks.
+
+#include "core/account.h"
+#include "core/backend.h"
+#include "core/project_cache.h"
+#include "core/project_model.h"
+#include "core/router.h"
+#include "desktop/desk_controls.h"
+#include "desktop/desk_editor.h"
+#include "desktop/desk_project.h"
+#include "desktop/desk_state.h"
+#include "desktop/desk_status_bar.h"
+#include "desktop/desk_top_bar.h"
+#include "desktop/palette.h"
+#include "desktop/tab_strip.h"
+#include "desktop/version_bar.h"
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/image_cache.h"
+#include "views/theme/lime_button.h"
+#include "views/theme/theme.h"
+
+#include "../support/coro_wait.h"
+#include "../support/server_fixture.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+const QString password = QStringLiteral("a long enough password");
+
+QJsonObject fileRow(const QString &projectId, const QString &id, const QString &name, const QJsonValue &parent,
+                    const QString &type, const QJsonValue &kind, const QJsonValue &docRole = QJsonValue::Null)
+{
+    return {{"project_id", projectId}, {"id", id}, {"name", name}, {"parent_id", parent}, {"type", type},
+            {"kind", kind}, {"doc_role", docRole}, {"feeds", QJsonArray()}};
+}
+
+QJsonObject versionRow(const QString &projectId, const QString &fileId, int v, const QString &status)
+{
+    return {{"project_id", projectId}, {"file_id", fileId}, {"v", v}, {"status", status},
+            {"content", QStringLiteral("# Brief\n\nVersion %1.").arg(v)}};
+}
+
+template<typename T>
+T *findIn(QWidget *root)
+{
+    return root->findChild<T *>();
+}
+
+} // namespace
+
+class TestDeskView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void opensLandsAndApproves();
+    void pictures();
+
+private:
+    std::unique_ptr<DeskProject> openDesk();
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<Theme> m_theme;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    std::unique_ptr<Account> m_account;
+    Router m_router;
+    Project m_project;
+    QString m_ann;
+};
+
+void TestDeskView::initTestCase()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("VantolyTest"));
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_images = std::make_unique<ImageCache>(&m_network);
+
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
+    const QString projectId = m_server->createProject(m_ann, QStringLiteral("Acme"));
+    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
+    m_account = std::make_unique<Account>(Backend::db());
+
+    m_server->insertRows(QStringLiteral("files"), {
+        fileRow(projectId, "docs", "docs", QJsonValue::Null, "folder", QJsonValue::Null),
+        fileRow(projectId, "specs", "specs", "docs", "folder", QJsonValue::Null),
+        fileRow(projectId, "brief", "brief.md", "docs", "file", "markdown", "brief"),
+        fileRow(projectId, "api", "api.md", "specs", "file", "markdown", "architecture"),
+        fileRow(projectId, "board", "Sprint board.board", QJsonValue::Null, "file", "board"),
+    });
+    m_server->insertRows(QStringLiteral("file_versions"), {
+        versionRow(projectId, "brief", 1, "approved"),
+        versionRow(projectId, "brief", 2, "draft"),
+        versionRow(projectId, "api", 1, "approved"),
+    });
+
+    m_project.id = projectId;
+    m_project.slug = QStringLiteral("acme");
+    m_project.name = QStringLiteral("Acme");
+    m_project.key = QStringLiteral("AC");
+    m_project.members = {Member{m_ann, {Role::po}, true}};
+}
+
+void TestDeskView::init()
+{
+    ProjectCache::clear();
+}
+
+std::unique_ptr<DeskProject> TestDeskView::openDesk()
+{
+    auto model = std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    auto desk = std::make_unique<DeskProject>(std::move(model), true, m_router, *m_account, *m_theme, m_images.get());
+    desk->resize(1440, 900);
+    desk->show();
+    return desk;
+}
+
+void TestDeskView::opensLandsAndApproves()
+{
+    // A link left for the project before it opened: landing opens its file.
+    Router::Target target;
+    target.path = QStringList{"docs", "brief.md"};
+    m_router.setTarget(target);
+
+    const auto desk = openDesk();
+    DeskState &state = desk->state();
+    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"));
+    QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
+    QVERIFY(!m_router.target());
+
+    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Live"));
+    QCOMPARE(desk->statusBar()->membersText(), QStringLiteral("1 member"));
+    QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 drafts open"));
+    QCOMPARE(desk->statusBar()->waitingText(), QStringLiteral("1 draft waiting on you"));
+    QCOMPARE(state.expanded(), QSet<QString>{"docs"});
+    QCOMPARE(state.active(), Pick::file("brief"));
+
+    // The tab strip: Home, the product owner's views, then the file with its draft dot.
+    QStringList titles;
+    for (DeskTab *tab : desk->editor()->tabStrip()->tabWidgets())
+        titles.append(tab->title());
+    QCOMPARE(titles, (QStringList{"Home", "Backlog", "Roadmap", "brief.md"}));
+    QVERIFY(desk->editor()->tabStrip()->tabWidgets().last()->hasDot());
+    QCOMPARE(desk->topBar()->chips(), QStringList{"PO"});
+
+    // The palette opens a file by a piece of its path and closes.
+    state.setPalette(true);
+    QVERIFY(desk->palette());
+    QCOMPARE(desk->palette()->firstTitle(), QStringLiteral("Sprint board.board"));
+    desk->palette()->field()->setText(QStringLiteral("SPECS/"));
+    QCOMPARE(desk->palette()->firstTitle(), QStringLiteral("api.md"));
+    desk->palette()->submit();
+    QTRY_VERIFY(!desk->palette());
+    QVERIFY(!state.palette());
+    QCOMPARE(state.active(), Pick::file("api"));
+    QCOMPARE(state.expanded(), (QSet<QString>{"docs", "specs"}));
+
+    // A command from the palette.
+    state.setPalette(true);
+    desk->palette()->field()->setText(QStringLiteral("sprints"));
+    desk->palette()->submit();
+    QTRY_VERIFY(!desk->palette());
+    QCOMPARE(state.active(), Pick::view("sprints"));
+
+    // Approving the brief's draft: the bar's button goes, and the counts fall when the
+    // project channel brings the approved version back.
+    state.open(QStringLiteral("brief"));
+    auto *bar = findIn<VersionBar>(desk->editor()->page());
+    QVERIFY(bar);
+    QVERIFY(!bar->approveButton()->isHidden());
+    QCOMPARE(bar->approveButton()->text(), QStringLiteral("Approve v2"));
+    QCOMPARE(bar->segments().size(), 2);
+    bar->approveButton()->click();
+    QVERIFY(state.approving());
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->draftsText(), QStringLiteral("0 drafts open"), 10000);
+    QCOMPARE(desk->statusBar()->waitingText(), QString());
+    QTRY_VERIFY(!state.approving());
+    QVERIFY(!state.alert());
+    bar = findIn<VersionBar>(desk->editor()->page());
+    QVERIFY(bar->approveButton()->isHidden());
+    QCOMPARE(bar->segments().size(), 1);
+    QVERIFY(!desk->editor()->tabStrip()->tabWidgets().last()->hasDot());
+}
+
+void TestDeskView::pictures()
+{
+    const auto desk = openDesk();
+    QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
+    desk->state().open(QStringLiteral("api"));
+    const QString folder = qEnvironmentVariable("VANTOLY_PICTURES", QDir::currentPath());
+    for (const QString &look : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(look);
+        QCoreApplication::processEvents();
+        const QImage picture = desk->grab().toImage();
+        QCOMPARE(picture.size(), QSize(1440, 900));
+        QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("desk-%1.png").arg(look))));
+    }
+    m_theme->setSetting(QStringLiteral("system"));
+}
+
+QTEST_MAIN(TestDeskView)
+#include "tst_desk_view.moc"
