@@ -46,8 +46,9 @@ VersionBarState VersionBarState::of(const FileRow &file, const QList<Version> &v
         }
     }
 
-    if (markdown && latest && selected && *selected != latest->v && canEdit(roles)) {
-        state.restore = *selected;
+    const qint64 shown = selected.value_or(0);
+    if (markdown && latest && selected && shown != latest->v && canEdit(roles)) {
+        state.restore = shown;
         if (latest->isDraft())
             state.restoreReplaces = latest->v;
     }
