@@ -73,7 +73,7 @@ void LocalServer::start(const QString &dataDir, quint16 port)
             });
     m_agent = std::make_unique<LocalAgent>(
         *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
-    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, m_auth->jwt(), *m_agent);
+    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, *m_storage, m_auth->jwt(), *m_agent);
     m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); });
     connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {
         while (m_http->hasPendingWebSocketConnections())
