@@ -47,6 +47,8 @@ private Q_SLOTS:
     void refusedWrites_data();
     void refusedWrites();
     void serverWrittenIds();
+    void leavingWorkspaceLeavesItsProjects_data();
+    void leavingWorkspaceLeavesItsProjects();
     void demoSeed();
 
 private:
@@ -561,6 +563,47 @@ void TestLocalServer::serverWrittenIds()
     QCOMPARE(po.send("PATCH", "/rest/v1/projects?id=eq." + m_project, R"({"facts":{"sprints":[{"number":1}],"questions":[]}})").status, 204);
     QCOMPARE(po.get("/rest/v1/projects?select=facts&id=eq." + m_project).json().array().at(0).toObject().value("facts").toObject(),
              QJsonObject({{"questions", QJsonArray{QJsonObject{{"id", "q1"}}}}, {"sprints", QJsonArray{QJsonObject{{"number", 1}}}}}));
+}
+
+void TestLocalServer::leavingWorkspaceLeavesItsProjects_data()
+{
+    QTest::addColumn<bool>("byAdmin");
+    QTest::addRow("leaves") << false;
+    QTest::addRow("removed by an admin") << true;
+}
+
+void TestLocalServer::leavingWorkspaceLeavesItsProjects()
+{
+    QFETCH(bool, byAdmin);
+    const QString email = QStringLiteral("leaver-%1@acme.test").arg(byAdmin);
+    const QString leaver = m_server.createUser(email, password);
+    m_server.database().insertRow(*Schema::instance().table("workspace_members"),
+                                  {{"workspace_id", m_workspace}, {"user_id", leaver}, {"role", "member"}});
+    const QString second = m_server.createProject(m_workspace, QStringLiteral("Second %1").arg(byAdmin), QStringLiteral("S%1").arg(byAdmin));
+    for (const QString &project : {m_project, second, m_otherProject})
+        m_server.addProjectMember(project, leaver, {"developer"});
+
+    HttpClient client(m_server.url(), m_server.anonKey());
+    if (byAdmin)
+        client = clientFor("po");
+    else
+        QCOMPARE(client.signIn(email, password).status, 200);
+    QSignalSpy changes(&m_server.database(), &Database::changed);
+    const QString path = QStringLiteral("/rest/v1/workspace_members?workspace_id=eq.%1&user_id=eq.%2").arg(m_workspace, leaver);
+    QCOMPARE(client.send("DELETE", path).status, 204);
+
+    QStringList announced;
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        const QJsonObject old = change.at(3).toJsonObject();
+        announced.append(change.at(0).toString() + u' ' + change.at(1).toString() + u' ' + old.value("project_id").toString());
+    }
+    announced.sort();
+    QStringList expected{"project_members DELETE " + m_project, "project_members DELETE " + second, "workspace_members DELETE "};
+    expected.sort();
+    QCOMPARE(announced, expected);
+    // A project of another workspace is kept.
+    QCOMPARE(m_server.database().scalar("SELECT group_concat(project_id) FROM project_members WHERE user_id = ?", {leaver}).toString(),
+             m_otherProject);
 }
 
 void TestLocalServer::demoSeed()
