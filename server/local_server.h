@@ -17,6 +17,7 @@ class LocalAgent;
 class RealtimeHub;
 class RestService;
 class RpcFunctions;
+class SitePages;
 class WebApi;
 class StorageService;
 
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<RealtimeHub> m_realtime;
     std::unique_ptr<LocalAgent> m_agent;
+    std::unique_ptr<SitePages> m_pages;
     std::unique_ptr<WebApi> m_webApi;
     std::unique_ptr<HttpServer> m_http;
 };
