@@ -47,6 +47,7 @@ public:
     Database &database() { return *m_db; }
     AuthService &auth() { return *m_auth; }
     RpcFunctions &rpc() { return *m_rpc; }
+    StorageService &storage() { return *m_storage; }
 
     //! A confirmed account with its profile; returns the user id.
     QString createUser(const QString &email, const QString &password, const NewProfile &profile = {});
