@@ -4,6 +4,7 @@
 #include "json_text.h"
 #include "local_server.h"
 #include "rpc_functions.h"
+#include "storage_service.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtEndian>
+
+#include <tuple>
 
 namespace Server::DemoSeed {
 
@@ -34,6 +38,44 @@ const QList<Person> &people()
         {"stakeholder", "Clara", "Moreau", "Head of sales", "st-gray"},
     };
     return list;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(value, out.data());
+    return out;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    return bigEndian(quint32(data.size())) + typed + bigEndian(crc32(typed));
+}
+
+//! A square PNG of one colour, \a side pixels wide.
+QByteArray solidPng(int side, quint32 rgb)
+{
+    const QByteArray header = bigEndian(quint32(side)) + bigEndian(quint32(side)) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+    QByteArray row(1, '\0'); // filter: none
+    for (int x = 0; x < side; ++x)
+        row.append(pixel, 3);
+    const QByteArray pixels = row.repeated(side);
+    // qCompress puts the length in front of a zlib stream; PNG wants the stream alone.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(pixels).mid(4))
+        + pngChunk("IEND", {});
 }
 
 QString text(const QJsonValue &value)
@@ -232,6 +274,13 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
         if (n == 31 || n == 35)
             s.version(vd, id, 2, "draft", body + QStringLiteral("2. It shows the saving.\n"), po, "Adds a criterion", 1);
     }
+    const QJsonObject bug{{"key", "BUG-1"}, {"status", "in_progress"}, {"owner", ids["developer"]}, {"points", 1}, {"sprint", 4},
+                          {"epic", "Checkout"}, {"release", "1.1"}};
+    s.file(vd, "bug1", "stories", "BUG-1-cart-rounding.story", "file", "markdown", "story", bug);
+    s.version(vd, "bug1", 1, "approved",
+              "# BUG-1 · Cart rounding\n\n**Status:** in_progress\n\n## Story\n\nTotals are a cent off with two discounts.\n"
+              "\n## Acceptance criteria\n\n1. Totals match the receipt.\n",
+              names["qa"], "Reported", 3);
     db.exec(QStringLiteral("UPDATE files SET source = ? WHERE project_id = ? AND id = 'vd40'"),
             {QStringLiteral(R"({"url":"https://tracker.example/browse/VD-38"})"), vd});
 
@@ -254,6 +303,12 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
     s.record(vd, "risk", "r2", {{"id", "r2"}, {"title", "Discount rounding"}, {"severity", "medium"}, {"source", "team"}, {"mitigation", "Property tests"}, {"storyId", "vd32"}}, 0, ids["pm"]);
     s.record(vd, "risk", "r3", {{"id", "r3"}, {"title", "Search relevance"}, {"severity", "low"}, {"source", "team"}}, 0, ids["pm"]);
     const QStringList tcStatus{"pass", "fail", "untested"};
+    for (const QString story : {"vd29", "vd30"}) {
+        for (int i = 0; i < 2; ++i)
+            s.record(vd, "test_case", QStringLiteral("%1:tc-%2").arg(story).arg(i + 1),
+                     {{"id", QStringLiteral("tc-%1").arg(i + 1)}, {"ac", i + 1}, {"text", "The list loads"}, {"status", "pass"}, {"storyId", story}},
+                     0, ids["qa"]);
+    }
     for (int i = 0; i < 3; ++i)
         s.record(vd, "test_case", QStringLiteral("vd35:tc-%1").arg(i + 1), {{"id", QStringLiteral("tc-%1").arg(i + 1)}, {"ac", i + 1}, {"text", "Checkout accepts the card"}, {"status", tcStatus[i]}, {"storyId", "vd35"}}, 0, ids["qa"]);
 
@@ -272,6 +327,43 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
                       {"at", at + 5'000'000}});
         db.insertRow(*Schema::instance().table("chat_reads"), {{"project_id", vd}, {"user_id", me}, {"unread", p.role == QLatin1String("po") || p.role == QLatin1String("developer") ? 2 : 0}});
     }
+
+    // Avatars for some people; a design image, the call notes waiting in the BA's chat.
+    StorageService &storage = server.storage();
+    const QList<std::pair<QString, quint32>> avatars{{"po", 0x3b82f6}, {"designer", 0xec4899}, {"developer", 0x14b8a6}};
+    for (const auto &[role, colour] : avatars) {
+        const QString key = ids[role] + QStringLiteral("/photo-%1.png").arg(msAgo(60 * 24 * 30));
+        storage.store(QStringLiteral("avatars"), key, "image/png", solidPng(64, colour), QStringLiteral("max-age=31536000"), ids[role]);
+        db.exec(QStringLiteral("UPDATE profiles SET avatar_path = ? WHERE id = ?"), {key, ids[role]});
+    }
+    const QByteArray sketch = solidPng(96, 0xf4f4f5);
+    const QString sketchKey = vd + QStringLiteral("/blob-demo-1/tier-sketch.png");
+    storage.store(QStringLiteral("project-files"), sketchKey, "image/png", sketch, QStringLiteral("no-cache"), ids["designer"]);
+    s.file(vd, "u-sketch", "f-design", "tier-sketch.png", "file", "blob");
+    db.exec(QStringLiteral("UPDATE files SET body = ? WHERE project_id = ? AND id = 'u-sketch'"),
+            {text(QJsonObject{{"blobKey", sketchKey}, {"mime", "image/png"}, {"size", sketch.size()}, {"author", ux}, {"date", day(-6)}}), vd});
+    const QList<std::tuple<QString, QString, QString, QString, QJsonObject>> bodies{
+        {"prices", "", "", "", QJsonObject{{"text", "tier,discount\nsilver,5\ngold,10\n"}, {"author", names["ba"]}, {"date", day(-12)}}},
+        {"notes", "research", "call-notes.txt", "text",
+         QJsonObject{{"text", "Call with a shop owner: discounts must show in the cart.\n"}, {"author", names["ba"]}, {"date", day(-9)}}},
+        {"terms", "docs", "supplier-terms.pdf", "pdf",
+         QJsonObject{{"pages", QJsonArray{"Supplier terms\n\nPayment within 30 days.", "Discounts are agreed per season."}}}}};
+    for (const auto &[id, parent, name, kind, body] : bodies) {
+        if (!name.isEmpty())
+            s.file(vd, id, parent, name, "file", kind);
+        db.exec(QStringLiteral("UPDATE files SET body = ? WHERE project_id = ? AND id = ?"), {text(body), vd, id});
+    }
+    const QString uploadKey = vd + QStringLiteral("/blob-demo-2/interview-3.txt");
+    const QByteArray interview = QByteArrayLiteral("Interview 3\n\nThe owner wants gift cards before Christmas.\n");
+    storage.store(QStringLiteral("project-files"), uploadKey, "text/plain", interview, QStringLiteral("no-cache"), ids["ba"]);
+    s.record(vd, "upload", "up-demo-1",
+             {{"id", "up-demo-1"}, {"name", "interview-3.txt"}, {"size", interview.size()}, {"mime", "text/plain"}, {"status", "ask"},
+              {"summary", QStringLiteral("Research notes, %1 bytes: “Interview 3” (sorted by local rules)").arg(interview.size())}, {"suggestion", QJsonObject{{"folderId", "research"}}},
+              {"options", QJsonArray{QJsonObject{{"folderId", "research"}}, QJsonObject{{"newFolder", "interviews"}}}}, {"blobKey", uploadKey}},
+             0, ids["ba"]);
+    db.insertRow(*Schema::instance().table("chat_messages"),
+                 {{"project_id", vd}, {"id", "m-ba-3"}, {"owner_id", ids["ba"]}, {"role", "assistant"}, {"text", ""},
+                  {"cards", text(QJsonArray{QJsonObject{{"type", "upload"}, {"uploadId", "up-demo-1"}}})}, {"at", msAgo(30) * 1000}});
 
     // FN: starter documents, a drafted brief, no sprint. B's project: a blank README.
     const QString fn = server.createProject(wsA, QStringLiteral("Field Notes"), QStringLiteral("FN"));

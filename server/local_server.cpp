@@ -7,6 +7,7 @@
 #include "realtime_access.h"
 #include "rest_service.h"
 #include "rpc_functions.h"
+#include "site_pages.h"
 #include "web_api.h"
 #include "storage_service.h"
 
@@ -73,7 +74,8 @@ void LocalServer::start(const QString &dataDir, quint16 port)
             });
     m_agent = std::make_unique<LocalAgent>(
         *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
-    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, m_auth->jwt(), *m_agent);
+    m_pages = std::make_unique<SitePages>(*m_auth);
+    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, *m_storage, m_auth->jwt(), *m_agent);
     m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); });
     connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {
         while (m_http->hasPendingWebSocketConnections())
@@ -107,6 +109,8 @@ HttpReply LocalServer::route(const HttpRequest &request)
         rawPath.remove(0, 1);
     if (rawPath.startsWith(QLatin1String("/storage/v1/")))
         return m_storage->handle(request, rawPath.mid(12));
+    if (SitePages::isPage(rawPath))
+        return m_pages->handle(request, rawPath);
     const bool auth = path.startsWith(QLatin1String("/auth/v1/"));
     const bool rest = path.startsWith(QLatin1String("/rest/v1/"));
     if (!auth && !rest)

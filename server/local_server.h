@@ -17,6 +17,7 @@ class LocalAgent;
 class RealtimeHub;
 class RestService;
 class RpcFunctions;
+class SitePages;
 class WebApi;
 class StorageService;
 
@@ -46,6 +47,7 @@ public:
     Database &database() { return *m_db; }
     AuthService &auth() { return *m_auth; }
     RpcFunctions &rpc() { return *m_rpc; }
+    StorageService &storage() { return *m_storage; }
 
     //! A confirmed account with its profile; returns the user id.
     QString createUser(const QString &email, const QString &password, const NewProfile &profile = {});
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<RealtimeHub> m_realtime;
     std::unique_ptr<LocalAgent> m_agent;
+    std::unique_ptr<SitePages> m_pages;
     std::unique_ptr<WebApi> m_webApi;
     std::unique_ptr<HttpServer> m_http;
 };

@@ -32,6 +32,21 @@ struct Prefer {
     QStringList applied;
 };
 
+// Whoever leaves a workspace also leaves its projects, one announced row each.
+void leaveWorkspaceProjects(Database &db, const SqlRow &workspaceMember)
+{
+    const QVariant userId = workspaceMember.value(QStringLiteral("user_id"));
+    QSqlQuery query = db.exec(QStringLiteral("SELECT pm.project_id FROM project_members pm JOIN projects p ON p.id = pm.project_id "
+                                             "WHERE p.workspace_id = ? AND pm.user_id = ?"),
+                              {workspaceMember.value(QStringLiteral("workspace_id")), userId});
+    QStringList projects;
+    while (query.next())
+        projects.append(query.value(0).toString());
+    const Table &members = *Schema::instance().table(QStringLiteral("project_members"));
+    for (const QString &projectId : std::as_const(projects))
+        db.deleteRow(members, {{QStringLiteral("project_id"), projectId}, {QStringLiteral("user_id"), userId}});
+}
+
 Prefer parsePrefer(const HttpRequest &request)
 {
     Prefer prefer;
@@ -885,8 +900,11 @@ HttpReply RestService::remove(const HttpRequest &request, const Table &table, co
             keys.append(Database::keyOf(table, old));
     }
     const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, keys);
-    for (const SqlRow &key : keys)
+    for (const SqlRow &key : keys) {
         m_db.deleteRow(table, key);
+        if (table.name == QLatin1String("workspace_members"))
+            leaveWorkspaceProjects(m_db, key);
+    }
     transaction.commit();
     return writeReply(request, prefer, 200, 204, rendered);
 }

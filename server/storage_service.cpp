@@ -203,6 +203,34 @@ QString StorageService::blobPath(const QString &bucket, const QString &key) cons
     return QDir(m_blobDir).filePath(QString::fromLatin1(hash));
 }
 
+void StorageService::store(const QString &bucket, const QString &key, const QByteArray &mime, const QByteArray &bytes,
+                           const QString &cacheControl, const QString &owner)
+{
+    QSaveFile file(blobPath(bucket, key));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw storageError(500, QStringLiteral("InternalError"), QStringLiteral("Internal"),
+                           QStringLiteral("The object could not be stored"));
+    m_db.exec(QStringLiteral("INSERT OR REPLACE INTO storage_objects (bucket, key, mime, size, cache_control, owner, created_at) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {bucket, key, QString::fromUtf8(mime), bytes.size(), cacheControl, owner, Database::nowMicros()});
+}
+
+void StorageService::removeFolder(const QString &bucket, const QString &folder)
+{
+    // Keys under "<folder>/" sort from "<folder>/" up to, not including, "<folder>0".
+    const QVariantList range{bucket, folder + u'/', folder + u'0'};
+    const QString where = QStringLiteral(" FROM storage_objects WHERE bucket = ? AND key >= ? AND key < ?");
+    QStringList gone;
+    Transaction transaction(m_db);
+    QSqlQuery found = m_db.exec(QStringLiteral("SELECT key") + where, range);
+    while (found.next())
+        gone.append(blobPath(bucket, found.value(0).toString()));
+    m_db.exec(QStringLiteral("DELETE") + where, range);
+    transaction.commit();
+    for (const QString &path : std::as_const(gone))
+        QFile::remove(path);
+}
+
 HttpReply StorageService::upload(const HttpRequest &request, const Bucket &bucket, const QString &key)
 {
     const Caller who = caller(request);
@@ -223,14 +251,7 @@ HttpReply StorageService::upload(const HttpRequest &request, const Bucket &bucke
     if (exists && !upsert)
         throw storageError(409, QStringLiteral("KeyAlreadyExists"), QStringLiteral("Duplicate"),
                            QStringLiteral("The resource already exists"));
-    QSaveFile file(blobPath(bucket.name, key));
-    if (!file.open(QIODevice::WriteOnly) || file.write(request.body) != request.body.size() || !file.commit())
-        throw storageError(500, QStringLiteral("InternalError"), QStringLiteral("Internal"),
-                           QStringLiteral("The object could not be stored"));
-    m_db.exec(QStringLiteral("INSERT OR REPLACE INTO storage_objects (bucket, key, mime, size, cache_control, owner, created_at) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              {bucket.name, key, QString::fromUtf8(mime), request.body.size(), cacheControlOf(request), who.userId,
-               Database::nowMicros()});
+    store(bucket.name, key, mime, request.body, cacheControlOf(request), who.userId);
     transaction.commit();
     const QJsonObject body{{"Id", objectId(bucket.name, key)}, {"Key", bucket.name + u'/' + key}};
     return HttpReply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));

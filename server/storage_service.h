@@ -22,6 +22,14 @@ public:
     //! \a rawPath is the still percent-encoded path below `/storage/v1/`.
     HttpReply handle(const HttpRequest &request, const QString &rawPath);
 
+    //! Stores \a bytes as the object \a key of \a bucket, replacing any object there. Throws the
+    //! storage error when the bytes can't be written.
+    void store(const QString &bucket, const QString &key, const QByteArray &mime, const QByteArray &bytes,
+               const QString &cacheControl, const QString &owner);
+    //! Removes every object of \a bucket under `<folder>/` (a deleted project's files).
+    //! Runs its own transaction: call it after the owner's deletion has committed.
+    void removeFolder(const QString &bucket, const QString &folder);
+
     static constexpr qint64 maxUploadSize = 50 * 1024 * 1024;
 
     struct Bucket {

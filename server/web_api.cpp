@@ -6,6 +6,7 @@
 #include "jwt.h"
 #include "local_agent.h"
 #include "rpc_functions.h"
+#include "storage_service.h"
 #include "values.h"
 
 #include <QDate>
@@ -92,10 +93,12 @@ HttpError siteError(int status, const QString &sentence)
     return HttpError(HttpReply::json(status, compact({{"error", sentence}})));
 }
 
-WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, const Jwt &jwt, LocalAgent &agent)
+WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt,
+               LocalAgent &agent)
     : m_db(db)
     , m_rules(rules)
     , m_rpc(rpc)
+    , m_storage(storage)
     , m_jwt(jwt)
     , m_agent(agent)
 {
@@ -418,6 +421,8 @@ HttpReply WebApi::deleteProject(const QString &projectId, const QString &userId)
     Transaction transaction(m_db);
     m_db.deleteRow(table("projects"), {{"id", projectId}});
     transaction.commit();
+    for (const char *bucket : {"project-files", "project-logos"})
+        m_storage.removeFolder(QLatin1String(bucket), projectId);
     return HttpReply::empty(204);
 }
 

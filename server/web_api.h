@@ -12,13 +12,14 @@ class Database;
 class Jwt;
 class LocalAgent;
 class RpcFunctions;
+class StorageService;
 
 //! The product's web API at the site address (`/api/…`). Every endpoint needs the
 //! backend's access token as bearer; failures answer `{"error": "<sentence>"}`.
 class WebApi
 {
 public:
-    WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, const Jwt &jwt, LocalAgent &agent);
+    WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt, LocalAgent &agent);
 
     //! \a path follows `/api/`.
     HttpReply handle(const HttpRequest &request, const QString &path);
@@ -36,6 +37,7 @@ private:
     Database &m_db;
     AccessRules &m_rules;
     RpcFunctions &m_rpc;
+    StorageService &m_storage;
     const Jwt &m_jwt;
     LocalAgent &m_agent;
 };

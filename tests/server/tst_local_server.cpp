@@ -3,6 +3,7 @@
 #include "demo_seed.h"
 #include "local_server.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void refusedWrites_data();
     void refusedWrites();
     void serverWrittenIds();
+    void leavingWorkspaceLeavesItsProjects_data();
+    void leavingWorkspaceLeavesItsProjects();
     void demoSeed();
 
 private:
@@ -563,6 +566,47 @@ void TestLocalServer::serverWrittenIds()
              QJsonObject({{"questions", QJsonArray{QJsonObject{{"id", "q1"}}}}, {"sprints", QJsonArray{QJsonObject{{"number", 1}}}}}));
 }
 
+void TestLocalServer::leavingWorkspaceLeavesItsProjects_data()
+{
+    QTest::addColumn<bool>("byAdmin");
+    QTest::addRow("leaves") << false;
+    QTest::addRow("removed by an admin") << true;
+}
+
+void TestLocalServer::leavingWorkspaceLeavesItsProjects()
+{
+    QFETCH(bool, byAdmin);
+    const QString email = QStringLiteral("leaver-%1@acme.test").arg(byAdmin);
+    const QString leaver = m_server.createUser(email, password);
+    m_server.database().insertRow(*Schema::instance().table("workspace_members"),
+                                  {{"workspace_id", m_workspace}, {"user_id", leaver}, {"role", "member"}});
+    const QString second = m_server.createProject(m_workspace, QStringLiteral("Second %1").arg(byAdmin), QStringLiteral("S%1").arg(byAdmin));
+    for (const QString &project : {m_project, second, m_otherProject})
+        m_server.addProjectMember(project, leaver, {"developer"});
+
+    HttpClient client(m_server.url(), m_server.anonKey());
+    if (byAdmin)
+        client = clientFor("po");
+    else
+        QCOMPARE(client.signIn(email, password).status, 200);
+    QSignalSpy changes(&m_server.database(), &Database::changed);
+    const QString path = QStringLiteral("/rest/v1/workspace_members?workspace_id=eq.%1&user_id=eq.%2").arg(m_workspace, leaver);
+    QCOMPARE(client.send("DELETE", path).status, 204);
+
+    QStringList announced;
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        const QJsonObject old = change.at(3).toJsonObject();
+        announced.append(change.at(0).toString() + u' ' + change.at(1).toString() + u' ' + old.value("project_id").toString());
+    }
+    announced.sort();
+    QStringList expected{"project_members DELETE " + m_project, "project_members DELETE " + second, "workspace_members DELETE "};
+    expected.sort();
+    QCOMPARE(announced, expected);
+    // A project of another workspace is kept.
+    QCOMPARE(m_server.database().scalar("SELECT group_concat(project_id) FROM project_members WHERE user_id = ?", {leaver}).toString(),
+             m_otherProject);
+}
+
 void TestLocalServer::demoSeed()
 {
     QTemporaryDir dir;
@@ -579,10 +623,36 @@ void TestLocalServer::demoSeed()
     QCOMPARE(po.get("/rest/v1/projects?select=key&order=key").body, R"([{"key":"FN"},{"key":"SS"},{"key":"VD"}])");
     const QJsonObject profile = po.get("/rest/v1/profiles?select=title&limit=1").json().array().at(0).toObject();
     QVERIFY(!profile.value("title").toString().isEmpty());
-    QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 12);
+    QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 13);
     const QJsonObject facts = po.get("/rest/v1/projects?select=facts&key=eq.VD").json().array().at(0).toObject().value("facts").toObject();
     QCOMPARE(facts.value("sprint").toObject().value("number").toInt(), 4);
     QVERIFY(facts.value("nextMilestone").toObject().contains("label"));
+
+    // Stored images decode as PNGs: the public avatars and the design image behind its blob key.
+    const QJsonArray avatars = po.get("/rest/v1/profiles?select=avatar_path&avatar_path=not.is.null").json().array();
+    QCOMPARE(avatars.size(), 3);
+    for (const QJsonValue &avatar : avatars) {
+        const auto image = po.get("/storage/v1/object/public/avatars/" + avatar.toObject().value("avatar_path").toString());
+        QCOMPARE(image.header("Content-Type"), "image/png");
+        QCOMPARE(QImage::fromData(image.body, "PNG").size(), QSize(64, 64));
+    }
+    const QJsonArray blobs = po.get("/rest/v1/files?select=name,body&kind=eq.blob").json().array();
+    QCOMPARE(blobs.size(), 1);
+    const QJsonObject sketch = blobs.at(0).toObject().value("body").toObject();
+    const auto design = po.get("/storage/v1/object/project-files/" + sketch.value("blobKey").toString());
+    QCOMPARE(design.status, 200);
+    QCOMPARE(design.body.size(), sketch.value("size").toInteger());
+    QVERIFY(!QImage::fromData(design.body, "PNG").isNull());
+    for (const QString kind : {"csv", "text", "pdf"}) {
+        const QJsonObject body = po.get("/rest/v1/files?select=body&kind=eq." + kind).json().array().at(0).toObject().value("body").toObject();
+        QVERIFY2(body.contains(kind == "pdf" ? "pages" : "text"), qPrintable(kind));
+    }
+    HttpClient ba(server.url(), server.anonKey());
+    QCOMPARE(ba.signIn(accounts.at(2).first, accounts.at(2).second).status, 200);
+    const QJsonObject upload = ba.get("/rest/v1/project_records?select=data&collection=eq.upload").json().array().at(0).toObject().value("data").toObject();
+    QCOMPARE(upload.value("status").toString(), "ask");
+    QCOMPARE(ba.get("/storage/v1/object/project-files/" + upload.value("blobKey").toString()).body.size(), upload.value("size").toInteger());
+
     HttpClient guest(server.url(), server.anonKey());
     QCOMPARE(guest.signIn(accounts.last().first, accounts.last().second).status, 200);
     const QJsonArray joinable = guest.send("POST", "/rest/v1/rpc/joinable_workspaces", "{}").json().array();

@@ -638,6 +638,13 @@ void TestWebApi::deleteProject()
     m_server.addProjectMember(project, m_ids["po"], {"po"}, true);
     m_server.addProjectMember(project, m_ids["dev"], {"developer"});
     const Turn turn = queueTurn("dev", project, "chat", "Hello");
+    const QList<std::pair<QByteArray, QByteArray>> png{{"content-type", "image/png"}};
+    QCOMPARE(clientFor("dev").send("POST", "/storage/v1/object/project-files/" + project + "/blob-1/a.txt", "doomed").status, 200);
+    QCOMPARE(clientFor("po").send("POST", "/storage/v1/object/project-logos/" + project + "/logo-1.png", "\x89PNG", png).status, 200);
+    const QString kept = "/storage/v1/object/project-files/" + m_project + "/blob-1/a.txt";
+    QCOMPARE(clientFor("dev").send("POST", kept, "kept").status, 200);
+    const QDir blobs(m_server.dataDir() + "/storage");
+    const qsizetype blobCount = blobs.entryList(QDir::Files).size();
     QCOMPARE(clientFor("outsider").send("DELETE", "/api/projects/" + project).status, 404);
     const auto refused = clientFor("dev").send("DELETE", "/api/projects/" + project);
     QCOMPARE(refused.status, 403);
@@ -646,6 +653,11 @@ void TestWebApi::deleteProject()
     QVERIFY(job(turn.jobId).isEmpty());
     QVERIFY(chatRow(project, turn.replyId).isEmpty());
     QCOMPARE(m_server.database().scalar("SELECT count(*) FROM project_members WHERE project_id = ?", {project}).toInt(), 0);
+    QCOMPARE(m_server.database().scalar("SELECT count(*) FROM storage_objects WHERE key LIKE ?", {project + "%"}).toInt(), 0);
+    QCOMPARE(blobs.entryList(QDir::Files).size(), blobCount - 2);
+    const auto still = clientFor("dev").get(kept);
+    QCOMPARE(still.status, 200);
+    QCOMPARE(still.body, QByteArray("kept"));
     QCOMPARE(clientFor("po").send("DELETE", "/api/projects/" + project).status, 404);
 }
 
