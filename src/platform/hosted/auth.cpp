@@ -101,7 +101,7 @@ QCoro::Task<Session> Auth::refreshSession()
             std::rethrow_exception(m_refreshError);
         if (!m_session)
             throw BackendError::sessionMissing();
-        co_return Session(*m_session); // a copy, as in validSession()
+        co_return Session(*m_session);
     }
     co_return co_await doRefresh();
 }
@@ -176,8 +176,10 @@ QCoro::Task<Session> Auth::validSession()
 {
     if (!m_session)
         throw BackendError::sessionMissing();
+    // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return, which would
+    // empty the held session.
     if (!m_session->expiresWithin(refreshMargin, nowSeconds()))
-        co_return Session(*m_session); // a copy: QCoro 0.8 moves out of any lvalue given to co_return
+        co_return Session(*m_session);
     co_return co_await refreshSession();
 }
 
