@@ -10,9 +10,13 @@
 
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <utility>
+
 MainWindow::MainWindow(MacApp &mac, const Styles &styles, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_account(mac.account())
+    , m_inbox(mac.inbox())
     , m_root(new RootView(mac.account(), mac.router(), styles))
     , m_controls(new WindowControls(styles.window, this))
 {
@@ -33,10 +37,29 @@ MainWindow::MainWindow(MacApp &mac, const Styles &styles, QWidget *parent)
         if (mac.account().phase() == Account::Phase::signedIn)
             mac.openWindow(QStringLiteral("ask"));
     });
+    // A change of user keeps the phase but needs the new user's channel.
+    connect(&m_account, &Account::phaseChanged, this, &MainWindow::followAccount);
+    connect(&m_account, &Account::meIdChanged, this, &MainWindow::followAccount);
+    connect(&m_account, &Account::projectsChanged, this, [this] { m_inbox.refresh(std::chrono::milliseconds::zero()); });
     m_account.watch();
 }
 
 MainWindow::~MainWindow()
 {
     m_account.cancelWatch();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_followed, true))
+        followAccount();
+}
+
+void MainWindow::followAccount()
+{
+    if (m_account.phase() == Account::Phase::signedIn)
+        m_inbox.start(m_account);
+    else
+        m_inbox.stop();
 }

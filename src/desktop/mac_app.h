@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/inbox.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,8 +11,8 @@ class Account;
 class Router;
 
 //! The desktop shell object shared by the tray panel and the Ask window: the one
-//! Account and Router, and the action that opens the application's windows by id
-//! ("main", "ask"). Created once by the application; main thread.
+//! Account and Router, the inbox, and the action that opens the application's windows
+//! by id ("main", "ask"). Created once by the application; main thread.
 class MacApp : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
 
     Account &account() const { return m_account; }
     Router &router() const { return m_router; }
+    //! The drafts waiting for the user; the main window starts and stops it.
+    Inbox &inbox() { return m_inbox; }
 
     //! Empty until the tray icon is in place; every window opening goes through it.
     void setOpenWindow(OpenWindow openWindow);
@@ -33,4 +37,5 @@ private:
     Account &m_account;
     Router &m_router;
     OpenWindow m_openWindow;
+    Inbox m_inbox;
 };

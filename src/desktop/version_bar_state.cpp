@@ -46,9 +46,9 @@ VersionBarState VersionBarState::of(const FileRow &file, const QList<Version> &v
         }
     }
 
-    const qint64 shown = selected.value_or(0);
-    if (markdown && latest && selected && shown != latest->v && canEdit(roles)) {
-        state.restore = shown;
+    const qint64 selectedV = selected.value_or(0);
+    if (markdown && latest && selected && selectedV != latest->v && canEdit(roles)) {
+        state.restore = selectedV;
         if (latest->isDraft())
             state.restoreReplaces = latest->v;
     }

@@ -7,14 +7,18 @@
 #include "app/tray.h"
 #include "app/vantoly_app.h"
 #include "core/backend.h"
+#include "desktop/inbox.h"
 #include "../support/coro_wait.h"
 #include "local_server.h"
 #include "platform/hosted/client.h"
+#include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
 #include "views/signin/sign_in_view.h"
 #include "views/style/styles.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -33,6 +37,25 @@ QString placeholderTitle(const QWidget *screen)
     return placeholder ? placeholder->title() : QString();
 }
 
+QStringList draftNames(const Inbox &inbox)
+{
+    QStringList names;
+    for (const Inbox::Draft &draft : inbox.drafts())
+        names.append(draft.name);
+    return names;
+}
+
+//! Writes a markdown document with one draft version, as \a client's user.
+void writeDraft(Hosted::Client &client, const QString &projectId, const QString &fileId, const QString &name)
+{
+    const QJsonObject file{{"project_id", projectId}, {"id", fileId}, {"name", name}, {"type", "file"},
+                           {"kind", "markdown"}, {"doc_role", "doc"}, {"feeds", QJsonArray()}};
+    const QJsonObject version{{"project_id", projectId}, {"file_id", fileId}, {"v", 1}, {"status", "draft"},
+                              {"content", "First draft."}, {"note", "Drafted."}, {"author", "Vantoly"}};
+    TestSupport::await(client.execute(Hosted::Query("files").insert(file)));
+    TestSupport::await(client.execute(Hosted::Query("file_versions").insert(version)));
+}
+
 } // namespace
 
 class TestApp : public QObject
@@ -44,6 +67,7 @@ private Q_SLOTS:
     void rootViewFollowsThePhase();
     void rootViewWelcomesUsersWithoutAWorkspace();
     void askCommandAndLinks();
+    void inboxFollowsTheAccount();
     void linksFromArguments_data();
     void linksFromArguments();
     void laterLaunchesHandTheirLinksOver();
@@ -206,6 +230,45 @@ void TestApp::askCommandAndLinks()
 
     TestSupport::await(Backend::db().auth().signOut());
     QTRY_VERIFY(!app.askAction()->isEnabled());
+}
+
+void TestApp::inboxFollowsTheAccount()
+{
+    VantolyApp app;
+    app.start({});
+    Inbox &inbox = app.mac().inbox();
+    QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
+    QVERIFY(!inbox.channel());
+
+    // Signed in, the inbox hears of the versions written in the user's projects.
+    TestSupport::await(app.account().signIn("ann@acme.test", password));
+    QTRY_VERIFY(inbox.channel());
+    QCOMPARE(inbox.channel()->name(), "mac:inbox:" + m_ann);
+    QTRY_COMPARE(inbox.channel()->status(), Hosted::RealtimeChannel::Status::Subscribed);
+    writeDraft(Backend::db(), m_shop, "plan", "Plan.md");
+    QTRY_COMPARE(draftNames(inbox), QStringList({"Plan.md"}));
+
+    // A project the user joins lists its drafts as soon as the project list has it.
+    const QString zine = m_server.createProject(QString(), "Zine", "ZI");
+    m_server.addProjectMember(zine, m_cat, {"po"}, true);
+    Hosted::Client cat(m_server.url(), QString::fromLatin1(m_server.anonKey()), std::make_unique<Hosted::MemoryStorage>());
+    TestSupport::await(cat.auth().signIn("cat@nowhere.test", password));
+    writeDraft(cat, zine, "issue", "Issue 1.md");
+    m_server.addProjectMember(zine, m_ann, {"po"});
+    TestSupport::await(app.account().load());
+    QTRY_COMPARE(draftNames(inbox), QStringList({"Plan.md", "Issue 1.md"}));
+
+    // Another user signing in gets an inbox of their own.
+    TestSupport::await(Backend::db().auth().signIn("cat@nowhere.test", password));
+    QTRY_COMPARE(app.account().meId(), m_cat);
+    QCOMPARE(inbox.channel()->name(), "mac:inbox:" + m_cat);
+    QTRY_COMPARE(draftNames(inbox), QStringList({"Issue 1.md"}));
+
+    TestSupport::await(Backend::db().auth().signOut());
+    QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
+    QCOMPARE(inbox.drafts(), QList<Inbox::Draft>());
+    QVERIFY(!inbox.channel());
+    QTRY_VERIFY(Backend::db().realtime().channels().isEmpty());
 }
 
 void TestApp::linksFromArguments_data()

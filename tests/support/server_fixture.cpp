@@ -48,6 +48,11 @@ QString ServerFixture::createProject(const QString &ownerId, const QString &name
     return projectId;
 }
 
+void ServerFixture::addProjectMember(const QString &projectId, const QString &userId, const QStringList &roles)
+{
+    m_server->addProjectMember(projectId, userId, roles);
+}
+
 void ServerFixture::setAccessTokenLifetime(int seconds)
 {
     m_server->auth().setAccessTokenLifetime(seconds);

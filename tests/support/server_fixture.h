@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -31,6 +32,8 @@ public:
     QString createUser(const QString &email, const QString &password);
     //! Creates a project with \a ownerId as its admin product owner; returns its id.
     QString createProject(const QString &ownerId, const QString &name);
+    //! Adds \a userId to the project with \a roles (wire values), not as an admin.
+    void addProjectMember(const QString &projectId, const QString &userId, const QStringList &roles);
     //! Lifetime of the access tokens issued from now on.
     void setAccessTokenLifetime(int seconds);
     //! Broadcasts an agent reply frame on the private channel of \a userId, as the agent does.
