@@ -7,19 +7,21 @@
 #include "core/router.h"
 #include "desktop/mac_app.h"
 #include "views/style/styles.h"
+#include "views/theme/theme.h"
 
 #include <QVBoxLayout>
 
 #include <chrono>
 #include <utility>
 
-MainWindow::MainWindow(MacApp &mac, const Styles &styles, QWidget *parent)
+MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_account(mac.account())
     , m_inbox(mac.inbox())
-    , m_root(new RootView(mac.account(), mac.router(), styles))
-    , m_controls(new WindowControls(styles.window, this))
+    , m_root(new RootView(mac.account(), mac.router(), theme, images))
+    , m_controls(new WindowControls(theme.styles().window, this))
 {
+    const Styles &styles = theme.styles();
     setWindowTitle(QStringLiteral("Vantoly"));
     setObjectName(QStringLiteral("main"));
     resize(styles.window.mainSize);

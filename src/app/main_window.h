@@ -3,10 +3,12 @@
 #include <QWidget>
 
 class Account;
+class ImageCache;
 class Inbox;
 class MacApp;
 class RootView;
 class Router;
+class Theme;
 class WindowControls;
 struct Styles;
 
@@ -20,7 +22,7 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    MainWindow(MacApp &mac, const Styles &styles, QWidget *parent = nullptr);
+    MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     RootView *rootView() const { return m_root; }

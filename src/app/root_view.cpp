@@ -1,6 +1,9 @@
 #include "app/root_view.h"
 
 #include "app/placeholder.h"
+#include "core/project_model.h"
+#include "desktop/desk_project.h"
+#include "views/theme/theme.h"
 #include "core/account.h"
 #include "core/router.h"
 #include "views/signin/sign_in_view.h"
@@ -38,11 +41,13 @@ private:
 
 } // namespace
 
-RootView::RootView(Account &account, Router &router, const Styles &styles, QWidget *parent)
+RootView::RootView(Account &account, Router &router, Theme &theme, ImageCache *images, QWidget *parent)
     : QWidget(parent)
     , m_account(account)
     , m_router(router)
-    , m_styles(styles)
+    , m_theme(theme)
+    , m_images(images)
+    , m_styles(theme.styles())
     , m_stack(new QStackedLayout(this))
 {
     connect(&m_account, &Account::phaseChanged, this, [this](Account::Phase phase) {
@@ -116,9 +121,12 @@ QWidget *RootView::build(Screen screen)
     case Screen::projectsHome:
         return new Placeholder(style, tr("Projects home"),
                                tr("Your workspaces and projects, what needs you and the latest activity stand here."));
-    case Screen::projectDesk:
-        return new Placeholder(style, m_router.project()->name,
-                               tr("The project desk stands here: the project's files, chat and planning."));
+    case Screen::projectDesk: {
+        const std::optional<Person> me = m_account.me();
+        auto model = std::make_unique<ProjectModel>(*m_router.project(), m_account.meId(),
+                                                    me ? me->first() : QString(), me ? me->name : QString());
+        return new DeskProject(std::move(model), true, m_router, m_account, m_theme, m_images);
+    }
     }
     return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class Account;
+class ImageCache;
+class Theme;
 
 class QStackedLayout;
 class Router;
@@ -23,8 +25,9 @@ public:
     enum class Screen { mark, signIn, welcome, projectsHome, projectDesk };
     Q_ENUM(Screen)
 
-    //! \a account, \a router and \a styles must outlive the view.
-    RootView(Account &account, Router &router, const Styles &styles, QWidget *parent = nullptr);
+    //! \a account, \a router, \a theme and \a images must outlive the view; \a images
+    //! may be null (pictures then show their initials).
+    RootView(Account &account, Router &router, Theme &theme, ImageCache *images, QWidget *parent = nullptr);
 
     Screen screen() const { return m_screen; }
     QWidget *current() const { return m_current; }
@@ -39,6 +42,8 @@ private:
 
     Account &m_account;
     Router &m_router;
+    Theme &m_theme;
+    ImageCache *m_images;
     const Styles &m_styles;
     QStackedLayout *m_stack;
     Screen m_screen = Screen::mark;

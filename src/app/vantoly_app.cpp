@@ -115,7 +115,7 @@ void VantolyApp::openWindow(const QString &id)
     QWidget *window = nullptr;
     if (id == QLatin1String("main")) {
         if (!m_main) {
-            m_main = new MainWindow(m_mac, m_theme.styles());
+            m_main = new MainWindow(m_mac, m_theme, &m_images);
             m_main->setAttribute(Qt::WA_DeleteOnClose);
             buildMenuBar(m_main);
         }

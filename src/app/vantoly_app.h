@@ -6,8 +6,10 @@
 #include "core/router.h"
 #include "desktop/mac_app.h"
 #include "views/theme/desktop_appearance.h"
+#include "views/theme/image_cache.h"
 #include "views/theme/theme.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -58,6 +60,8 @@ private:
     bool m_fontsRegistered;
     PortalAppearance m_desktop;
     Theme m_theme;
+    QNetworkAccessManager m_network;
+    ImageCache m_images{&m_network};
     Account m_account;
     Router m_router;
     MacApp m_mac;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/palette.h"
 #include "views/style/desk_styles.h"
 
 #include <QMessageBox>
@@ -14,7 +15,6 @@ class DeskState;
 class DeskStatusBar;
 class DeskTopBar;
 class ImageCache;
-class Palette;
 class ProjectModel;
 class Router;
 class Theme;

@@ -7,6 +7,8 @@
 #include "app/tray.h"
 #include "app/vantoly_app.h"
 #include "core/backend.h"
+#include "core/project_model.h"
+#include "desktop/desk_project.h"
 #include "desktop/inbox.h"
 #include "../support/coro_wait.h"
 #include "local_server.h"
@@ -15,6 +17,8 @@
 #include "platform/hosted/session_storage.h"
 #include "views/signin/sign_in_view.h"
 #include "views/style/styles.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -31,10 +35,11 @@ namespace {
 
 const QString password = QStringLiteral("lime and ink 7");
 
-QString placeholderTitle(const QWidget *screen)
+//! The id of the project whose desk \a screen is, or empty.
+QString deskProjectId(const QWidget *screen)
 {
-    const auto *placeholder = qobject_cast<const Placeholder *>(screen);
-    return placeholder ? placeholder->title() : QString();
+    const auto *desk = qobject_cast<const DeskProject *>(screen);
+    return desk ? desk->model().project().id : QString();
 }
 
 QStringList draftNames(const Inbox &inbox)
@@ -83,11 +88,14 @@ private:
     QString m_ann, m_cat;
     QString m_shop, m_blog;
     Styles m_styles = Styles::build(Appearance::light);
+    DesktopAppearance m_desktop;
+    std::unique_ptr<Theme> m_theme;
 };
 
 void TestApp::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    m_theme = std::make_unique<Theme>(&m_desktop);
     m_server.start(m_dir.path(), 0);
     m_ann = m_server.createUser("ann@acme.test", password, {"Ann Archer", "Ann", "AA", "lime", "Product owner"});
     m_cat = m_server.createUser("cat@nowhere.test", password, {"Cat Cole", {}, "CC", "sky", "Designer"});
@@ -106,7 +114,7 @@ void TestApp::rootViewFollowsThePhase()
                           std::make_unique<Hosted::MemoryStorage>());
     Account account(client);
     Router router;
-    RootView root(account, router, m_styles);
+    RootView root(account, router, *m_theme, nullptr);
     root.resize(1320, 860);
     root.show();
 
@@ -130,7 +138,7 @@ void TestApp::rootViewFollowsThePhase()
     QCOMPARE(router.project()->id, m_shop);
     QCOMPARE(router.target()->path, QStringList({"Docs"}));
     QCOMPARE(root.screen(), RootView::Screen::projectDesk);
-    QCOMPARE(placeholderTitle(root.current()), "Shop");
+    QCOMPARE(deskProjectId(root.current()), m_shop);
 
     // The join sheet shows once signed in; dismissing it clears the token.
     QVERIFY(root.joinSheet());
@@ -147,7 +155,7 @@ void TestApp::rootViewFollowsThePhase()
     router.open(QUrl("vantoly://p/acme/blog"));
     QCOMPARE(router.project()->id, m_blog);
     QVERIFY(root.current() != desk);
-    QCOMPARE(placeholderTitle(root.current()), "Blog");
+    QCOMPARE(deskProjectId(root.current()), m_blog);
 
     router.setWelcoming(true);
     QCOMPARE(root.screen(), RootView::Screen::welcome);
@@ -176,7 +184,7 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
                           std::make_unique<Hosted::MemoryStorage>());
     Account account(client);
     Router router;
-    RootView root(account, router, m_styles);
+    RootView root(account, router, *m_theme, nullptr);
     account.watch();
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
 
