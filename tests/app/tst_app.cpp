@@ -1,7 +1,6 @@
 #include "app/ask_window.h"
 #include "app/frameless_frame.h"
 #include "app/main_window.h"
-#include "app/placeholder.h"
 #include "app/root_view.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
