@@ -36,7 +36,7 @@ Client::Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storag
 
 Client::~Client()
 {
-    m_transport.abortAll();
+    m_transport.close();
 }
 
 QCoro::Task<Response> Client::send(Request request)

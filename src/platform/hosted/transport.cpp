@@ -46,17 +46,29 @@ Transport::Transport(QUrl address, QString key)
 
 Transport::~Transport()
 {
-    abortAll();
+    close();
 }
 
-void Transport::abortAll()
+void Transport::close()
 {
-    // Each abort resumes a sender, which deletes its reply: hold guarded pointers.
-    const auto children = m_network.findChildren<QNetworkReply *>();
-    const QList<QPointer<QNetworkReply>> replies(children.begin(), children.end());
-    for (const QPointer<QNetworkReply> &reply : replies) {
-        if (reply)
-            reply->abort();
+    // Each abort resumes a sender, which deletes its reply: hold guarded pointers. A
+    // resumed sender may start another call; while closing, send() refuses those, and
+    // the loop ends the ones that began before, so no coroutine is left waiting on a
+    // reply that the network manager would delete unfinished.
+    m_closed = true;
+    for (;;) {
+        const auto children = m_network.findChildren<QNetworkReply *>();
+        QList<QPointer<QNetworkReply>> running;
+        for (QNetworkReply *reply : children) {
+            if (reply->isRunning())
+                running.append(reply);
+        }
+        if (running.isEmpty())
+            break;
+        for (const QPointer<QNetworkReply> &reply : running) {
+            if (reply)
+                reply->abort();
+        }
     }
 }
 
@@ -82,6 +94,8 @@ QUrl Transport::urlFor(const Request &request) const
 
 QCoro::Task<Response> Transport::send(Request request)
 {
+    if (m_closed)
+        throw BackendError(BackendError::Cancelled, 0, QString(), QStringLiteral("The call was cancelled."));
     QNetworkRequest networkRequest(urlFor(request));
     networkRequest.setTransferTimeout(transferTimeoutMs);
     networkRequest.setRawHeader("apikey", m_key.toUtf8());

@@ -59,8 +59,9 @@ public:
     //! status outside 2xx and on transport failures.
     QCoro::Task<Response> send(Request request);
 
-    //! Aborts every request in flight: their senders resume at once with a Cancelled error.
-    void abortAll();
+    //! Aborts every request in flight and refuses new ones: senders resume at once with a
+    //! Cancelled error. Called when the owner goes.
+    void close();
 
     static constexpr int transferTimeoutMs = 60'000;
 
@@ -68,6 +69,7 @@ private:
     QUrl m_address;
     QString m_key;
     QNetworkAccessManager m_network;
+    bool m_closed = false;
 };
 
 //! Form encoding of one query component: letters, digits and "*-._" stay, space becomes
