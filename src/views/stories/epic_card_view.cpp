@@ -87,7 +87,10 @@ EpicCardView::EpicCardView(const Styles &styles, ProjectModel &model, StoryWrite
     release->setSpacing(s.fieldSpacing);
     release->addWidget(new FieldLabel(styles.storyField, tr("Release")));
     m_release->setMaximumWidth(s.releaseMaxWidth);
-    release->addWidget(m_release, 0, Qt::AlignLeft);
+    auto *leading = new QHBoxLayout;
+    leading->addWidget(m_release, 1);
+    leading->addStretch(0);
+    release->addLayout(leading);
     layout->addLayout(release);
 
     layout->addWidget(m_summary);

@@ -194,7 +194,7 @@ void StoryCardView::refresh()
     m_points->setEnabled(editable);
     m_points->setValue(m_meta.points);
     const std::optional<ActiveSprint> running = Json::tryDecode<ActiveSprint>(m_model.facts().value(u"sprint"));
-    m_sprint->setPlaceholderText(running ? tr("Backlog") + dotSeparator + tr("now %1").arg(running->number)
+    m_sprint->setPrompt(running ? tr("Backlog") + dotSeparator + tr("now %1").arg(running->number)
                                          : tr("Backlog"));
     m_sprint->setEnabled(editable);
     m_sprint->setValue(m_meta.sprint);

@@ -101,6 +101,7 @@ void SmallMenu::paintEvent(QPaintEvent *)
         return;
     }
     outline(painter, rect(), hasFocus() ? m_style.focusOutline : m_style.outline, m_style.radius);
+    painter.setPen(m_style.text);
     const int chevronX = width() - m_style.paddingX - m_style.chevronSize;
     const QRect title(m_style.paddingX, 0, qMax(0, chevronX - m_style.minGap - m_style.paddingX), height());
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text(), Qt::ElideRight, title.width()));
@@ -130,6 +131,15 @@ void NumberField::setValue(qint64 value)
         return;
     m_value = value;
     if (!hasFocus())
+        showValue();
+}
+
+void NumberField::setPrompt(const QString &prompt)
+{
+    if (placeholderText() == prompt)
+        return;
+    setPlaceholderText(prompt);
+    if (!hasFocus() && !m_invalid)
         showValue();
 }
 

@@ -67,6 +67,8 @@ public:
     qint64 value() const { return m_value; }
     //! Shows the value unless the user is typing.
     void setValue(qint64 value);
+    //! The placeholder; the value 0 shows as the empty field while it is not empty.
+    void setPrompt(const QString &prompt);
     //! True while the text shown was refused.
     bool isInvalid() const { return m_invalid; }
 
