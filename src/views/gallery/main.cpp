@@ -1,6 +1,8 @@
 #include "controls_pane.h"
 #include "gallery_pane.h"
+#include "stories_pane.h"
 
+#include "core/project_model.h"
 #include "views/style/fonts.h"
 #include "views/style/styles.h"
 #include "views/theme/desktop_appearance.h"
@@ -75,7 +77,7 @@ int main(int argc, char *argv[])
     QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Write the window to <png> and quit."),
                             QStringLiteral("png"));
     parser.addOption(grab);
-    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page to show: 0 theme, 1 controls."),
+    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page to show: 0 theme, 1 controls, 2 story cards."),
                             QStringLiteral("n"), QStringLiteral("0"));
     parser.addOption(page);
     parser.process(app);
@@ -93,7 +95,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir samples;
     writeSamples(QDir(samples.path()));
-    QWidget *pages[2];
+    QWidget *pages[3];
     auto *tabs = new QTabWidget;
     tabs->addTab(sideBySide(new GalleryPane(light, &images, QStringLiteral("Light")),
                             new GalleryPane(dark, &images, QStringLiteral("Dark")), &pages[0]),
@@ -101,7 +103,11 @@ int main(int argc, char *argv[])
     tabs->addTab(sideBySide(new ControlsPane(light, samples.path(), QStringLiteral("Light")),
                             new ControlsPane(dark, samples.path(), QStringLiteral("Dark")), &pages[1]),
                  QStringLiteral("Forms, previews and stories"));
-    const int shown = qBound(0, parser.value(page).toInt(), 1);
+    ProjectModel *sample = StoriesPane::sampleModel(&app);
+    tabs->addTab(sideBySide(new StoriesPane(light, *sample, QStringLiteral("Light")),
+                            new StoriesPane(dark, *sample, QStringLiteral("Dark")), &pages[2]),
+                 QStringLiteral("Story cards"));
+    const int shown = qBound(0, parser.value(page).toInt(), 2);
     tabs->setCurrentIndex(shown);
     window.setCentralWidget(tabs);
     window.resize(1320, 860);

@@ -20,6 +20,14 @@ FieldGrid::FieldGrid(QList<qreal> weights, int spacing, int rowSpacing, QWidget 
     setContentsMargins(0, 0, 0, 0);
 }
 
+void FieldGrid::setWeights(QList<qreal> weights)
+{
+    if (m_weights == weights)
+        return;
+    m_weights = std::move(weights);
+    invalidate();
+}
+
 QList<qreal> FieldGrid::columns(int width) const
 {
     const qreal sum = std::accumulate(m_weights.cbegin(), m_weights.cend(), 0.0);

@@ -13,6 +13,8 @@ class FieldGrid : public ItemLayout
 public:
     FieldGrid(QList<qreal> weights, int spacing, int rowSpacing, QWidget *parent = nullptr);
 
+    void setWeights(QList<qreal> weights);
+
     //! The column widths for a width (without the margins).
     QList<qreal> columns(int width) const;
 

@@ -153,6 +153,43 @@ FieldStyle field(const Tokens &c, bool multiLine)
     return style;
 }
 
+StoryFieldStyle storyFieldStyle(const Tokens &c, const MenuStyle &menu)
+{
+    StoryFieldStyle style;
+    style.caption = c[Token::muted];
+    style.text = c[Token::ink];
+    style.outline = c[Token::line];
+    style.focusOutline = c[Token::muted];
+    style.invalidOutline = c[Token::stRed];
+    style.chevron = c[Token::muted];
+    style.placeholder = c[Token::muted];
+    style.captionFont = textFont(10.5, QFont::Medium, 0.5);
+    style.captionFont.setCapitalization(QFont::AllUppercase);
+    style.font = textFont(13, QFont::Normal);
+    style.numberFont = style.font;
+    style.menu = menu;
+    return style;
+}
+
+StoryCardStyle storyCardStyle(const Tokens &c)
+{
+    StoryCardStyle style;
+    style.fill = c[Token::panel];
+    style.border = c[Token::line];
+    style.key = c[Token::ink];
+    style.note = c[Token::stAmber];
+    style.muted = c[Token::muted];
+    style.badge = c[Token::text2];
+    style.failure = c[Token::stRed];
+    style.keyFont = monospaced(12.5);
+    style.keyFont.setWeight(QFont::Medium);
+    style.noteFont = textFont(12, QFont::Normal);
+    style.smallFont = style.noteFont;
+    style.pctFont = textFont(12.5, QFont::Normal);
+    style.badgeFont = textFont(11.5, QFont::Normal);
+    return style;
+}
+
 } // namespace
 
 Styles Styles::build(Appearance appearance)
@@ -232,12 +269,17 @@ Styles Styles::build(Appearance appearance)
 
     ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
 
+    SourceLinkStyle link{c[Token::muted], c[Token::ink], textFont(12, QFont::Normal)};
+
+    StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
+                        monospaced(12), textFont(13, QFont::Normal), monospaced(12)};
+
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
                   skeleton, page, state, menu, brand,
                   signInStyle(c), brandPanelStyle(c), windowStyle(c),
                   quietButton(c), sheet, labeled, field(c, false), field(c, true),
-                  preview, pill, progress};
+                  preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c)};
 }
 
 QPalette paletteFor(const Tokens &c)
