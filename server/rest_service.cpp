@@ -826,7 +826,7 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
             target.append(columnOf(table, unquote(name)).name);
         if (!table.isConflictTarget(target))
             throw restError(400, QStringLiteral("42P10"),
-                            QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT specification"));
+                            QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT columns"));
     }
     const bool upsert = !prefer.resolution.isEmpty();
     Transaction transaction(m_db);

@@ -29,9 +29,9 @@ void TestWrites::uniqueName_data()
     QTest::addColumn<QStringList>("among");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("free") << QStringLiteral("Spec.md") << QStringList{"notes.md"} << QStringLiteral("Spec.md");
-    QTest::newRow("taken ignoring case") << QStringLiteral("Spec.md") << QStringList{"spec.MD"} << QStringLiteral("Spec-2.md");
-    QTest::newRow("next free number") << QStringLiteral("Spec.md") << QStringList{"spec.md", "SPEC-2.md"} << QStringLiteral("Spec-3.md");
+    QTest::newRow("free") << QStringLiteral("Plan.md") << QStringList{"notes.md"} << QStringLiteral("Plan.md");
+    QTest::newRow("taken ignoring case") << QStringLiteral("Plan.md") << QStringList{"plan.MD"} << QStringLiteral("Plan-2.md");
+    QTest::newRow("next free number") << QStringLiteral("Plan.md") << QStringList{"plan.md", "PLAN-2.md"} << QStringLiteral("Plan-3.md");
     QTest::newRow("no extension") << QStringLiteral("README") << QStringList{"readme"} << QStringLiteral("README-2");
     QTest::newRow("last extension only") << QStringLiteral("archive.tar.gz") << QStringList{"archive.tar.gz"} << QStringLiteral("archive.tar-2.gz");
     QTest::newRow("leading dot is no extension") << QStringLiteral(".env") << QStringList{".env"} << QStringLiteral(".env-2");

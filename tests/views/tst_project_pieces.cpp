@@ -55,7 +55,7 @@ void TestProjectPieces::fileIcon_data()
     row("board", {"Sprint board.board", "file", "board"}, "rectangle.split.3x1");
     row("kind is compared exactly", {"Sprint.png", "file", "Board"}, "photo");
     row("figma", {"Checkout flow", "file", "figma"}, "square.on.square");
-    row("kind before extension", {"spec.pdf", "file", "markdown"}, "doc.text");
+    row("kind before extension", {"brief.pdf", "file", "markdown"}, "doc.text");
     row("pdf in capitals", {"Spec.PDF", "file", "blob"}, "doc.richtext");
     row("word", {"brief.docx"}, "doc.text.fill");
     row("sheet", {"budget.ods"}, "tablecells");
