@@ -1,5 +1,6 @@
 #include "core/account.h"
 
+#include "core/error_text.h"
 #include "core/json_fields.h"
 #include "core/overview.h"
 #include "core/project_cache.h"
@@ -45,13 +46,6 @@ QString trimmedEmail(const QString &email)
     while (end > begin && trimmable(email.at(end - 1)))
         --end;
     return email.mid(begin, end - begin);
-}
-
-QString userMessage(const std::exception &error)
-{
-    if (const auto *backend = dynamic_cast<const BackendError *>(&error))
-        return backend->userMessage();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -208,7 +202,7 @@ QCoro::Task<bool> Account::loadOnce()
         workspaces = Json::decodeList<Workspace>(co_await std::move(workspacesQuery));
         members = Json::decodeList<WorkspaceMember>(co_await std::move(membersQuery));
     } catch (const std::exception &error) {
-        failure = userMessage(error);
+        failure = errorMessage(error);
         description = QString::fromUtf8(error.what());
     }
     // A result for an earlier user, or for a session since ended, is dropped.
@@ -288,7 +282,7 @@ bool Account::sessionRefused(const BackendError &error)
 
 QString Account::signInFailure(const std::exception &error)
 {
-    const QString text = userMessage(error);
+    const QString text = errorMessage(error);
     if (text.contains(QLatin1String("Invalid login")))
         return QStringLiteral("That email and password don't match.");
     return text;

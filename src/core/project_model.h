@@ -1,0 +1,171 @@
+#pragma once
+
+#include "core/account_rows.h"
+#include "core/chat_rows.h"
+#include "core/file_rows.h"
+#include "core/project_cache.h"
+#include "core/project_coding.h"
+#include "core/project_connectors.h"
+#include "platform/hosted/realtime_channel.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+//! The in-memory store of one open project: its tree, versions, the user's chat with the
+//! agent and the replies streaming in, the activity feed, the facts, the other record
+//! collections and the unread counter. Main thread only.
+//!
+//! Every observable field has a change signal carrying the new value. A setter emits only
+//! when the value differs; a change*() call edits a field in place and always emits once.
+//! A model built for a user who owns the snapshot cache starts from the project's
+//! snapshot, already loaded.
+class ProjectModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Files = QHash<QString, FileRow>;
+    using Versions = QHash<QString, QList<Version>>;
+    using Records = ProjectCache::Records;
+
+    //! \a meShort and \a meName may be empty (a profile not loaded yet, a prefetch).
+    ProjectModel(Project project, QString meId, QString meShort, QString meName, QObject *parent = nullptr);
+    ~ProjectModel() override;
+
+    const Project &project() const { return m_project; }
+    QString meId() const { return m_meId; }
+    //! The user's short name: the author of activity lines.
+    QString meShort() const { return m_meShort; }
+    //! The user's full name: the author of versions and comments.
+    QString meName() const { return m_meName; }
+
+    //! The whole tree by file id.
+    const Files &files() const { return m_files; }
+    void setFiles(const Files &files);
+    void changeFiles(const std::function<void(Files &)> &change);
+
+    //! Each file's versions, ascending by number.
+    const Versions &versions() const { return m_versions; }
+    void setVersions(const Versions &versions);
+    void changeVersions(const std::function<void(Versions &)> &change);
+
+    //! The user's own chat messages, oldest first.
+    const QList<ChatMessage> &chat() const { return m_chat; }
+    void setChat(const QList<ChatMessage> &chat);
+    void changeChat(const std::function<void(QList<ChatMessage> &)> &change);
+
+    //! The latest streamed frame of each reply still being written, by message id.
+    const QHash<QString, LiveFrame> &live() const { return m_live; }
+    void setLive(const QHash<QString, LiveFrame> &live);
+    void changeLive(const std::function<void(QHash<QString, LiveFrame> &)> &change);
+
+    //! The activity feed, newest first.
+    const QList<Activity> &activity() const { return m_activity; }
+    void setActivity(const QList<Activity> &activity);
+    void changeActivity(const std::function<void(QList<Activity> &)> &change);
+
+    //! The project's facts object.
+    const QJsonObject &facts() const { return m_facts; }
+    void setFacts(const QJsonObject &facts);
+    void changeFacts(const std::function<void(QJsonObject &)> &change);
+
+    //! Every record collection but "activity".
+    const Records &records() const { return m_records; }
+    void setRecords(const Records &records);
+    void changeRecords(const std::function<void(Records &)> &change);
+
+    int unread() const { return m_unread; }
+    void setUnread(int unread);
+
+    //! A prompt for the chat composer, taken and cleared by the chat panel.
+    std::optional<QString> compose() const { return m_compose; }
+    void setCompose(const std::optional<QString> &compose);
+
+    //! True once a load succeeded or a snapshot was restored; never false again.
+    bool loaded() const { return m_loaded; }
+    void setLoaded(bool loaded);
+
+    //! The message of the last failed load; cleared by the next successful one.
+    std::optional<QString> error() const { return m_error; }
+    void setError(const std::optional<QString> &error);
+
+    ProjectConnectors &connectors() { return m_connectors; }
+    ProjectCoding &coding() { return m_coding; }
+
+    //! The file's version with the highest number, or none.
+    std::optional<Version> latest(const QString &fileId) const;
+    //! The markdown files whose latest version is a draft with content, latest date first,
+    //! then names in descending order; with \a forMe only those the user may approve.
+    QList<std::pair<FileRow, Version>> drafts(bool forMe) const;
+
+    //! Reads the whole project in seven parallel queries and replaces the collections with
+    //! what they returned, sets loaded and keeps the snapshot. Never throws: a failure of
+    //! any query but the unread counter's only sets error and changes nothing else.
+    QCoro::Task<> load();
+    //! Loads \a project for \a meId into the snapshot cache in the background, unless it
+    //! has a snapshot or is being fetched already. Returns at once.
+    static void prefetch(const Project &project, const QString &meId);
+
+    //! Merges of the realtime events; listen() feeds them, each event on its own.
+    //! A row that does not decode, or a delete without the members it needs, is dropped.
+    //! Files, chat messages and records merge by id, versions by file and number.
+    void onFile(const Hosted::PostgresChange &change);
+    void onVersion(const Hosted::PostgresChange &change);
+    //! Keeps only the user's own messages; a known id is replaced in place, a new one is
+    //! appended in time order. A final (not streaming) message ends its live frames.
+    void onChat(const Hosted::PostgresChange &change);
+    //! Activity lines go on top unless already shown; other collections merge by id.
+    void onRecord(const Hosted::PostgresChange &change);
+    //! An update whose facts is an object replaces the facts whole.
+    void onFacts(const Hosted::PostgresChange &change);
+    void onUnread(const Hosted::PostgresChange &change);
+    //! A reply frame (the broadcast message or its "payload"); an older or equal seq
+    //! than the stored frame of the same message is dropped.
+    void onFrame(const QJsonObject &message);
+
+    //! Keeps the snapshot when loaded and stops the owned models. Safe to call repeatedly.
+    void stop();
+
+Q_SIGNALS:
+    void filesChanged(const ProjectModel::Files &files);
+    void versionsChanged(const ProjectModel::Versions &versions);
+    void chatChanged(const QList<ChatMessage> &chat);
+    void liveChanged(const QHash<QString, LiveFrame> &live);
+    void activityChanged(const QList<Activity> &activity);
+    void factsChanged(const QJsonObject &facts);
+    void recordsChanged(const ProjectModel::Records &records);
+    void unreadChanged(int unread);
+    void composeChanged(const std::optional<QString> &compose);
+    void loadedChanged(bool loaded);
+    void errorChanged(const std::optional<QString> &error);
+
+private:
+    const Project m_project;
+    const QString m_meId;
+    const QString m_meShort;
+    const QString m_meName;
+
+    Files m_files;
+    Versions m_versions;
+    QList<ChatMessage> m_chat;
+    QHash<QString, LiveFrame> m_live;
+    QList<Activity> m_activity;
+    QJsonObject m_facts;
+    Records m_records;
+    int m_unread = 0;
+    std::optional<QString> m_compose;
+    bool m_loaded = false;
+    std::optional<QString> m_error;
+
+    ProjectConnectors m_connectors;
+    ProjectCoding m_coding;
+};
