@@ -161,6 +161,30 @@ SqlPart AccessRules::readCondition(const Table &table, const QString &alias, con
     return part;
 }
 
+bool AccessRules::mayRead(const Table &table, const QJsonObject &row, const Caller &caller) const
+{
+    QStringList columns;
+    QVariantList binds;
+    for (const Column &column : table.columns) {
+        columns.append(QStringLiteral("? AS \"%1\"").arg(column.name));
+        const QJsonValue value = row.value(column.name);
+        if (value.isUndefined() || value.isNull()) {
+            binds.append(QVariant());
+            continue;
+        }
+        const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        try {
+            binds.append(Values::fromJson(table, column, list.mid(1, list.size() - 2)));
+        } catch (const HttpError &) {
+            return false;
+        }
+    }
+    const SqlPart condition = readCondition(table, QStringLiteral("r"), caller);
+    binds.append(condition.binds);
+    return !m_db.scalar(QStringLiteral("SELECT 1 FROM (SELECT %1) r WHERE %2").arg(columns.join(u','), condition.sql), binds)
+                .isNull();
+}
+
 bool AccessRules::ownsStory(const QJsonObject &story, const QString &userId) const
 {
     const QString owner = story.value("owner").toString();

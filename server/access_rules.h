@@ -29,6 +29,9 @@ public:
 
     //! An SQL condition limiting the rows of \a table (under \a alias) to those the caller may read.
     SqlPart readCondition(const Table &table, const QString &alias, const Caller &caller) const;
+    //! Whether the caller may read \a row of \a table, by the same rule as readCondition() and
+    //! from the row's own values, so a deleted row is judged as it was.
+    bool mayRead(const Table &table, const QJsonObject &row, const Caller &caller) const;
 
     //! Checks a new row (\a row: its JSON; \a values: what will be stored, which
     //! this may complete with server-written columns).

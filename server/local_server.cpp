@@ -3,6 +3,7 @@
 #include "access_rules.h"
 #include "database.h"
 #include "http_server.h"
+#include "realtime_access.h"
 #include "rest_service.h"
 #include "rpc_functions.h"
 
@@ -60,7 +61,17 @@ void LocalServer::start(const QString &dataDir, quint16 port)
     m_rules = std::make_unique<AccessRules>(*m_db);
     m_rpc = std::make_unique<RpcFunctions>(*m_db, *m_rules);
     m_rest = std::make_unique<RestService>(*m_db, *m_rules, *m_rpc);
+    m_realtime = std::make_unique<RealtimeHub>(RealtimeAccess::rules(m_auth->jwt(), *m_rules));
+    connect(m_db.get(), &Database::changed, m_realtime.get(),
+            [this](const QString &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow) {
+                if (const std::optional<RowChange> change = RealtimeAccess::rowChange(table, type, newRow, oldRow))
+                    m_realtime->deliverChange(*change);
+            });
     m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); });
+    connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {
+        while (m_http->hasPendingWebSocketConnections())
+            m_realtime->addConnection(m_http->nextPendingWebSocketConnection());
+    });
     m_port = m_http->listen(QHostAddress::LocalHost, port);
     if (m_port == 0)
         throw std::runtime_error("Can't listen on 127.0.0.1:" + std::to_string(port));
@@ -136,6 +147,11 @@ void LocalServer::addProjectMember(const QString &projectId, const QString &user
                      {"user_id", userId},
                      {"roles", QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(roles)).toJson(QJsonDocument::Compact))},
                      {"is_admin", admin ? 1 : 0}});
+}
+
+void LocalServer::broadcastReply(const QString &userId, const QJsonObject &frame)
+{
+    m_realtime->broadcast(QStringLiteral("reply:") + userId, QStringLiteral("reply"), frame);
 }
 
 } // namespace Server

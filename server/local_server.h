@@ -13,6 +13,7 @@ namespace Server {
 class AccessRules;
 class Database;
 class HttpServer;
+class RealtimeHub;
 class RestService;
 class RpcFunctions;
 
@@ -49,6 +50,10 @@ public:
     QString createProject(const QString &workspaceId, const QString &name, const QString &key);
     void addProjectMember(const QString &projectId, const QString &userId, const QStringList &roles, bool admin = false);
 
+    //! The server's own broadcast of an agent reply frame on the private channel `reply:<userId>`.
+    void broadcastReply(const QString &userId, const QJsonObject &frame);
+    RealtimeHub &realtime() { return *m_realtime; }
+
 private:
     HttpReply route(const HttpRequest &request);
     QByteArray readOrCreateSecret(const QString &name, const std::function<QByteArray()> &make);
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<AccessRules> m_rules;
     std::unique_ptr<RpcFunctions> m_rpc;
     std::unique_ptr<RestService> m_rest;
+    std::unique_ptr<RealtimeHub> m_realtime;
     std::unique_ptr<HttpServer> m_http;
 };
 

@@ -229,13 +229,13 @@ private Q_SLOTS:
 
     void tokenRefreshReachesTheSocket()
     {
-        RealtimeClient *alice = client("alice", 1);
+        RealtimeClient *alice = client("alice", 2);
         RealtimeChannel *channel = alice->channel("room");
         QSignalSpy system(channel, &RealtimeChannel::systemReceived);
         QCOMPARE(subscribe(channel), QString());
         alice->setAccessToken(m_fixture->token("alice"));
         // Without the refresh the hub closes the channel when the first token runs out.
-        QTest::qWait(1500);
+        QTest::qWait(2500);
         QCOMPARE(system.count(), 0);
         QCOMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
 
     void expiredTokenClosesTheChannel()
     {
-        RealtimeChannel *channel = client("alice", 1)->channel("room");
+        RealtimeChannel *channel = client("alice", 2)->channel("room");
         QSignalSpy system(channel, &RealtimeChannel::systemReceived);
         QCOMPARE(subscribe(channel), QString());
         QTRY_COMPARE_WITH_TIMEOUT(channel->status(), RealtimeChannel::Status::Unsubscribed, 3000);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/hosted/phoenix_frame.h"
+#include "jwt.h"
 #include "realtime/realtime_hub.h"
+#include "realtime_access.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -9,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
-#include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -20,13 +21,15 @@ inline QJsonObject json(const char *text)
     return QJsonDocument::fromJson(text).object();
 }
 
-//! The realtime hub on a WebSocket server of its own, on a loopback port, with tokens issued
-//! here and the access rules of the contract: project rows for members, personal rows for
-//! their owner.
+//! The realtime hub on a WebSocket server of its own, on a loopback port, with tokens signed
+//! and checked as the server does and the access rules of the contract: project rows for
+//! members, personal rows for their owner.
 class RealtimeFixture
 {
 public:
-    static inline const QString anonKey = QStringLiteral("anon-key");
+    static inline const Server::Jwt jwt{QByteArrayLiteral("realtime-fixture-secret")};
+    static inline const QString anonKey =
+        QString::fromLatin1(jwt.sign({{"role", "anon"}, {"exp", 4102444800LL}}));
 
     RealtimeFixture() { start(0); }
 
@@ -71,12 +74,11 @@ public:
     }
 
     //! A user token valid for \a seconds (negative: already expired).
-    QString token(const QString &userId, int seconds = 3600)
+    static QString token(const QString &userId, int seconds = 3600)
     {
-        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_tokens.insert(token, {userId, QStringLiteral("authenticated"),
-                                QDateTime::currentDateTimeUtc().addSecs(seconds), {}});
-        return token;
+        return QString::fromLatin1(jwt.sign({{"sub", userId},
+                                             {"role", "authenticated"},
+                                             {"exp", QDateTime::currentSecsSinceEpoch() + seconds}}));
     }
 
     //! alice and bob in project p1, carol in p2.
@@ -93,17 +95,7 @@ private:
     Server::RealtimeRules rules()
     {
         Server::RealtimeRules rules;
-        rules.verifyToken = [this](const QString &token) {
-            if (token == anonKey)
-                return Server::RealtimeAuth{{}, QStringLiteral("anon"), {}, {}};
-            const auto found = m_tokens.constFind(token);
-            if (found == m_tokens.cend())
-                return Server::RealtimeAuth{{}, {}, {}, QStringLiteral("MalformedJWT: The token provided is not a valid JWT")};
-            const qint64 late = found->expiresAt.msecsTo(QDateTime::currentDateTimeUtc());
-            if (late >= 0)
-                return Server::RealtimeAuth{{}, {}, {}, QStringLiteral("InvalidJWTToken: Token has expired %1 seconds ago").arg(late / 1000)};
-            return *found;
-        };
+        rules.verifyToken = [](const QString &token) { return Server::RealtimeAccess::verifyToken(jwt, token); };
         rules.isProjectMember = [this](const QString &userId, const QString &projectId) {
             return members.contains(projectId, userId);
         };
@@ -117,7 +109,6 @@ private:
         return rules;
     }
 
-    QHash<QString, Server::RealtimeAuth> m_tokens;
     std::unique_ptr<QWebSocketServer> m_server;
     std::unique_ptr<Server::RealtimeHub> m_hub;
 };

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 using Hosted::Phoenix::Message;
@@ -110,13 +111,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user"); // empty: no user token
         QTest::addColumn<int>("validFor");
         QTest::addColumn<bool>("tampered");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("reason"); // a pattern
         const QString denied = "Unauthorized: You do not have permissions to read from this Channel topic: ";
         QTest::addRow("bare topic") << "realtime:" << "alice" << 60 << false << "TopicNameRequired: You must provide a topic name";
+        // A second may tick between signing and checking.
         QTest::addRow("expired token") << "realtime:room" << "alice" << -5 << false
-                                       << "InvalidJWTToken: Token has expired 5 seconds ago";
+                                       << "InvalidJWTToken: Token has expired [56] seconds ago";
         QTest::addRow("tampered token") << "realtime:room" << "alice" << 60 << true
-                                        << "MalformedJWT: The token provided is not a valid JWT";
+                                        << "JwtSignatureError: Failed to validate JWT signature";
         QTest::addRow("anonymous") << "realtime:room" << QString() << 0 << false << denied + "room";
         QTest::addRow("another user's reply channel") << "realtime:reply:bob" << "alice" << 60 << false << denied + "reply:bob";
         QTest::addRow("project of others") << "realtime:ios:project:p2" << "alice" << 60 << false << denied + "ios:project:p2";
@@ -134,7 +136,8 @@ private Q_SLOTS:
         QVERIFY(client.waitConnected());
         const auto reply = client.join(topic, token, changesConfig({}, {}, true));
         QCOMPARE(status(reply), "error");
-        QCOMPARE(::reason(reply), reason);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(reason)).match(::reason(reply)).hasMatch(),
+                 qPrintable(::reason(reply)));
         m_fixture->hub()->broadcast(topic.sliced(9), "reply", QJsonObject{{"secret", 1}});
         client.send({std::nullopt, "9", "phoenix", "heartbeat", {}});
         QVERIFY(client.next("phoenix", "phx_reply", "9"));
@@ -303,7 +306,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("validFor");
         QTest::addColumn<QString>("closeMessage");
         QTest::addRow("refreshed") << "alice" << 3600 << QString();
-        QTest::addRow("expired") << "alice" << -3 << "InvalidJWTToken: Token has expired 3 seconds ago";
+        QTest::addRow("expired") << "alice" << -3 << "InvalidJWTToken: Token has expired [34] seconds ago";
         QTest::addRow("other user") << "bob" << 3600
                                     << "You no longer have permission to read from this Channel topic: room";
     }
@@ -314,16 +317,18 @@ private Q_SLOTS:
         QFETCH(QString, closeMessage);
         RawClient client(m_fixture->socketUrl());
         QVERIFY(client.waitConnected());
-        // The first token runs out in a second; a good refresh keeps the channel open past that.
-        QCOMPARE(status(client.join("realtime:room", m_fixture->token("alice", 1), changesConfig({}))), "ok");
+        // The first token runs out within two seconds; a good refresh keeps the channel open past that.
+        QCOMPARE(status(client.join("realtime:room", m_fixture->token("alice", 2), changesConfig({}))), "ok");
         client.send({"1", std::nullopt, "realtime:room", "access_token",
                      {{"access_token", m_fixture->token(newUser, validFor)}}});
-        const auto system = client.next("realtime:room", "system", std::nullopt, 2000);
+        const auto system = client.next("realtime:room", "system", std::nullopt, 2500);
         if (closeMessage.isEmpty()) {
             QVERIFY(!system);
         } else {
             QVERIFY(system);
-            QCOMPARE(system->payload["message"], closeMessage);
+            const QString message = system->payload["message"].toString();
+            QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(closeMessage)).match(message).hasMatch(),
+                     qPrintable(message));
             QCOMPARE(system->payload["extension"], "system");
             QVERIFY(client.next("realtime:room", "phx_close"));
         }
@@ -335,7 +340,7 @@ private Q_SLOTS:
     {
         RawClient client(m_fixture->socketUrl());
         QVERIFY(client.waitConnected());
-        QCOMPARE(status(client.join("realtime:room", m_fixture->token("alice", 1), changesConfig({}))), "ok");
+        QCOMPARE(status(client.join("realtime:room", m_fixture->token("alice", 2), changesConfig({}))), "ok");
         const auto system = client.next("realtime:room", "system", std::nullopt, 3000);
         QVERIFY(system);
         QVERIFY(system->payload["message"].toString().startsWith("Token has expired"));
