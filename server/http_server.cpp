@@ -86,10 +86,14 @@ HttpServer::HttpServer(Handler handler, QObject *parent)
 
 bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // A WebSocket upgrade is answered by the base class after this returns; write nothing here.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     HttpRequest in;
     in.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
                     .toUpper();
     in.path = request.url().path(QUrl::FullyDecoded);
+    in.rawPath = request.url().path(QUrl::FullyEncoded);
     in.query = parseQuery(request.url().query(QUrl::FullyEncoded).toUtf8());
     for (const auto &[name, value] : request.headers())
         in.headers.append({name.toLower(), value});
@@ -97,7 +101,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 
     HttpReply out;
     if (in.body.size() > maxBodySize) {
-        out = HttpReply::json(413, R"({"code":"54000","details":null,"hint":null,"message":"The request body is larger than 10 MiB."})");
+        out = HttpReply::json(413, R"({"message":"Request body is too large"})");
     } else {
         try {
             out = m_handler(in);

@@ -15,6 +15,7 @@ namespace Server {
 struct HttpRequest {
     QByteArray method; //!< upper case: GET, POST, …
     QString path;      //!< decoded path
+    QString rawPath;   //!< the path as sent, still percent-encoded
     QList<std::pair<QString, QString>> query; //!< decoded, `+` read as a space
     QList<std::pair<QByteArray, QByteArray>> headers; //!< names in lower case
     QByteArray body;
@@ -58,7 +59,8 @@ public:
     using Handler = std::function<HttpReply(const HttpRequest &)>;
     explicit HttpServer(Handler handler, QObject *parent = nullptr);
 
-    static constexpr qint64 maxBodySize = 10 * 1024 * 1024;
+    //! The largest body any service takes; each service may set a lower limit.
+    static constexpr qint64 maxBodySize = 51 * 1024 * 1024;
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

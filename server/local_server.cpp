@@ -6,6 +6,7 @@
 #include "realtime_access.h"
 #include "rest_service.h"
 #include "rpc_functions.h"
+#include "storage_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,7 @@ void LocalServer::start(const QString &dataDir, quint16 port)
     m_rules = std::make_unique<AccessRules>(*m_db);
     m_rpc = std::make_unique<RpcFunctions>(*m_db, *m_rules);
     m_rest = std::make_unique<RestService>(*m_db, *m_rules, *m_rpc);
+    m_storage = std::make_unique<StorageService>(*m_db, *m_rules, *m_auth, QDir(m_dataDir).filePath(QStringLiteral("storage")));
     m_realtime = std::make_unique<RealtimeHub>(RealtimeAccess::rules(m_auth->jwt(), *m_rules));
     connect(m_db.get(), &Database::changed, m_realtime.get(),
             [this](const QString &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow) {
@@ -92,6 +94,12 @@ HttpReply LocalServer::route(const HttpRequest &request)
     QString path = request.path;
     while (path.startsWith(QLatin1String("//")))
         path.remove(0, 1);
+    // Storage takes no project key, as behind the service's gateway; public objects need no token.
+    QString rawPath = request.rawPath;
+    while (rawPath.startsWith(QLatin1String("//")))
+        rawPath.remove(0, 1);
+    if (rawPath.startsWith(QLatin1String("/storage/v1/")))
+        return m_storage->handle(request, rawPath.mid(12));
     const bool auth = path.startsWith(QLatin1String("/auth/v1/"));
     const bool rest = path.startsWith(QLatin1String("/rest/v1/"));
     if (!auth && !rest)
@@ -103,6 +111,8 @@ HttpReply LocalServer::route(const HttpRequest &request)
         return HttpReply::json(401, R"({"message":"No API key found in request"})");
     if (key != m_anonKey)
         return HttpReply::json(401, R"({"message":"Invalid API key"})");
+    if (request.body.size() > maxBodySize)
+        return HttpReply::json(413, R"({"code":"54000","details":null,"hint":null,"message":"The request body is larger than 10 MiB."})");
     if (auth)
         return m_auth->handle(request, path.mid(9));
     return m_rest->handle(request, path.mid(9), m_auth->restCaller(request));

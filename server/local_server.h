@@ -16,6 +16,7 @@ class HttpServer;
 class RealtimeHub;
 class RestService;
 class RpcFunctions;
+class StorageService;
 
 //! The local stand-in for the hosted backend: one loopback port, one data folder.
 //! Tests start it in-process on port 0 with a temporary folder.
@@ -36,6 +37,9 @@ public:
     //! The public client key every request sends as `apikey`.
     QByteArray anonKey() const;
     QString dataDir() const { return m_dataDir; }
+
+    //! The largest body the authentication and data services take.
+    static constexpr qint64 maxBodySize = 10 * 1024 * 1024;
 
     Database &database() { return *m_db; }
     AuthService &auth() { return *m_auth; }
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<AccessRules> m_rules;
     std::unique_ptr<RpcFunctions> m_rpc;
     std::unique_ptr<RestService> m_rest;
+    std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<RealtimeHub> m_realtime;
     std::unique_ptr<HttpServer> m_http;
 };

@@ -2,17 +2,7 @@
 
 #include "core/backend.h"
 #include "core/json_fields.h"
-
-std::optional<QUrl> publicImageUrl(const QString &backend, const QString &bucket,
-                                   const std::optional<QString> &path)
-{
-    if (!path || path->isEmpty())
-        return std::nullopt;
-    const QUrl url(backend + QLatin1String("/storage/v1/object/public/") + bucket + QLatin1Char('/') + *path);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        return std::nullopt;
-    return url;
-}
+#include "platform/hosted/storage.h"
 
 Member Member::fromJson(const QJsonValue &value)
 {
@@ -57,7 +47,7 @@ std::optional<Member> Project::member(const QString &personId) const
 
 std::optional<QUrl> Project::logo() const
 {
-    return publicImageUrl(Backend::supabaseURLString(), QStringLiteral("project-logos"), logoPath);
+    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("project-logos"), logoPath);
 }
 
 Person Person::fromJson(const QJsonValue &value)
@@ -84,7 +74,7 @@ QString Person::first() const
 
 std::optional<QUrl> Person::photo() const
 {
-    return publicImageUrl(Backend::supabaseURLString(), QStringLiteral("avatars"), avatar_path);
+    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("avatars"), avatar_path);
 }
 
 Workspace Workspace::fromJson(const QJsonValue &value)
@@ -102,7 +92,7 @@ Workspace Workspace::fromJson(const QJsonValue &value)
 
 std::optional<QUrl> Workspace::logo() const
 {
-    return publicImageUrl(Backend::supabaseURLString(), QStringLiteral("workspace-logos"), logo_path);
+    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("workspace-logos"), logo_path);
 }
 
 WorkspaceMember WorkspaceMember::fromJson(const QJsonValue &value)

@@ -9,13 +9,6 @@
 
 #include <optional>
 
-//! The public address of \a path in the storage bucket \a bucket: \a backend as
-//! configured (a trailing slash stays), "/storage/v1/object/public/", the bucket, "/"
-//! and the path as stored. No value when the path is absent or empty, or the result
-//! is no address with a scheme and a host.
-std::optional<QUrl> publicImageUrl(const QString &backend, const QString &bucket,
-                                   const std::optional<QString> &path);
-
 //! One embedded `project_members` row.
 struct Member
 {

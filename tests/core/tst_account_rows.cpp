@@ -1,4 +1,5 @@
 #include "core/account_rows.h"
+#include "platform/hosted/storage.h"
 
 #include "row_decoding.h"
 
@@ -220,7 +221,7 @@ void TestAccountRows::publicImageUrl()
     QFETCH(std::optional<QString>, path);
     QFETCH(QString, address);
 
-    const std::optional<QUrl> url = ::publicImageUrl(backend, QStringLiteral("avatars"), path);
+    const std::optional<QUrl> url = Hosted::Storage::publicUrl(backend, QStringLiteral("avatars"), path);
     QCOMPARE(url.has_value(), !address.isEmpty());
     if (url)
         QCOMPARE(url->toString(), address);

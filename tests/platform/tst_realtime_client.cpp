@@ -14,31 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Outcome {
-    bool done = false;
-    QString error;
-};
-
-QCoro::Task<> subscribeInto(RealtimeChannel *channel, std::shared_ptr<Outcome> outcome)
-{
-    try {
-        co_await channel->subscribe();
-    } catch (const Hosted::RealtimeError &error) {
-        outcome->error = QString::fromUtf8(error.what());
-    }
-    outcome->done = true;
-}
-
-//! Subscribes and returns the error, empty when joined.
-QString subscribe(RealtimeChannel *channel)
-{
-    auto outcome = std::make_shared<Outcome>();
-    subscribeInto(channel, outcome);
-    if (!QTest::qWaitFor([&] { return outcome->done; }, 5000))
-        return QStringLiteral("<no outcome>");
-    return outcome->error;
-}
-
 struct Received {
     int listener;
     PostgresChange change;
@@ -271,7 +246,7 @@ private Q_SLOTS:
         RealtimeClient *alice = client("alice");
         RealtimeChannel *channel = alice->channel("room");
         m_fixture->stop();
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<SubscribeOutcome>();
         subscribeInto(channel, outcome);
         m_clients.clear();
         QVERIFY(!outcome->done);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/hosted/phoenix_frame.h"
+#include "platform/hosted/realtime_channel.h"
+#include "platform/hosted/realtime_client.h"
 #include "jwt.h"
 #include "realtime/realtime_hub.h"
 #include "realtime_access.h"
@@ -15,6 +17,31 @@
 #include <QWebSocketServer>
 
 #include <memory>
+
+struct SubscribeOutcome {
+    bool done = false;
+    QString error;
+};
+
+inline QCoro::Task<> subscribeInto(Hosted::RealtimeChannel *channel, std::shared_ptr<SubscribeOutcome> outcome)
+{
+    try {
+        co_await channel->subscribe();
+    } catch (const Hosted::RealtimeError &error) {
+        outcome->error = QString::fromUtf8(error.what());
+    }
+    outcome->done = true;
+}
+
+//! Subscribes and returns the error, empty when joined.
+inline QString subscribe(Hosted::RealtimeChannel *channel)
+{
+    auto outcome = std::make_shared<SubscribeOutcome>();
+    subscribeInto(channel, outcome);
+    if (!QTest::qWaitFor([&] { return outcome->done; }, 5000))
+        return QStringLiteral("<no outcome>");
+    return outcome->error;
+}
 
 inline QJsonObject json(const char *text)
 {

@@ -76,7 +76,8 @@ BackendError BackendError::fromReply(const QNetworkReply &reply, const QByteArra
     }
 
     // Auth answers {"code":"…","message":"…"} (or the legacy {"error_code","msg"} and the
-    // OAuth {"error","error_description"}); PostgREST {"code","message","details","hint"}.
+    // OAuth {"error","error_description"}); PostgREST {"code","message","details","hint"};
+    // storage {"statusCode","code","error","message"} with HTTP 400 and the real status as text.
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     const QJsonValue code = object.value(QLatin1String("code"));
     QString codeText = code.isString() ? code.toString() : firstText(object, {QLatin1String("error_code")});
@@ -92,7 +93,10 @@ BackendError BackendError::fromReply(const QNetworkReply &reply, const QByteArra
         const QJsonValue value = object.value(QLatin1String(key));
         return value.isString() ? value.toString() : QString();
     };
-    return BackendError(kindOf(status), status, codeText, message, text("details"), text("hint"));
+    bool hasInnerStatus = false;
+    const int innerStatus = text("statusCode").toInt(&hasInnerStatus);
+    const Kind kind = kindOf(hasInnerStatus && status == 400 ? innerStatus : status);
+    return BackendError(kind, status, codeText, message, text("details"), text("hint"));
 }
 
 } // namespace Hosted

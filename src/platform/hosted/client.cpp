@@ -24,7 +24,14 @@ Client::Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storag
     : QObject(parent)
     , m_transport(std::move(address), std::move(key))
     , m_auth(std::make_unique<Auth>(m_transport, std::move(storage)))
+    , m_realtime(m_transport.address(), m_transport.key())
+    , m_storage(*this)
 {
+    if (const std::optional<Session> session = m_auth->session())
+        m_realtime.setAccessToken(session->accessToken);
+    connect(m_auth.get(), &Auth::authStateChanged, this, [this](const AuthEvent &event) {
+        m_realtime.setAccessToken(event.session ? event.session->accessToken : QString());
+    });
 }
 
 Client::~Client()

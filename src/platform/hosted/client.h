@@ -2,6 +2,8 @@
 
 #include "platform/hosted/auth.h"
 #include "platform/hosted/query.h"
+#include "platform/hosted/realtime_client.h"
+#include "platform/hosted/storage.h"
 #include "platform/hosted/transport.h"
 
 #include <QJsonArray>
@@ -29,6 +31,9 @@ public:
     ~Client() override;
 
     Auth &auth() { return *m_auth; }
+    //! The realtime socket; it always holds the session's current access token.
+    RealtimeClient &realtime() { return m_realtime; }
+    Storage &storage() { return m_storage; }
     QUrl address() const { return m_transport.address(); }
 
     //! Runs a query: the rows read or, for a write with select(), written; an empty
@@ -47,6 +52,8 @@ public:
 private:
     Transport m_transport;
     std::unique_ptr<Auth> m_auth;
+    RealtimeClient m_realtime;
+    Storage m_storage;
 };
 
 } // namespace Hosted

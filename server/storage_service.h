@@ -1,0 +1,51 @@
+#pragma once
+
+#include "auth_service.h"
+#include "http_server.h"
+
+#include <QString>
+
+namespace Server {
+
+class AccessRules;
+class Database;
+
+//! The storage service (`/storage/v1`): objects in the buckets `project-files` (members read,
+//! editors write), `avatars`, `project-logos` and `workspace-logos` (anyone reads; the owner,
+//! managers or workspace admins write). Keys are checked segment by segment; bytes live in
+//! \a blobDir under a hash of bucket and key, never under a path made from the key.
+class StorageService
+{
+public:
+    StorageService(Database &db, AccessRules &rules, AuthService &auth, QString blobDir);
+
+    //! \a rawPath is the still percent-encoded path below `/storage/v1/`.
+    HttpReply handle(const HttpRequest &request, const QString &rawPath);
+
+    static constexpr qint64 maxUploadSize = 50 * 1024 * 1024;
+
+    struct Bucket {
+        QString name;
+        bool isPublic = false;
+        qint64 maxSize = 0;
+        QByteArray onlyMime; //!< empty: any content type
+    };
+
+private:
+
+    HttpReply upload(const HttpRequest &request, const Bucket &bucket, const QString &key);
+    HttpReply download(const HttpRequest &request, const Bucket &bucket, const QString &key, bool publicRead);
+    HttpReply remove(const HttpRequest &request, const Bucket &bucket);
+
+    Caller caller(const HttpRequest &request) const;
+    bool mayRead(const Bucket &bucket, const QString &key, const Caller &caller) const;
+    bool mayWrite(const Bucket &bucket, const QString &key, const Caller &caller) const;
+    QString blobPath(const QString &bucket, const QString &key) const;
+
+    Database &m_db;
+    AccessRules &m_rules;
+    AuthService &m_auth;
+    QString m_blobDir;
+};
+
+} // namespace Server

@@ -1,0 +1,258 @@
+#include "http_client.h"
+#include "local_server.h"
+#include "platform/hosted/backend_error.h"
+#include "platform/hosted/client.h"
+#include "platform/hosted/session_storage.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <exception>
+#include <variant>
+
+using namespace Server;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse 42");
+
+// QCoro 0.8's waitFor() never returns when the task throws, and a bare exception_ptr given to
+// co_return is taken as the task's own failure: hand back a whole variant.
+template<typename T>
+QCoro::Task<std::variant<std::exception_ptr, T>> settle(QCoro::Task<T> task)
+{
+    using Result = std::variant<std::exception_ptr, T>;
+    try {
+        co_return Result(std::in_place_index<1>, co_await std::move(task));
+    } catch (...) {
+        co_return Result(std::in_place_index<0>, std::current_exception());
+    }
+}
+
+//! The task's result, or the BackendError it threw.
+template<typename T>
+std::variant<Hosted::BackendError, T> outcome(QCoro::Task<T> task)
+{
+    auto settled = QCoro::waitFor(settle(std::move(task)));
+    if (auto *value = std::get_if<T>(&settled))
+        return std::move(*value);
+    try {
+        std::rethrow_exception(std::get<std::exception_ptr>(settled));
+    } catch (const Hosted::BackendError &error) {
+        return error;
+    }
+}
+
+const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
+
+} // namespace
+
+class TestStorage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_server.start(m_dir.path(), 0);
+        for (const QString who : {"editor", "stakeholder", "outsider"})
+            m_ids[who] = m_server.createUser(who + "@acme.test", password, {who, {}, {}, {}, {}});
+        m_workspace = m_server.createWorkspace("Acme", {{m_ids["editor"], "admin"}, {m_ids["stakeholder"], "member"}});
+        m_project = m_server.createProject(m_workspace, "Shop", "SH");
+        m_server.addProjectMember(m_project, m_ids["editor"], {"developer"});
+        m_server.addProjectMember(m_project, m_ids["stakeholder"], {"stakeholder"});
+        for (const QString &who : m_ids.keys()) {
+            HttpClient client(m_server.url(), m_server.anonKey());
+            QCOMPARE(client.signIn(who + "@acme.test", password).status, 200);
+            m_tokens[who] = client.token();
+        }
+    }
+
+    void clientRoundTrip()
+    {
+        Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()), std::make_unique<Hosted::MemoryStorage>());
+        QVERIFY(std::holds_alternative<Hosted::Session>(outcome(client.auth().signIn("editor@acme.test", password))));
+        const QString path = m_project + "/blob-1/Plan v2 (final).pdf";
+        const QByteArray bytes = QByteArray(3 * 1024 * 1024, 'x') + QByteArray("\0end", 4);
+        Hosted::UploadOptions options;
+        options.contentType = "application/pdf";
+        options.cacheControl = 60;
+        const auto uploaded = outcome(client.storage().upload("project-files", path, bytes, options));
+        QCOMPARE(std::get<QString>(uploaded), "project-files/" + path);
+        // Sending a request must leave the held session whole.
+        QVERIFY(!client.auth().session()->accessToken.isEmpty());
+
+        const auto downloaded = outcome(client.storage().download("project-files", path));
+        QCOMPARE(std::get<QByteArray>(downloaded), bytes);
+        const HttpClient::Reply raw = as("editor").get("/storage/v1/object/project-files/" + QUrl::toPercentEncoding(path, "/"));
+        QCOMPARE(raw.header("Content-Type"), "application/pdf");
+        QCOMPARE(raw.header("Cache-Control"), "max-age=60");
+
+        // No overwrite: the second upload is refused and the first bytes stay.
+        const auto again = outcome(client.storage().upload("project-files", path, "other", options));
+        const auto &duplicate = std::get<Hosted::BackendError>(again);
+        QCOMPARE(duplicate.kind(), Hosted::BackendError::Conflict);
+        QCOMPARE(duplicate.httpStatus(), 400);
+        QCOMPARE(duplicate.code(), "KeyAlreadyExists");
+        QCOMPARE(duplicate.userMessage(), "The resource already exists");
+        QCOMPARE(std::get<QByteArray>(outcome(client.storage().download("project-files", path))), bytes);
+
+        const auto missing = outcome(client.storage().download("project-files", m_project + "/blob-1/none.pdf"));
+        QCOMPARE(std::get<Hosted::BackendError>(missing).kind(), Hosted::BackendError::NotFound);
+        // Project files stay; avatars go, and only the owner's.
+        QCOMPARE(std::get<QStringList>(outcome(client.storage().remove("project-files", {path}))), QStringList());
+        options.contentType = "image/png";
+        const QString avatar = m_ids["editor"] + "/photo-1.png";
+        QVERIFY(std::holds_alternative<QString>(outcome(client.storage().upload("avatars", avatar, png, options))));
+        QCOMPARE(std::get<QStringList>(outcome(client.storage().remove("avatars", {avatar, m_ids["outsider"] + "/photo-1.png"}))),
+                 QStringList{avatar});
+        QCOMPARE(as("").get("/storage/v1/object/public/avatars/" + avatar).status, 400);
+    }
+
+    void access_data()
+    {
+        QTest::addColumn<QString>("who"); // empty: no token at all
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path"); // $P the project, $E the editor, $O the outsider
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("status"); // the body's statusCode; empty for success
+        QTest::addColumn<QString>("code");
+        const QString files = "/storage/v1/object/project-files/$P/blob-2/";
+        QTest::newRow("member reads a project file") << "stakeholder" << QByteArray("GET") << files + "a.txt" << QByteArray() << 0 << "" << "";
+        QTest::newRow("non-member reads a project file") << "outsider" << QByteArray("GET") << files + "a.txt" << QByteArray() << 0 << "404" << "NoSuchKey";
+        QTest::newRow("anonymous reads a project file") << "" << QByteArray("GET") << files + "a.txt" << QByteArray() << 0 << "404" << "NoSuchKey";
+        QTest::newRow("private bucket read as public") << "" << QByteArray("GET") << "/storage/v1/object/public/project-files/$P/blob-2/a.txt" << QByteArray() << 0 << "404" << "NoSuchBucket";
+        QTest::newRow("stakeholder uploads a project file") << "stakeholder" << QByteArray("POST") << files + "b.txt" << QByteArray("text/plain") << 10 << "403" << "AccessDenied";
+        QTest::newRow("outsider uploads a project file") << "outsider" << QByteArray("POST") << files + "b.txt" << QByteArray("text/plain") << 10 << "403" << "AccessDenied";
+        QTest::newRow("project file over 50 MiB") << "editor" << QByteArray("POST") << files + "big.bin" << QByteArray("application/octet-stream") << 50 * 1024 * 1024 + 1 << "413" << "EntityTooLarge";
+        QTest::newRow("public read without a token") << "" << QByteArray("GET") << "/storage/v1/object/public/avatars/$E/photo-2.png" << QByteArray() << 0 << "" << "";
+        QTest::newRow("someone else's avatar") << "outsider" << QByteArray("POST") << "/storage/v1/object/avatars/$E/photo-3.png" << QByteArray("image/png") << 10 << "403" << "AccessDenied";
+        QTest::newRow("avatar not a png") << "editor" << QByteArray("POST") << "/storage/v1/object/avatars/$E/photo-3.jpg" << QByteArray("image/jpeg") << 10 << "415" << "InvalidMimeType";
+        QTest::newRow("avatar over 2 MiB") << "editor" << QByteArray("POST") << "/storage/v1/object/avatars/$E/photo-3.png" << QByteArray("image/png") << 2 * 1024 * 1024 + 1 << "413" << "EntityTooLarge";
+        QTest::newRow("workspace logo by its admin") << "editor" << QByteArray("POST") << "/storage/v1/object/workspace-logos/$W/logo-1.png" << QByteArray("image/png") << 10 << "" << "";
+        QTest::newRow("workspace logo by a member") << "stakeholder" << QByteArray("POST") << "/storage/v1/object/workspace-logos/$W/logo-2.png" << QByteArray("image/png") << 10 << "403" << "AccessDenied";
+        QTest::newRow("project logo by a non-manager") << "editor" << QByteArray("POST") << "/storage/v1/object/project-logos/$P/logo-1.png" << QByteArray("image/png") << 10 << "403" << "AccessDenied";
+        QTest::newRow("unknown bucket") << "editor" << QByteArray("GET") << "/storage/v1/object/secrets/$P/a.txt" << QByteArray() << 0 << "404" << "NoSuchBucket";
+        QTest::newRow("tampered token") << "tampered" << QByteArray("GET") << files + "a.txt" << QByteArray() << 0 << "403" << "AccessDenied";
+    }
+    void access()
+    {
+        QFETCH(QString, who);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, contentType);
+        QFETCH(int, size);
+        QFETCH(QString, status);
+        QFETCH(QString, code);
+        HttpClient editor = as("editor");
+        editor.send("POST", "/storage/v1/object/project-files/" + m_project + "/blob-2/a.txt", "hello", {{"Content-Type", "text/plain"}});
+        editor.send("POST", "/storage/v1/object/avatars/" + m_ids["editor"] + "/photo-2.png", png, {{"Content-Type", "image/png"}});
+
+        const QString resolved = QString(path).replace("$P", m_project).replace("$E", m_ids["editor"]).replace("$W", m_workspace);
+        const HttpClient::Reply reply = who.isEmpty() ? bare(method, resolved)
+                                                      : as(who).send(method, resolved, QByteArray(size, 'b'), {{"Content-Type", contentType}});
+        if (status.isEmpty()) {
+            QCOMPARE(reply.status, 200);
+            if (method == "GET")
+                QVERIFY(!reply.body.isEmpty());
+            return;
+        }
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.json()["statusCode"].toString(), status);
+        QCOMPARE(reply.code(), code);
+        // A refusal never carries the object.
+        QVERIFY(!reply.body.contains("hello"));
+    }
+
+    void keysRefused_data()
+    {
+        QTest::addColumn<QString>("key"); // as sent, after the bucket
+        QTest::newRow("parent segment") << "$P/../$P/x.txt";
+        QTest::newRow("encoded parent segment") << "$P/%2E%2E/x.txt";
+        QTest::newRow("dot segment") << "$P/./x.txt";
+        QTest::newRow("empty segment") << "$P//x.txt";
+        QTest::newRow("absolute") << "/$P/x.txt";
+        QTest::newRow("encoded slash") << "$P/a%2Fb/x.txt";
+        QTest::newRow("encoded slash, lower case") << "$P/a%2fb/x.txt";
+        QTest::newRow("encoded backslash") << "$P/a%5Cb/x.txt";
+        QTest::newRow("encoded parent behind a slash") << "$P/..%2F..%2Fjwt-secret";
+        QTest::newRow("nul") << "$P/a%00b/x.txt";
+        QTest::newRow("trailing slash") << "$P/x/";
+        QTest::newRow("too long") << "$P/" + QString(1100, 'k');
+    }
+    void keysRefused()
+    {
+        QFETCH(QString, key);
+        const QByteArray path = "/storage/v1/object/project-files/" + QString(key).replace("$P", m_project).toUtf8();
+        const auto [uploadStatus, upload] = raw("POST", path, "x");
+        QCOMPARE(uploadStatus, 400);
+        QCOMPARE(upload["code"].toString(), "InvalidKey");
+        const auto [readStatus, read] = raw("GET", path, {});
+        QCOMPARE(readStatus, 400);
+        QCOMPARE(read["code"].toString(), "InvalidKey");
+        // Nothing landed beside the server's own files.
+        QVERIFY(!QFile::exists(m_dir.filePath("x.txt")));
+    }
+
+private:
+    HttpClient as(const QString &who)
+    {
+        HttpClient client(m_server.url(), m_server.anonKey());
+        if (who == "tampered")
+            client.setToken(m_tokens.value("editor") + "x");
+        else
+            client.setToken(m_tokens.value(who));
+        return client;
+    }
+
+    //! Sends \a path exactly as given (an HTTP library would resolve dot segments first) with the
+    //! editor's token; the status and the JSON body.
+    std::pair<int, QJsonObject> raw(const QByteArray &method, const QByteArray &path, const QByteArray &body)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+        if (!socket.waitForConnected(3000))
+            return {0, {}};
+        socket.write(method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + m_tokens.value("editor")
+                     + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+                     + "\r\nConnection: close\r\n\r\n" + body);
+        QByteArray response;
+        // Whole once the body holds the length its header gives.
+        (void)QTest::qWaitFor([&] {
+            response += socket.readAll();
+            const qsizetype end = response.indexOf("\r\n\r\n");
+            const qsizetype length = response.indexOf("Content-Length: ");
+            return end > 0 && length > 0 && response.size() - end - 4 >= response.mid(length + 16, 12).split('\r').first().toInt();
+        }, 3000);
+        const int status = response.mid(9, 3).toInt();
+        return {status, QJsonDocument::fromJson(response.mid(response.indexOf("\r\n\r\n") + 4)).object()};
+    }
+
+    //! A GET with no key and no token, as an image loader sends it.
+    HttpClient::Reply bare(const QByteArray &method, const QString &path)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.sendCustomRequest(QNetworkRequest(QUrl(m_server.url().toString() + path)), method);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        [&] { QVERIFY(finished.wait()); }();
+        HttpClient::Reply out;
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.body = reply->readAll();
+        delete reply;
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    LocalServer m_server;
+    QHash<QString, QString> m_ids;
+    QHash<QString, QByteArray> m_tokens;
+    QString m_workspace, m_project;
+};
+
+QTEST_GUILESS_MAIN(TestStorage)
+#include "tst_storage.moc"
