@@ -41,12 +41,6 @@ const QHash<QString, QString> &readRules()
     return rules;
 }
 
-const QStringList &roleOrder()
-{
-    static const QStringList roles{"po", "pm", "ba", "designer", "tech-lead", "developer", "qa", "devops", "stakeholder"};
-    return roles;
-}
-
 
 QSet<QString> changedColumns(const QJsonObject &old, const QJsonObject &updated, const SqlRow &values)
 {
@@ -79,6 +73,12 @@ QString withoutStatusLine(const QString &text)
 }
 
 } // namespace
+
+const QStringList &AccessRules::roleOrder()
+{
+    static const QStringList roles{"po", "pm", "ba", "designer", "tech-lead", "developer", "qa", "devops", "stakeholder"};
+    return roles;
+}
 
 AccessRules::AccessRules(Database &db)
     : m_db(db)

@@ -45,6 +45,9 @@ public:
                      const Caller &caller);
     bool mayDelete(const Table &table, const QJsonObject &old, const Caller &caller);
 
+    //! The nine project roles (wire values) in their fixed order.
+    static const QStringList &roleOrder();
+
     [[noreturn]] static void refuse(const Caller &caller, const QString &message);
 
     //! The caller's membership of a project.

@@ -1,6 +1,7 @@
 #include "demo_seed.h"
 
 #include "database.h"
+#include "json_text.h"
 #include "local_server.h"
 #include "rpc_functions.h"
 
@@ -37,8 +38,7 @@ const QList<Person> &people()
 
 QString text(const QJsonValue &value)
 {
-    return value.isObject() ? QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact))
-                            : QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return JsonText::compact(value);
 }
 
 QString day(int offset)

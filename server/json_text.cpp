@@ -125,6 +125,12 @@ QByteArray quote(const QString &text)
     return array.mid(1, array.size() - 2);
 }
 
+QString compact(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 bool isValid(QByteArrayView text)
 {
     QJsonParseError error;

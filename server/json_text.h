@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,8 @@ QList<std::pair<QString, QByteArray>> members(QByteArrayView object);
 QList<QByteArray> elements(QByteArrayView array);
 //! The JSON text of a string.
 QByteArray quote(const QString &text);
+//! The compact JSON text of \a value, as a JSON column stores it.
+QString compact(const QJsonValue &value);
 //! True when \a text is one valid JSON value (object, array or scalar).
 bool isValid(QByteArrayView text);
 //! The first non-space character of \a text, or 0.

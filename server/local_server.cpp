@@ -3,9 +3,11 @@
 #include "access_rules.h"
 #include "database.h"
 #include "http_server.h"
+#include "local_agent.h"
 #include "realtime_access.h"
 #include "rest_service.h"
 #include "rpc_functions.h"
+#include "web_api.h"
 #include "storage_service.h"
 
 #include <QDir>
@@ -69,6 +71,9 @@ void LocalServer::start(const QString &dataDir, quint16 port)
                 if (const std::optional<RowChange> change = RealtimeAccess::rowChange(table, type, newRow, oldRow))
                     m_realtime->deliverChange(*change);
             });
+    m_agent = std::make_unique<LocalAgent>(
+        *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
+    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, m_auth->jwt(), *m_agent);
     m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); });
     connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {
         while (m_http->hasPendingWebSocketConnections())
@@ -94,6 +99,8 @@ HttpReply LocalServer::route(const HttpRequest &request)
     QString path = request.path;
     while (path.startsWith(QLatin1String("//")))
         path.remove(0, 1);
+    if (path.startsWith(QLatin1String("/api/")))
+        return m_webApi->handle(request, path.mid(5));
     // Storage takes no project key, as behind the service's gateway; public objects need no token.
     QString rawPath = request.rawPath;
     while (rawPath.startsWith(QLatin1String("//")))

@@ -13,9 +13,11 @@ namespace Server {
 class AccessRules;
 class Database;
 class HttpServer;
+class LocalAgent;
 class RealtimeHub;
 class RestService;
 class RpcFunctions;
+class WebApi;
 class StorageService;
 
 //! The local stand-in for the hosted backend: one loopback port, one data folder.
@@ -57,6 +59,8 @@ public:
     //! The server's own broadcast of an agent reply frame on the private channel `reply:<userId>`.
     void broadcastReply(const QString &userId, const QJsonObject &frame);
     RealtimeHub &realtime() { return *m_realtime; }
+    //! The agent behind `POST /api/agent`; its frame delay is 0 unless set.
+    LocalAgent &agent() { return *m_agent; }
 
 private:
     HttpReply route(const HttpRequest &request);
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<RestService> m_rest;
     std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<RealtimeHub> m_realtime;
+    std::unique_ptr<LocalAgent> m_agent;
+    std::unique_ptr<WebApi> m_webApi;
     std::unique_ptr<HttpServer> m_http;
 };
 

@@ -1,4 +1,5 @@
 #include "demo_seed.h"
+#include "local_agent.h"
 #include "local_server.h"
 
 #include <QCommandLineParser>
@@ -20,7 +21,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Print the Info.ini lines for this server once it listens."));
     const QCommandLineOption seedDemo(QStringLiteral("seed-demo"),
                                       QStringLiteral("Fill an empty data folder with the demo data and print the demo sign-ins."));
-    parser.addOptions({data, port, seedDemo, printConfig});
+    const QCommandLineOption agentDelay(QStringLiteral("agent-delay"),
+                                        QStringLiteral("Milliseconds between the local agent's reply frames."),
+                                        QStringLiteral("ms"), QStringLiteral("150"));
+    parser.addOptions({data, port, seedDemo, printConfig, agentDelay});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -36,6 +40,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    bool delayOk = false;
+    const int delay = parser.value(agentDelay).toInt(&delayOk);
+    if (!delayOk || delay < 0 || delay > 10'000) {
+        err << "vantoly-server: --agent-delay takes a number of milliseconds from 0 to 10000.\n";
+        return 2;
+    }
+
     Server::LocalServer server;
     try {
         server.start(parser.value(data), quint16(portNumber));
@@ -43,6 +54,7 @@ int main(int argc, char *argv[])
         err << "vantoly-server: " << error.what() << '\n';
         return 1;
     }
+    server.agent().setFrameDelay(std::chrono::milliseconds(delay));
     if (parser.isSet(seedDemo)) {
         try {
             const auto accounts = Server::DemoSeed::run(server);

@@ -42,11 +42,14 @@ struct Outcome
 template<typename T>
 QCoro::Task<Outcome<T>> decoded(QCoro::Task<QJsonArray> request)
 {
+    // Built as a local: a braced temporary in co_return is destroyed twice by GCC 12.
+    Outcome<T> outcome;
     try {
-        co_return Outcome<T>{Json::decodeList<T>(co_await std::move(request)), std::nullopt};
+        outcome.rows = Json::decodeList<T>(co_await std::move(request));
     } catch (const std::exception &error) {
-        co_return Outcome<T>{{}, errorMessage(error)};
+        outcome.failure = errorMessage(error);
     }
+    co_return outcome;
 }
 
 struct ActivityRow

@@ -180,4 +180,5 @@ void ProjectModel::stop()
         ProjectCache::keep(*this);
     m_connectors.stop();
     m_coding.stop();
+    stopListening();
 }

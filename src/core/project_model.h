@@ -12,7 +12,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -115,6 +117,36 @@ public:
     //! has a snapshot or is being fetched already. Returns at once.
     static void prefetch(const Project &project, const QString &meId);
 
+    //! Opens the project channel and the user's reply channel and merges their events
+    //! until stop(). Returns at once; a failed subscribe is dropped. A second call while
+    //! listening does nothing.
+    void listen();
+
+    //! One chat turn: shows the user's message (\a show in its place when given; none when
+    //! the caller wrote it as \a userMessageId) and a streaming reply placeholder at once,
+    //! records both, queues an agent job of \a kind about \a focus and starts it through
+    //! the web API. Never throws: a failure turns the placeholder into
+    //! "I couldn't start on that: <reason>".
+    QCoro::Task<> ask(QString message, std::optional<QString> focus = std::nullopt,
+                      std::optional<QString> show = std::nullopt, QString kind = QStringLiteral("chat"),
+                      std::optional<QString> userMessageId = std::nullopt);
+    //! Sets unread to 0 and tells the server; errors are dropped.
+    QCoro::Task<> markRead();
+    //! Asks the agent to draft the file; nothing for a file the model does not hold.
+    QCoro::Task<> draft(QString fileId);
+    //! Approves version \a v of the file, the draft the user saw. Throws Writes::Failure
+    //! when that version is not the latest draft here or the server approved nothing,
+    //! and the backend's error when the write fails.
+    QCoro::Task<> approve(QString fileId, qint64 v);
+    //! Stores local files one after another into the folder \a into (none: the top level)
+    //! under names unique among its children. Returns none when all were stored, else
+    //! one line per failed file: "<name on disk>: <reason>". Never throws.
+    QCoro::Task<std::optional<QString>> upload(QStringList paths, std::optional<QString> into);
+    //! The path of a local copy of a blob file, downloaded into the cache on first use.
+    //! Throws Writes::Failure for a node that is no stored blob or whose name can't be a
+    //! file name, and the storage's or file system's error.
+    QCoro::Task<QString> download(QString fileId);
+
     //! Merges of the realtime events; listen() feeds them, each event on its own.
     //! A row that does not decode, or a delete without the members it needs, is dropped.
     //! Files, chat messages and records merge by id, versions by file and number.
@@ -132,7 +164,8 @@ public:
     //! than the stored frame of the same message is dropped.
     void onFrame(const QJsonObject &message);
 
-    //! Keeps the snapshot when loaded and stops the owned models. Safe to call repeatedly.
+    //! Keeps the snapshot when loaded, stops the owned models and ends listening; the
+    //! channels are removed from the next event-loop turn on. Safe to call repeatedly.
     void stop();
 
 Q_SIGNALS:
@@ -149,6 +182,8 @@ Q_SIGNALS:
     void errorChanged(const std::optional<QString> &error);
 
 private:
+    void stopListening();
+
     const Project m_project;
     const QString m_meId;
     const QString m_meShort;
@@ -165,6 +200,9 @@ private:
     std::optional<QString> m_compose;
     bool m_loaded = false;
     std::optional<QString> m_error;
+
+    QList<QPointer<Hosted::RealtimeChannel>> m_channels;
+    QList<QMetaObject::Connection> m_connections;
 
     ProjectConnectors m_connectors;
     ProjectCoding m_coding;

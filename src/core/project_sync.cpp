@@ -1,10 +1,16 @@
 // ProjectModel: the realtime merge of the project's changes and of the reply frames.
 
+#include "core/backend.h"
 #include "core/json_fields.h"
 #include "core/project_model.h"
 #include "core/when.h"
+#include "platform/hosted/client.h"
+#include "platform/hosted/realtime_client.h"
+
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using Hosted::PostgresChange;
 
@@ -151,4 +157,82 @@ void ProjectModel::onFrame(const QJsonObject &message)
     if (stored != m_live.cend() && stored->seq >= frame->seq)
         return;
     changeLive([&](QHash<QString, LiveFrame> &live) { live.insert(frame->id, *frame); });
+}
+
+void ProjectModel::listen()
+{
+    if (!m_channels.isEmpty())
+        return;
+    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    const QString projectName = QStringLiteral("ios:project:") + m_project.id;
+    const QString replyName = QStringLiteral("reply:") + m_meId;
+    // A channel of the same name left by a stopped model may still wait for its removal.
+    for (Hosted::RealtimeChannel *old : realtime.channels()) {
+        if (old->name() == projectName || old->name() == replyName)
+            realtime.removeChannel(old);
+    }
+
+    Hosted::RealtimeChannel *project = realtime.channel(projectName);
+    const QString byProject = QStringLiteral("project_id=eq.") + m_project.id;
+    const QString all = QStringLiteral("*");
+    const int files = project->onPostgresChange({QStringLiteral("files"), all, byProject});
+    const int versions = project->onPostgresChange({QStringLiteral("file_versions"), all, byProject});
+    const int chat = project->onPostgresChange({QStringLiteral("chat_messages"), all, byProject});
+    const int records = project->onPostgresChange({QStringLiteral("project_records"), all, byProject});
+    const int facts = project->onPostgresChange({QStringLiteral("projects"), QStringLiteral("UPDATE"), QStringLiteral("id=eq.") + m_project.id});
+    const int reads = project->onPostgresChange({QStringLiteral("chat_reads"), all, byProject});
+
+    Hosted::RealtimeChannelOptions privateChannel;
+    privateChannel.isPrivate = true;
+    Hosted::RealtimeChannel *reply = realtime.channel(replyName, privateChannel);
+    reply->onBroadcast(QStringLiteral("reply"));
+    m_channels = {project, reply};
+
+    m_connections.append(connect(project, &Hosted::RealtimeChannel::postgresChanged, this,
+                                 [=, this](int listener, const PostgresChange &change) {
+                                     if (listener == files)
+                                         onFile(change);
+                                     else if (listener == versions)
+                                         onVersion(change);
+                                     else if (listener == chat)
+                                         onChat(change);
+                                     else if (listener == records)
+                                         onRecord(change);
+                                     else if (listener == facts)
+                                         onFacts(change);
+                                     else if (listener == reads)
+                                         onUnread(change);
+                                 }));
+    m_connections.append(connect(reply, &Hosted::RealtimeChannel::broadcastReceived, this,
+                                 [this](const QString &event, const QJsonObject &message) {
+                                     if (event == QLatin1String("reply"))
+                                         onFrame(message);
+                                 }));
+    for (Hosted::RealtimeChannel *channel : {project, reply}) {
+        [](Hosted::RealtimeChannel *joining) -> QCoro::Task<> {
+            try {
+                co_await joining->subscribe();
+            } catch (const std::exception &) {
+                // Nothing retries: the events simply stay away.
+            }
+        }(channel);
+    }
+}
+
+void ProjectModel::stopListening()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    const QList<QPointer<Hosted::RealtimeChannel>> channels = std::exchange(m_channels, {});
+    if (channels.isEmpty())
+        return;
+    // Later, so that a stop() from inside a channel's own signal never deletes it there.
+    Hosted::RealtimeClient *realtime = &Backend::db().realtime();
+    QTimer::singleShot(0, realtime, [realtime, channels] {
+        for (const QPointer<Hosted::RealtimeChannel> &channel : channels) {
+            if (channel)
+                realtime->removeChannel(channel);
+        }
+    });
 }

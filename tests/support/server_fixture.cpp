@@ -53,6 +53,11 @@ void ServerFixture::setAccessTokenLifetime(int seconds)
     m_server->auth().setAccessTokenLifetime(seconds);
 }
 
+void ServerFixture::broadcastReply(const QString &userId, const QJsonObject &frame)
+{
+    m_server->broadcastReply(userId, frame);
+}
+
 void ServerFixture::insertRows(const QString &tableName, const QJsonArray &rows)
 {
     const Server::Table *table = Server::Schema::instance().table(tableName);

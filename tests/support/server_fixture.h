@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -32,6 +33,8 @@ public:
     QString createProject(const QString &ownerId, const QString &name);
     //! Lifetime of the access tokens issued from now on.
     void setAccessTokenLifetime(int seconds);
+    //! Broadcasts an agent reply frame on the private channel of \a userId, as the agent does.
+    void broadcastReply(const QString &userId, const QJsonObject &frame);
     //! Inserts rows as the server itself, past the access rules, in one transaction.
     void insertRows(const QString &table, const QJsonArray &rows);
 

@@ -1,0 +1,127 @@
+// ProjectModel: the agent chat turn, the unread reset and the drafting request.
+
+#include "core/backend.h"
+#include "core/error_text.h"
+#include "core/json_fields.h"
+#include "core/project_model.h"
+#include "core/tree.h"
+#include "core/uid.h"
+#include "core/when.h"
+#include "core/writes.h"
+#include "platform/hosted/client.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QPointer>
+
+using Hosted::Query;
+
+namespace {
+
+QJsonObject chatRow(const QString &projectId, const ChatMessage &message)
+{
+    return {{QStringLiteral("project_id"), projectId},
+            {QStringLiteral("id"), message.id},
+            {QStringLiteral("owner_id"), message.ownerId},
+            {QStringLiteral("role"), message.role},
+            {QStringLiteral("text"), message.text},
+            {QStringLiteral("streaming"), message.streaming},
+            {QStringLiteral("at"), message.at}};
+}
+
+} // namespace
+
+QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, std::optional<QString> show,
+                                QString kind, std::optional<QString> userMessageId)
+{
+    QPointer self(this);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString projectId = m_project.id;
+
+    ChatMessage user;
+    user.id = userMessageId.value_or(uid(QStringLiteral("m")));
+    user.ownerId = m_meId;
+    user.role = QStringLiteral("user");
+    user.text = show.value_or(message);
+    user.at = When::fractional(now);
+    ChatMessage placeholder;
+    placeholder.id = uid(QStringLiteral("m"));
+    placeholder.ownerId = m_meId;
+    placeholder.role = QStringLiteral("assistant");
+    placeholder.streaming = true;
+    placeholder.at = When::fractional(now.addMSecs(1));
+
+    changeChat([&](QList<ChatMessage> &chat) {
+        if (!userMessageId)
+            chat.append(user);
+        chat.append(placeholder);
+    });
+
+    QJsonArray rows;
+    if (!userMessageId)
+        rows.append(chatRow(projectId, user));
+    rows.append(chatRow(projectId, placeholder));
+    QJsonObject input{{QStringLiteral("message"), message},
+                      {QStringLiteral("replyMessageId"), placeholder.id},
+                      {QStringLiteral("userMessageId"), user.id}};
+    if (focus)
+        input.insert(QStringLiteral("focusFileId"), *focus);
+    const QJsonObject job{{QStringLiteral("project_id"), projectId},
+                          {QStringLiteral("requested_by"), m_meId},
+                          {QStringLiteral("kind"), kind},
+                          {QStringLiteral("status"), QStringLiteral("queued")},
+                          {QStringLiteral("input"), input}};
+
+    std::optional<QString> failure;
+    try {
+        co_await Backend::db().execute(Query(QStringLiteral("chat_messages"))
+                                           .upsert(rows, QStringLiteral("project_id,id"), Query::Duplicates::Ignore));
+        const QJsonObject created = co_await Backend::db().single(
+            Query(QStringLiteral("agent_jobs")).insert(job).select(QStringLiteral("id")));
+        const QJsonValue jobId = created.value(QLatin1String("id"));
+        if (!jobId.isString())
+            throw Json::DecodeError("The agent job's id is not text.");
+        const QJsonObject body{{QStringLiteral("jobId"), jobId.toString()}};
+        co_await Writes::post(QStringLiteral("api/agent"), body);
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("I couldn't start on that: ") + errorMessage(error);
+    }
+    if (!self || !failure)
+        co_return;
+    // Looked up now: the chat may have changed while the requests ran.
+    const auto found = std::find_if(m_chat.cbegin(), m_chat.cend(), [&](const ChatMessage &m) { return m.id == placeholder.id; });
+    if (found == m_chat.cend())
+        co_return;
+    const qsizetype index = std::distance(m_chat.cbegin(), found);
+    changeChat([&](QList<ChatMessage> &chat) {
+        chat[index].text = *failure;
+        chat[index].streaming = false;
+    });
+}
+
+QCoro::Task<> ProjectModel::markRead()
+{
+    if (m_unread <= 0)
+        co_return;
+    setUnread(0);
+    const QJsonObject row{{QStringLiteral("project_id"), m_project.id},
+                          {QStringLiteral("user_id"), m_meId},
+                          {QStringLiteral("unread"), 0}};
+    try {
+        co_await Backend::db().execute(Query(QStringLiteral("chat_reads")).upsert(row, QStringLiteral("project_id,user_id")));
+    } catch (const std::exception &) {
+        // The counter stays 0 here; the server's copy follows with the next reset.
+    }
+}
+
+QCoro::Task<> ProjectModel::draft(QString fileId)
+{
+    const auto found = m_files.constFind(fileId);
+    if (found == m_files.cend())
+        co_return;
+    const QString path = Tree::path(m_files, fileId).join(QLatin1Char('/'));
+    const QString instruction = QStringLiteral("Draft `%1`. Build it from the docs before it in the chain and follow the "
+                                               "matching playbook. Keep anything already written that still holds.")
+                                    .arg(path);
+    co_await ask(instruction, fileId, QStringLiteral("Draft ") + found->name, QStringLiteral("draft"), std::nullopt);
+}

@@ -1,0 +1,88 @@
+// ProjectModel: approval of the version a user saw, uploads into a folder, blob downloads.
+
+#include "core/backend.h"
+#include "core/blob_cache.h"
+#include "core/error_text.h"
+#include "core/project_model.h"
+#include "core/tree.h"
+#include "core/writes.h"
+#include "platform/hosted/client.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+using Hosted::Query;
+
+QCoro::Task<> ProjectModel::approve(QString fileId, qint64 v)
+{
+    const auto found = m_files.constFind(fileId);
+    if (found == m_files.cend())
+        throw Writes::Failure(QStringLiteral("This file isn't in the project any more."));
+    const std::optional<Version> latest = this->latest(fileId);
+    if (!latest || latest->v != v || !latest->isDraft())
+        throw Writes::Failure(QStringLiteral("%1 v%2 isn't the draft waiting for approval any more.").arg(found->name).arg(v));
+    co_await Writes::approve(m_project.id, fileId, found->name, v, m_meShort);
+}
+
+QCoro::Task<std::optional<QString>> ProjectModel::upload(QStringList paths, std::optional<QString> into)
+{
+    QPointer self(this);
+    const QString projectId = m_project.id;
+    QStringList failures;
+    for (const QString &path : std::as_const(paths)) {
+        if (!self)
+            break;
+        QStringList siblings;
+        for (const FileRow &row : Tree::children(m_files, into))
+            siblings.append(row.name);
+        const QString diskName = QFileInfo(path).fileName();
+        const QString name = Writes::uniqueName(diskName, siblings);
+
+        std::optional<FileRow> stored;
+        try {
+            stored = co_await Writes::upload(path, projectId, into, name, m_meName);
+        } catch (const std::exception &error) {
+            failures.append(diskName + QStringLiteral(": ") + errorMessage(error));
+            continue;
+        }
+        if (!self)
+            break;
+        // In the tree before the next file picks its name.
+        changeFiles([&](Files &files) { files.insert(stored->id, *stored); });
+
+        const QString folder = into ? Tree::path(m_files, *into).join(QLatin1Char('/')) + QLatin1Char('/') : QStringLiteral("/");
+        const QJsonObject record = Writes::activityRecord(
+            projectId, QStringLiteral("uploaded %1 to %2").arg(stored->name, folder), m_meShort, stored->id);
+        try {
+            co_await Backend::db().execute(Query(QStringLiteral("project_records")).insert(record));
+        } catch (const std::exception &) {
+            // The file is stored; the feed line is only a record of it.
+        }
+        if (self && stored->kind == QLatin1String("markdown"))
+            co_await load();
+    }
+    co_return failures.isEmpty() ? std::nullopt : std::optional(failures.join(QLatin1Char('\n')));
+}
+
+QCoro::Task<QString> ProjectModel::download(QString fileId)
+{
+    const auto found = m_files.constFind(fileId);
+    const std::optional<QString> key = found == m_files.cend() ? std::nullopt : found->bodyString(QStringLiteral("blobKey"));
+    if (!key)
+        throw Writes::Failure(QStringLiteral("This file has no stored copy to download."));
+    const std::optional<QString> target = BlobCache::path(BlobCache::root(), m_project.id, fileId, found->name);
+    if (!target)
+        throw Writes::Failure(QStringLiteral("This file's name can't be used for a local copy."));
+    if (QFileInfo::exists(*target))
+        co_return *target;
+
+    const QByteArray bytes = co_await Backend::db().storage().download(QStringLiteral("project-files"), *key);
+    if (!QDir().mkpath(QFileInfo(*target).absolutePath()))
+        throw Writes::Failure(QStringLiteral("Couldn't create the folder for %1.").arg(*target));
+    QSaveFile file(*target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Writes::Failure(QStringLiteral("Couldn't save %1: %2").arg(*target, file.errorString()));
+    co_return *target;
+}
