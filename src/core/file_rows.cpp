@@ -67,18 +67,20 @@ StoryMeta StoryMeta::fromJson(const QJsonValue &value)
     meta.type = lenientText(object, QLatin1StringView("type"));
     meta.epic = lenientText(object, QLatin1StringView("epic"));
     meta.release = lenientText(object, QLatin1StringView("release"));
+    meta.extra = object;
+    for (const char *known : {"key", "status", "owner", "points", "sprint", "note", "type", "epic", "release"})
+        meta.extra.remove(QLatin1StringView(known));
     return meta;
 }
 
 QJsonObject StoryMeta::toJson() const
 {
-    QJsonObject object{
-        {QStringLiteral("key"), key},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("owner"), owner},
-        {QStringLiteral("points"), points},
-        {QStringLiteral("sprint"), sprint},
-    };
+    QJsonObject object = extra;
+    object.insert(QStringLiteral("key"), key);
+    object.insert(QStringLiteral("status"), status);
+    object.insert(QStringLiteral("owner"), owner);
+    object.insert(QStringLiteral("points"), points);
+    object.insert(QStringLiteral("sprint"), sprint);
     const auto put = [&object](const char *name, const std::optional<QString> &field) {
         if (field)
             object.insert(QLatin1StringView(name), *field);

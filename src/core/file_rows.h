@@ -22,10 +22,11 @@ struct StoryMeta
     std::optional<QString> type; //!< "epic" for an epic; anything else is a story
     std::optional<QString> epic;
     std::optional<QString> release;
+    QJsonObject extra; //!< the stored keys this type does not know, written back as they came
 
     //! Never fails for a JSON object; throws Json::DecodeError for anything else.
     static StoryMeta fromJson(const QJsonValue &value);
-    //! The five fixed keys always, the optional ones only when they hold a value.
+    //! The five fixed keys always, the optional ones only when they hold a value, and extra.
     QJsonObject toJson() const;
 
     friend bool operator==(const StoryMeta &, const StoryMeta &) = default;

@@ -142,6 +142,22 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
     return result;
 }
 
+QList<SprintRecord> withRunning(QList<SprintRecord> records, const QJsonObject &facts)
+{
+    if (const std::optional<ActiveSprint> active = Json::tryDecode<ActiveSprint>(facts.value(QLatin1StringView("sprint")))) {
+        const bool listed = std::any_of(records.cbegin(), records.cend(),
+                                        [&](const SprintRecord &sprint) { return sprint.number == active->number; });
+        if (!listed) {
+            records.append({.number = active->number, .name = active->name, .goal = std::nullopt,
+                            .start = active->start.value_or(QString()), .end = active->end.value_or(QString()),
+                            .state = QStringLiteral("active")});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SprintRecord &a, const SprintRecord &b) { return a.number < b.number; });
+    return records;
+}
+
 } // namespace Internal
 
 QList<StoryRow> stories(const Files &files, const Versions &versions, std::optional<qint64> sprint)
@@ -178,18 +194,7 @@ QList<SprintRecord> sprints(const QJsonObject &facts)
             result.clear();
         }
     }
-    if (const std::optional<ActiveSprint> active = Json::tryDecode<ActiveSprint>(facts.value(QLatin1StringView("sprint")))) {
-        const bool listed = std::any_of(result.cbegin(), result.cend(),
-                                        [&](const SprintRecord &sprint) { return sprint.number == active->number; });
-        if (!listed) {
-            result.append({.number = active->number, .name = active->name, .goal = std::nullopt,
-                           .start = active->start.value_or(QString()), .end = active->end.value_or(QString()),
-                           .state = QStringLiteral("active")});
-        }
-    }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const SprintRecord &a, const SprintRecord &b) { return a.number < b.number; });
-    return result;
+    return Internal::withRunning(std::move(result), facts);
 }
 
 QList<ReleaseRecord> releases(const QJsonObject &facts)

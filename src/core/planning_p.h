@@ -13,4 +13,7 @@ qint64 percent(qint64 part, qint64 whole);
 
 bool isDone(const StoryMeta &meta);
 
+//! \a records plus the running sprint under "sprint" when none has its number, by number.
+QList<SprintRecord> withRunning(QList<SprintRecord> records, const QJsonObject &facts);
+
 } // namespace Planning::Internal

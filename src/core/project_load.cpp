@@ -193,7 +193,10 @@ QCoro::Task<> ProjectModel::load()
     Records recordMap;
     for (const RecordRow &row : recordRows.rows)
         recordMap[row.collection].insert(row.id, row.data);
-    const QJsonObject facts = projectRows.rows.isEmpty() ? QJsonObject() : projectRows.rows.first().facts.value_or(QJsonObject());
+    // Not a conditional expression: GCC 12 destroys its temporaries twice in a coroutine.
+    QJsonObject facts;
+    if (!projectRows.rows.isEmpty() && projectRows.rows.first().facts)
+        facts = *projectRows.rows.first().facts;
 
     setFiles(fileMap);
     setVersions(versionMap);

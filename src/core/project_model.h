@@ -3,22 +3,28 @@
 #include "core/account_rows.h"
 #include "core/chat_rows.h"
 #include "core/file_rows.h"
+#include "core/json_fields.h"
 #include "core/project_cache.h"
 #include "core/project_coding.h"
 #include "core/project_connectors.h"
+#include "core/project_records.h"
 #include "platform/hosted/realtime_channel.h"
 
+#include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -168,6 +174,131 @@ public:
     //! channels are removed from the next event-loop turn on. Safe to call repeatedly.
     void stop();
 
+    // Edits of the project's content. Each changes the model first, then writes the
+    // backend, then logs one activity line; a failed write is thrown (nothing is rolled
+    // back and nothing logged). An edit with nothing to do returns and writes nothing.
+
+    //! Shows the activity line at once and writes it in the background, dropping errors.
+    void log(const QString &text, const std::optional<QString> &fileId = std::nullopt);
+    //! Stores \a value as record \a id of \a collection and upserts its row. The row time
+    //! is \a at, else now for "comment" and the start of 1970 for any other collection.
+    QCoro::Task<> putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at = std::nullopt);
+    //! The display name of a story owner given as a user id or as a member's name or
+    //! short name (any letter case); an unknown owner as it stands.
+    QString ownerName(const QString &owner, const QHash<QString, Person> &people) const;
+
+    //! Risks by severity (high, medium, the rest), then title.
+    QList<Risk> risks() const;
+    //! Comments, newest first.
+    QList<NoteComment> comments() const;
+    //! Checklist items by id.
+    QList<ChecklistItem> checklist() const;
+    //! The test cases of the story \a storyId, by criterion, then id.
+    QList<TestCase> testCases(const QString &storyId) const;
+    std::optional<NextMilestone> nextMilestone() const;
+    //! The facts key \a key read with T::fromJson; none when missing or unreadable.
+    template<typename T>
+    std::optional<T> fact(const QString &key) const
+    {
+        return Json::tryDecode<T>(m_facts.value(key));
+    }
+    //! The facts key \a key as a list of T; none when missing or when one element is unreadable.
+    template<typename T>
+    std::optional<QList<T>> factList(const QString &key) const
+    {
+        const QJsonValue value = m_facts.value(key);
+        if (!value.isArray())
+            return std::nullopt;
+        try {
+            return Json::decodeList<T>(value.toArray());
+        } catch (const Json::DecodeError &) {
+            return std::nullopt;
+        }
+    }
+    //! True when \a owner is \a me's id, name or short name (names in any letter case).
+    static bool isMine(const QString &owner, const std::optional<Person> &me);
+
+    //! Adds a comment of the trimmed \a text; an empty text does nothing.
+    QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
+    QCoro::Task<> toggleChecklist(ChecklistItem item);
+    //! Sets the owner and, when the risk has none, a review a week from today.
+    QCoro::Task<> assignRisk(Risk risk, QString owner);
+    //! Creates one untested case per acceptance criterion of the story's latest version,
+    //! unless the story has cases already. Logs nothing.
+    QCoro::Task<> ensureTestCases(QString storyId);
+    //! Logs nothing.
+    QCoro::Task<> setTestCase(TestCase testCase, QString status);
+
+    //! A deleted subtree, parents before children, to hand back to undo().
+    struct Deleted
+    {
+        QList<FileRow> rows;
+        QList<Version> versions;
+        QString name; //!< the node's own name; empty when it was not stored
+
+        friend bool operator==(const Deleted &, const Deleted &) = default;
+    };
+
+    //! Each returns the new node's id. Names are made unique among the siblings.
+    QCoro::Task<QString> createFolder(QString name, std::optional<QString> parent);
+    QCoro::Task<QString> createFile(QString name, std::optional<QString> parent);
+    //! A story or epic (\a kind "story" or "epic") under planning/stories or planning/epics.
+    QCoro::Task<QString> createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint);
+    //! The board file, created under planning/sprints for a member who may edit; else none.
+    QCoro::Task<std::optional<QString>> boardId();
+    QCoro::Task<> rename(QString id, QString name);
+    //! Moves the node into \a target (none: the top level); never into its own subtree.
+    QCoro::Task<> move(QString id, std::optional<QString> target);
+    //! True when \a id lies anywhere below \a folder; false on a cycle of parents.
+    bool isInside(const QString &id, const QString &folder) const;
+    //! Deletes the node and its subtree in one request.
+    QCoro::Task<> deleteNode(QString id);
+    //! The node's subtree as stored, for undo().
+    Deleted snapshot(const QString &id) const;
+    //! Puts the rows (their source included) and versions of \a record back.
+    QCoro::Task<> undo(Deleted record);
+
+    // The writes of one document (drafts, restores, texts, status lines) go to the server
+    // one after the other, so a later text is never overwritten by an earlier one. A
+    // draft or file that changed on the server meanwhile, so that nothing was written,
+    // throws Writes::Failure.
+
+    //! Saves \a content into the latest draft, or as a new draft after an approved version.
+    QCoro::Task<> saveDraft(QString fileId, QString content);
+    //! Makes version \a v the draft again.
+    QCoro::Task<> restore(QString fileId, qint64 v);
+    //! Sets the "text" of a text or CSV file's body. Logs nothing.
+    QCoro::Task<> saveText(QString fileId, QString text);
+
+    //! The story fields setStory() changes; a field without a value stays.
+    struct StoryChange
+    {
+        std::optional<QString> owner;
+        std::optional<qint64> points;
+        std::optional<qint64> sprint;
+        std::optional<QString> epic;    //!< empty removes it
+        std::optional<QString> release; //!< empty removes it
+    };
+    //! Moves a story to \a status; \a note says why (kept for "blocked" when not given).
+    QCoro::Task<> setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people);
+    QCoro::Task<> setStory(QString fileId, StoryChange change, QHash<QString, Person> people);
+
+    QCoro::Task<> planSprint(QString name, QString goal, QString start, QString end);
+    //! The refusal to show when another sprint runs; none otherwise.
+    QCoro::Task<std::optional<QString>> startSprint(qint64 number);
+    //! Closes the running sprint \a number; its unfinished stories go to the next planned
+    //! sprint when \a toNext, else to the backlog.
+    QCoro::Task<> completeSprint(qint64 number, bool toNext, QHash<QString, Person> people);
+    //! Removes a planned sprint; its stories go to the backlog.
+    QCoro::Task<> deleteSprint(qint64 number, QHash<QString, Person> people);
+
+    //! Changes the release named \a name (any letter case) or adds it; a rename carries
+    //! the stories that name the release along.
+    QCoro::Task<> updateRelease(QString name, std::optional<QString> rename, std::optional<QString> date,
+                                std::optional<QString> state, std::optional<QString> note);
+    //! Removes every release named \a name and clears it from the stories.
+    QCoro::Task<> deleteRelease(QString name);
+
 Q_SIGNALS:
     void filesChanged(const ProjectModel::Files &files);
     void versionsChanged(const ProjectModel::Versions &versions);
@@ -206,4 +337,20 @@ private:
 
     ProjectConnectors m_connectors;
     ProjectCoding m_coding;
+
+    // Edits
+    QStringList taken(const std::optional<QString> &parent, const std::optional<QString> &except) const;
+    QCoro::Task<QString> folder(QString name, std::optional<QString> parent);
+    void logEdit(const QString &fileId, qint64 v);
+    //! Stores \a meta in the story's row and column, leaving its document alone.
+    QCoro::Task<> writeStoryRow(QString fileId, StoryMeta meta);
+    //! writeStoryRow(), then the status line of the latest version when it is a draft.
+    QCoro::Task<> writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people);
+    //! Sets \a keys in the facts, writes the whole object, then logs \a line.
+    QCoro::Task<> writeFacts(QJsonObject keys, QString line);
+    //! Waits for the earlier writes of the document \a fileId; the returned promise, once
+    //! finished or destroyed, lets the next one go.
+    QCoro::Task<std::shared_ptr<QPromise<void>>> documentTurn(QString fileId);
+
+    QHash<QString, QFuture<void>> m_documentWrites;
 };

@@ -1,0 +1,401 @@
+// Creating, renaming, moving and deleting nodes of a project's tree, and undoing a delete.
+#include "core/backend.h"
+#include "core/edit_rows.h"
+#include "core/new_file.h"
+#include "core/project_edits_p.h"
+#include "core/roles.h"
+#include "core/stories.h"
+#include "core/texts_p.h"
+#include "core/tree.h"
+#include "core/uid.h"
+#include "core/when.h"
+#include "core/writes.h"
+#include "platform/hosted/client.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+using Hosted::Query;
+using ProjectEdits::pathText;
+using ProjectEdits::withStatusLine;
+
+namespace {
+
+// No conditional expressions in the coroutines below: GCC 12 destroys their temporaries
+// twice there. These helpers hold them instead.
+
+Query filesTable()
+{
+    return Query(QStringLiteral("files"));
+}
+
+QString kindWord(bool epic)
+{
+    return epic ? QStringLiteral("epic") : QStringLiteral("story");
+}
+
+QString folderOf(bool epic)
+{
+    return epic ? QStringLiteral("epics") : QStringLiteral("stories");
+}
+
+//! The file id an activity line names: none for a folder.
+std::optional<QString> fileIdOf(const FileRow &row)
+{
+    return row.isFolder() ? std::nullopt : std::optional(row.id);
+}
+
+QJsonValue orNull(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+QStringList ProjectModel::taken(const std::optional<QString> &parent, const std::optional<QString> &except) const
+{
+    QStringList names;
+    for (const FileRow &row : Tree::children(m_files, parent)) {
+        if (row.id != except)
+            names.append(row.name);
+    }
+    return names;
+}
+
+QCoro::Task<QString> ProjectModel::folder(QString name, std::optional<QString> parent)
+{
+    for (const FileRow &row : std::as_const(m_files)) {
+        if (row.isFolder() && row.name == name && row.parentId == parent)
+            co_return row.id;
+    }
+    FileRow row;
+    row.id = uid(QStringLiteral("f"));
+    row.parentId = parent;
+    row.name = name;
+    row.type = QStringLiteral("folder");
+    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    co_return row.id;
+}
+
+QCoro::Task<QString> ProjectModel::createFolder(QString name, std::optional<QString> parent)
+{
+    QString wanted = Texts::trimmedOfSpacesAndTabs(name);
+    if (wanted.isEmpty())
+        wanted = QStringLiteral("new-folder");
+    FileRow row;
+    row.id = uid(QStringLiteral("f"));
+    row.parentId = parent;
+    row.name = Writes::uniqueName(wanted, taken(parent, std::nullopt));
+    row.type = QStringLiteral("folder");
+    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    QPointer self(this);
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    if (self)
+        log(QStringLiteral("created %1/").arg(pathText(m_files, row.id)));
+    co_return row.id;
+}
+
+QCoro::Task<QString> ProjectModel::createFile(QString name, std::optional<QString> parent)
+{
+    const QString trimmed = Texts::trimmedOfSpacesAndTabs(name);
+    QString wanted = QStringLiteral("untitled.md");
+    if (!trimmed.isEmpty())
+        wanted = NewFile::name(trimmed);
+    FileRow row;
+    row.id = uid(QStringLiteral("n"));
+    row.parentId = parent;
+    row.name = Writes::uniqueName(wanted, taken(parent, std::nullopt));
+    row.type = QStringLiteral("file");
+    const QString kind = NewFile::kind(row.name);
+    const QString today = When::today();
+    row.kind = kind;
+    if (kind == QLatin1String("markdown"))
+        row.docRole = QStringLiteral("doc");
+    if (kind == QLatin1String("csv") || kind == QLatin1String("text")) {
+        QString text;
+        if (kind == QLatin1String("csv"))
+            text = QStringLiteral("name,value\n");
+        row.body = QJsonObject{{"text", text}, {"author", m_meName}, {"date", today}};
+    }
+    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    QPointer self(this);
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    if (!self)
+        co_return row.id;
+    if (kind == QLatin1String("markdown")) {
+        const Version first{row.id, 1, QStringLiteral("draft"), QString(), QStringLiteral("Created."), m_meName, today, std::nullopt};
+        changeVersions([&](Versions &versions) { versions.insert(row.id, {first}); });
+        co_await Backend::db().execute(
+            Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_project.id, first)));
+        if (!self)
+            co_return row.id;
+    }
+    log(QStringLiteral("created ") + pathText(m_files, row.id), row.id);
+    co_return row.id;
+}
+
+QCoro::Task<QString> ProjectModel::createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint)
+{
+    const bool isEpic = kind == QLatin1String("epic");
+    QString trimmed = Texts::trimmedOfSpacesAndTabs(title);
+    if (trimmed.isEmpty())
+        trimmed = QStringLiteral("New ") + kindWord(isEpic);
+    QList<StoryMeta> metas;
+    for (const FileRow &row : std::as_const(m_files)) {
+        if (row.story)
+            metas.append(*row.story);
+    }
+    QString prefix = m_project.key;
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("ST");
+    const QString key = Stories::nextKey(prefix, metas);
+
+    QPointer self(this);
+    const QString planning = co_await folder(QStringLiteral("planning"), std::nullopt);
+    if (!self)
+        co_return QString();
+    const QString target = co_await folder(folderOf(isEpic), planning);
+    if (!self)
+        co_return QString();
+
+    StoryDocument document = Stories::newContent(kind, key, trimmed);
+    document.meta.sprint = sprint;
+    if (epic && !epic->isEmpty())
+        document.meta.epic = epic;
+    if (std::optional<QString> content = withStatusLine(document.content, Stories::statusLine(document.meta)))
+        document.content = *content;
+
+    FileRow row;
+    row.id = uid(QStringLiteral("n"));
+    row.parentId = target;
+    row.name = Writes::uniqueName(key + u'-' + Stories::fileSlug(trimmed, 5, 36) + u'.' + kind, taken(target, std::nullopt));
+    row.type = QStringLiteral("file");
+    row.kind = QStringLiteral("markdown");
+    row.docRole = QStringLiteral("story");
+    row.story = document.meta;
+    const Version first{row.id, 1, QStringLiteral("draft"), document.content, QStringLiteral("Created."),
+                        m_meName, When::today(), std::nullopt};
+    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    changeVersions([&](Versions &versions) { versions.insert(row.id, {first}); });
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    if (!self)
+        co_return row.id;
+    co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_project.id, first)));
+    if (self)
+        log(QStringLiteral("created ") + pathText(m_files, row.id), row.id);
+    co_return row.id;
+}
+
+QCoro::Task<std::optional<QString>> ProjectModel::boardId()
+{
+    for (const FileRow &row : std::as_const(m_files)) {
+        if (row.kind == QLatin1String("board"))
+            co_return row.id;
+    }
+    const std::optional<Member> member = m_project.member(m_meId);
+    if (!member || !canEdit(member->roles))
+        co_return std::nullopt;
+    QPointer self(this);
+    const QString planning = co_await folder(QStringLiteral("planning"), std::nullopt);
+    if (!self)
+        co_return std::nullopt;
+    const QString sprints = co_await folder(QStringLiteral("sprints"), planning);
+    if (!self)
+        co_return std::nullopt;
+    FileRow row;
+    row.id = uid(QStringLiteral("n"));
+    row.parentId = sprints;
+    row.name = Writes::uniqueName(QStringLiteral("Sprint board.board"), taken(sprints, std::nullopt));
+    row.type = QStringLiteral("file");
+    row.kind = QStringLiteral("board");
+    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    QJsonObject write = EditRows::fileWrite(m_project.id, row);
+    write.insert(QStringLiteral("body"), QJsonObject());
+    co_await Backend::db().execute(filesTable().insert(write));
+    co_return row.id;
+}
+
+QCoro::Task<> ProjectModel::rename(QString id, QString name)
+{
+    const auto found = m_files.constFind(id);
+    if (found == m_files.cend())
+        co_return;
+    QString wanted = Texts::trimmedOfSpacesAndTabs(name);
+    if (wanted.isEmpty())
+        co_return;
+    const FileRow row = *found;
+    if (!row.isFolder() && !wanted.contains(u'.'))
+        wanted += QStringLiteral(".md");
+    const QString unique = Writes::uniqueName(wanted, taken(row.parentId, id));
+    if (unique == row.name)
+        co_return;
+    changeFiles([&](Files &files) { files[id].name = unique; });
+    QPointer self(this);
+    const Query update =
+        filesTable().update({{"name", unique}}).eq(QStringLiteral("project_id"), m_project.id).eq(QStringLiteral("id"), id);
+    co_await Backend::db().execute(update);
+    if (self)
+        log(QStringLiteral("renamed %1 to %2").arg(row.name, unique), fileIdOf(row));
+}
+
+QCoro::Task<> ProjectModel::move(QString id, std::optional<QString> target)
+{
+    const auto found = m_files.constFind(id);
+    if (found == m_files.cend())
+        co_return;
+    const FileRow row = *found;
+    if (target && (*target == id || row.parentId == target || isInside(*target, id)))
+        co_return;
+    if (!target && !row.parentId)
+        co_return;
+    const QString name = Writes::uniqueName(row.name, taken(target, id));
+    changeFiles([&](Files &files) {
+        files[id].parentId = target;
+        files[id].name = name;
+    });
+    QPointer self(this);
+    const Query update = filesTable()
+                             .update({{"parent_id", orNull(target)}, {"name", name}})
+                             .eq(QStringLiteral("project_id"), m_project.id)
+                             .eq(QStringLiteral("id"), id);
+    co_await Backend::db().execute(update);
+    if (!self)
+        co_return;
+    QString place = QStringLiteral("/");
+    if (target)
+        place = pathText(m_files, *target) + u'/';
+    log(QStringLiteral("moved %1 to %2").arg(name, place), fileIdOf(row));
+}
+
+bool ProjectModel::isInside(const QString &id, const QString &folder) const
+{
+    const auto found = m_files.constFind(id);
+    if (found == m_files.cend())
+        return false;
+    QSet<QString> seen;
+    std::optional<QString> parent = found->parentId;
+    while (parent) {
+        if (seen.contains(*parent))
+            return false;
+        seen.insert(*parent);
+        if (*parent == folder)
+            return true;
+        const auto row = m_files.constFind(*parent);
+        if (row == m_files.cend())
+            return false;
+        parent = row->parentId;
+    }
+    return false;
+}
+
+namespace {
+
+QStringList subtree(const ProjectModel &model, const QString &id)
+{
+    QStringList ids;
+    for (auto it = model.files().cbegin(); it != model.files().cend(); ++it) {
+        if (it.key() == id || model.isInside(it.key(), id))
+            ids.append(it.key());
+    }
+    return ids;
+}
+
+} // namespace
+
+QCoro::Task<> ProjectModel::deleteNode(QString id)
+{
+    if (!m_files.contains(id))
+        co_return;
+    const QString line = QStringLiteral("deleted ") + pathText(m_files, id);
+    const QStringList ids = subtree(*this, id);
+    changeFiles([&](Files &files) {
+        for (const QString &each : ids)
+            files.remove(each);
+    });
+    changeVersions([&](Versions &versions) {
+        for (const QString &each : ids)
+            versions.remove(each);
+    });
+    QPointer self(this);
+    co_await Backend::db().execute(
+        filesTable().remove().eq(QStringLiteral("project_id"), m_project.id).in(QStringLiteral("id"), ids));
+    if (self)
+        log(line);
+}
+
+ProjectModel::Deleted ProjectModel::snapshot(const QString &id) const
+{
+    Deleted record;
+    for (const QString &each : subtree(*this, id)) {
+        record.rows.append(m_files.value(each));
+        record.versions.append(m_versions.value(each));
+    }
+    record.name = m_files.value(id).name;
+    return record;
+}
+
+QCoro::Task<> ProjectModel::undo(Deleted record)
+{
+    QHash<QString, const FileRow *> byId;
+    for (const FileRow &row : std::as_const(record.rows))
+        byId.insert(row.id, &row);
+    const auto depth = [&](const FileRow &row) {
+        QSet<QString> seen{row.id};
+        int count = 0;
+        for (std::optional<QString> parent = row.parentId; parent && byId.contains(*parent) && !seen.contains(*parent);
+             parent = byId.value(*parent)->parentId) {
+            seen.insert(*parent);
+            ++count;
+        }
+        return count;
+    };
+    QList<std::pair<int, FileRow>> ordered;
+    for (const FileRow &row : std::as_const(record.rows))
+        ordered.append({depth(row), row});
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    QJsonArray rows;
+    changeFiles([&](Files &files) {
+        for (const auto &[level, row] : std::as_const(ordered)) {
+            files.insert(row.id, row);
+            QJsonObject write = EditRows::fileWrite(m_project.id, row);
+            if (row.source)
+                write.insert(QStringLiteral("source"), *row.source);
+            rows.append(write);
+        }
+    });
+    // Each file's versions go back in ascending order: the server takes version n only
+    // after n - 1.
+    QList<Version> versions = record.versions;
+    std::stable_sort(versions.begin(), versions.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
+    if (!versions.isEmpty()) {
+        changeVersions([&](Versions &stored) {
+            QSet<QString> touched;
+            for (const Version &version : std::as_const(record.versions)) {
+                stored[version.fileId].append(version);
+                touched.insert(version.fileId);
+            }
+            for (const QString &fileId : std::as_const(touched)) {
+                QList<Version> &list = stored[fileId];
+                std::stable_sort(list.begin(), list.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
+            }
+        });
+    }
+    QPointer self(this);
+    co_await Backend::db().execute(filesTable().insert(rows));
+    if (!self)
+        co_return;
+    if (!versions.isEmpty()) {
+        QJsonArray versionRows;
+        for (const Version &version : std::as_const(versions))
+            versionRows.append(EditRows::versionWrite(m_project.id, version));
+        co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(versionRows));
+        if (!self)
+            co_return;
+    }
+    log(QStringLiteral("undid a delete"));
+}
