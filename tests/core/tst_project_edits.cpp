@@ -313,11 +313,11 @@ void TestProjectEdits::renameAndMove()
 {
     insertFile("d", std::nullopt, "docs", "folder");
     insertFile("e", QStringLiteral("d"), "deep", "folder");
-    insertFile("a", QStringLiteral("d"), "spec.md", "file", {{"kind", "markdown"}});
+    insertFile("a", QStringLiteral("d"), "notes.md", "file", {{"kind", "markdown"}});
     insertFile("b", std::nullopt, "Spec.md", "file", {{"kind", "markdown"}});
     reload();
 
-    await(m_model->rename(QStringLiteral("a"), QStringLiteral("spec")));
+    await(m_model->rename(QStringLiteral("a"), QStringLiteral("notes")));
     await(m_model->move(QStringLiteral("d"), QStringLiteral("e")));
     await(m_model->move(QStringLiteral("d"), QStringLiteral("d")));
     await(m_model->rename(QStringLiteral("a"), QStringLiteral(" plan ")));
@@ -327,7 +327,7 @@ void TestProjectEdits::renameAndMove()
     QCOMPARE(serverFile("a").value("parent_id"), QJsonValue(QJsonValue::Null));
     await(m_model->move(QStringLiteral("b"), QStringLiteral("d")));
     QCOMPARE(serverFile("d").value("parent_id"), QJsonValue(QJsonValue::Null));
-    QCOMPARE(serverActivity(3), (QStringList{"renamed spec.md to plan.md", "moved plan.md to /", "moved Spec.md to docs/"}));
+    QCOMPARE(serverActivity(3), (QStringList{"renamed notes.md to plan.md", "moved plan.md to /", "moved Spec.md to docs/"}));
 }
 
 void TestProjectEdits::isInsideSurvivesCycles()
