@@ -72,12 +72,17 @@ QString pathText(const ProjectModel::Files &files, const QString &id)
 
 void ProjectModel::log(const QString &text, const std::optional<QString> &fileId)
 {
+    // Lines logged one after the other keep their order in the feed, even within one
+    // millisecond: each gets a later time than the one before.
+    static qint64 lastLogged = 0;
+    const qint64 at = std::max(QDateTime::currentMSecsSinceEpoch(), lastLogged + 1);
+    lastLogged = at;
     const QString id = uid(QStringLiteral("a"));
-    const QJsonObject data = EditRows::activityWrite(id, m_meShort, text, EditRows::nowMilliseconds(), fileId);
+    const QJsonObject data = EditRows::activityWrite(id, m_meShort, text, double(at), fileId);
     if (const std::optional<Activity> line = Json::tryDecode<Activity>(data))
         changeActivity([&](QList<Activity> &activity) { activity.prepend(*line); });
     saveActivity(EditRows::recordWrite(m_project.id, QStringLiteral("activity"), id, data,
-                                       QDateTime::currentDateTimeUtc()));
+                                       QDateTime::fromMSecsSinceEpoch(at, Qt::UTC)));
 }
 
 QCoro::Task<> ProjectModel::putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at)

@@ -273,11 +273,11 @@ public:
     //! The story fields setStory() changes; a field without a value stays.
     struct StoryChange
     {
-        std::optional<QString> owner;
-        std::optional<qint64> points;
-        std::optional<qint64> sprint;
-        std::optional<QString> epic;    //!< empty removes it
-        std::optional<QString> release; //!< empty removes it
+        std::optional<QString> owner{};
+        std::optional<qint64> points{};
+        std::optional<qint64> sprint{};
+        std::optional<QString> epic{};    //!< empty removes it
+        std::optional<QString> release{}; //!< empty removes it
     };
     //! Moves a story to \a status; \a note says why (kept for "blocked" when not given).
     QCoro::Task<> setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people);

@@ -3,6 +3,7 @@
 #include "core/writes.h"
 #include "platform/hosted/client.h"
 
+#include "../support/activity_rows.h"
 #include "../support/coro_wait.h"
 #include "../support/server_fixture.h"
 
@@ -123,21 +124,7 @@ QJsonArray TestProjectEdits::serverRows(const QString &table, const QString &col
 
 QStringList TestProjectEdits::serverActivity(qsizetype atLeast)
 {
-    QStringList texts;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        texts.clear();
-        const QJsonArray rows = await(Backend::db().execute(Query(QStringLiteral("project_records"))
-                                                                .select(QStringLiteral("data"))
-                                                                .eq(QStringLiteral("project_id"), m_projectId)
-                                                                .eq(QStringLiteral("collection"), QStringLiteral("activity"))
-                                                                .order(QStringLiteral("at"))));
-        for (const QJsonValue &row : rows)
-            texts.append(row[QLatin1String("data")][QLatin1String("text")].toString());
-        if (texts.size() >= atLeast)
-            break;
-        QTest::qWait(20);
-    }
-    return texts;
+    return TestSupport::serverActivity(m_projectId, atLeast);
 }
 
 QJsonObject TestProjectEdits::serverFile(const QString &id)
