@@ -9,6 +9,8 @@
 #include "views/stories/story_line.h"
 #include "views/style/styles.h"
 
+#include "../support/menu_items.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -16,6 +18,9 @@
 #include <QTest>
 
 #include <stdexcept>
+
+using TestSupport::menuItem;
+using TestSupport::menuTexts;
 
 namespace {
 
@@ -53,23 +58,6 @@ Version titled(const QString &id, const QString &title)
     version.status = QStringLiteral("approved");
     version.content = QStringLiteral("# ") + title + u'\n';
     return version;
-}
-
-QStringList texts(const QMenu *menu)
-{
-    QStringList result;
-    for (const QAction *action : menu->actions())
-        result.append(action->text());
-    return result;
-}
-
-QAction *item(const QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -266,14 +254,14 @@ void TestStoryCards::editorSeesAndChangesTheFields()
     QCOMPARE(card.ownerMenu()->title(), QStringLiteral("Unassigned"));
     QVERIFY(card.ownerMenu()->isEditable());
     // Members in project order; a member without a profile is not offered.
-    QCOMPARE(texts(card.ownerMenu()->menu()), (QStringList{"Unassigned", "Maya Lind", "Omar Haddad"}));
+    QCOMPARE(menuTexts(card.ownerMenu()->menu()), (QStringList{"Unassigned", "Maya Lind", "Omar Haddad"}));
     QCOMPARE(card.pointsField()->text(), QStringLiteral("5"));
     QVERIFY(card.pointsField()->isEnabled());
     QCOMPARE(card.sprintField()->placeholderText(), QStringLiteral("Backlog \u00B7 now 4"));
     QCOMPARE(card.sprintField()->text(), QString());
     QCOMPARE(card.epicMenu()->title(), QStringLiteral("ST-4 \u00B7 Checkout"));
     QCOMPARE(card.releaseMenu()->title(), QStringLiteral("Beta (epic)"));
-    QCOMPARE(texts(card.releaseMenu()->menu()), (QStringList{"From the epic (Beta)", "Beta", "R&&D"}));
+    QCOMPARE(menuTexts(card.releaseMenu()->menu()), (QStringList{"From the epic (Beta)", "Beta", "R&&D"}));
     QCOMPARE(card.sourceLink()->text(), QStringLiteral("Open in Jira"));
     QCOMPARE(card.note()->text(), QStringLiteral("Waiting on the sandbox keys"));
     // A developer moves the status only of their own story.
@@ -281,14 +269,14 @@ void TestStoryCards::editorSeesAndChangesTheFields()
     QVERIFY(card.epicProgress()->isVisibleTo(&card));
     QCOMPARE(card.epicProgressText()->text(), QStringLiteral("30% \u00B7 1/3 stories"));
 
-    item(card.ownerMenu()->menu(), QStringLiteral("Omar Haddad"))->trigger();
+    menuItem(card.ownerMenu()->menu(), QStringLiteral("Omar Haddad"))->trigger();
     card.pointsField()->setText(QStringLiteral("250"));
     card.pointsField()->commit();
     card.sprintField()->setText(QStringLiteral("-2"));
     card.sprintField()->commit();
-    item(card.epicMenu()->menu(), QStringLiteral("No epic"))->trigger();
-    item(card.releaseMenu()->menu(), QStringLiteral("R&&D"))->trigger();
-    item(card.releaseMenu()->menu(), QStringLiteral("From the epic (Beta)"))->trigger();
+    menuItem(card.epicMenu()->menu(), QStringLiteral("No epic"))->trigger();
+    menuItem(card.releaseMenu()->menu(), QStringLiteral("R&&D"))->trigger();
+    menuItem(card.releaseMenu()->menu(), QStringLiteral("From the epic (Beta)"))->trigger();
     const QString id = QStringLiteral("s-12");
     using F = StoryEdit::Field;
     QCOMPARE(m_edits, (QList<StoryEdit>{{id, F::owner, QStringLiteral("u-omar")},
@@ -353,13 +341,13 @@ void TestStoryCards::failedEditShowsASentence()
     QCOMPARE(card.failure(), QStringLiteral("Couldn't change the points of ST-12: permission denied for table files"));
 
     m_failWith.reset();
-    item(card.releaseMenu()->menu(), QStringLiteral("Beta"))->trigger();
+    menuItem(card.releaseMenu()->menu(), QStringLiteral("Beta"))->trigger();
     QCOMPARE(card.failure(), QString());
 
     EpicCardView epic(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
     epic.setEpic(QStringLiteral("e-4"), *m_model->files().value(QStringLiteral("e-4")).story);
     m_failWith = QStringLiteral("offline");
-    item(epic.releaseMenu()->menu(), QStringLiteral("R&&D"))->trigger();
+    menuItem(epic.releaseMenu()->menu(), QStringLiteral("R&&D"))->trigger();
     QCOMPARE(m_edits.last(), (StoryEdit{QStringLiteral("e-4"), StoryEdit::Field::release, QStringLiteral("R&D")}));
     QCOMPARE(epic.failure(), QStringLiteral("Couldn't change the release of ST-4: offline"));
 }

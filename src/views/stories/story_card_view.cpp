@@ -26,21 +26,6 @@ namespace {
 
 const QString dotSeparator = QStringLiteral(" \u00B7 ");
 
-//! An owner id with a profile, or a member's name or short name in any case, as the
-//! person's name; any other owner as it stands.
-QString ownerLabel(const Project &project, const QHash<QString, Person> &people, const QString &owner)
-{
-    if (const auto found = people.constFind(owner); found != people.cend())
-        return found->name;
-    const QString lowered = owner.toLower();
-    for (const Member &member : project.members) {
-        const auto person = people.constFind(member.personId);
-        if (person != people.cend() && (person->name.toLower() == lowered || person->shortName.toLower() == lowered))
-            return person->name;
-    }
-    return owner;
-}
-
 } // namespace
 
 StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent)
@@ -180,7 +165,7 @@ void StoryCardView::refresh()
     const auto file = m_model.files().constFind(m_id);
     m_source->setSource(file == m_model.files().cend() ? std::nullopt : std::optional(file->source));
 
-    const QString owner = m_meta.owner.isEmpty() ? QString() : ownerLabel(project, m_people, m_meta.owner);
+    const QString owner = m_model.ownerName(m_meta.owner, m_people);
     m_owner->setTitle(owner.isEmpty() ? tr("Unassigned") : owner);
     m_owner->setEditable(editable);
     m_owner->menu()->clear();

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class Account;
+class ProjectModel;
+
 //! One change a story control asks for: a new status, or one field of the story.
 struct StoryEdit
 {
@@ -20,3 +23,8 @@ struct StoryEdit
 
 //! Writes one edit through the project model and throws when the write fails.
 using StoryWriter = std::function<QCoro::Task<>(StoryEdit edit)>;
+
+//! The writer of the story cards: the model's story edits, with the account's people read
+//! when each edit runs. An edit that arrives after the model or the account is gone does
+//! nothing.
+StoryWriter modelStoryWriter(ProjectModel &model, Account &account);
