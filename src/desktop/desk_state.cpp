@@ -10,31 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <stdexcept>
-
-namespace {
-
-// TODO(#9): the board lookup and restore come with the project edits; these two
-// forward to them once ProjectModel has them, and can then be inlined.
-template<typename Model>
-QCoro::Task<std::optional<QString>> boardOf(Model &model)
-{
-    if constexpr (requires { model.boardId(); })
-        co_return co_await model.boardId();
-    else
-        co_return std::nullopt;
-}
-
-template<typename Model>
-QCoro::Task<> restoreIn(Model &model, QString fileId, qint64 v)
-{
-    if constexpr (requires { model.restore(fileId, v); })
-        co_await model.restore(fileId, v);
-    else
-        throw std::runtime_error("Restoring a version isn't available in this build.");
-}
-
-} // namespace
+#include <exception>
 
 DeskState::DeskState(ProjectModel &model, Router &router, Account *account, Theme *theme, QObject *parent)
     : QObject(parent), m_model(model), m_router(router), m_account(account), m_theme(theme)
@@ -380,7 +356,7 @@ QCoro::Task<> DeskState::doOpenBoard()
     m_boarding = true;
     std::optional<QString> board;
     try {
-        board = co_await boardOf(m_model);
+        board = co_await m_model.boardId();
     } catch (const std::exception &) {
         board.reset();
     }
@@ -427,7 +403,7 @@ QCoro::Task<> DeskState::doRestore(QString fileId, qint64 v)
     QPointer self(this);
     std::optional<QString> failure;
     try {
-        co_await restoreIn(m_model, fileId, v);
+        co_await m_model.restore(fileId, v);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
