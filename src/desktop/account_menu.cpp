@@ -2,6 +2,8 @@
 
 #include "core/account.h"
 #include "core/backend.h"
+#include "core/error_text.h"
+#include "core/people_images.h"
 #include "core/router.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
@@ -10,8 +12,11 @@
 #include "views/theme/theme_picker.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -24,10 +29,19 @@ QCoro::Task<> signOut()
     }
 }
 
+std::optional<QString> pickWithDialog(QWidget *parent)
+{
+    const QString file = QFileDialog::getOpenFileName(parent, AccountMenu::tr("Choose a photo"), QString(),
+                                                      AccountMenu::tr("Images (*.png *.jpg *.jpeg *.webp *.heic)"));
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
 } // namespace
 
 AccountMenu::AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, int size, QWidget *parent)
-    : QToolButton(parent), m_account(account), m_router(router), m_theme(theme)
+    : QToolButton(parent), m_account(account), m_router(router), m_theme(theme), m_picker(pickWithDialog)
 {
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
@@ -62,14 +76,73 @@ void AccountMenu::rebuildMenu()
     menu->clear();
     menu->addSection(m_account.email());
     menu->addAction(tr("All projects"), this, [this] { m_router.setProject(std::nullopt); });
+
+    const std::optional<Person> me = m_account.me();
+    const std::optional<QString> avatar = me ? me->avatar_path : std::nullopt;
+    menu->addAction(avatar ? tr("Change photo…") : tr("Add a photo…"), this, &AccountMenu::pickPhoto);
+    if (avatar) {
+        menu->addAction(tr("Remove photo"), this, [this, avatar] {
+            const QString id = m_account.meId();
+            photo([id, avatar] { return People::removeImage(People::ImageKind::photo, id, avatar); });
+        });
+    }
+
     menu->addMenu(new ThemePicker(&m_theme, menu));
     const QUrl site = Backend::site();
     menu->addAction(tr("Open %1").arg(site.host()), this, [] {
-        QUrl app = Backend::site();
-        app.setPath(app.path().endsWith(QLatin1Char('/')) ? app.path() + QStringLiteral("app")
-                                                           : app.path() + QStringLiteral("/app"));
-        QDesktopServices::openUrl(app);
+        QDesktopServices::openUrl(Backend::withPath(Backend::site(), QStringLiteral("app")));
     });
     menu->addSeparator();
     menu->addAction(tr("Sign out"), this, [] { signOut(); });
+}
+
+void AccountMenu::pickPhoto()
+{
+    const std::optional<QString> file = m_picker ? m_picker(this) : std::nullopt;
+    if (!file)
+        return;
+    const QString id = m_account.meId();
+    const std::optional<Person> me = m_account.me();
+    const std::optional<QString> previous = me ? me->avatar_path : std::nullopt;
+    photo([id, file = *file, previous] { return People::setImage(People::ImageKind::photo, id, file, previous); });
+}
+
+void AccountMenu::photo(std::function<QCoro::Task<>()> change)
+{
+    doPhoto(std::move(change));
+}
+
+QCoro::Task<> AccountMenu::doPhoto(std::function<QCoro::Task<>()> change)
+{
+    QPointer self(this);
+    // The account outlives the menu, so the reload runs even when the menu is gone.
+    Account *account = &m_account;
+    QString failure;
+    try {
+        co_await change();
+    } catch (const std::exception &error) {
+        failure = errorMessage(error);
+    }
+    if (failure.isEmpty())
+        co_await account->load();
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        showFailure(failure);
+    Q_EMIT photoChangeFinished();
+}
+
+void AccountMenu::showFailure(const QString &message)
+{
+    m_failure = message;
+    if (m_alert) {
+        // A later failure replaces the message of the one still shown.
+        m_alert->setText(message);
+        return;
+    }
+    m_alert = new QMessageBox(QMessageBox::Warning, tr("Couldn't change your photo"), message, QMessageBox::Ok, this);
+    m_alert->setTextFormat(Qt::PlainText);
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_alert, &QMessageBox::finished, this, [this] { m_failure.clear(); });
+    m_alert->open();
 }
