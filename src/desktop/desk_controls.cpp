@@ -2,6 +2,7 @@
 
 #include "views/style/desk_styles.h"
 #include "desktop/desk_paint_p.h"
+#include "views/theme/tool_tip.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +46,7 @@ DeskTab::DeskTab(const DeskStyles &styles, const QString &title, const QString &
 {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(m_title.toHtmlEscaped());
+    setToolTip(plainToolTip(m_title));
     setAccessibleName(m_title);
 }
 
@@ -77,7 +78,7 @@ void DeskTab::setTitle(const QString &title, const QString &symbol)
         return;
     m_title = title;
     m_symbol = symbol;
-    setToolTip(m_title.toHtmlEscaped());
+    setToolTip(plainToolTip(m_title));
     setAccessibleName(m_title);
     updateGeometry();
     update();
@@ -212,7 +213,7 @@ void Segment::paintEvent(QPaintEvent *)
 BarButton::BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
     : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
 {
-    setToolTip(help.toHtmlEscaped());
+    setToolTip(plainToolTip(help));
     setAccessibleName(help);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -272,7 +273,7 @@ void BarButton::paintEvent(QPaintEvent *)
 IconButton::IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
     : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
 {
-    setToolTip(help.toHtmlEscaped());
+    setToolTip(plainToolTip(help));
     setAccessibleName(help);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

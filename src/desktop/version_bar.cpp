@@ -11,6 +11,7 @@
 #include "views/style/desk_styles.h"
 #include "views/style/styles.h"
 #include "views/theme/lime_button.h"
+#include "views/theme/tool_tip.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -186,7 +187,7 @@ void VersionBar::refresh()
     m_changes->setVisible(m_state.changes.has_value());
     if (m_state.changes) {
         m_changes->setOn(m_state.changes->on);
-        m_changes->setToolTip(m_state.changes->help.toHtmlEscaped());
+        m_changes->setToolTip(plainToolTip(m_state.changes->help));
         m_changes->setAccessibleName(m_state.changes->help);
         m_changes->setTitle(narrow ? QString() : tr("Changes"));
     }
@@ -194,7 +195,7 @@ void VersionBar::refresh()
     m_restore->setVisible(m_state.restore.has_value());
     if (m_state.restore) {
         const QString help = tr("Make v%1 the draft again").arg(*m_state.restore);
-        m_restore->setToolTip(help.toHtmlEscaped());
+        m_restore->setToolTip(plainToolTip(help));
         m_restore->setAccessibleName(help);
         m_restore->setTitle(narrow ? QString() : tr("Restore v%1").arg(*m_state.restore));
     }

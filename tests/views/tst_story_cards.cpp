@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -217,6 +218,8 @@ void TestStoryCards::sourceLink_data()
     QTest::addColumn<QString>("text");
     const auto url = [](const QJsonValue &value) { return QJsonValue(QJsonObject{{QStringLiteral("url"), value}}); };
     QTest::newRow("jira browse") << url(QStringLiteral("https://acme.atlassian.net/browse/ST-1")) << "Open in Jira";
+    QTest::newRow("query with an ampersand")
+        << url(QStringLiteral("https://acme.atlassian.net/browse/ST-1?filter=a&b=c")) << "Open in Jira";
     QTest::newRow("jira path") << url(QStringLiteral("http://tracker.example/jira/ST-1")) << "Open in Jira";
     QTest::newRow("wiki") << url(QStringLiteral("https://acme.atlassian.net/wiki/spaces/ST")) << "Open in Confluence";
     QTest::newRow("wiki and browse") << url(QStringLiteral("https://x.example/wiki/browse/1")) << "Open in Jira";
@@ -240,6 +243,14 @@ void TestStoryCards::sourceLink()
     QCOMPARE(link.isHidden(), text.isEmpty());
     QCOMPARE(link.text(), text);
     QCOMPARE(link.url().isValid(), !text.isEmpty());
+    // The tool tip shows the address as it stands (tool tips read markup only when they
+    // find some).
+    QTextDocument tip;
+    if (Qt::mightBeRichText(link.toolTip()))
+        tip.setHtml(link.toolTip());
+    else
+        tip.setPlainText(link.toolTip());
+    QCOMPARE(tip.toPlainText(), text.isEmpty() ? QString() : link.url().toDisplayString());
     link.setSource(std::nullopt);
     QVERIFY(link.isHidden());
 }

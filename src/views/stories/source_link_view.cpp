@@ -3,6 +3,7 @@
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/label_p.h"
+#include "views/theme/tool_tip.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -35,7 +36,7 @@ void SourceLinkView::setSource(const std::optional<QJsonValue> &source)
     m_url = url.value_or(QUrl());
     m_text->setText(url ? tr("Open in %1").arg(toolName(*url)) : QString());
     setAccessibleName(m_text->text());
-    setToolTip(url ? m_url.toDisplayString().toHtmlEscaped() : QString());
+    setToolTip(url ? plainToolTip(m_url.toDisplayString()) : QString());
     setVisible(url.has_value());
     dress();
 }

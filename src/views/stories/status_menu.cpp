@@ -4,6 +4,7 @@
 #include "views/stories/pill_p.h"
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
+#include "views/theme/tool_tip.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -49,7 +50,7 @@ void StatusMenu::refresh()
 {
     setCursor(m_live ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(m_live ? Qt::StrongFocus : Qt::NoFocus);
-    setToolTip(m_live ? tr("Status of %1").arg(m_meta.key).toHtmlEscaped() : QString());
+    setToolTip(m_live ? plainToolTip(tr("Status of %1").arg(m_meta.key)) : QString());
     setAccessibleName(StoryStatus::labelFor(m_meta.status));
     for (QAction *action : m_menu->actions()) {
         const bool current = action->data().toString() == m_meta.status;

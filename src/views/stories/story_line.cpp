@@ -5,6 +5,7 @@
 #include "views/stories/status_pill.h"
 #include "views/style/styles.h"
 #include "views/theme/label_p.h"
+#include "views/theme/tool_tip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, c
     m_points->setFixedWidth(m_style.pointsWidth);
     m_points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dot->setFixedSize(m_style.dot, m_style.dot);
-    m_dot->setToolTip(StoryStatus::labelFor(story.meta.status).toHtmlEscaped());
+    m_dot->setToolTip(plainToolTip(StoryStatus::labelFor(story.meta.status)));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, m_style.paddingY, 0, m_style.paddingY);
