@@ -7,6 +7,7 @@
 #include "core/router.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
+#include "views/style/desk_styles.h"
 #include "views/theme/avatar.h"
 #include "views/theme/theme.h"
 #include "views/theme/theme_picker.h"
@@ -14,9 +15,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWidgetAction>
 
 namespace {
 
@@ -27,6 +30,21 @@ QCoro::Task<> signOut()
     } catch (const std::exception &) {
         // The watch hears of a sign-out; a failed one leaves the user signed in.
     }
+}
+
+//! The menu's header: the e-mail address, in full (a text section of the menu is cut
+//! to the width of its items).
+QWidgetAction *emailHeader(const QString &email, const QMargins &margins, QMenu *menu)
+{
+    auto *action = new QWidgetAction(menu);
+    action->setText(email);
+    action->setEnabled(false);
+    auto *label = new QLabel(email);
+    label->setTextFormat(Qt::PlainText);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setContentsMargins(margins);
+    action->setDefaultWidget(label);
+    return action;
 }
 
 std::optional<QString> pickWithDialog(QWidget *parent)
@@ -40,9 +58,16 @@ std::optional<QString> pickWithDialog(QWidget *parent)
 
 } // namespace
 
-AccountMenu::AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, int size, QWidget *parent)
-    : QToolButton(parent), m_account(account), m_router(router), m_theme(theme), m_picker(pickWithDialog)
+AccountMenu::AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskTopBarStyle &style,
+                         QWidget *parent)
+    : QToolButton(parent)
+    , m_account(account)
+    , m_router(router)
+    , m_theme(theme)
+    , m_headerMargins(style.menuHeader)
+    , m_picker(pickWithDialog)
 {
+    const int size = style.avatar;
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -74,7 +99,7 @@ void AccountMenu::rebuildMenu()
 {
     QMenu *menu = this->menu();
     menu->clear();
-    menu->addSection(m_account.email());
+    menu->addAction(emailHeader(m_account.email(), m_headerMargins, menu));
     menu->addAction(tr("All projects"), this, [this] { m_router.setProject(std::nullopt); });
 
     const std::optional<Person> me = m_account.me();

@@ -13,6 +13,7 @@ class Avatar;
 class ImageCache;
 class Router;
 class Theme;
+struct DeskTopBarStyle;
 
 //! The signed-in user's menu, labelled with the user's avatar: all projects, adding,
 //! changing or removing the profile photo, the theme, the web app and signing out.
@@ -26,7 +27,8 @@ public:
     using PhotoPicker = std::function<std::optional<QString>(QWidget *parent)>;
 
     //! Everything given must outlive the menu.
-    AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, int size, QWidget *parent = nullptr);
+    AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskTopBarStyle &style,
+                QWidget *parent = nullptr);
 
     //! Replaces the file dialog that picks a photo.
     void setPhotoPicker(PhotoPicker picker) { m_picker = std::move(picker); }
@@ -49,6 +51,7 @@ private:
     Account &m_account;
     Router &m_router;
     Theme &m_theme;
+    QMargins m_headerMargins;
     Avatar *m_avatar;
     PhotoPicker m_picker;
     QString m_failure;

@@ -9,6 +9,7 @@
 #include "views/theme/icon.h"
 #include "views/theme/project_tile.h"
 #include "views/theme/theme.h"
+#include "views/theme/tool_tip.h"
 #include "views/theme/vantoly_mark.h"
 #include "views/theme/workspace_tile.h"
 
@@ -133,7 +134,7 @@ public:
         setFixedSize(styles.top.buttonFrame);
         const QString help = DeskTopBar::tr("Chat with Vantoly (%1)")
                                  .arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText));
-        setToolTip(help.toHtmlEscaped());
+        setToolTip(plainToolTip(help));
         setAccessibleName(help);
     }
     bool dotShown() const { return m_desk.model().unread() > 0 && !m_desk.chatOpen(); }
@@ -167,7 +168,7 @@ public:
     RoleChip(const DeskStyles &styles, Role role, QWidget *parent)
         : QWidget(parent), m_styles(styles), m_text(shortName(role))
     {
-        setToolTip(label(role).toHtmlEscaped());
+        setToolTip(plainToolTip(label(role)));
         setAccessibleName(m_text);
         const DeskTopBarStyle &s = styles.top;
         setFixedSize(QFontMetrics(s.chip).horizontalAdvance(m_text) + 2 * s.chipPaddingX, s.chipHeight);
@@ -233,7 +234,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
         crumb->row()->addWidget(plainLabel(workspace->name, s.crumb, c[Token::ink], crumb));
         crumb->setFixedHeight(s.crumbHeight);
         const QString help = workspace->name + tr("'s projects");
-        crumb->setToolTip(help.toHtmlEscaped());
+        crumb->setToolTip(plainToolTip(help));
         crumb->setAccessibleName(help);
         const QString workspaceId = workspace->id;
         connect(crumb, &QAbstractButton::clicked, this, [this, workspaceId] {
@@ -301,7 +302,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     m_chat = chat;
     layout->addWidget(chat);
 
-    m_accountMenu = new AccountMenu(account, desk.router(), theme, cache, s.avatar, this);
+    m_accountMenu = new AccountMenu(account, desk.router(), theme, cache, s, this);
     layout->addWidget(m_accountMenu);
 
     connect(&desk, &DeskState::chatOpenChanged, chat, qOverload<>(&QWidget::update));

@@ -6,6 +6,7 @@
 #include "core/backend.h"
 #include "core/router.h"
 #include "desktop/account_menu.h"
+#include "views/style/desk_styles.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "views/theme/desktop_appearance.h"
@@ -77,7 +78,7 @@ void TestAccountMenu::initTestCase()
 
 std::unique_ptr<AccountMenu> TestAccountMenu::makeMenu()
 {
-    auto menu = std::make_unique<AccountMenu>(*m_account, m_router, *m_theme, m_images.get(), 30);
+    auto menu = std::make_unique<AccountMenu>(*m_account, m_router, *m_theme, m_images.get(), DeskTopBarStyle());
     menu->setPhotoPicker([this](QWidget *) {
         ++m_picks;
         return m_pick;

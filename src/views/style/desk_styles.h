@@ -3,6 +3,7 @@
 #include "views/style/tokens.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QSize>
 
 // The looks of the project desk's bars and controls, built from the colour tokens of
@@ -103,6 +104,7 @@ struct DeskTopBarStyle
     int unreadDot = 8;
     int unreadInset = 4;
     int avatar = 30;
+    QMargins menuHeader{28, 4, 16, 4}; // the account menu's e-mail line, level with the items' text
     int buttonCentreY = 23; // the window buttons' centre line below the top edge
 };
 
