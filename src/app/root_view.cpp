@@ -104,7 +104,11 @@ void RootView::refresh()
     m_stack->addWidget(m_current);
     m_stack->setCurrentWidget(m_current);
     m_stack->removeWidget(old);
-    delete old;
+    // Later: the old screen may be the one whose button or palette led here.
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 QWidget *RootView::build(Screen screen)

@@ -66,7 +66,12 @@ void DeskEditor::refresh()
     if (m_shown == next)
         return;
     m_shown = next;
-    delete m_page;
+    // Later: the old page may be the one whose click opened the next.
+    if (m_page) {
+        m_layout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
     m_page = build(next);
     m_layout->addWidget(m_page, 1);
 }

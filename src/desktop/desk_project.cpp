@@ -42,17 +42,26 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     connect(m_state, &DeskState::chatOpenChanged, this, &DeskProject::placePanes);
     connect(m_state, &DeskState::paletteChanged, this, &DeskProject::showPalette);
     connect(m_state, &DeskState::alertChanged, this, &DeskProject::showAlert);
-    connect(&theme, &Theme::appearanceChanged, this, [this](Appearance appearance) {
-        m_styles = DeskStyles::build(appearance);
-        build();
-    });
+    // Rebuilt from the event loop: the theme may change from a menu inside the desk, which
+    // must not be deleted while it handles the click.
+    connect(
+        &theme, &Theme::appearanceChanged, this,
+        [this](Appearance appearance) {
+            m_styles = DeskStyles::build(appearance);
+            build();
+        },
+        Qt::QueuedConnection);
     m_state->start(live);
 }
 
 DeskProject::~DeskProject()
 {
+    // Everything that holds the model goes before it.
+    delete m_palette;
+    delete m_alertBox;
     delete m_content;
     m_state->stop();
+    delete m_state;
 }
 
 void DeskProject::build()

@@ -9,6 +9,8 @@
 #include "core/project_model.h"
 #include "desktop/desk_project.h"
 #include "desktop/inbox.h"
+#include "desktop/palette.h"
+#include "desktop/desk_state.h"
 #include "../support/coro_wait.h"
 #include "local_server.h"
 #include "platform/hosted/client.h"
@@ -161,8 +163,14 @@ void TestApp::rootViewFollowsThePhase()
     router.setWelcoming(false);
     QCOMPARE(root.screen(), RootView::Screen::projectDesk);
 
-    router.setProject(std::nullopt);
+    // A palette command that leaves the project closes the desk the palette belongs to.
+    auto *deskView = qobject_cast<DeskProject *>(root.current());
+    deskView->state().setPalette(true);
+    QVERIFY(deskView->palette());
+    QTest::keyClicks(deskView->palette()->field(), "All projects");
+    QTest::keyClick(deskView->palette()->field(), Qt::Key_Return);
     QCOMPARE(root.screen(), RootView::Screen::projectsHome);
+    QTest::qWait(0);
     router.setProject(account.projects().first());
 
     // Signing out closes the project; the next sign-in starts at the projects home.
