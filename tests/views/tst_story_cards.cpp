@@ -10,13 +10,13 @@
 #include "views/style/styles.h"
 
 #include "../support/menu_items.h"
+#include "../support/tool_tips.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -243,14 +243,8 @@ void TestStoryCards::sourceLink()
     QCOMPARE(link.isHidden(), text.isEmpty());
     QCOMPARE(link.text(), text);
     QCOMPARE(link.url().isValid(), !text.isEmpty());
-    // The tool tip shows the address as it stands (tool tips read markup only when they
-    // find some).
-    QTextDocument tip;
-    if (Qt::mightBeRichText(link.toolTip()))
-        tip.setHtml(link.toolTip());
-    else
-        tip.setPlainText(link.toolTip());
-    QCOMPARE(tip.toPlainText(), text.isEmpty() ? QString() : link.url().toDisplayString());
+    // The tool tip shows the address as it stands.
+    QCOMPARE(TestSupport::shownToolTip(link), text.isEmpty() ? QString() : link.url().toDisplayString());
     link.setSource(std::nullopt);
     QVERIFY(link.isHidden());
 }

@@ -5,6 +5,8 @@
 #include "views/stories/status_pill.h"
 #include "views/style/styles.h"
 
+#include "../support/tool_tips.h"
+
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,7 +79,7 @@ void TestStoryControls::menuOffersTheFiveStatuses()
     menu.setStory(QStringLiteral("file-12"), meta);
     menu.setLive(true);
 
-    QCOMPARE(menu.toolTip(), QStringLiteral("Status of CHK-12"));
+    QCOMPARE(TestSupport::shownToolTip(menu), QStringLiteral("Status of CHK-12"));
     QCOMPARE(menu.focusPolicy(), Qt::StrongFocus);
     QStringList texts;
     for (QAction *action : menu.menu()->actions())
@@ -95,7 +97,7 @@ void TestStoryControls::menuOffersTheFiveStatuses()
     // A key with markup stays text in the tooltip.
     meta.key = QStringLiteral("<b>X</b>-1");
     menu.setStory(QStringLiteral("file-12"), meta);
-    QCOMPARE(menu.toolTip(), QStringLiteral("Status of &lt;b&gt;X&lt;/b&gt;-1"));
+    QCOMPARE(TestSupport::shownToolTip(menu), QStringLiteral("Status of <b>X</b>-1"));
 }
 
 void TestStoryControls::menuThatIsNotLiveIsThePill()
