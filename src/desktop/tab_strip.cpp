@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using Color::Token;
 
@@ -29,6 +30,7 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
     m_layout = new QHBoxLayout(m_row);
@@ -61,6 +63,19 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     connect(&desk.model(), &ProjectModel::filesChanged, this, &TabStrip::refresh);
     connect(&desk.model(), &ProjectModel::versionsChanged, this, &TabStrip::refresh);
     refresh();
+}
+
+bool TabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        if (delta.x() == 0 && delta.y() != 0) {
+            QScrollBar *bar = m_scroll->horizontalScrollBar();
+            bar->setValue(bar->value() - delta.y() * bar->singleStep() / 40);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TabStrip::viewTitle(const QString &name)

@@ -26,6 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    //! An ordinary mouse wheel scrolls the tabs sideways.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();

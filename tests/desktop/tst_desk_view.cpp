@@ -18,6 +18,7 @@
 #include "desktop/version_bar.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
+#include "views/style/desk_styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/image_cache.h"
 #include "views/theme/lime_button.h"
@@ -28,6 +29,10 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -161,6 +166,20 @@ void TestDeskView::opensLandsAndApproves()
     QCOMPARE(titles, (QStringList{"Home", "Backlog", "Roadmap", "brief.md"}));
     QVERIFY(desk->editor()->tabStrip()->tabWidgets().last()->hasDot());
     QCOMPARE(desk->topBar()->chips(), QStringList{"PO"});
+
+    // Too narrow for its tabs, the strip scrolls sideways with an ordinary mouse wheel.
+    const DeskStyles styles = DeskStyles::build(Appearance::light);
+    TabStrip narrow(state, styles);
+    narrow.resize(160, 40);
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    auto *scroll = narrow.findChild<QScrollArea *>();
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+    const QPointF inside(20, 10);
+    QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+    QVERIFY(scroll->horizontalScrollBar()->value() > 0);
 
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);
