@@ -79,6 +79,8 @@ AccountMenu::AccountMenu(Account &account, Router &router, Theme &theme, ImageCa
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_avatar);
     setMenu(new QMenu(this));
+    // One picker for the menu's life: clearing the menu leaves its submenus alive.
+    m_themePicker = new ThemePicker(&theme, menu());
 
     connect(&account, &Account::peopleChanged, this, &AccountMenu::refresh);
     connect(&account, &Account::emailChanged, this, &AccountMenu::refresh);
@@ -112,7 +114,7 @@ void AccountMenu::rebuildMenu()
         });
     }
 
-    menu->addMenu(new ThemePicker(&m_theme, menu));
+    menu->addMenu(m_themePicker);
     const QUrl site = Backend::site();
     menu->addAction(tr("Open %1").arg(site.host()), this, [] {
         QDesktopServices::openUrl(Backend::withPath(Backend::site(), QStringLiteral("app")));
@@ -123,8 +125,10 @@ void AccountMenu::rebuildMenu()
 
 void AccountMenu::pickPhoto()
 {
+    // The dialog runs an event loop of its own, in which the menu may be rebuilt away.
+    QPointer self(this);
     const std::optional<QString> file = m_picker ? m_picker(this) : std::nullopt;
-    if (!file)
+    if (!self || !file)
         return;
     const QString id = m_account.meId();
     const std::optional<Person> me = m_account.me();

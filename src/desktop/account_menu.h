@@ -53,6 +53,7 @@ private:
     Theme &m_theme;
     QMargins m_headerMargins;
     Avatar *m_avatar;
+    QMenu *m_themePicker;
     PhotoPicker m_picker;
     QString m_failure;
     QPointer<QMessageBox> m_alert;

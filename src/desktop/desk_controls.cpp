@@ -2,7 +2,7 @@
 
 #include "views/style/desk_styles.h"
 #include "desktop/desk_paint_p.h"
-#include "views/theme/tool_tip.h"
+#include "views/theme/plain_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -9,7 +9,7 @@
 #include "views/theme/icon.h"
 #include "views/theme/project_tile.h"
 #include "views/theme/theme.h"
-#include "views/theme/tool_tip.h"
+#include "views/theme/plain_text.h"
 #include "views/theme/vantoly_mark.h"
 #include "views/theme/workspace_tile.h"
 
@@ -151,8 +151,10 @@ protected:
         if (dotShown()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(m_styles.colors[Token::brand]);
-            const QPointF centre(width() - s.unreadInset, s.unreadInset);
-            painter.drawEllipse(centre, s.unreadDot / 2.0, s.unreadDot / 2.0);
+            // The dot's own corner sits the inset in from the toggle's top-trailing corner.
+            const qreal radius = s.unreadDot / 2.0;
+            const QPointF centre(width() - s.unreadInset - radius, s.unreadInset + radius);
+            painter.drawEllipse(centre, radius, radius);
         }
     }
 
@@ -328,14 +330,14 @@ void DeskTopBar::rebuildProjectMenu()
     QMenu *menu = m_project->menu();
     menu->clear();
     const Project &open = m_desk.model().project();
-    menu->addSection(open.name);
+    menu->addSection(plainMenuText(open.name));
     menu->addAction(tr("Members and roles\u2026"));
     menu->addAction(tr("Connectors\u2026"), this, [this] { m_desk.setConnectorsOpen(true); });
     menu->addAction(tr("Project settings\u2026"));
     for (const Account::WorkspaceProjects &group : m_account.mine()) {
-        menu->addSection(group.workspace ? group.workspace->name : tr("Projects"));
+        menu->addSection(group.workspace ? plainMenuText(group.workspace->name) : tr("Projects"));
         for (const Project &project : group.projects) {
-            menu->addAction(project.name, this, [this, project] {
+            menu->addAction(plainMenuText(project.name), this, [this, project] {
                 m_desk.router().setTarget(std::nullopt);
                 m_desk.router().setProject(project);
             });

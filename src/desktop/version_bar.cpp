@@ -11,7 +11,7 @@
 #include "views/style/desk_styles.h"
 #include "views/style/styles.h"
 #include "views/theme/lime_button.h"
-#include "views/theme/tool_tip.h"
+#include "views/theme/plain_text.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -12,6 +12,7 @@
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/image_cache.h"
 #include "views/theme/theme.h"
+#include "views/theme/theme_picker.h"
 
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"
@@ -110,6 +111,8 @@ void TestAccountMenu::photoIsAddedAndRemoved()
     QCOMPARE(m_account->me()->avatar_path, std::nullopt);
     QVERIFY(menuItem(menu->menu(), QStringLiteral("Add a photo\u2026")));
     QVERIFY(!menuItem(menu->menu(), QStringLiteral("Remove photo")));
+    // One theme submenu, however often the menu was rebuilt.
+    QCOMPARE(menu->findChildren<ThemePicker *>().size(), 1);
 }
 
 void TestAccountMenu::cancelledOrRefusedPickChangesNothing()

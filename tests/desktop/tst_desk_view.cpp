@@ -23,8 +23,10 @@
 #include "views/theme/image_cache.h"
 #include "views/theme/lime_button.h"
 #include "views/theme/theme.h"
+#include "views/theme/theme_picker.h"
 
 #include "../support/coro_wait.h"
+#include "../support/menu_items.h"
 #include "../support/server_fixture.h"
 
 #include <QJsonArray>
@@ -226,12 +228,18 @@ void TestDeskView::pictures()
     QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
     desk->state().open(QStringLiteral("api"));
     const QString folder = qEnvironmentVariable("VANTOLY_PICTURES", QDir::currentPath());
-    for (const QString &look : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        m_theme->setSetting(look);
-        QCoreApplication::processEvents();
+    for (const QString &look : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        // Chosen in the desk's own account menu, which the new look rebuilds.
+        QPointer<ThemePicker> picker = desk->findChild<ThemePicker *>();
+        QVERIFY(picker);
+        const bool changes = m_theme->appearance() != (look == QLatin1String("Dark") ? Appearance::dark : Appearance::light);
+        TestSupport::menuItem(picker, look)->trigger();
+        QCOMPARE(m_theme->setting(), look.toLower());
+        if (changes)
+            QTRY_VERIFY(!picker);
         const QImage picture = desk->grab().toImage();
         QCOMPARE(picture.size(), QSize(1440, 900));
-        QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("desk-%1.png").arg(look))));
+        QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("desk-%1.png").arg(look.toLower()))));
     }
     m_theme->setSetting(QStringLiteral("system"));
 }

@@ -178,7 +178,11 @@ private Q_SLOTS:
         QCOMPARE(&theme.styles().lime, &lime);
         QCOMPARE(hex(lime.focusRing), QStringLiteral("#D4FF3F"));
 
+        // The same choice again is written again (another instance may have stored
+        // another one), but changes nothing here.
+        QSettings().setValue(QStringLiteral("theme"), QStringLiteral("light"));
         theme.setSetting(QStringLiteral("dark"));
+        QCOMPARE(QSettings().value(QStringLiteral("theme")).toString(), QStringLiteral("dark"));
         QCOMPARE(settings.count(), 1);
 
         // "system" on a light desktop: back to light; desktop changes now follow.

@@ -3,7 +3,7 @@
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/label_p.h"
-#include "views/theme/tool_tip.h"
+#include "views/theme/plain_text.h"
 
 #include <QDesktopServices>
 #include <QEvent>

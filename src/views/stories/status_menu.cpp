@@ -4,7 +4,7 @@
 #include "views/stories/pill_p.h"
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/tool_tip.h"
+#include "views/theme/plain_text.h"
 
 #include <QEvent>
 #include <QMenu>

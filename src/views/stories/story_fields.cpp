@@ -4,6 +4,7 @@
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/label_p.h"
+#include "views/theme/plain_text.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -73,8 +74,7 @@ void SmallMenu::setEditable(bool editable)
 
 void SmallMenu::addChoice(const QString &text, const std::function<void()> &chosen)
 {
-    QString shown = text;
-    m_menu->addAction(shown.replace(u'&', QStringLiteral("&&")), this, chosen);
+    m_menu->addAction(plainMenuText(text), this, chosen);
 }
 
 QSize SmallMenu::sizeHint() const

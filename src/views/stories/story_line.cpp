@@ -5,7 +5,7 @@
 #include "views/stories/status_pill.h"
 #include "views/style/styles.h"
 #include "views/theme/label_p.h"
-#include "views/theme/tool_tip.h"
+#include "views/theme/plain_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -33,10 +33,11 @@ Theme::Theme(DesktopAppearance *desktop, QObject *parent)
 
 void Theme::setSetting(const QString &setting)
 {
+    // Written every time: another instance may have stored another choice meanwhile.
+    QSettings().setValue(settingKey, setting);
     if (m_setting == setting)
         return;
     m_setting = setting;
-    QSettings().setValue(settingKey, m_setting);
     Q_EMIT settingChanged(m_setting);
     update();
 }
