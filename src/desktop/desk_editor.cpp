@@ -113,7 +113,8 @@ QWidget *DeskEditor::build(const Content &content)
         return page;
     }
     case Content::Kind::gone: {
-        auto *gone = new PanePlaceholder(styles.state, tr("This file is gone"), tr("It was moved or deleted."), this);
+        auto *gone = new PanePlaceholder(styles.state, tr("This file is gone"), tr("It was moved or deleted."), this,
+                                         QStringLiteral("doc.questionmark"));
         return gone;
     }
     }

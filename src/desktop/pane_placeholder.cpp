@@ -1,12 +1,14 @@
 #include "desktop/pane_placeholder.h"
 
 #include "views/style/styles.h"
+#include "views/theme/icon.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent)
+PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent,
+                                 const QString &symbol)
     : QWidget(parent), m_style(style), m_title(title)
 {
     setAccessibleName(title);
@@ -25,6 +27,12 @@ PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, 
         label->setPalette(palette);
         layout->addWidget(label);
     };
+    if (!symbol.isEmpty()) {
+        auto *image = new QLabel(this);
+        image->setPixmap(Icon::symbol(symbol, style.message, style.symbolSize).pixmap(style.symbolSize));
+        image->setAlignment(Qt::AlignCenter);
+        layout->addWidget(image);
+    }
     add(title, style.titleFont, style.title);
     add(text, style.messageFont, style.message);
     layout->addStretch(1);

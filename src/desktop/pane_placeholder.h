@@ -9,7 +9,9 @@ class PanePlaceholder : public QWidget
 {
     Q_OBJECT
 public:
-    PanePlaceholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent = nullptr);
+    //! With a \a symbol, its image shows above the title.
+    PanePlaceholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent = nullptr,
+                    const QString &symbol = {});
 
     QString title() const { return m_title; }
 

@@ -14,6 +14,7 @@
 #include "desktop/desk_status_bar.h"
 #include "desktop/desk_top_bar.h"
 #include "desktop/palette.h"
+#include "desktop/pane_placeholder.h"
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
 #include "platform/hosted/auth.h"
@@ -241,6 +242,16 @@ void TestDeskView::pictures()
         QCOMPARE(picture.size(), QSize(1440, 900));
         QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("desk-%1.png").arg(look.toLower()))));
     }
+
+    // The tab of a file that went away says so, in place of the file's page.
+    ProjectModel::Files files = desk->model().files();
+    files.remove(QStringLiteral("api"));
+    desk->model().setFiles(files);
+    const auto *gone = qobject_cast<PanePlaceholder *>(desk->editor()->page());
+    QVERIFY(gone);
+    QCOMPARE(gone->title(), QStringLiteral("This file is gone"));
+    QCoreApplication::processEvents();
+    QVERIFY(desk->grab().toImage().save(QDir(folder).filePath(QStringLiteral("desk-gone.png"))));
     m_theme->setSetting(QStringLiteral("system"));
 }
 

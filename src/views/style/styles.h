@@ -136,6 +136,7 @@ struct StateStyle
     int spacing = 12;
     int padding = 40;
     int maxMessageWidth = 420;
+    int symbolSize = 40;
     int buttonTop = 4;
     int waitingSpinnerSize = 18;
     LimeButtonStyle button;
