@@ -1,5 +1,6 @@
 #include "desktop/desk_project.h"
 
+#include "core/account.h"
 #include "core/project_model.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_handle.h"
@@ -42,6 +43,7 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     connect(m_state, &DeskState::chatOpenChanged, this, &DeskProject::placePanes);
     connect(m_state, &DeskState::paletteChanged, this, &DeskProject::showPalette);
     connect(m_state, &DeskState::alertChanged, this, &DeskProject::showAlert);
+    connect(&account, &Account::workspacesChanged, this, &DeskProject::refreshTopBar, Qt::QueuedConnection);
     // Rebuilt from the event loop: the theme may change from a menu inside the desk, which
     // must not be deleted while it handles the click.
     connect(
@@ -64,6 +66,19 @@ DeskProject::~DeskProject()
     delete m_state;
 }
 
+void DeskProject::refreshTopBar()
+{
+    // The workspace crumb shows the workspace as the account has it now.
+    if (!m_content || m_account.workspace(m_model->project()) == m_topBarWorkspace)
+        return;
+    auto *bar = new DeskTopBar(*m_state, m_account, m_theme, m_cache, m_styles, m_content);
+    delete m_content->layout()->replaceWidget(m_topBar, bar);
+    m_topBar->hide();
+    m_topBar->deleteLater();
+    m_topBar = bar;
+    m_topBarWorkspace = m_account.workspace(m_model->project());
+}
+
 void DeskProject::build()
 {
     // Every part is built afresh for a new look; the desk's state lives on in m_state.
@@ -75,6 +90,7 @@ void DeskProject::build()
     column->setSpacing(0);
 
     m_topBar = new DeskTopBar(*m_state, m_account, m_theme, m_cache, m_styles, m_content);
+    m_topBarWorkspace = m_account.workspace(m_model->project());
     column->addWidget(m_topBar);
     m_body = new QWidget(m_content);
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);

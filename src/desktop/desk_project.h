@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account_rows.h"
 #include "desktop/palette.h"
 #include "views/style/desk_styles.h"
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class Account;
 class DeskEditor;
@@ -55,6 +57,7 @@ private:
     void placePanes();
     void showPalette(bool open);
     void showAlert();
+    void refreshTopBar();
 
     std::unique_ptr<ProjectModel> m_model;
     DeskState *m_state;
@@ -65,6 +68,7 @@ private:
 
     QWidget *m_content = nullptr;
     DeskTopBar *m_topBar = nullptr;
+    std::optional<Workspace> m_topBarWorkspace; //!< the workspace the top bar shows
     QWidget *m_body = nullptr;
     QWidget *m_explorer = nullptr;
     QWidget *m_explorerHandle = nullptr;

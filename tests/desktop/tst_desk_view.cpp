@@ -77,6 +77,7 @@ private Q_SLOTS:
     void init();
     void opensLandsAndApproves();
     void pictures();
+    void workspaceCrumbFollowsTheAccount();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -253,6 +254,34 @@ void TestDeskView::pictures()
     QCoreApplication::processEvents();
     QVERIFY(desk->grab().toImage().save(QDir(folder).filePath(QStringLiteral("desk-gone.png"))));
     m_theme->setSetting(QStringLiteral("system"));
+}
+
+void TestDeskView::workspaceCrumbFollowsTheAccount()
+{
+    // A project in a workspace of Ann's, made past the web API.
+    const QString workspaceId = await(Backend::db().rpc(QStringLiteral("create_workspace"),
+                                                        {{"ws_name", "Northwind"}, {"join_by_domain", false}}))
+                                    .toString();
+    QVERIFY(!workspaceId.isEmpty());
+    m_server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "in-ws"}, {"slug", "harbour"}, {"name", "Harbour"},
+                                                                  {"key", "HB"}, {"workspace_id", workspaceId}}});
+    m_server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "in-ws"}, {"user_id", m_ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
+    await(m_account->load());
+    const auto project = std::find_if(m_account->projects().cbegin(), m_account->projects().cend(),
+                                      [](const Project &each) { return each.id == QLatin1String("in-ws"); });
+    QVERIFY(project != m_account->projects().cend());
+
+    auto model = std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    DeskProject desk(std::move(model), false, m_router, *m_account, *m_theme, m_images.get());
+    QVERIFY(desk.topBar()->workspaceButton());
+    QCOMPARE(desk.topBar()->workspaceButton()->accessibleName(), QStringLiteral("Northwind's projects"));
+
+    await(Backend::db().execute(Hosted::Query(QStringLiteral("workspaces"))
+                                    .update({{"name", "Northwind Labs"}})
+                                    .eq(QStringLiteral("id"), workspaceId)));
+    await(m_account->load());
+    QTRY_COMPARE(desk.topBar()->workspaceButton()->accessibleName(), QStringLiteral("Northwind Labs's projects"));
 }
 
 QTEST_MAIN(TestDeskView)
