@@ -8,10 +8,13 @@
 #include "views/stories/story_fields.h"
 #include "views/stories/story_line.h"
 #include "views/style/styles.h"
+#include "views/theme/eliding_label.h"
 
 #include "../support/menu_items.h"
 #include "../support/tool_tips.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -201,6 +204,17 @@ void TestStoryCards::numberFieldCommits()
     QTest::keyClick(&field, Qt::Key_Backspace);
     QVERIFY(!field.isInvalid());
 
+    // Leaving the field commits; its own context menu opening does not.
+    field.setText(QStringLiteral("1"));
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&field, &toMenu);
+    QCOMPARE(saved.count(), 0);
+    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&field, &away);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.takeFirst().at(0).toLongLong(), 1);
+    field.setValue(1);
+
     field.clear();
     field.commit();
     QCOMPARE(saved.count(), 1);
@@ -373,9 +387,16 @@ void TestStoryCards::cardSwitchesAtItsWidth()
     QVERIFY(card.note()->isVisible());
     QVERIFY(!card.note()->wordWrap());
     QCOMPARE(card.note()->y(), card.statusMenu()->y() + card.statusMenu()->height() / 2 - card.note()->height() / 2);
+    // A long note is cut to one line beside the key, and wraps under it when narrow.
+    StoryMeta meta = *m_model->files().value(QStringLiteral("s-12")).story;
+    meta.note = QStringLiteral("Waiting on the payment provider's sandbox keys before the card form can be tested end to end");
+    card.setStory(QStringLiteral("s-12"), meta);
+    QCOMPARE(card.note()->text(), *meta.note);
+    QVERIFY(card.note()->shownText().endsWith(QChar(0x2026)));
     resize(551);
     QVERIFY(!card.isWide());
     QVERIFY(card.note()->wordWrap());
+    QCOMPARE(card.note()->shownText(), *meta.note);
     QVERIFY(card.note()->y() > card.statusMenu()->geometry().bottom());
     resize(700);
     QVERIFY(card.isWide());

@@ -14,6 +14,7 @@
 #include "views/stories/status_menu.h"
 #include "views/stories/story_fields.h"
 #include "views/stories/story_write_p.h"
+#include "views/theme/eliding_label.h"
 #include "views/theme/label_p.h"
 
 #include <QEvent>
@@ -35,7 +36,7 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     , m_write(std::move(write))
     , m_key(plainLabel(QString()))
     , m_status(new StatusMenu(styles.statusPill))
-    , m_note(plainLabel(QString()))
+    , m_note(new ElidingLabel)
     , m_source(new SourceLinkView(styles.sourceLink))
     , m_header(new QVBoxLayout)
     , m_headerRow(new QHBoxLayout)

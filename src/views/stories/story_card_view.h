@@ -12,6 +12,7 @@ class NumberField;
 class ProgressBar;
 class ProjectModel;
 class QBoxLayout;
+class ElidingLabel;
 class QLabel;
 class ReleaseMenu;
 class RowButton;
@@ -47,7 +48,7 @@ public:
     SmallMenu *epicMenu() const { return m_epic; }
     ReleaseMenu *releaseMenu() const { return m_release; }
     SourceLinkView *sourceLink() const { return m_source; }
-    QLabel *note() const { return m_note; }
+    ElidingLabel *note() const { return m_note; }
     //! The epic progress row; hidden without a matching epic.
     RowButton *epicProgress() const { return m_progressRow; }
     QLabel *epicProgressText() const { return m_progressText; }
@@ -79,7 +80,7 @@ private:
 
     QLabel *m_key;
     StatusMenu *m_status;
-    QLabel *m_note;
+    ElidingLabel *m_note;
     SourceLinkView *m_source;
     QBoxLayout *m_header;
     QBoxLayout *m_headerRow;

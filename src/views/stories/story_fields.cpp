@@ -7,6 +7,7 @@
 #include "views/theme/plain_text.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -200,7 +201,9 @@ QSize NumberField::sizeHint() const
 void NumberField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    commit();
+    // The field's own context menu takes the focus only while it is open.
+    if (event->reason() != Qt::PopupFocusReason)
+        commit();
 }
 
 void NumberField::changeEvent(QEvent *event)

@@ -4,6 +4,7 @@
 #include "views/stories/status_colors.h"
 #include "views/stories/status_pill.h"
 #include "views/style/styles.h"
+#include "views/theme/eliding_label.h"
 #include "views/theme/label_p.h"
 #include "views/theme/plain_text.h"
 
@@ -20,7 +21,7 @@ StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, c
     , m_story(story)
     , m_key(plainLabel(story.meta.key))
     , m_dot(new QLabel)
-    , m_title(plainLabel(story.title))
+    , m_title(new ElidingLabel(story.title))
     , m_pill(new StatusPill(pill, story.meta.status))
     , m_points(plainLabel(QStringLiteral("%1pt").arg(story.meta.points)))
 {

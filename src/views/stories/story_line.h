@@ -3,6 +3,7 @@
 #include "core/planning_rows.h"
 #include "views/stories/row_button_p.h"
 
+class ElidingLabel;
 class QLabel;
 class StatusPill;
 struct StatusPillStyle;
@@ -38,7 +39,7 @@ private:
     bool m_compact = false;
     QLabel *m_key;
     QLabel *m_dot;
-    QLabel *m_title;
+    ElidingLabel *m_title;
     StatusPill *m_pill;
     QLabel *m_points;
 };
