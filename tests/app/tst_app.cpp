@@ -1,6 +1,7 @@
 #include "app/ask_window.h"
 #include "app/frameless_frame.h"
 #include "app/main_window.h"
+#include "app/placeholder.h"
 #include "app/root_view.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
@@ -16,6 +17,7 @@
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
+#include "views/forms/quiet_button.h"
 #include "views/signin/sign_in_view.h"
 #include "views/style/styles.h"
 #include "views/theme/desktop_appearance.h"
@@ -171,7 +173,16 @@ void TestApp::rootViewFollowsThePhase()
     QTest::keyClick(deskView->palette()->field(), Qt::Key_Return);
     QCOMPARE(root.screen(), RootView::Screen::projectsHome);
     QTest::qWait(0);
-    router.setProject(account.projects().first());
+    // The projects home lists the account's projects; one opens with a click.
+    auto *home = qobject_cast<Placeholder *>(root.current());
+    QVERIFY(home);
+    QCOMPARE(home->links().size(), account.projects().size());
+    QVERIFY(home->links().contains(QStringLiteral("Blog")));
+    for (QuietButton *button : home->findChildren<QuietButton *>()) {
+        if (button->text() == QLatin1String("Blog"))
+            button->click();
+    }
+    QCOMPARE(deskProjectId(root.current()), m_blog);
 
     // Signing out closes the project; the next sign-in starts at the projects home.
     TestSupport::await(client.auth().signOut());
