@@ -1,16 +1,21 @@
 #include "views/forms/quiet_button.h"
+#include "views/previews/media_preview.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
 #include "views/style/styles.h"
 
+#include <QDataStream>
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
+#include <QMediaPlayer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -27,6 +32,23 @@ public:
 public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+// Silence as a 16-bit mono WAV file of `seconds` at 8 kHz.
+QByteArray silentWav(int seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 data = rate * 2 * seconds;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << data;
+    return wav + QByteArray(int(data), '\0');
+}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {
@@ -62,6 +84,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
 
+    void largeHtmlLoads();
+    void htmlReachesNoLocalFile();
     void sameSourceLoadsOnce();
     void profilesArePrivate();
     void localPageLoadsNoOtherFile();
@@ -70,6 +94,11 @@ private Q_SLOTS:
 
     void quickLookByType();
     void quickLookKeepsItsPreview();
+    void soundPlaysInPlace();
+    void videoShowsItsFrames();
+    void unplayableSoundSaysSo();
+    void mediaClock_data();
+    void mediaClock();
     void cardOpensTheFile();
 
 private:
@@ -111,6 +140,40 @@ static void click(WebFrame &frame, QPoint point)
     QWidget *input = frame.view()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, point);
+}
+
+void TestPreviews::largeHtmlLoads()
+{
+    // Beyond what a data: address may carry.
+    const QString body(3 << 20, QLatin1Char('x'));
+    WebFrame frame;
+    frame.setSource(WebFrame::Source::html(QStringLiteral("<title>big \u00e9</title><p>") + body));
+    QVERIFY(waitForLoad(frame));
+    QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("big \u00e9"));
+    QCOMPARE(evaluate(frame, QStringLiteral("document.querySelector('p').textContent.length")).toInt(), body.size());
+}
+
+void TestPreviews::htmlReachesNoLocalFile()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString png = m_dir.filePath(QStringLiteral("local.png"));
+    QVERIFY(image.save(png));
+
+    WebFrame frame;
+    frame.setSource(WebFrame::Source::html(QStringLiteral("<title>first</title>")));
+    QVERIFY(waitForLoad(frame));
+    const QString first = frame.view()->url().toString();
+    // A picture and a fetch of a local file, and a fetch of the page shown before.
+    frame.setSource(WebFrame::Source::html(QStringLiteral(R"(<title>second</title>
+<img src="%1" onload="window.picture = 'loaded'" onerror="window.picture = 'refused'">
+<script>
+fetch('%1').then(() => { window.file = 'fetched'; }, () => { window.file = 'refused'; });
+fetch('%2').then(() => { window.before = 'fetched'; }, () => { window.before = 'refused'; });
+</script>)").arg(QUrl::fromLocalFile(png).toString(), first)));
+    QVERIFY(waitForLoad(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(frame, QStringLiteral("[window.picture, window.file, window.before].join()")).toString(),
+                              QStringLiteral("refused,refused,refused"), 10000);
 }
 
 void TestPreviews::sameSourceLoadsOnce()
@@ -174,10 +237,10 @@ void TestPreviews::linkToTheWebOpensInTheBrowser()
         "<title>links</title><style>body{margin:0} a{display:block;height:50px}</style>"
         "<a href='https://example.com/docs'>docs</a>"
         "<a target='_blank' href='https://example.com/new'>new</a>"
-        "<a href='file:///etc/hostname'>file</a>")));
+        "<a href='file:///etc/hostname'>file</a>"
+        "<a href='https://example.com/after'>after</a>")));
     QVERIFY(waitForLoad(frame));
 
-    QSignalSpy refused(&frame, &WebFrame::navigationRefused);
     click(frame, {20, 25});
     QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))}, 10000);
     // A link that asks for a new window goes to the browser as well.
@@ -185,11 +248,12 @@ void TestPreviews::linkToTheWebOpensInTheBrowser()
     QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 2, 10000);
     QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/new")));
 
-    // Only web addresses go to the browser; the frame stays on its page.
+    // Only web addresses go to the browser: the file link opens nothing, the link
+    // after it does, and the frame stays on its page.
     click(frame, {20, 125});
-    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 10000);
-    QCOMPARE(refused.constFirst().constFirst().toUrl(), QUrl(QStringLiteral("file:///etc/hostname")));
-    QCOMPARE(m_opener.opened.size(), 2);
+    click(frame, {20, 175});
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 3, 10000);
+    QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/after")));
     QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("links"));
 }
 
@@ -216,6 +280,7 @@ void TestPreviews::quickLookByType()
     const QString text = writeFile(m_dir, QStringLiteral("notes.txt"), "Release notes\n");
     const QString zip = writeFile(m_dir, QStringLiteral("assets.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(60, 0));
     const QString broken = writeFile(m_dir, QStringLiteral("broken.png"), "not an image");
+    const QString wav = writeFile(m_dir, QStringLiteral("jingle.wav"), silentWav(1));
     const QString pdf = m_dir.filePath(QStringLiteral("brief.pdf"));
     {
         QPdfWriter writer(pdf);
@@ -230,14 +295,18 @@ void TestPreviews::quickLookByType()
     QCOMPARE(view.kind(), QuickLookView::Kind::text);
     view.setUrl(QUrl::fromLocalFile(pdf));
     QCOMPARE(view.kind(), QuickLookView::Kind::pdf);
+    view.setUrl(QUrl::fromLocalFile(wav));
+    QCOMPARE(view.kind(), QuickLookView::Kind::media);
     view.setUrl(QUrl::fromLocalFile(zip));
     QCOMPARE(view.kind(), QuickLookView::Kind::card);
     QVERIFY(view.openButton()->isEnabled());
     // A file that does not read as its type falls back to the card.
     view.setUrl(QUrl::fromLocalFile(broken));
     QCOMPARE(view.kind(), QuickLookView::Kind::card);
-    view.setUrl(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.pdf"))));
-    QCOMPARE(view.kind(), QuickLookView::Kind::card);
+    for (const char *gone : {"gone.pdf", "gone.mp4"}) {
+        view.setUrl(QUrl::fromLocalFile(m_dir.filePath(QString::fromLatin1(gone))));
+        QCOMPARE(view.kind(), QuickLookView::Kind::card);
+    }
     QVERIFY(!view.openButton()->isEnabled());
 }
 
@@ -249,6 +318,80 @@ void TestPreviews::quickLookKeepsItsPreview()
     const QList<QWidget *> before = view.findChildren<QWidget *>();
     view.setUrl(QUrl::fromLocalFile(text));
     QCOMPARE(view.findChildren<QWidget *>(), before);
+}
+
+void TestPreviews::soundPlaysInPlace()
+{
+    const QString wav = writeFile(m_dir, QStringLiteral("voice.wav"), silentWav(2));
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(wav));
+    auto *media = view.findChild<MediaPreview *>();
+    QVERIFY(media);
+    QCOMPARE(media->player()->source(), QUrl::fromLocalFile(wav));
+    QTRY_COMPARE_WITH_TIMEOUT(media->player()->duration(), 2000, 10000);
+    QVERIFY(media->timeText().endsWith(QStringLiteral(" / 0:02")));
+    QCOMPARE(media->slider()->maximum(), 2000);
+    QVERIFY(media->failure().isEmpty());
+
+    // Showing the same file again keeps its player, so playback goes on.
+    const QMediaPlayer *player = media->player();
+    view.setUrl(QUrl::fromLocalFile(wav));
+    QCOMPARE(view.findChild<MediaPreview *>()->player(), player);
+
+    // The button pauses what plays and plays what is paused.
+    QTRY_COMPARE_WITH_TIMEOUT(media->player()->playbackState(), QMediaPlayer::PlayingState, 10000);
+    QTest::mouseClick(media->playButton(), Qt::LeftButton);
+    QCOMPARE(media->player()->playbackState(), QMediaPlayer::PausedState);
+    QCOMPARE(media->playButton()->toolTip(), QStringLiteral("Play"));
+    QTest::mouseClick(media->playButton(), Qt::LeftButton);
+    QCOMPARE(media->playButton()->toolTip(), QStringLiteral("Pause"));
+}
+
+void TestPreviews::videoShowsItsFrames()
+{
+    // One second of green, 64 × 48.
+    const QUrl clip = QUrl::fromLocalFile(QStringLiteral(VANTOLY_TEST_DATA "/clip.mp4"));
+    QuickLookView view(m_styles.preview);
+    view.resize(320, 240);
+    view.setUrl(clip);
+    QCOMPARE(view.kind(), QuickLookView::Kind::media);
+    auto *media = view.findChild<MediaPreview *>();
+    QVERIFY(media);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->frame().isNull(), 10000);
+    QCOMPARE(media->frame().size(), QSize(64, 48));
+    const QColor middle = media->frame().pixelColor(32, 24);
+    QVERIFY2(middle.green() > 100 && middle.red() < 80 && middle.blue() < 80, qPrintable(middle.name()));
+}
+
+void TestPreviews::unplayableSoundSaysSo()
+{
+    const QString wav = writeFile(m_dir, QStringLiteral("noise.wav"), QByteArray("RIFF") + QByteArray(200, 'z'));
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(wav));
+    auto *media = view.findChild<MediaPreview *>();
+    QVERIFY(media);
+    QTRY_COMPARE_WITH_TIMEOUT(media->failure(), QStringLiteral("This file can't be played here."), 10000);
+    QVERIFY(!media->playButton()->isEnabled());
+}
+
+void TestPreviews::mediaClock_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("start") << qint64(0) << QStringLiteral("0:00");
+    QTest::newRow("below a second") << qint64(999) << QStringLiteral("0:00");
+    QTest::newRow("seconds") << qint64(5000) << QStringLiteral("0:05");
+    QTest::newRow("minutes") << qint64(65000) << QStringLiteral("1:05");
+    QTest::newRow("an hour") << qint64(3600000) << QStringLiteral("1:00:00");
+    QTest::newRow("hours") << qint64(3723000) << QStringLiteral("1:02:03");
+    QTest::newRow("unknown") << qint64(-1) << QStringLiteral("0:00");
+}
+
+void TestPreviews::mediaClock()
+{
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, shown);
+    QCOMPARE(MediaPreview::clock(milliseconds), shown);
 }
 
 void TestPreviews::cardOpensTheFile()

@@ -164,7 +164,7 @@ ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString 
     layout->addWidget(heading(QStringLiteral("Previews")));
     auto *previews = new QHBoxLayout;
     previews->setSpacing(12);
-    for (const char *file : {"release-notes.txt", "hero.png", "assets.zip"}) {
+    for (const char *file : {"release-notes.txt", "hero.png", "standup.wav", "assets.zip"}) {
         auto *preview = new QuickLookView(s.preview);
         preview->setUrl(QUrl::fromLocalFile(QDir(files).filePath(QString::fromLatin1(file))));
         preview->setFixedHeight(200);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDataStream>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -26,7 +27,7 @@
 
 namespace {
 
-// Sample files for the previews: a text, an image and an archive.
+// Sample files for the previews: a text, an image, a recording and an archive.
 void writeSamples(const QDir &dir)
 {
     QFile notes(dir.filePath(QStringLiteral("release-notes.txt")));
@@ -43,6 +44,20 @@ void writeSamples(const QDir &dir)
     painter.drawEllipse(QPoint(240, 60), 26, 26);
     painter.end();
     hero.save(dir.filePath(QStringLiteral("hero.png")));
+    // A minute and a half of quiet: 8-bit mono at 8 kHz, where silence is 0x80.
+    QFile wav(dir.filePath(QStringLiteral("standup.wav")));
+    if (wav.open(QIODevice::WriteOnly)) {
+        const quint32 rate = 8000, bytes = rate * 95;
+        QDataStream out(&wav);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + bytes);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
+        out.writeRawData("data", 4);
+        out << bytes;
+        wav.write(QByteArray(int(bytes), char(0x80)));
+    }
     QFile zip(dir.filePath(QStringLiteral("assets.zip")));
     if (zip.open(QIODevice::WriteOnly))
         zip.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, 0));

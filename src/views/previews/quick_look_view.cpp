@@ -2,6 +2,8 @@
 
 #include "core/file_rows.h"
 #include "views/forms/quiet_button.h"
+#include "views/previews/fitted_image_p.h"
+#include "views/previews/media_preview.h"
 #include "views/project/file_icon.h"
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
@@ -21,33 +23,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-//! An image scaled to fit, never beyond its own size, centred.
-class ImagePreview : public QWidget
-{
-public:
-    explicit ImagePreview(QImage image) : m_image(std::move(image)) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QSize size = m_image.size();
-        if (size.width() > width() || size.height() > height())
-            size.scale(this->size(), Qt::KeepAspectRatio);
-        QRect target(QPoint(), size);
-        target.moveCenter(rect().center());
-        painter.drawImage(target, m_image);
-    }
-
-private:
-    QImage m_image;
-};
-
-} // namespace
 
 QuickLookView::QuickLookView(const PreviewStyle &style, QWidget *parent)
     : QWidget(parent)
@@ -85,6 +60,8 @@ void QuickLookView::setUrl(const QUrl &url)
     QWidget *shown = nullptr;
     if (mime.name().startsWith(QLatin1String("image/")))
         shown = imagePreview(path);
+    if (!shown && isMedia(mime))
+        shown = mediaPreview(url, mime);
     if (!shown && mime.inherits(QStringLiteral("application/pdf")))
         shown = pdfPreview(path);
     if (!shown && mime.inherits(QStringLiteral("text/plain")))
@@ -103,7 +80,20 @@ QWidget *QuickLookView::imagePreview(const QString &path)
     if (image.isNull())
         return nullptr;
     m_kind = Kind::image;
-    return new ImagePreview(image);
+    return new FittedImage(image);
+}
+
+bool QuickLookView::isMedia(const QMimeType &mime)
+{
+    return mime.name().startsWith(QLatin1String("audio/")) || mime.name().startsWith(QLatin1String("video/"));
+}
+
+QWidget *QuickLookView::mediaPreview(const QUrl &url, const QMimeType &mime)
+{
+    if (!QFileInfo::exists(url.toLocalFile()))
+        return nullptr;
+    m_kind = Kind::media;
+    return new MediaPreview(m_style, url, mime.name().startsWith(QLatin1String("video/")));
 }
 
 QWidget *QuickLookView::pdfPreview(const QString &path)

@@ -3,19 +3,20 @@
 #include <QUrl>
 #include <QWidget>
 
+class QMimeType;
 class QPdfDocument;
 class QuietButton;
 struct PreviewStyle;
 
-//! A preview of a local file chosen by its type: images fitted into the view, PDF
-//! documents page by page, text files as plain text (the first megabyte), and for
+//! A preview of a local file chosen by its type: images fitted into the view, sound
+//! and video played in place, PDF documents page by page, text files as plain text (the first megabyte), and for
 //! anything else a card with the file's name, size and an "Open with…" button that
 //! hands the file to the desktop.
 class QuickLookView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Kind { none, image, pdf, text, card };
+    enum class Kind { none, image, media, pdf, text, card };
 
     explicit QuickLookView(const PreviewStyle &style, QWidget *parent = nullptr);
     ~QuickLookView() override;
@@ -33,6 +34,8 @@ protected:
 private:
     void clear();
     QWidget *imagePreview(const QString &path);
+    static bool isMedia(const QMimeType &mime);
+    QWidget *mediaPreview(const QUrl &url, const QMimeType &mime);
     QWidget *pdfPreview(const QString &path);
     QWidget *textPreview(const QString &path);
     QWidget *card(const QString &path);

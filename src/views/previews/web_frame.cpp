@@ -2,12 +2,17 @@
 
 #include "views/previews/frame_page_p.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 namespace {
@@ -48,7 +53,58 @@ private:
     FramePage *m_opener;
 };
 
+//! The scheme HTML text is served under. A data: address would do but for its size:
+//! Chromium refuses one beyond 2 MB.
+constexpr char htmlScheme[] = "vantoly-html";
+
+// Must run before the web engine starts, which it does with the first profile: the
+// application's constructor is early enough.
+void registerHtmlScheme()
+{
+    // Neither secure nor local: the page stands where a data: page would, with an
+    // opaque origin, the web within reach and local files out of it.
+    QWebEngineUrlScheme scheme(htmlScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerHtmlScheme)
+
+//! Serves a frame's HTML text at one address; anything else asked of the scheme
+//! (relative references included) fails.
+class HtmlServer : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    //! Serves `html` at a new address, which it returns; the address before goes dark.
+    QUrl serve(const QString &html)
+    {
+        m_html = html.toUtf8();
+        m_url = QUrl(QStringLiteral("%1:/page-%2.html").arg(QLatin1String(htmlScheme)).arg(++m_served));
+        return m_url;
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (job->requestMethod() != "GET" || job->requestUrl() != m_url) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        // Read on the engine's own thread until the job ends.
+        auto *body = new QBuffer(job);
+        body->setData(m_html);
+        body->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
+    }
+
+private:
+    QByteArray m_html;
+    QUrl m_url;
+    int m_served = 0;
+};
 
 bool openInBrowser(const QUrl &url)
 {
@@ -121,7 +177,9 @@ WebFrame::WebFrame(QWidget *parent)
     , m_page(new FramePage(m_profile, this))
     , m_view(new QWebEngineView(this))
     , m_timeout(new QTimer(this))
+    , m_server(new HtmlServer(this))
 {
+    m_profile->installUrlSchemeHandler(htmlScheme, m_server);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
 
@@ -197,7 +255,7 @@ void WebFrame::setSource(const Source &source)
     m_loaded = source;
     m_page->setPageIsHtml(source.isHtml);
     if (source.isHtml) {
-        m_page->setHtml(source.text, QUrl());
+        m_page->load(m_server->serve(source.text));
         return;
     }
     m_page->load(source.address);

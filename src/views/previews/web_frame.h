@@ -10,6 +10,7 @@ class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
 class FramePage;
+class HtmlServer;
 
 //! A web page or a piece of HTML shown in an embedded browser that stays on what it
 //! was given: a private profile of its own (nothing kept, nothing shared with other
@@ -37,8 +38,8 @@ public:
     ~WebFrame() override;
 
     //! Loads `source` unless it equals the source loaded last, so showing the same
-    //! source again keeps the page as the user left it. HTML is loaded with no base
-    //! address: relative references resolve against nothing.
+    //! source again keeps the page as the user left it. HTML of any size loads; it
+    //! has no base address that serves anything: relative references fail.
     void setSource(const Source &source);
     //! The source most recently handed to the browser; none before the first.
     std::optional<Source> loaded() const { return m_loaded; }
@@ -61,6 +62,7 @@ private:
     FramePage *m_page;
     QWebEngineView *m_view;
     QTimer *m_timeout;
+    HtmlServer *m_server;
     QPointer<QWidget> m_input;
     std::optional<Source> m_loaded;
 };

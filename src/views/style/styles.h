@@ -369,6 +369,7 @@ struct PreviewStyle
     QFont detailFont;
     QFont textFont;           // monospaced, for text files
     int iconSize = 48;
+    int controlSize = 18;     // play and pause of sound and video
     int spacing = 10;
     int padding = 24;
     qint64 textLimit = 1 << 20; // bytes of a text file read for its preview
