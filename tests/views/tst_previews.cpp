@@ -412,14 +412,18 @@ extern "C" const char *__asan_default_options()
     return "new_delete_type_mismatch=0";
 }
 
-// What the web engine, the font and device libraries and the PDF view (its render
-// thread, its kinetic scrolling) keep until exit. Suppressed by library or Qt
-// function, so a leak of ours still fails.
+// What the web engine, the font and device libraries, the PDF view (its render
+// thread, its kinetic scrolling) and the media stack (GLib, PulseAudio, the streaming
+// library GStreamer loads) keep until exit. Suppressed by library or Qt function, so
+// a leak of ours still fails.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libQt6WebEngineCore.so\n"
            "leak:libfontconfig.so\n"
            "leak:libudev.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libpulse.so\n"
+           "leak:libsrt-gnutls.so\n"
            "leak:QScroller::grabGesture\n"
            "leak:QPdfPageRenderer::setRenderMode\n";
 }

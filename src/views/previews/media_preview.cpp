@@ -92,8 +92,8 @@ MediaPreview::MediaPreview(const PreviewStyle &style, const QUrl &url, bool vide
 
 MediaPreview::~MediaPreview()
 {
-    // Stopped before the sink and output it feeds go.
-    m_player->stop();
+    // Gone while this is whole: taking the player down hands its sink a last frame.
+    delete m_player;
 }
 
 QString MediaPreview::clock(qint64 milliseconds)
