@@ -95,7 +95,7 @@ void DeskProject::build()
     m_body = new QWidget(m_content);
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     column->addWidget(m_body, 1);
-    m_statusBar = new DeskStatusBar(*m_model, m_styles, m_content);
+    m_statusBar = new DeskStatusBar(*m_model, m_account, m_styles, m_content);
     column->addWidget(m_statusBar);
 
     const StateStyle &state = m_theme.styles().state;

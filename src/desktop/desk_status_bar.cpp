@@ -1,5 +1,6 @@
 #include "desktop/desk_status_bar.h"
 
+#include "core/account.h"
 #include "core/project_model.h"
 #include "views/style/desk_styles.h"
 
@@ -43,8 +44,8 @@ private:
 
 } // namespace
 
-DeskStatusBar::DeskStatusBar(ProjectModel &model, const DeskStyles &styles, QWidget *parent)
-    : QWidget(parent), m_model(model), m_styles(styles)
+DeskStatusBar::DeskStatusBar(ProjectModel &model, const Account &account, const DeskStyles &styles, QWidget *parent)
+    : QWidget(parent), m_model(model), m_account(account), m_styles(styles)
 {
     setFixedHeight(styles.bar.statusHeight);
     auto *layout = new QHBoxLayout(this);
@@ -85,6 +86,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, const DeskStyles &styles, QWid
     connect(&model, &ProjectModel::loadedChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::filesChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &DeskStatusBar::refresh);
+    connect(&account, &Account::projectsChanged, this, &DeskStatusBar::refresh);
     refresh();
 }
 
@@ -114,13 +116,24 @@ void DeskStatusBar::refresh()
     static_cast<Dot *>(m_liveDot)->setToken(loaded ? Token::stGreen : Token::muted);
     m_live->setText(loaded ? tr("Live") : tr("Connecting\u2026"));
 
-    const qsizetype members = m_model.project().members.size();
+    const qsizetype members = memberCount();
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
     m_drafts->setText(tr("%1 drafts open").arg(m_model.drafts(false).size()));
 
     const qsizetype waiting = m_model.drafts(true).size();
     m_waiting->setText(waiting == 1 ? tr("1 draft waiting on you") : tr("%1 drafts waiting on you").arg(waiting));
     m_waitingItem->setVisible(waiting > 0);
+}
+
+qsizetype DeskStatusBar::memberCount() const
+{
+    // The model's row is the one the desk opened with; the account's is reloaded.
+    const QString id = m_model.project().id;
+    for (const Project &project : m_account.projects()) {
+        if (project.id == id)
+            return project.members.size();
+    }
+    return m_model.project().members.size();
 }
 
 void DeskStatusBar::paintEvent(QPaintEvent *)

@@ -2,17 +2,19 @@
 
 #include <QWidget>
 
+class Account;
 class ProjectModel;
 class QLabel;
 struct DeskStyles;
 
 //! The strip under the desk: live or connecting, the member count, the open drafts and
-//! the drafts waiting on the user. Read-only; follows the model.
+//! the drafts waiting on the user. Read-only; follows the model, and the account's row
+//! of the project for its members.
 class DeskStatusBar : public QWidget
 {
     Q_OBJECT
 public:
-    DeskStatusBar(ProjectModel &model, const DeskStyles &styles, QWidget *parent = nullptr);
+    DeskStatusBar(ProjectModel &model, const Account &account, const DeskStyles &styles, QWidget *parent = nullptr);
 
     QString liveText() const;
     QString membersText() const;
@@ -25,8 +27,10 @@ protected:
 
 private:
     void refresh();
+    qsizetype memberCount() const;
 
     ProjectModel &m_model;
+    const Account &m_account;
     const DeskStyles &m_styles;
     QWidget *m_liveDot;
     QLabel *m_live;

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void opensLandsAndApproves();
     void pictures();
     void workspaceCrumbFollowsTheAccount();
+    void memberCountFollowsTheAccount();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -282,6 +283,29 @@ void TestDeskView::workspaceCrumbFollowsTheAccount()
                                     .eq(QStringLiteral("id"), workspaceId)));
     await(m_account->load());
     QTRY_COMPARE(desk.topBar()->workspaceButton()->accessibleName(), QStringLiteral("Northwind Labs's projects"));
+}
+
+void TestDeskView::memberCountFollowsTheAccount()
+{
+    const QString bo = m_server->createUser(QStringLiteral("bo@example.com"), password);
+    m_server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "counted"}, {"slug", "counted"}, {"name", "Counted"}}});
+    m_server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "counted"}, {"user_id", m_ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
+    await(m_account->load());
+    const QList<Project> projects = m_account->projects();
+    const auto project = std::find_if(projects.cbegin(), projects.cend(),
+                                      [](const Project &each) { return each.id == QLatin1String("counted"); });
+    QVERIFY(project != projects.cend());
+
+    DeskProject desk(std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("1 member"));
+
+    // Bo joins; the next load of the account brings the count up.
+    m_server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "counted"}, {"user_id", bo}, {"roles", QJsonArray{"dev"}}, {"is_admin", false}}});
+    await(m_account->load());
+    QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("2 members"));
 }
 
 QTEST_MAIN(TestDeskView)
