@@ -194,6 +194,14 @@ Segment::Segment(const DeskStyles &styles, const QString &title, bool on, bool d
     setCursor(Qt::ArrowCursor);
 }
 
+void Segment::set(const QString &title, bool on, bool draft)
+{
+    setText(title);
+    m_on = on;
+    m_draft = draft;
+    update();
+}
+
 QSize Segment::sizeHint() const
 {
     const DeskButtonStyle &s = m_styles.button;

@@ -74,6 +74,7 @@ class Segment : public QAbstractButton
 public:
     Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent = nullptr);
 
+    void set(const QString &title, bool on, bool draft);
     bool isOn() const { return m_on; }
     bool isDraft() const { return m_draft; }
     QSize sizeHint() const override;

@@ -58,6 +58,10 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
          [this] { m_desk.show(QStringLiteral("coding")); });
     m_plus->setMenu(menu);
 
+    m_plus->setIcon(Icon::symbol(QStringLiteral("plus"), m_styles.colors[Token::muted], m_styles.bar.plusSize));
+    m_layout->addWidget(m_plus);
+    m_layout->addStretch(1);
+
     connect(&desk, &DeskState::tabsChanged, this, &TabStrip::refresh);
     connect(&desk, &DeskState::activeChanged, this, &TabStrip::refresh);
     connect(&desk.model(), &ProjectModel::filesChanged, this, &TabStrip::refresh);
@@ -113,45 +117,63 @@ QString TabStrip::viewSymbol(const QString &name)
 
 void TabStrip::refresh()
 {
-    qDeleteAll(m_tabs);
-    m_tabs.clear();
-    m_layout->removeWidget(m_plus);
-    while (QLayoutItem *item = m_layout->takeAt(0))
-        delete item;
-
-    const auto add = [this](const Pick &pick, const QString &title, const QString &symbol, bool dot) {
-        auto *tab = new DeskTab(m_styles, title, symbol, m_row);
-        tab->setOn(m_desk.active() == pick);
-        tab->setDot(dot);
-        tab->setPinned(pick.kind() == Pick::Kind::home);
-        connect(tab, &DeskTab::clicked, this, [this, pick] { m_desk.setActive(pick); });
-        if (pick.kind() != Pick::Kind::home)
-            connect(tab, &DeskTab::closeRequested, this, [this, pick] { m_desk.closeTab(pick); });
-        m_layout->addWidget(tab);
-        m_tabs.append(tab);
+    struct Entry
+    {
+        Pick pick;
+        QString title;
+        QString symbol;
+        bool dot = false;
     };
-
-    add(Pick::home(), tr("Home"), QStringLiteral("house"), false);
+    QList<Entry> entries{{Pick::home(), tr("Home"), QStringLiteral("house")}};
     const ProjectModel &model = m_desk.model();
     for (const Pick &pick : m_desk.tabs()) {
         switch (pick.kind()) {
         case Pick::Kind::file: {
             const auto row = model.files().constFind(pick.text());
-            if (row == model.files().cend())
-                break;
-            add(pick, row->name, FileIcon::symbol(&*row), fileMark(model.versions().value(pick.text())).has_value());
+            if (row != model.files().cend())
+                entries.append({pick, row->name, FileIcon::symbol(&*row),
+                                fileMark(model.versions().value(pick.text())).has_value()});
             break;
         }
         case Pick::Kind::view:
-            add(pick, viewTitle(pick.text()), viewSymbol(pick.text()), false);
+            entries.append({pick, viewTitle(pick.text()), viewSymbol(pick.text())});
             break;
         case Pick::Kind::home:
             break;
         }
     }
-    m_plus->setIcon(Icon::symbol(QStringLiteral("plus"), m_styles.colors[Token::muted], m_styles.bar.plusSize));
-    m_layout->addWidget(m_plus);
-    m_layout->addStretch(1);
+
+    // The tabs there are show the new entries in order, so the one under the pointer
+    // keeps its hover; tabs past the end go once their own events are over.
+    while (m_tabs.size() > entries.size()) {
+        DeskTab *tab = m_tabs.takeLast();
+        m_layout->removeWidget(tab);
+        tab->hide();
+        tab->deleteLater();
+    }
+    while (m_tabs.size() < entries.size()) {
+        auto *tab = new DeskTab(m_styles, QString(), QString(), m_row);
+        connect(tab, &DeskTab::clicked, this, [this, tab] {
+            if (const qsizetype i = m_tabs.indexOf(tab); i >= 0)
+                m_desk.setActive(m_picks.at(i));
+        });
+        connect(tab, &DeskTab::closeRequested, this, [this, tab] {
+            if (const qsizetype i = m_tabs.indexOf(tab); i > 0)
+                m_desk.closeTab(m_picks.at(i));
+        });
+        m_layout->insertWidget(int(m_tabs.size()), tab);
+        m_tabs.append(tab);
+    }
+    m_picks.clear();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries.at(i);
+        DeskTab *tab = m_tabs.at(i);
+        tab->setTitle(entry.title, entry.symbol);
+        tab->setOn(m_desk.active() == entry.pick);
+        tab->setDot(entry.dot);
+        tab->setPinned(entry.pick.kind() == Pick::Kind::home);
+        m_picks.append(entry.pick);
+    }
 }
 
 void TabStrip::paintEvent(QPaintEvent *)

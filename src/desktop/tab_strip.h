@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/project/pick.h"
+
 #include <QWidget>
 
 class DeskState;
@@ -39,4 +41,5 @@ private:
     QHBoxLayout *m_layout;
     QToolButton *m_plus;
     QList<DeskTab *> m_tabs;
+    QList<Pick> m_picks; // what each tab stands for, in the same order
 };

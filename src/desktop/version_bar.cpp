@@ -173,14 +173,26 @@ void VersionBar::refresh()
 
     m_path->setChain(m_state.chain);
 
-    qDeleteAll(m_segments);
-    m_segments.clear();
-    for (const VersionBarState::Segment &segment : std::as_const(m_state.segments)) {
-        auto *button = new Segment(m_styles, segment.title, segment.on, segment.draft, m_switcher);
-        const qint64 v = segment.v;
-        connect(button, &Segment::clicked, this, [this, v] { m_desk.setShown(m_fileId, v); });
+    // Segments are reused in order, as the tabs are; one past the end goes once its
+    // own click is over.
+    while (m_segments.size() > m_state.segments.size()) {
+        Segment *segment = m_segments.takeLast();
+        m_switcher->layout()->removeWidget(segment);
+        segment->hide();
+        segment->deleteLater();
+    }
+    while (m_segments.size() < m_state.segments.size()) {
+        auto *button = new Segment(m_styles, QString(), false, false, m_switcher);
+        connect(button, &Segment::clicked, this, [this, button] {
+            if (const qsizetype i = m_segments.indexOf(button); i >= 0 && i < m_state.segments.size())
+                m_desk.setShown(m_fileId, m_state.segments.at(i).v);
+        });
         m_switcher->layout()->addWidget(button);
         m_segments.append(button);
+    }
+    for (qsizetype i = 0; i < m_segments.size(); ++i) {
+        const VersionBarState::Segment &segment = m_state.segments.at(i);
+        m_segments.at(i)->set(segment.title, segment.on, segment.draft);
     }
     m_switcher->setVisible(!m_segments.isEmpty());
 

@@ -132,6 +132,11 @@ void TestApp::rootViewFollowsThePhase()
     QVERIFY(!root.joinSheet());
 
     // A project link that arrives while signed out waits for the projects.
+    QStringList targetPath;
+    connect(&router, &Router::targetChanged, this, [&](const std::optional<Router::Target> &target) {
+        if (target)
+            targetPath = target->path;
+    });
     router.open(QUrl("https://elsewhere.test/p/acme/shop/Docs"));
     auto *signIn = static_cast<SignInView *>(root.current());
     QTest::keyClicks(signIn->emailField(), "ann@acme.test");
@@ -139,9 +144,11 @@ void TestApp::rootViewFollowsThePhase()
     QTest::keyClick(signIn->passwordField(), Qt::Key_Return);
     QTRY_VERIFY(account.loaded());
     QCOMPARE(router.project()->id, m_shop);
-    QCOMPARE(router.target()->path, QStringList({"Docs"}));
+    QCOMPARE(targetPath, QStringList({"Docs"}));
     QCOMPARE(root.screen(), RootView::Screen::projectDesk);
     QCOMPARE(deskProjectId(root.current()), m_shop);
+    // The desk takes the target when its project has loaded.
+    QTRY_VERIFY(!router.target());
 
     // The join sheet shows once signed in; dismissing it clears the token.
     QVERIFY(root.joinSheet());

@@ -213,6 +213,7 @@ void TestDeskView::opensLandsAndApproves()
     QVERIFY(!bar->approveButton()->isHidden());
     QCOMPARE(bar->approveButton()->text(), QStringLiteral("Approve v2"));
     QCOMPARE(bar->segments().size(), 2);
+    const QList<DeskTab *> tabsBefore = desk->editor()->tabStrip()->tabWidgets();
     bar->approveButton()->click();
     QVERIFY(state.approving());
     QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->draftsText(), QStringLiteral("0 drafts open"), 10000);
@@ -222,7 +223,19 @@ void TestDeskView::opensLandsAndApproves()
     bar = findIn<VersionBar>(desk->editor()->page());
     QVERIFY(bar->approveButton()->isHidden());
     QCOMPARE(bar->segments().size(), 1);
-    QVERIFY(!desk->editor()->tabStrip()->tabWidgets().last()->hasDot());
+    // The tabs are the same widgets through the change (the one under the pointer keeps
+    // its hover); only the brief's dot went.
+    QCOMPARE(desk->editor()->tabStrip()->tabWidgets(), tabsBefore);
+    QCOMPARE(tabsBefore.at(3)->title(), QStringLiteral("brief.md"));
+    QVERIFY(!tabsBefore.at(3)->hasDot());
+
+    // With a tab closed, the tabs after it stand for the picks that moved up.
+    state.closeTab(Pick::file("api"));
+    const QList<DeskTab *> tabs = desk->editor()->tabStrip()->tabWidgets();
+    QCOMPARE(tabs.size(), 5);
+    QCOMPARE(tabs.last()->title(), QStringLiteral("Sprints"));
+    QTest::mouseClick(tabs.last(), Qt::LeftButton, {}, QPoint(12, tabs.last()->height() / 2));
+    QCOMPARE(state.active(), Pick::view("sprints"));
 }
 
 void TestDeskView::pictures()
