@@ -322,15 +322,15 @@ void TestPreviews::quickLookKeepsItsPreview()
 
 void TestPreviews::soundPlaysInPlace()
 {
-    const QString wav = writeFile(m_dir, QStringLiteral("voice.wav"), silentWav(2));
+    const QString wav = writeFile(m_dir, QStringLiteral("voice.wav"), silentWav(20));
     QuickLookView view(m_styles.preview);
     view.setUrl(QUrl::fromLocalFile(wav));
     auto *media = view.findChild<MediaPreview *>();
     QVERIFY(media);
     QCOMPARE(media->player()->source(), QUrl::fromLocalFile(wav));
-    QTRY_COMPARE_WITH_TIMEOUT(media->player()->duration(), 2000, 10000);
-    QVERIFY(media->timeText().endsWith(QStringLiteral(" / 0:02")));
-    QCOMPARE(media->slider()->maximum(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(media->player()->duration(), 20000, 10000);
+    QVERIFY(media->timeText().endsWith(QStringLiteral(" / 0:20")));
+    QCOMPARE(media->slider()->maximum(), 20000);
     QVERIFY(media->failure().isEmpty());
 
     // Showing the same file again keeps its player, so playback goes on.
@@ -361,6 +361,10 @@ void TestPreviews::videoShowsItsFrames()
     QCOMPARE(media->frame().size(), QSize(64, 48));
     const QColor middle = media->frame().pixelColor(32, 24);
     QVERIFY2(middle.green() > 100 && middle.red() < 80 && middle.blue() < 80, qPrintable(middle.name()));
+    // Stopped, the last picture stays.
+    media->player()->stop();
+    QTest::qWait(100);
+    QCOMPARE(media->frame().size(), QSize(64, 48));
 }
 
 void TestPreviews::unplayableSoundSaysSo()

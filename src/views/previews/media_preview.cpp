@@ -35,8 +35,10 @@ MediaPreview::MediaPreview(const PreviewStyle &style, const QUrl &url, bool vide
         m_picture = new FittedImage;
         layout->addWidget(m_picture, 1);
         auto *sink = new QVideoSink(this);
+        // A stopped or ended player hands over an empty frame: the last picture stays.
         connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_picture->setImage(frame.toImage());
+            if (frame.isValid())
+                m_picture->setImage(frame.toImage());
         });
         m_player->setVideoSink(sink);
     } else {
