@@ -1,8 +1,7 @@
 #include "views/previews/media_preview.h"
 
-#include "core/file_rows.h"
+#include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
-#include "views/project/file_icon.h"
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/label_p.h"
@@ -42,17 +41,8 @@ MediaPreview::MediaPreview(const PreviewStyle &style, const QUrl &url, bool vide
         });
         m_player->setVideoSink(sink);
     } else {
-        FileRow node;
-        node.name = QFileInfo(url.toLocalFile()).fileName();
-        node.type = QStringLiteral("file");
         layout->addStretch(1);
-        auto *icon = new QLabel;
-        icon->setPixmap(Icon::symbol(FileIcon::symbol(&node), m_style.icon, m_style.iconSize)
-                            .pixmap(m_style.iconSize, m_style.iconSize));
-        layout->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel *name = plainLabel(node.name);
-        dressLabel(name, m_style.nameFont, m_style.name);
-        layout->addWidget(name, 0, Qt::AlignHCenter);
+        addFileHeading(layout, m_style, QFileInfo(url.toLocalFile()).fileName());
         layout->addStretch(1);
     }
 

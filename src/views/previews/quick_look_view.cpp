@@ -2,6 +2,7 @@
 
 #include "core/file_rows.h"
 #include "views/forms/quiet_button.h"
+#include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
 #include "views/previews/media_preview.h"
 #include "views/project/file_icon.h"
@@ -129,25 +130,28 @@ QWidget *QuickLookView::textPreview(const QString &path)
     return text;
 }
 
+void addFileHeading(QVBoxLayout *layout, const PreviewStyle &style, const QString &fileName)
+{
+    FileRow node;
+    node.name = fileName;
+    node.type = QStringLiteral("file");
+    auto *icon = new QLabel;
+    icon->setPixmap(Icon::symbol(FileIcon::symbol(&node), style.icon, style.iconSize).pixmap(style.iconSize, style.iconSize));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel *name = plainLabel(fileName);
+    dressLabel(name, style.nameFont, style.name);
+    layout->addWidget(name, 0, Qt::AlignHCenter);
+}
+
 QWidget *QuickLookView::card(const QString &path)
 {
     const QFileInfo info(path);
-    FileRow node;
-    node.name = info.fileName();
-    node.type = QStringLiteral("file");
-
     auto *card = new QWidget;
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(m_style.padding, m_style.padding, m_style.padding, m_style.padding);
     layout->setSpacing(m_style.spacing);
     layout->addStretch(1);
-    auto *icon = new QLabel;
-    icon->setPixmap(Icon::symbol(FileIcon::symbol(&node), m_style.icon, m_style.iconSize)
-                        .pixmap(m_style.iconSize, m_style.iconSize));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *name = plainLabel(info.fileName());
-    dressLabel(name, m_style.nameFont, m_style.name);
-    layout->addWidget(name, 0, Qt::AlignHCenter);
+    addFileHeading(layout, m_style, info.fileName());
     const QString detail = info.exists()
         ? QLocale().formattedDataSize(info.size()) + QStringLiteral(" · ") + QMimeDatabase().mimeTypeForFile(info).comment()
         : tr("The file isn't on this computer.");
