@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <deque>
 #include <map>
 
 namespace Server {
@@ -283,11 +284,29 @@ private:
             answer(request, QStringLiteral("ok"), {});
     }
 
-    QString refusal(const QString &name, const QString &userId) const
+    //! Counts a join of \a topic; the refusal when the connection joins too fast or would hold
+    //! too many channels.
+    QString overLimit(const QString &topic)
+    {
+        const JoinLimits &limits = m_hub->m_joinLimits;
+        const auto now = std::chrono::steady_clock::now();
+        const bool tooFast = int(m_joinTimes.size()) >= limits.joins && now - m_joinTimes.front() < limits.window;
+        m_joinTimes.push_back(now);
+        while (int(m_joinTimes.size()) > limits.joins)
+            m_joinTimes.pop_front();
+        if (tooFast)
+            return QStringLiteral("ClientJoinRateLimitReached: Too many joins per second");
+        if (!m_channels.contains(topic) && int(m_channels.size()) >= limits.channels)
+            return QStringLiteral("ChannelRateLimitReached: Too many channels");
+        return {};
+    }
+
+    QString refusal(const QString &name, const QString &userId, bool isPrivate) const
     {
         const QString unauthorized =
             QStringLiteral("Unauthorized: You do not have permissions to read from this Channel topic: ") + name;
-        if (userId.isEmpty())
+        // Only the server's own channels are private; no rule grants any other private topic.
+        if (userId.isEmpty() || (isPrivate && !isServerTopic(name)))
             return unauthorized;
         if (name.startsWith(QLatin1String("reply:")) && name.sliced(6) != userId)
             return unauthorized;
@@ -310,6 +329,11 @@ private:
                    reason(QStringLiteral("TopicNameRequired: You must provide a topic name")));
             return;
         }
+        const QString limited = overLimit(message.topic);
+        if (!limited.isEmpty()) {
+            answer(message, QStringLiteral("error"), reason(limited));
+            return;
+        }
         QString token = m_apiKey;
         for (const char *key : {"access_token", "user_token"}) {
             const QJsonValue value = message.payload.value(QLatin1String(key));
@@ -318,13 +342,14 @@ private:
                 break;
             }
         }
+        const QJsonObject config = message.payload.value(QStringLiteral("config")).toObject();
+        const bool isPrivate = flag(config.value(QStringLiteral("private")));
         const RealtimeAuth auth = m_hub->m_rules.verifyToken(token);
-        const QString refused = auth.error.isEmpty() ? refusal(name, auth.userId) : auth.error;
+        const QString refused = auth.error.isEmpty() ? refusal(name, auth.userId, isPrivate) : auth.error;
         if (!refused.isEmpty()) {
             answer(message, QStringLiteral("error"), reason(refused));
             return;
         }
-        const QJsonObject config = message.payload.value(QStringLiteral("config")).toObject();
         const QJsonObject broadcast = config.value(QStringLiteral("broadcast")).toObject();
         const Bindings bindings = readBindings(config.value(QStringLiteral("postgres_changes")));
 
@@ -332,7 +357,7 @@ private:
         channel->topic = message.topic;
         channel->joinRef = message.joinRef.value_or(QString());
         channel->auth = auth;
-        channel->isPrivate = flag(config.value(QStringLiteral("private")));
+        channel->isPrivate = isPrivate;
         channel->self = flag(broadcast.value(QStringLiteral("self")));
         channel->ack = flag(broadcast.value(QStringLiteral("ack")));
         channel->subscriptions = bindings.subscriptions;
@@ -402,6 +427,7 @@ private:
     QWebSocket *m_socket;
     QString m_apiKey;
     QTimer m_idle;
+    std::deque<std::chrono::steady_clock::time_point> m_joinTimes; //!< the latest join attempts, oldest first
     std::map<QString, std::unique_ptr<Channel>> m_channels;
 };
 
@@ -422,6 +448,11 @@ RealtimeHub::~RealtimeHub()
 void RealtimeHub::setIdleTimeout(std::chrono::milliseconds timeout)
 {
     m_idleTimeout = timeout;
+}
+
+void RealtimeHub::setJoinLimits(JoinLimits limits)
+{
+    m_joinLimits = limits;
 }
 
 void RealtimeHub::addConnection(std::unique_ptr<QWebSocket> socket)

@@ -43,6 +43,14 @@ struct RowChange {
     QDateTime commitTime = QDateTime::currentDateTimeUtc();
 };
 
+//! How much one connection may join; the service's defaults, far above the few channels a
+//! client needs.
+struct JoinLimits {
+    int channels = 100; //!< channels open at once
+    int joins = 100;    //!< join attempts, refused ones included, within \a window
+    std::chrono::milliseconds window{1000};
+};
+
 class RealtimeConnection;
 
 //! The realtime endpoint: Phoenix channels (serializer 2.0.0) on WebSocket connections, with
@@ -66,6 +74,7 @@ public:
 
     //! A connection that sends nothing (not even a heartbeat) for this long is closed.
     void setIdleTimeout(std::chrono::milliseconds timeout);
+    void setJoinLimits(JoinLimits limits);
     int connectionCount() const { return int(m_connections.size()); }
 
 private:
@@ -73,6 +82,7 @@ private:
 
     RealtimeRules m_rules;
     std::chrono::milliseconds m_idleTimeout{60000};
+    JoinLimits m_joinLimits;
     QList<RealtimeConnection *> m_connections;
 };
 

@@ -123,6 +123,8 @@ private Q_SLOTS:
         QTest::addRow("another user's reply channel") << "realtime:reply:bob" << "alice" << 60 << false << denied + "reply:bob";
         QTest::addRow("project of others") << "realtime:ios:project:p2" << "alice" << 60 << false << denied + "ios:project:p2";
         QTest::addRow("coding of others") << "realtime:ios:coding:p2" << "alice" << 60 << false << denied + "ios:coding:p2";
+        QTest::addRow("private channel no rule grants") << "realtime:room" << "alice" << 60 << false << denied + "room";
+        QTest::addRow("private look-alike of a server channel") << "realtime:reply-alice" << "alice" << 60 << false << denied + "reply-alice";
     }
     void joinRefused()
     {
@@ -142,6 +144,68 @@ private Q_SLOTS:
         client.send({std::nullopt, "9", "phoenix", "heartbeat", {}});
         QVERIFY(client.next("phoenix", "phx_reply", "9"));
         QVERIFY(!client.next(topic, "broadcast", std::nullopt, 0));
+    }
+
+    void joinLimited_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("joins");
+        QTest::addColumn<QStringList>("topics"); // joined in order; all but the last succeed
+        QTest::addColumn<QString>("reason");
+        const QString tooMany = "ChannelRateLimitReached: Too many channels";
+        const QString tooFast = "ClientJoinRateLimitReached: Too many joins per second";
+        QTest::addRow("one channel too many") << 3 << 100 << QStringList{"a", "b", "c", "d"} << tooMany;
+        QTest::addRow("rejoins take no new channel") << 2 << 100 << QStringList{"a", "b", "a", "b", "c"} << tooMany;
+        QTest::addRow("one join too many") << 100 << 3 << QStringList{"a", "a", "a", "a"} << tooFast;
+        QTest::addRow("too fast before too many") << 3 << 3 << QStringList{"a", "b", "c", "d"} << tooFast;
+    }
+    void joinLimited()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, joins);
+        QFETCH(QStringList, topics);
+        QFETCH(QString, reason);
+        m_fixture->hub()->setJoinLimits({channels, joins, std::chrono::minutes(1)});
+        RawClient client(m_fixture->socketUrl());
+        QVERIFY(client.waitConnected());
+        const QString token = m_fixture->token("alice");
+        const QString refused = "realtime:" + topics.takeLast();
+        for (int i = 0; i < topics.size(); ++i)
+            QCOMPARE(status(client.join("realtime:" + topics[i], token, changesConfig({}), QString::number(i + 1))), "ok");
+        const auto reply = client.join(refused, token, changesConfig({}), "99");
+        QCOMPARE(status(reply), "error");
+        QCOMPARE(::reason(reply), reason);
+        // The refused channel was not opened; the connection and the others go on.
+        client.send({"99", "100", refused, "phx_leave", {}});
+        const bool wasOpen = topics.contains(refused.sliced(9));
+        QCOMPARE(status(client.next(refused, "phx_reply", "100")), wasOpen ? "ok" : "error");
+        client.send({std::nullopt, "101", "phoenix", "heartbeat", {}});
+        QVERIFY(client.next("phoenix", "phx_reply", "101"));
+        RawClient other(m_fixture->socketUrl());
+        QVERIFY(other.waitConnected());
+        QCOMPARE(status(other.join(refused, token, changesConfig({}))), "ok");
+    }
+
+    void defaultLimitsStopAFlood()
+    {
+        RawClient client(m_fixture->socketUrl());
+        QVERIFY(client.waitConnected());
+        const QString token = m_fixture->token("alice");
+        for (int i = 0; i < 300; ++i)
+            client.send({QString::number(i), QString::number(i), "realtime:room" + QString::number(i), "phx_join",
+                         {{"config", changesConfig({})}, {"access_token", token}}});
+        int joined = 0;
+        for (int i = 0; i < 300; ++i) {
+            const auto reply = client.next("realtime:room" + QString::number(i), "phx_reply", QString::number(i));
+            QVERIFY(reply);
+            joined += status(reply) == "ok";
+            // The app joins a handful of channels: far below the limits.
+            if (i < 10)
+                QCOMPARE(status(reply), "ok");
+        }
+        QVERIFY2(joined <= 100, qPrintable(QString::number(joined)));
+        client.send({std::nullopt, "h", "phoenix", "heartbeat", {}});
+        QVERIFY(client.next("phoenix", "phx_reply", "h"));
     }
 
     void invalidFilterKeepsChannelOpen()
@@ -248,11 +312,9 @@ private Q_SLOTS:
         const QString topic = "realtime:room1";
         RawClient sender(m_fixture->socketUrl());
         RawClient receiver(m_fixture->socketUrl());
-        RawClient privateReceiver(m_fixture->socketUrl());
-        QVERIFY(sender.waitConnected() && receiver.waitConnected() && privateReceiver.waitConnected());
+        QVERIFY(sender.waitConnected() && receiver.waitConnected());
         QCOMPARE(status(sender.join(topic, m_fixture->token("alice"), changesConfig({}, json(R"({"self":true,"ack":true})")))), "ok");
         QCOMPARE(status(receiver.join(topic, m_fixture->token("bob"), changesConfig({}))), "ok");
-        QCOMPARE(status(privateReceiver.join(topic, m_fixture->token("carol"), changesConfig({}, {}, true))), "ok");
 
         const QJsonObject message = json(R"({"type":"broadcast","event":"ping","payload":{"hello":"world"}})");
         sender.send({"1", "7", topic, "broadcast", message});
@@ -279,8 +341,6 @@ private Q_SLOTS:
         push.joinRef.reset();
         push.ref.reset();
         QCOMPARE(delivered, push);
-        QVERIFY(privateReceiver.binary.isEmpty());
-        QVERIFY(!privateReceiver.next(topic, "broadcast", std::nullopt, 0));
     }
 
     void serverTopicsRefuseClientBroadcasts()
