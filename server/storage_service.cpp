@@ -2,6 +2,7 @@
 
 #include "access_rules.h"
 #include "database.h"
+#include "multipart_form.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr qint64 imageMaxSize = 2 * 1024 * 1024;
 constexpr int maxKeyLength = 1024;
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 
 const QList<StorageService::Bucket> &buckets();
 
@@ -45,6 +47,16 @@ HttpError refused()
 {
     return storageError(403, QStringLiteral("AccessDenied"), QStringLiteral("Unauthorized"),
                         QStringLiteral("new row violates row-level security policy"));
+}
+
+HttpError badRequest(const QString &message)
+{
+    return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Bad Request"), message);
+}
+
+HttpError invalidMime(const QString &message)
+{
+    return storageError(415, QStringLiteral("InvalidMimeType"), QStringLiteral("invalid_mime_type"), message);
 }
 
 HttpError invalidKey(const QString &key)
@@ -96,29 +108,58 @@ const StorageService::Bucket *findBucket(const QString &name)
 const QList<StorageService::Bucket> &buckets()
 {
     static const QList<StorageService::Bucket> list{
-        {QStringLiteral("project-files"), false, StorageService::maxUploadSize, {}},
-        {QStringLiteral("avatars"), true, imageMaxSize, "image/png"},
-        {QStringLiteral("project-logos"), true, imageMaxSize, "image/png"},
-        {QStringLiteral("workspace-logos"), true, imageMaxSize, "image/png"},
+        {QStringLiteral("project-files"), false, StorageService::maxUploadSize, false},
+        {QStringLiteral("avatars"), true, imageMaxSize, true},
+        {QStringLiteral("project-logos"), true, imageMaxSize, true},
+        {QStringLiteral("workspace-logos"), true, imageMaxSize, true},
     };
     return list;
 }
 
-QByteArray mimeOf(const HttpRequest &request)
+// The cache control sent as a header or form field: a bare number of seconds becomes max-age.
+QString cacheControlOf(const QString &sent)
 {
-    const QByteArray type = request.header("content-type").trimmed();
-    return type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type;
-}
-
-// The header's cache control: a bare number of seconds becomes max-age.
-QString cacheControlOf(const HttpRequest &request)
-{
-    const QString value = QString::fromLatin1(request.header("cache-control")).trimmed();
+    const QString value = sent.trimmed();
     bool number = false;
     value.toLongLong(&number);
     if (number)
         return QStringLiteral("max-age=") + value;
     return value.isEmpty() ? QStringLiteral("no-cache") : value;
+}
+
+// What an upload stores.
+struct Upload {
+    QByteArray bytes;
+    QByteArray mime;
+    QString cacheControl;
+};
+
+// The object a request carries: its whole body, or the file part of a form with the form's
+// content type and cache control fields.
+Upload uploadOf(const HttpRequest &request)
+{
+    const QByteArray type = request.header("content-type").trimmed();
+    if (!MultipartForm::isForm(type)) {
+        return {request.body, type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type,
+                cacheControlOf(QString::fromLatin1(request.header("cache-control")))};
+    }
+    MultipartForm form = MultipartForm::read(type, request.body);
+    if (!form.error.isEmpty())
+        throw badRequest(form.error);
+    if (!form.file)
+        throw badRequest(QStringLiteral("No content provided"));
+    QByteArray mime = form.file->contentType;
+    if (mime.isEmpty())
+        mime = form.fields.value("contentType").trimmed();
+    if (mime.isEmpty())
+        mime = QByteArrayLiteral("application/octet-stream");
+    return {std::move(form.file->bytes), mime, cacheControlOf(QString::fromUtf8(form.fields.value("cacheControl")))};
+}
+
+// "attachment" with the key's last segment as the file name (RFC 6266).
+QByteArray attachment(const QString &key)
+{
+    return "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(key.section(u'/', -1));
 }
 
 QString objectId(const QString &bucket, const QString &key)
@@ -236,22 +277,23 @@ HttpReply StorageService::upload(const HttpRequest &request, const Bucket &bucke
     const Caller who = caller(request);
     if (!mayWrite(bucket, key, who))
         throw refused();
-    if (request.body.size() > bucket.maxSize)
+    const Upload object = uploadOf(request);
+    if (object.bytes.size() > bucket.maxSize)
         throw storageError(413, QStringLiteral("EntityTooLarge"), QStringLiteral("Payload too large"),
                            QStringLiteral("The object exceeded the maximum allowed size"));
-    const QByteArray mime = mimeOf(request);
-    if (!bucket.onlyMime.isEmpty() && mime != bucket.onlyMime)
-        throw storageError(415, QStringLiteral("InvalidMimeType"), QStringLiteral("invalid_mime_type"),
-                           QStringLiteral("mime type %1 is not supported").arg(QString::fromUtf8(mime.left(100))));
-    const bool upsert = request.header("x-upsert") == "true";
+    if (bucket.pngOnly && object.mime != "image/png")
+        throw invalidMime(QStringLiteral("mime type %1 is not supported").arg(QString::fromUtf8(object.mime.left(100))));
+    if (bucket.pngOnly && !object.bytes.startsWith(pngSignature))
+        throw invalidMime(QStringLiteral("The object is not a PNG image"));
+    // No bucket takes an upsert: an existing key stays as it is.
     Transaction transaction(m_db);
     const bool exists = !m_db.scalar(QStringLiteral("SELECT 1 FROM storage_objects WHERE bucket = ? AND key = ?"),
                                      {bucket.name, key})
                              .isNull();
-    if (exists && !upsert)
+    if (exists)
         throw storageError(409, QStringLiteral("KeyAlreadyExists"), QStringLiteral("Duplicate"),
                            QStringLiteral("The resource already exists"));
-    store(bucket.name, key, mime, request.body, cacheControlOf(request), who.userId);
+    store(bucket.name, key, object.mime, object.bytes, object.cacheControl, who.userId);
     transaction.commit();
     const QJsonObject body{{"Id", objectId(bucket.name, key)}, {"Key", bucket.name + u'/' + key}};
     return HttpReply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -277,6 +319,10 @@ HttpReply StorageService::download(const HttpRequest &request, const Bucket &buc
                                          .toString(QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
                                          .toLatin1());
     reply.setHeader("Accept-Ranges", "bytes");
+    // The stored type is the uploader's: browsers must not guess another, nor show private files in place.
+    reply.setHeader("X-Content-Type-Options", "nosniff");
+    if (!bucket.isPublic)
+        reply.setHeader("Content-Disposition", attachment(key));
     return reply;
 }
 
@@ -285,8 +331,7 @@ HttpReply StorageService::remove(const HttpRequest &request, const Bucket &bucke
     const Caller who = caller(request);
     const QJsonValue prefixes = QJsonDocument::fromJson(request.body).object().value("prefixes");
     if (!prefixes.isArray() || prefixes.toArray().isEmpty())
-        throw storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Bad Request"),
-                           QStringLiteral("body must have required property 'prefixes'"));
+        throw badRequest(QStringLiteral("body must have required property 'prefixes'"));
     QJsonArray removed;
     Transaction transaction(m_db);
     QStringList gone;

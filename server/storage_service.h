@@ -13,7 +13,9 @@ class Database;
 //! The storage service (`/storage/v1`): objects in the buckets `project-files` (members read,
 //! editors write), `avatars`, `project-logos` and `workspace-logos` (anyone reads; the owner,
 //! managers or workspace admins write). Keys are checked segment by segment; bytes live in
-//! \a blobDir under a hash of bucket and key, never under a path made from the key.
+//! \a blobDir under a hash of bucket and key, never under a path made from the key. An upload is
+//! the request's body, or the file part when the body is a multipart form; no upload replaces
+//! an object.
 class StorageService
 {
 public:
@@ -36,7 +38,7 @@ public:
         QString name;
         bool isPublic = false;
         qint64 maxSize = 0;
-        QByteArray onlyMime; //!< empty: any content type
+        bool pngOnly = false; //!< PNG images only; otherwise any content type
     };
 
 private:

@@ -46,7 +46,35 @@ std::variant<Hosted::BackendError, T> outcome(QCoro::Task<T> task)
     }
 }
 
-const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+const QByteArray png = pngSignature + QByteArray(64, 'p');
+const QByteArray boundary = "----FormBoundary7MA4YWxkTrZu0gW";
+
+//! The headers of the form's field \a name.
+QByteArray field(const QByteArray &name)
+{
+    return "Content-Disposition: form-data; name=\"" + name + "\"\r\n";
+}
+
+//! The headers of a file part as a browser sends a Blob, of content type \a type if any.
+QByteArray filePart(const QByteArray &type)
+{
+    return "Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+           + (type.isEmpty() ? QByteArray() : "Content-Type: " + type + "\r\n");
+}
+
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+//! A multipart form of \a parts ({headers, content}) as a browser's FormData sends it.
+QByteArray form(const Headers &parts)
+{
+    QByteArray body;
+    for (const auto &[headers, content] : parts)
+        body += "--" + boundary + "\r\n" + headers + "\r\n" + content + "\r\n";
+    return body + "--" + boundary + "--\r\n";
+}
+
+const QByteArray formType = "multipart/form-data; boundary=" + boundary;
 
 } // namespace
 
@@ -154,8 +182,11 @@ private Q_SLOTS:
         editor.send("POST", "/storage/v1/object/avatars/" + m_ids["editor"] + "/photo-2.png", png, {{"Content-Type", "image/png"}});
 
         const QString resolved = QString(path).replace("$P", m_project).replace("$E", m_ids["editor"]).replace("$W", m_workspace);
+        QByteArray body(size, 'b');
+        if (contentType == "image/png")
+            body.replace(0, pngSignature.size(), pngSignature);
         const HttpClient::Reply reply = who.isEmpty() ? bare(method, resolved)
-                                                      : as(who).send(method, resolved, QByteArray(size, 'b'), {{"Content-Type", contentType}});
+                                                      : as(who).send(method, resolved, body, {{"Content-Type", contentType}});
         if (status.isEmpty()) {
             QCOMPARE(reply.status, 200);
             if (method == "GET")
@@ -167,6 +198,172 @@ private Q_SLOTS:
         QCOMPARE(reply.code(), code);
         // A refusal never carries the object.
         QVERIFY(!reply.body.contains("hello"));
+    }
+
+    void multipartStored_data()
+    {
+        QTest::addColumn<QString>("bucket");
+        QTest::addColumn<QByteArray>("contentType"); // of the request
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("bytes"); // what the object must hold
+        QTest::addColumn<QByteArray>("mime");
+        QTest::addColumn<QByteArray>("cacheControl");
+        const QByteArray text = "a,b\n1,2\n";
+        QTest::newRow("typed file part, cacheControl first")
+            << "project-files" << formType << form({{field("cacheControl"), "3600"}, {filePart("text/csv"), text}})
+            << text << QByteArray("text/csv") << QByteArray("max-age=3600");
+        QTest::newRow("file part without a type")
+            << "project-files" << formType << form({{field("cacheControl"), "60"}, {filePart({}), text}})
+            << text << QByteArray("application/octet-stream") << QByteArray("max-age=60");
+        QTest::newRow("contentType field for an untyped part")
+            << "project-files" << formType
+            << form({{field("cacheControl"), "60"}, {field("contentType"), "application/pdf"}, {filePart({}), text}})
+            << text << QByteArray("application/pdf") << QByteArray("max-age=60");
+        QTest::newRow("the part's type before the field")
+            << "project-files" << formType
+            << form({{field("contentType"), "text/html"}, {filePart("text/plain"), text}})
+            << text << QByteArray("text/plain") << QByteArray("no-cache");
+        QTest::newRow("cacheControl last")
+            << "project-files" << formType << form({{filePart("text/plain"), text}, {field("cacheControl"), "120"}})
+            << text << QByteArray("text/plain") << QByteArray("max-age=120");
+        const QByteArray lines = "\r\nfirst\r\n\r\n--\r\nlast\r\n";
+        QTest::newRow("CRLF inside the bytes")
+            << "project-files" << formType << form({{field("cacheControl"), "3600"}, {filePart("text/plain"), lines}})
+            << lines << QByteArray("text/plain") << QByteArray("max-age=3600");
+        // Only CRLF, two dashes and the whole boundary end a part.
+        const QByteArray lookalike = "x--" + boundary + "--\r\nx--" + boundary + "\r\n--" + boundary.chopped(1) + "\r\n";
+        QTest::newRow("boundary inside the bytes")
+            << "project-files" << formType << form({{field("cacheControl"), "3600"}, {filePart("text/plain"), lookalike}})
+            << lookalike << QByteArray("text/plain") << QByteArray("max-age=3600");
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char(i * 7));
+        QTest::newRow("binary bytes, quoted boundary")
+            << "project-files" << "multipart/form-data; boundary=\"" + boundary + "\"" << form({{filePart("application/octet-stream"), binary}})
+            << binary << QByteArray("application/octet-stream") << QByteArray("no-cache");
+        QTest::newRow("empty file")
+            << "project-files" << formType << form({{filePart("text/plain"), {}}})
+            << QByteArray() << QByteArray("text/plain") << QByteArray("no-cache");
+        // The limit is the part's, not the whole body's.
+        const QByteArray fullImage = pngSignature + QByteArray(2 * 1024 * 1024 - pngSignature.size(), 'p');
+        QTest::newRow("image at the bucket's limit")
+            << "avatars" << formType << form({{field("cacheControl"), "31536000"}, {filePart("image/png"), fullImage}})
+            << fullImage << QByteArray("image/png") << QByteArray("max-age=31536000");
+    }
+    void multipartStored()
+    {
+        QFETCH(QString, bucket);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, mime);
+        QFETCH(QByteArray, cacheControl);
+        const QString key = ownerIn(bucket) + "/form-" + QString::number(++m_keys) + ".bin";
+        const HttpClient::Reply uploaded = as("editor").send("POST", "/storage/v1/object/" + bucket + "/" + key, body,
+                                                             {{"Content-Type", contentType}});
+        QCOMPARE(uploaded.status, 200);
+        QCOMPARE(uploaded.json()["Key"].toString(), bucket + "/" + key);
+        const HttpClient::Reply object = as("editor").get("/storage/v1/object/" + bucket + "/" + key);
+        QCOMPARE(object.status, 200);
+        QCOMPARE(object.body, bytes);
+        QCOMPARE(object.header("Content-Type"), mime);
+        QCOMPARE(object.header("Cache-Control"), cacheControl);
+    }
+
+    void uploadRefused_data()
+    {
+        QTest::addColumn<QString>("bucket");
+        QTest::addColumn<QByteArray>("existing"); // the object already at the key; empty: none
+        QTest::addColumn<Headers>("headers");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("status"); // the body's statusCode
+        QTest::addColumn<QString>("code");
+        const QByteArray gif = "GIF89a" + QByteArray(32, 'g');
+        QTest::newRow("upsert over a project file")
+            << "project-files" << QByteArray("first") << Headers{{"Content-Type", "text/html"}, {"x-upsert", "true"}}
+            << QByteArray("<script>alert(1)</script>") << "409" << "KeyAlreadyExists";
+        QTest::newRow("upsert over an avatar")
+            << "avatars" << png << Headers{{"Content-Type", "image/png"}, {"x-upsert", "true"}}
+            << pngSignature + QByteArray(8, 'q') << "409" << "KeyAlreadyExists";
+        QTest::newRow("upsert as a form")
+            << "project-files" << QByteArray("first") << Headers{{"Content-Type", formType}, {"x-upsert", "true"}}
+            << form({{filePart("text/plain"), "second"}}) << "409" << "KeyAlreadyExists";
+        QTest::newRow("avatar that is no png")
+            << "avatars" << QByteArray() << Headers{{"Content-Type", "image/png"}} << gif << "415" << "InvalidMimeType";
+        QTest::newRow("form with a non-png avatar")
+            << "avatars" << QByteArray() << Headers{{"Content-Type", formType}} << form({{filePart("image/png"), gif}})
+            << "415" << "InvalidMimeType";
+        QTest::newRow("form without a file part")
+            << "project-files" << QByteArray() << Headers{{"Content-Type", formType}}
+            << form({{field("cacheControl"), "3600"}, {field("contentType"), "text/plain"}}) << "400" << "InvalidRequest";
+        QTest::newRow("form without a boundary")
+            << "project-files" << QByteArray() << Headers{{"Content-Type", "multipart/form-data"}}
+            << form({{filePart("text/plain"), "data"}}) << "400" << "InvalidRequest";
+        QTest::newRow("form with another boundary")
+            << "project-files" << QByteArray() << Headers{{"Content-Type", "multipart/form-data; boundary=other"}}
+            << form({{filePart("text/plain"), "data"}}) << "400" << "InvalidRequest";
+        QTest::newRow("form cut before its end")
+            << "project-files" << QByteArray() << Headers{{"Content-Type", formType}}
+            << form({{filePart("text/plain"), "data"}}).chopped(boundary.size() + 6) << "400" << "InvalidRequest";
+        QTest::newRow("form part without its blank line")
+            << "project-files" << QByteArray() << Headers{{"Content-Type", formType}}
+            << "--" + boundary + "\r\n" + filePart("text/plain") + "data\r\n--" + boundary + "--\r\n" << "400" << "InvalidRequest";
+        QTest::newRow("form part over the limit")
+            << "avatars" << QByteArray() << Headers{{"Content-Type", formType}}
+            << form({{filePart("image/png"), pngSignature + QByteArray(2 * 1024 * 1024 + 1 - pngSignature.size(), 'p')}})
+            << "413" << "EntityTooLarge";
+    }
+    void uploadRefused()
+    {
+        QFETCH(QString, bucket);
+        QFETCH(QByteArray, existing);
+        QFETCH(Headers, headers);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, status);
+        QFETCH(QString, code);
+        const QString path = "/storage/v1/object/" + bucket + "/" + ownerIn(bucket) + "/refused-" + QString::number(++m_keys) + ".png";
+        const QByteArray existingType = bucket == "avatars" ? "image/png" : "text/plain";
+        if (!existing.isEmpty())
+            QCOMPARE(as("editor").send("POST", path, existing, {{"Content-Type", existingType}}).status, 200);
+
+        const HttpClient::Reply reply = as("editor").send("POST", path, body, headers);
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.json()["statusCode"].toString(), status);
+        QCOMPARE(reply.code(), code);
+        const HttpClient::Reply object = as("editor").get(path);
+        if (existing.isEmpty()) {
+            QCOMPARE(object.status, 400);
+            QCOMPARE(object.code(), "NoSuchKey");
+        } else {
+            QCOMPARE(object.status, 200);
+            QCOMPARE(object.body, existing);
+            QCOMPARE(object.header("Content-Type"), existingType);
+        }
+    }
+
+    void servedHeaders_data()
+    {
+        QTest::addColumn<QString>("path"); // $P the project, $E the editor
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::newRow("private object") << "/storage/v1/object/project-files/$P/blob-3/Plan%20v2%20(final).html"
+                                        << QByteArray("attachment; filename*=UTF-8''Plan%20v2%20%28final%29.html");
+        QTest::newRow("private object, authenticated path")
+            << "/storage/v1/object/authenticated/project-files/$P/blob-3/Plan%20v2%20(final).html"
+            << QByteArray("attachment; filename*=UTF-8''Plan%20v2%20%28final%29.html");
+        QTest::newRow("public image") << "/storage/v1/object/public/avatars/$E/photo-4.png" << QByteArray();
+    }
+    void servedHeaders()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, disposition);
+        HttpClient editor = as("editor");
+        editor.send("POST", "/storage/v1/object/project-files/" + m_project + "/blob-3/Plan%20v2%20(final).html",
+                    "<html><script>alert(1)</script></html>", {{"Content-Type", "text/html"}});
+        editor.send("POST", "/storage/v1/object/avatars/" + m_ids["editor"] + "/photo-4.png", png, {{"Content-Type", "image/png"}});
+        const HttpClient::Reply object = editor.get(QString(path).replace("$P", m_project).replace("$E", m_ids["editor"]));
+        QCOMPARE(object.status, 200);
+        QCOMPARE(object.header("X-Content-Type-Options"), "nosniff");
+        QCOMPARE(object.header("Content-Disposition"), disposition);
     }
 
     void keysRefused_data()
@@ -210,6 +407,9 @@ private:
         return client;
     }
 
+    //! The first key segment the editor may write under in \a bucket.
+    QString ownerIn(const QString &bucket) const { return bucket == "avatars" ? m_ids["editor"] : m_project; }
+
     //! Sends \a path exactly as given (an HTTP library would resolve dot segments first) with the
     //! editor's token; the status and the JSON body.
     std::pair<int, QJsonObject> raw(const QByteArray &method, const QByteArray &path, const QByteArray &body)
@@ -252,6 +452,7 @@ private:
     QHash<QString, QString> m_ids;
     QHash<QString, QByteArray> m_tokens;
     QString m_workspace, m_project;
+    int m_keys = 0;
 };
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -640,7 +640,7 @@ void TestWebApi::deleteProject()
     const Turn turn = queueTurn("dev", project, "chat", "Hello");
     const QList<std::pair<QByteArray, QByteArray>> png{{"content-type", "image/png"}};
     QCOMPARE(clientFor("dev").send("POST", "/storage/v1/object/project-files/" + project + "/blob-1/a.txt", "doomed").status, 200);
-    QCOMPARE(clientFor("po").send("POST", "/storage/v1/object/project-logos/" + project + "/logo-1.png", "\x89PNG", png).status, 200);
+    QCOMPARE(clientFor("po").send("POST", "/storage/v1/object/project-logos/" + project + "/logo-1.png", QByteArray("\x89PNG\r\n\x1a\n", 8), png).status, 200);
     const QString kept = "/storage/v1/object/project-files/" + m_project + "/blob-1/a.txt";
     QCOMPARE(clientFor("dev").send("POST", kept, "kept").status, 200);
     const QDir blobs(m_server.dataDir() + "/storage");
