@@ -285,8 +285,8 @@ private:
     }
 
     //! Counts a join of \a topic; the refusal when the connection joins too fast or would hold
-    //! too many channels.
-    QString overLimit(const QString &topic)
+    //! too many channels or subscriptions.
+    QString overLimit(const QString &topic, const QJsonObject &config)
     {
         const JoinLimits &limits = m_hub->m_joinLimits;
         const auto now = std::chrono::steady_clock::now();
@@ -298,6 +298,8 @@ private:
             return QStringLiteral("ClientJoinRateLimitReached: Too many joins per second");
         if (!m_channels.contains(topic) && int(m_channels.size()) >= limits.channels)
             return QStringLiteral("ChannelRateLimitReached: Too many channels");
+        if (config.value(QStringLiteral("postgres_changes")).toArray().size() > limits.subscriptions)
+            return QStringLiteral("ChannelRateLimitReached: Too many postgres_changes in one channel");
         return {};
     }
 
@@ -329,7 +331,8 @@ private:
                    reason(QStringLiteral("TopicNameRequired: You must provide a topic name")));
             return;
         }
-        const QString limited = overLimit(message.topic);
+        const QJsonObject config = message.payload.value(QStringLiteral("config")).toObject();
+        const QString limited = overLimit(message.topic, config);
         if (!limited.isEmpty()) {
             answer(message, QStringLiteral("error"), reason(limited));
             return;
@@ -342,7 +345,6 @@ private:
                 break;
             }
         }
-        const QJsonObject config = message.payload.value(QStringLiteral("config")).toObject();
         const bool isPrivate = flag(config.value(QStringLiteral("private")));
         const RealtimeAuth auth = m_hub->m_rules.verifyToken(token);
         const QString refused = auth.error.isEmpty() ? refusal(name, auth.userId, isPrivate) : auth.error;

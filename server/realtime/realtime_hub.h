@@ -49,6 +49,7 @@ struct JoinLimits {
     int channels = 100; //!< channels open at once
     int joins = 100;    //!< join attempts, refused ones included, within \a window
     std::chrono::milliseconds window{1000};
+    int subscriptions = 100; //!< postgres_changes entries in one join
 };
 
 class RealtimeConnection;

@@ -15,6 +15,15 @@ QJsonObject changesConfig(const QJsonArray &changes, const QJsonObject &broadcas
     return {{"broadcast", broadcast}, {"postgres_changes", changes}, {"private", isPrivate}};
 }
 
+//! \a count subscriptions to file changes, each for another project.
+QJsonArray fileChanges(int count)
+{
+    QJsonArray changes;
+    for (int i = 0; i < count; ++i)
+        changes.append(QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "files"}, {"filter", "project_id=eq.p" + QString::number(i)}});
+    return changes;
+}
+
 QString status(const std::optional<Message> &reply)
 {
     return reply ? reply->payload.value("status").toString() : QStringLiteral("<none>");
@@ -150,29 +159,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("joins");
-        QTest::addColumn<QStringList>("topics"); // joined in order; all but the last succeed
+        QTest::addColumn<QStringList>("topics"); // joined in order, each with 3 subscriptions; all but the last succeed
+        QTest::addColumn<int>("lastSubscriptions");
         QTest::addColumn<QString>("reason");
         const QString tooMany = "ChannelRateLimitReached: Too many channels";
         const QString tooFast = "ClientJoinRateLimitReached: Too many joins per second";
-        QTest::addRow("one channel too many") << 3 << 100 << QStringList{"a", "b", "c", "d"} << tooMany;
-        QTest::addRow("rejoins take no new channel") << 2 << 100 << QStringList{"a", "b", "a", "b", "c"} << tooMany;
-        QTest::addRow("one join too many") << 100 << 3 << QStringList{"a", "a", "a", "a"} << tooFast;
-        QTest::addRow("too fast before too many") << 3 << 3 << QStringList{"a", "b", "c", "d"} << tooFast;
+        QTest::addRow("one channel too many") << 3 << 100 << QStringList{"a", "b", "c", "d"} << 3 << tooMany;
+        QTest::addRow("rejoins take no new channel") << 2 << 100 << QStringList{"a", "b", "a", "b", "c"} << 3 << tooMany;
+        QTest::addRow("one join too many") << 100 << 3 << QStringList{"a", "a", "a", "a"} << 3 << tooFast;
+        QTest::addRow("too fast before too many") << 3 << 3 << QStringList{"a", "b", "c", "d"} << 3 << tooFast;
+        QTest::addRow("one subscription too many") << 100 << 100 << QStringList{"a", "b"} << 4
+                                                   << "ChannelRateLimitReached: Too many postgres_changes in one channel";
     }
     void joinLimited()
     {
         QFETCH(int, channels);
         QFETCH(int, joins);
         QFETCH(QStringList, topics);
+        QFETCH(int, lastSubscriptions);
         QFETCH(QString, reason);
-        m_fixture->hub()->setJoinLimits({channels, joins, std::chrono::minutes(1)});
+        m_fixture->hub()->setJoinLimits({channels, joins, std::chrono::minutes(1), 3});
         RawClient client(m_fixture->socketUrl());
         QVERIFY(client.waitConnected());
         const QString token = m_fixture->token("alice");
         const QString refused = "realtime:" + topics.takeLast();
         for (int i = 0; i < topics.size(); ++i)
-            QCOMPARE(status(client.join("realtime:" + topics[i], token, changesConfig({}), QString::number(i + 1))), "ok");
-        const auto reply = client.join(refused, token, changesConfig({}), "99");
+            QCOMPARE(status(client.join("realtime:" + topics[i], token, changesConfig(fileChanges(3)), QString::number(i + 1))), "ok");
+        const auto reply = client.join(refused, token, changesConfig(fileChanges(lastSubscriptions)), "99");
         QCOMPARE(status(reply), "error");
         QCOMPARE(::reason(reply), reason);
         // The refused channel was not opened; the connection and the others go on.
