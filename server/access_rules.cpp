@@ -1,9 +1,13 @@
 #include "access_rules.h"
 
+#include "json_text.h"
+#include "storage_service.h"
 #include "values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 namespace Server {
 
@@ -59,17 +63,33 @@ QJsonObject jsonObjectOf(const QJsonValue &value)
     return QJsonDocument::fromJson(value.toString().toUtf8()).object();
 }
 
-// The text with its first "**Status:**" line removed, or a null string when it has none.
-QString withoutStatusLine(const QString &text)
+const QLatin1String statusMark("**Status:**");
+const QString statusSeparator = QStringLiteral(" \u00B7 ");
+
+// Whether \a path is a storage key below "<prefix>/" (null clears the path and passes).
+bool isKeyUnder(const QJsonValue &path, const QString &prefix)
 {
-    QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].contains(QLatin1String("**Status:**"))) {
-            lines.removeAt(i);
-            return lines.join(u'\n');
-        }
-    }
-    return {};
+    if (path.isNull())
+        return true;
+    const QString key = path.toString();
+    return StorageService::validKey(key) && key.startsWith(prefix + u'/');
+}
+
+// The stored form of a member's \a roles, normalised; refuses anything but project roles.
+QString checkedRoles(const QJsonValue &roles, const Caller &caller)
+{
+    const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(roles.toArray());
+    if (!normalised || !(roles.isArray() || roles.isUndefined()))
+        AccessRules::refuse(caller, QStringLiteral("Roles must be project roles."));
+    return JsonText::compact(*normalised);
+}
+
+// Whether the status label (the client writes "In progress" for in_progress) names \a status,
+// a status word of lower-case letters and digits joined by "_".
+bool labelNames(const QString &label, const QString &status)
+{
+    static const QRegularExpression word(QStringLiteral("^[a-z0-9]+(?:_[a-z0-9]+)*$"));
+    return word.match(status).hasMatch() && label.toLower().replace(u' ', u'_') == status;
 }
 
 } // namespace
@@ -78,6 +98,32 @@ const QStringList &AccessRules::roleOrder()
 {
     static const QStringList roles{"po", "pm", "ba", "designer", "tech-lead", "developer", "qa", "devops", "stakeholder"};
     return roles;
+}
+
+std::optional<QJsonArray> AccessRules::normalisedRoles(const QJsonArray &roles)
+{
+    for (const QJsonValue &role : roles) {
+        if (!roleOrder().contains(role.toString()))
+            return std::nullopt;
+    }
+    QJsonArray normalised;
+    for (const QString &role : roleOrder()) {
+        if (roles.contains(role))
+            normalised.append(role);
+    }
+    return normalised;
+}
+
+bool AccessRules::isProjectName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    while (graphemes.toNextBoundary() >= 0)
+        ++count;
+    return count <= maxProjectName;
 }
 
 AccessRules::AccessRules(Database &db)
@@ -196,8 +242,7 @@ bool AccessRules::ownsStory(const QJsonObject &story, const QString &userId) con
     return std::any_of(names.begin(), names.end(), [&](const QString &n) { return n.compare(owner, Qt::CaseInsensitive) == 0; });
 }
 
-void AccessRules::checkInsert(const Table &table, const QJsonObject &row, SqlRow &values, const Caller &caller,
-                              WriteState &state)
+void AccessRules::checkInsert(const Table &table, const QJsonObject &row, SqlRow &values, const Caller &caller)
 {
     if (!caller.isUser())
         refuse(caller, QStringLiteral("Sign in to change anything."));
@@ -214,7 +259,7 @@ void AccessRules::checkInsert(const Table &table, const QJsonObject &row, SqlRow
                    .toString() != QLatin1String("folder"))
             refuse(caller, QStringLiteral("A file's parent must be a folder of the same project."));
     } else if (name == QLatin1String("file_versions")) {
-        checkVersionInsert(row, caller, m, state);
+        checkVersionInsert(row, caller, m);
     } else if (name == QLatin1String("project_records")) {
         checkRecord(row, caller, m, false);
         values.insert("written_by", me);
@@ -242,40 +287,81 @@ void AccessRules::checkInsert(const Table &table, const QJsonObject &row, SqlRow
     } else if (name == QLatin1String("project_members")) {
         if (!m.manager())
             refuse(caller, QStringLiteral("Only the project's admins and PM can add people."));
+        // Without a workspace nobody shares one with the project: only its creation adds members.
         const QString workspace = m_db.scalar(QStringLiteral("SELECT workspace_id FROM projects WHERE id = ?"), {projectId}).toString();
-        if (!workspace.isEmpty() && workspaceRole(workspace, row.value("user_id").toString()).isEmpty())
-            refuse(caller, QStringLiteral("Only members of the workspace can join its projects."));
-        for (const QJsonValue &role : row.value("roles").toArray()) {
-            if (!roleOrder().contains(role.toString()))
-                refuse(caller, QStringLiteral("\"%1\" is not a project role.").arg(role.toString().left(40)));
-        }
+        if (workspace.isEmpty() || workspaceRole(workspace, row.value("user_id").toString()).isEmpty())
+            refuse(caller, QStringLiteral("Only members of the project's workspace can join it."));
+        values.insert("roles", checkedRoles(row.value("roles"), caller));
     } else {
         refuse(caller, QStringLiteral("Only the server adds rows to %1.").arg(name));
     }
 }
 
-void AccessRules::checkVersionInsert(const QJsonObject &row, const Caller &caller, const Membership &m, WriteState &state)
+void AccessRules::checkVersionInsert(const QJsonObject &row, const Caller &caller, const Membership &m)
 {
     if (!m.editor())
         refuse(caller, QStringLiteral("Only people who can edit this project can write versions."));
     const QString projectId = row.value("project_id").toString();
     const QString fileId = row.value("file_id").toString();
-    const QString fileKey = projectId + u'/' + fileId;
     const qint64 highest = m_db.scalar(QStringLiteral("SELECT coalesce(max(v), 0) FROM file_versions WHERE project_id = ? AND file_id = ?"),
                                        {projectId, fileId})
                                .toLongLong();
-    if (!state.fileHadVersions.contains(fileKey))
-        state.fileHadVersions.insert(fileKey, highest > 0);
     if (row.value("v").toInteger() != highest + 1)
         throw restError(409, QStringLiteral("23505"), QStringLiteral("Someone else saved a version of this file first."),
                         QStringLiteral("The next version is %1.").arg(highest + 1));
     const QString status = row.value("status").toString();
     if (status != QLatin1String("draft") && status != QLatin1String("approved"))
         refuse(caller, QStringLiteral("A version is either a draft or approved."));
-    if (state.fileHadVersions.value(fileKey))
-        return checkVersionUpdate({{"status", "draft"}, {"file_id", fileId}, {"project_id", projectId}},
-                                  row, status == QLatin1String("approved") ? QSet<QString>{"status", "author"} : QSet<QString>{"author"},
-                                  caller, m);
+    const QString docRole = m_db.scalar(QStringLiteral("SELECT doc_role FROM files WHERE project_id = ? AND id = ?"), {projectId, fileId})
+                                .toString();
+    if (restoresDeleted(row, docRole, caller.userId))
+        return;
+    checkAuthor(row.value("author").toString(), caller);
+    if (status == QLatin1String("approved") && !m.approves(docRole))
+        refuse(caller, QStringLiteral("You can't approve this document."));
+}
+
+void AccessRules::checkAuthor(const QString &author, const Caller &caller) const
+{
+    if (author != QLatin1String("Vantoly") && !namesOf(caller.userId).contains(author))
+        refuse(caller, QStringLiteral("A version's author must be you."));
+}
+
+void AccessRules::keepForUndo(const QJsonObject &file, const QString &userId)
+{
+    const QString projectId = file.value("project_id").toString();
+    const qint64 now = Database::nowMicros();
+    const qint64 window = std::chrono::duration_cast<std::chrono::microseconds>(undoWindow).count();
+    m_db.exec(QStringLiteral("DELETE FROM kept_versions WHERE deleted_at < ?"), {now - window});
+    const QString subtree = QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT ? UNION SELECT f.id FROM files f JOIN subtree s "
+                                           "ON f.parent_id = s.id WHERE f.project_id = ?) ");
+    const QString fileId = file.value("id").toString();
+    m_db.exec(subtree + QStringLiteral("DELETE FROM kept_versions WHERE deleted_by = ? AND project_id = ? AND file_id IN (SELECT id FROM subtree)"),
+              {fileId, projectId, userId, projectId});
+    m_db.exec(subtree + QStringLiteral("INSERT INTO kept_versions (deleted_by, project_id, file_id, v, doc_role, status, content, "
+                                       "note, author, date, built_from, deleted_at) SELECT ?, v.project_id, v.file_id, v.v, "
+                                       "f.doc_role, v.status, v.content, v.note, v.author, v.date, v.built_from, ? FROM "
+                                       "file_versions v JOIN files f ON f.project_id = v.project_id AND f.id = v.file_id "
+                                       "WHERE v.project_id = ? AND v.file_id IN (SELECT id FROM subtree)"),
+              {fileId, projectId, userId, now, projectId});
+}
+
+bool AccessRules::restoresDeleted(const QJsonObject &row, const QString &docRole, const QString &userId)
+{
+    const qint64 window = std::chrono::duration_cast<std::chrono::microseconds>(undoWindow).count();
+    QSqlQuery kept = m_db.exec(QStringLiteral("SELECT status, content, note, author, date, built_from, doc_role FROM kept_versions "
+                                              "WHERE deleted_by = ? AND project_id = ? AND file_id = ? AND v = ? AND deleted_at >= ?"),
+                               {userId, row.value("project_id").toString(), row.value("file_id").toString(),
+                                row.value("v").toInteger(), Database::nowMicros() - window});
+    if (!kept.next())
+        return false;
+    // The client writes a missing list of sources as [].
+    const auto builtFrom = [](const QJsonValue &value) { return value.isArray() ? value.toArray() : QJsonArray(); };
+    return kept.value(0).toString() == row.value("status").toString() && kept.value(1).toString() == row.value("content").toString()
+        && kept.value(2).toString() == row.value("note").toString() && kept.value(3).toString() == row.value("author").toString()
+        && kept.value(4).toString() == row.value("date").toString()
+        && QJsonDocument::fromJson(kept.value(5).toByteArray()).array() == builtFrom(row.value("built_from"))
+        && kept.value(6).toString() == docRole;
 }
 
 void AccessRules::checkVersionUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
@@ -288,11 +374,8 @@ void AccessRules::checkVersionUpdate(const QJsonObject &old, const QJsonObject &
     const QString docRole = fileFound ? file.value(0).toString() : QString();
     const bool wasDraft = old.value("status").toString() == QLatin1String("draft");
     const QString newStatus = updated.value("status").toString();
-    if (changed.contains("author")) {
-        const QString author = updated.value("author").toString();
-        if (author != QLatin1String("Vantoly") && !namesOf(caller.userId).contains(author))
-            refuse(caller, QStringLiteral("A version's author must be you."));
-    }
+    if (changed.contains("author"))
+        checkAuthor(updated.value("author").toString(), caller);
     if (wasDraft && newStatus == QLatin1String("approved")) {
         if (!m.approves(docRole))
             refuse(caller, QStringLiteral("You can't approve this document."));
@@ -308,15 +391,68 @@ void AccessRules::checkVersionUpdate(const QJsonObject &old, const QJsonObject &
         const qint64 latest = m_db.scalar(QStringLiteral("SELECT max(v) FROM file_versions WHERE project_id = ? AND file_id = ?"),
                                           {projectId, fileId})
                                   .toLongLong();
-        const QString before = withoutStatusLine(old.value("content").toString());
-        const bool onlyStatusLine = !before.isNull() && before == withoutStatusLine(updated.value("content").toString());
-        const bool allowed = m.editor() || ownsStory(QJsonDocument::fromJson(file.value(1).toByteArray()).object(), caller.userId);
-        if (docRole == QLatin1String("story") && old.value("v").toInteger() == latest && onlyStatusLine && allowed && m.member)
+        if (docRole == QLatin1String("story") && old.value("v").toInteger() == latest && m.member
+            && isStatusLineEdit(old.value("content").toString(), updated.value("content").toString(), projectId,
+                                QJsonDocument::fromJson(file.value(1).toByteArray()).object(), caller, m))
             return;
     }
     if (changed.isEmpty() && m.member)
         return;
     refuse(caller, QStringLiteral("An approved version can't be changed."));
+}
+
+bool AccessRules::isStatusLineEdit(const QString &before, const QString &after, const QString &projectId,
+                                   const QJsonObject &story, const Caller &caller, const Membership &m) const
+{
+    const QStringList old = before.split(u'\n');
+    const QStringList now = after.split(u'\n');
+    const auto line = std::find_if(old.cbegin(), old.cend(), [](const QString &l) { return l.startsWith(statusMark); });
+    if (line == old.cend() || old.size() != now.size())
+        return false;
+    const qsizetype at = line - old.cbegin();
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        if (i != at && old[i] != now[i])
+            return false;
+    }
+    if (!now[at].startsWith(statusMark))
+        return false;
+    if (m.editor())
+        return true;
+    if (!ownsStory(story, caller.userId))
+        return false;
+    // "**Status:** <label of the story's status>", then the line's old ending or the one the client builds.
+    static const QRegularExpression ownersLine(QStringLiteral("^\\*\\*Status:\\*\\* ([A-Za-z0-9]+(?: [A-Za-z0-9]+)*)(.*)$"));
+    const QRegularExpressionMatch match = ownersLine.match(now[at]);
+    if (!match.hasMatch() || !labelNames(match.captured(1), story.value("status").toString()))
+        return false;
+    const QString tail = match.captured(2);
+    const qsizetype oldTail = old[at].indexOf(statusSeparator);
+    return tail == (oldTail < 0 ? QString() : old[at].mid(oldTail)) || statusLineTails(projectId, story).contains(tail);
+}
+
+QStringList AccessRules::statusLineTails(const QString &projectId, const QJsonObject &story) const
+{
+    const QString owner = story.value("owner").toString();
+    QStringList shown{owner.isEmpty() ? QStringLiteral("Unassigned") : owner};
+    if (!owner.isEmpty()) {
+        // The owner's name: the person the owner id names, or a member the owner text names.
+        QSqlQuery names = m_db.exec(QStringLiteral("SELECT p.name FROM profiles p WHERE p.id = ? OR ((lower(p.name) = lower(?) OR "
+                                                   "lower(p.short) = lower(?)) AND EXISTS (SELECT 1 FROM project_members pm "
+                                                   "WHERE pm.project_id = ? AND pm.user_id = p.id))"),
+                                    {owner, owner, owner, projectId});
+        while (names.next())
+            shown.append(names.value(0).toString());
+    }
+    QString fields = statusSeparator + QStringLiteral("**Points:** ") + QString::number(story.value("points").toInteger());
+    for (const auto &[key, label] : {std::pair{"epic", "Epic"}, std::pair{"release", "Release"}}) {
+        const QString value = story.value(QLatin1String(key)).toString();
+        if (!value.isEmpty())
+            fields += statusSeparator + QStringLiteral("**%1:** ").arg(QLatin1String(label)) + value;
+    }
+    QStringList tails;
+    for (const QString &name : std::as_const(shown))
+        tails.append(statusSeparator + QStringLiteral("**Owner:** ") + name + fields);
+    return tails;
 }
 
 void AccessRules::checkFileUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
@@ -453,6 +589,8 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
     };
     if (name == QLatin1String("profiles")) {
         only({"avatar_path"}, QStringLiteral("Only your photo can be changed here."));
+        if (changed.contains("avatar_path") && !isKeyUnder(updated.value("avatar_path"), old.value("id").toString()))
+            refuse(caller, QStringLiteral("Your photo must be stored under your own id."));
     } else if (name == QLatin1String("workspaces")) {
         only({"name", "logo_path", "allowed_domain"}, QStringLiteral("That workspace setting can't be changed."));
         const QString id = old.value("id").toString();
@@ -462,8 +600,7 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
                 refuse(caller, QStringLiteral("A workspace name has 1 to 60 characters."));
             values.insert("name", trimmed);
         }
-        if (changed.contains("logo_path") && updated.value("logo_path").isString()
-            && !updated.value("logo_path").toString().startsWith(id + u'/'))
+        if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))
             refuse(caller, QStringLiteral("The logo must be stored under the workspace."));
         if (changed.contains("allowed_domain") && !updated.value("allowed_domain").isNull()) {
             const QString domain = updated.value("allowed_domain").toString().toLower();
@@ -487,9 +624,12 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
         only({"name", "description", "logo_path", "facts"}, QStringLiteral("That project setting can't be changed."));
         if ((changed.contains("name") || changed.contains("description")) && !m.editor())
             refuse(caller, QStringLiteral("Only people who can edit this project can rename it."));
-        if (changed.contains("logo_path")
-            && (!m.manager() || (updated.value("logo_path").isString() && !updated.value("logo_path").toString().startsWith(id + u'/'))))
+        if (changed.contains("name") && !isProjectName(updated.value("name").toString()))
+            refuse(caller, QStringLiteral("A project name has 1 to %1 characters.").arg(maxProjectName));
+        if (changed.contains("logo_path") && !m.manager())
             refuse(caller, QStringLiteral("Only the project's admins and PM can change its logo."));
+        if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))
+            refuse(caller, QStringLiteral("The logo must be stored under the project."));
         if (changed.contains("facts")) {
             if (!m.planner())
                 refuse(caller, QStringLiteral("Only planners can change sprints and releases."));
@@ -506,10 +646,8 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
         }
     } else if (name == QLatin1String("project_members")) {
         only({"roles", "is_admin"}, QStringLiteral("Only roles and admin rights can be changed."));
-        for (const QJsonValue &role : updated.value("roles").toArray()) {
-            if (!roleOrder().contains(role.toString()))
-                refuse(caller, QStringLiteral("\"%1\" is not a project role.").arg(role.toString().left(40)));
-        }
+        if (values.contains("roles"))
+            values.insert("roles", checkedRoles(updated.value("roles"), caller));
         if (old.value("is_admin").toBool() && !updated.value("is_admin").toBool()
             && m_db.scalar(QStringLiteral("SELECT count(*) FROM project_members WHERE project_id = ? AND is_admin = 1"),
                            {old.value("project_id").toString()})
@@ -552,6 +690,8 @@ bool AccessRules::mayDelete(const Table &table, const QJsonObject &old, const Ca
                        .toInt()
                    <= 1)
             refuse(caller, QStringLiteral("A workspace needs at least one admin."));
+        if (const std::optional<QString> project = projectLeftWithoutAdmin(workspace, old.value("user_id").toString()))
+            refuse(caller, QStringLiteral("\"%1\" needs another admin first.").arg(project->left(60)));
         return true;
     }
     if (name == QLatin1String("workspace_invites"))
@@ -568,9 +708,25 @@ bool AccessRules::mayDelete(const Table &table, const QJsonObject &old, const Ca
             refuse(caller, QStringLiteral("A project needs at least one admin."));
         return true;
     }
-    if (name == QLatin1String("files"))
-        return m.editor();
+    if (name == QLatin1String("files")) {
+        if (!m.editor())
+            return false;
+        keepForUndo(old, me);
+        return true;
+    }
     return false;
+}
+
+std::optional<QString> AccessRules::projectLeftWithoutAdmin(const QString &workspaceId, const QString &userId) const
+{
+    const QVariant name = m_db.scalar(
+        QStringLiteral("SELECT p.name FROM projects p JOIN project_members pm ON pm.project_id = p.id WHERE p.workspace_id = ? "
+                       "AND pm.user_id = ? AND pm.is_admin = 1 AND NOT EXISTS (SELECT 1 FROM project_members o WHERE "
+                       "o.project_id = p.id AND o.is_admin = 1 AND o.user_id <> pm.user_id) ORDER BY p.name LIMIT 1"),
+        {workspaceId, userId});
+    if (name.isNull())
+        return std::nullopt;
+    return name.toString();
 }
 
 } // namespace Server

@@ -3,21 +3,18 @@
 #include "auth_service.h"
 #include "database.h"
 
-#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+
+#include <chrono>
+#include <optional>
 
 namespace Server {
 
 struct SqlPart {
     QString sql;
     QVariantList binds;
-};
-
-//! State shared by the rows of one write request.
-struct WriteState {
-    //! Files (project/id) that had versions when the request started.
-    QHash<QString, bool> fileHadVersions;
 };
 
 //! Who may read and write which rows (enforced on every data request). A refused
@@ -35,18 +32,31 @@ public:
 
     //! Checks a new row (\a row: its JSON; \a values: what will be stored, which
     //! this may complete with server-written columns).
-    void checkInsert(const Table &table, const QJsonObject &row, SqlRow &values, const Caller &caller,
-                     WriteState &state);
+    void checkInsert(const Table &table, const QJsonObject &row, SqlRow &values, const Caller &caller);
     //! Whether the caller may change \a old at all; rows they may not are skipped.
     bool mayUpdate(const Table &table, const QJsonObject &old, const Caller &caller);
     //! Checks an update of \a old to \a updated (\a values: the changed columns, which
     //! this may adjust).
     void checkUpdate(const Table &table, const QJsonObject &old, const QJsonObject &updated, SqlRow &values,
                      const Caller &caller);
+    //! Whether the caller may delete \a old. A file's versions, and those of the files
+    //! below it, are kept for the caller's undo (see undoWindow).
     bool mayDelete(const Table &table, const QJsonObject &old, const Caller &caller);
+
+    //! How long the versions a caller deleted may be put back, exactly as they were, by
+    //! that caller alone: the one way to write an approved version or another person's
+    //! name without being the document's approver or that person.
+    static constexpr std::chrono::minutes undoWindow{2};
 
     //! The nine project roles (wire values) in their fixed order.
     static const QStringList &roleOrder();
+    //! \a roles in the fixed order without repeats, or none when one is not a project role.
+    static std::optional<QJsonArray> normalisedRoles(const QJsonArray &roles);
+
+    //! The longest project name, in user-perceived characters.
+    static constexpr int maxProjectName = 60;
+    //! Whether \a name, trimmed, has 1 to maxProjectName characters.
+    static bool isProjectName(const QString &name);
 
     [[noreturn]] static void refuse(const Caller &caller, const QString &message);
 
@@ -67,9 +77,24 @@ public:
     QStringList namesOf(const QString &userId) const;
 
 private:
-    void checkVersionInsert(const QJsonObject &row, const Caller &caller, const Membership &m, WriteState &state);
+    void checkVersionInsert(const QJsonObject &row, const Caller &caller, const Membership &m);
     void checkVersionUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
                             const Caller &caller, const Membership &m);
+    void checkAuthor(const QString &author, const Caller &caller) const;
+    //! Keeps the versions of \a file and the files below it as deleted by \a userId.
+    void keepForUndo(const QJsonObject &file, const QString &userId);
+    //! Whether \a row puts back, unchanged, a version \a userId deleted within the undo
+    //! window from a file of the same \a docRole.
+    bool restoresDeleted(const QJsonObject &row, const QString &docRole, const QString &userId);
+    //! Whether \a after differs from \a before only in the first status line, in the same
+    //! place; the story's owner who can't edit may only write the story's own status there.
+    bool isStatusLineEdit(const QString &before, const QString &after, const QString &projectId,
+                          const QJsonObject &story, const Caller &caller, const Membership &m) const;
+    //! The status-line endings ("· **Owner:** … · **Points:** …") the client writes for \a story.
+    QStringList statusLineTails(const QString &projectId, const QJsonObject &story) const;
+    //! The name of a project of the workspace that would be left without an admin if
+    //! \a userId left it, or none.
+    std::optional<QString> projectLeftWithoutAdmin(const QString &workspaceId, const QString &userId) const;
     void checkFileUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
                          const Caller &caller, const Membership &m);
     void checkRecord(const QJsonObject &row, const Caller &caller, const Membership &m, bool existing);

@@ -830,7 +830,6 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
     }
     const bool upsert = !prefer.resolution.isEmpty();
     Transaction transaction(m_db);
-    WriteState state;
     QList<SqlRow> affected;
     int inserted = 0;
     for (BodyRow &row : rows) {
@@ -857,7 +856,7 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
                 continue;
             }
         }
-        m_rules.checkInsert(table, row.json, row.values, caller, state);
+        m_rules.checkInsert(table, row.json, row.values, caller);
         const QJsonObject stored = m_db.insertRow(table, row.values);
         affected.append(Database::keyOf(table, stored));
         ++inserted;

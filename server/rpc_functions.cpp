@@ -113,6 +113,11 @@ void RpcFunctions::addProjectMember(const QString &projectId, const QString &use
                         {"roles", QString::fromUtf8(QJsonDocument(roles).toJson(QJsonDocument::Compact))}});
 }
 
+qint64 RpcFunctions::openSince()
+{
+    return Database::nowMicros() - std::chrono::duration_cast<std::chrono::microseconds>(inviteLifetime).count();
+}
+
 QString RpcFunctions::userIdByEmail(const QString &email)
 {
     return m_db.scalar(QStringLiteral("SELECT id FROM auth_users WHERE email = ?"), {email.toLower()}).toString();
@@ -152,11 +157,10 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
         if (m_db.scalar(QStringLiteral("SELECT workspace_id FROM projects WHERE id = ?"), {projectId}).toString() != workspaceId
             || !m_rules.membership(projectId, caller.userId).manager())
             fail(QStringLiteral("Only the project's admins and PM can invite people to it."));
-        roles = args.value("roles").toArray();
-        for (const QJsonValue &role : roles) {
-            if (!QStringList{"po", "pm", "ba", "designer", "tech-lead", "developer", "qa", "devops", "stakeholder"}.contains(role.toString()))
-                fail(QStringLiteral("\"%1\" is not a project role.").arg(role.toString().left(40)));
-        }
+        const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(args.value("roles").toArray());
+        if (!normalised)
+            fail(QStringLiteral("Roles must be project roles."));
+        roles = *normalised;
         memberRole = QStringLiteral("member");
     } else if (m_rules.workspaceRole(workspaceId, caller.userId) != QLatin1String("admin")) {
         fail(QStringLiteral("Only the workspace's admins can invite people."));
@@ -185,7 +189,7 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
             continue;
         }
         QVariantList binds{workspaceId, email};
-        QString sql = QStringLiteral("SELECT token FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? "
+        QString sql = QStringLiteral("SELECT id, token, created_at FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? "
                                      "AND accepted_at IS NULL AND ");
         if (projectForm) {
             sql += QStringLiteral("project_id = ?");
@@ -193,8 +197,17 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
         } else {
             sql += QStringLiteral("project_id IS NULL");
         }
-        QString token = m_db.scalar(sql, binds).toString();
-        if (token.isEmpty()) {
+        QSqlQuery open = m_db.exec(sql, binds);
+        QString token;
+        if (open.next()) {
+            token = open.value(1).toString();
+            // An expired invitation is made anew: a fresh token from now on.
+            if (open.value(2).toLongLong() < openSince()) {
+                token = randomToken();
+                m_db.updateRow(table("workspace_invites"), {{"id", open.value(0).toString()}},
+                               {{"token", token}, {"created_at", Database::nowMicros()}});
+            }
+        } else {
             token = randomToken();
             m_db.insertRow(table("workspace_invites"),
                            {{"workspace_id", workspaceId},
@@ -213,16 +226,18 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
 QJsonValue RpcFunctions::joinableWorkspaces(const Caller &caller)
 {
     const QString domain = caller.email.section(u'@', 1).toLower();
+    const qint64 since = openSince();
     QSqlQuery query = m_db.exec(
         QStringLiteral(
             "SELECT w.id, w.name, w.color, w.logo_path, (SELECT count(*) FROM workspace_members m WHERE m.workspace_id = w.id), "
             "(SELECT p.name FROM workspace_invites i LEFT JOIN profiles p ON p.id = i.invited_by WHERE i.workspace_id = w.id "
-            " AND lower(i.email) = ? AND i.accepted_at IS NULL ORDER BY i.created_at LIMIT 1), "
-            "EXISTS (SELECT 1 FROM workspace_invites i WHERE i.workspace_id = w.id AND lower(i.email) = ? AND i.accepted_at IS NULL) "
+            " AND lower(i.email) = ? AND i.accepted_at IS NULL AND i.created_at >= ? ORDER BY i.created_at LIMIT 1), "
+            "EXISTS (SELECT 1 FROM workspace_invites i WHERE i.workspace_id = w.id AND lower(i.email) = ? AND i.accepted_at IS NULL "
+            " AND i.created_at >= ?) "
             "FROM workspaces w WHERE NOT EXISTS (SELECT 1 FROM workspace_members m WHERE m.workspace_id = w.id AND m.user_id = ?) "
-            "AND (EXISTS (SELECT 1 FROM workspace_invites i WHERE i.workspace_id = w.id AND lower(i.email) = ? AND i.accepted_at IS NULL) "
-            " OR (w.allowed_domain IS NOT NULL AND lower(w.allowed_domain) = ?)) ORDER BY w.created_at"),
-        {caller.email.toLower(), caller.email.toLower(), caller.userId, caller.email.toLower(), domain});
+            "AND (EXISTS (SELECT 1 FROM workspace_invites i WHERE i.workspace_id = w.id AND lower(i.email) = ? AND i.accepted_at IS NULL "
+            " AND i.created_at >= ?) OR (w.allowed_domain IS NOT NULL AND lower(w.allowed_domain) = ?)) ORDER BY w.created_at"),
+        {caller.email.toLower(), since, caller.email.toLower(), since, caller.userId, caller.email.toLower(), since, domain});
     QJsonArray out;
     while (query.next()) {
         const bool invited = query.value(6).toBool();
@@ -243,8 +258,8 @@ void RpcFunctions::joinWorkspace(const QJsonObject &args, const Caller &caller)
     if (!m_rules.workspaceRole(workspaceId, caller.userId).isEmpty())
         return;
     const QString inviteId = m_db.scalar(QStringLiteral("SELECT id FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? "
-                                                        "AND accepted_at IS NULL ORDER BY created_at LIMIT 1"),
-                                         {workspaceId, caller.email.toLower()})
+                                                        "AND accepted_at IS NULL AND created_at >= ? ORDER BY created_at LIMIT 1"),
+                                         {workspaceId, caller.email.toLower(), openSince()})
                                  .toString();
     if (!inviteId.isEmpty()) {
         accept(inviteId, caller);
@@ -273,7 +288,8 @@ QString RpcFunctions::accept(const QString &inviteId, const Caller &caller)
 QJsonValue RpcFunctions::acceptInvite(const QJsonObject &args, const Caller &caller)
 {
     const QString token = args.value("invite_token").toString();
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, workspace_id, accepted_at FROM workspace_invites WHERE token = ?"), {token});
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, workspace_id, accepted_at, created_at FROM workspace_invites WHERE token = ?"),
+                                {token});
     if (token.isEmpty() || !query.next())
         fail(QStringLiteral("This invite link doesn't work any more."));
     const QString inviteId = query.value(0).toString();
@@ -283,6 +299,8 @@ QJsonValue RpcFunctions::acceptInvite(const QJsonObject &args, const Caller &cal
             return workspaceId;
         fail(QStringLiteral("This invite has been used already."));
     }
+    if (query.value(3).toLongLong() < openSince())
+        fail(QStringLiteral("This invite link doesn't work any more."));
     return accept(inviteId, caller);
 }
 
@@ -292,8 +310,9 @@ QJsonValue RpcFunctions::invitePreview(const QJsonObject &args)
     QSqlQuery query = m_db.exec(
         QStringLiteral("SELECT w.name, p.name, i.email, i.accepted_at IS NOT NULL, "
                        "(SELECT count(*) FROM workspace_members m WHERE m.workspace_id = w.id) FROM workspace_invites i "
-                       "JOIN workspaces w ON w.id = i.workspace_id LEFT JOIN profiles p ON p.id = i.invited_by WHERE i.token = ?"),
-        {token});
+                       "JOIN workspaces w ON w.id = i.workspace_id LEFT JOIN profiles p ON p.id = i.invited_by WHERE i.token = ? "
+                       "AND i.created_at >= ?"),
+        {token, openSince()});
     QJsonArray out;
     if (!token.isEmpty() && query.next())
         out.append(QJsonObject{{"workspace_name", query.value(0).toString()},

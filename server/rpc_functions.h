@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <chrono>
 #include <optional>
 
 namespace Server {
@@ -22,6 +23,9 @@ public:
     //! The function's result; no value for a void function. Throws HttpError
     //! (404 PGRST202 unknown function, 400 P0001 refusals).
     std::optional<QJsonValue> call(const QString &name, const QJsonObject &args, const Caller &caller);
+
+    //! How long an invitation can be previewed, accepted and offered after it was made.
+    static constexpr std::chrono::days inviteLifetime{14};
 
     //! A URL-safe random text of 43 characters.
     static QString randomToken();
@@ -41,6 +45,8 @@ private:
     void addWorkspaceMember(const QString &workspaceId, const QString &userId, const QString &role);
     void addProjectMember(const QString &projectId, const QString &userId, const QJsonArray &roles);
     QString userIdByEmail(const QString &email);
+    //! The creation time (microseconds) from which invitations are still open.
+    static qint64 openSince();
 
     Database &m_db;
     AccessRules &m_rules;

@@ -220,6 +220,16 @@ QList<Table> buildTables()
                         {},
                         {fk({"connector_id"}, "project_connectors", {"id"})},
                         false});
+    // The versions a caller deleted with their files, for that caller's undo (AccessRules::undoWindow).
+    tables.append(Table{"kept_versions",
+                        {col("deleted_by", T::Uuid, true), col("project_id", T::Uuid, true), col("file_id", T::Text, true),
+                         col("v", T::Integer, true), col("doc_role", T::Text), col("status", T::Text, true),
+                         col("content", T::Text, true), col("note", T::Text, true), col("author", T::Text, true),
+                         col("date", T::Text, true), col("built_from", T::Json), now("deleted_at")},
+                        {"deleted_by", "project_id", "file_id", "v"},
+                        {},
+                        {},
+                        false});
     tables.append(Table{"storage_objects",
                         {col("bucket", T::Text, true), col("key", T::Text, true),
                          withDefault("mime", T::Text, "'application/octet-stream'"),

@@ -65,20 +65,6 @@ HttpError invalidKey(const QString &key)
                         QStringLiteral("Invalid key: %1").arg(key.left(200)));
 }
 
-// Whether \a key is a usable object key: segments that are not empty, "." or "..", with no
-// backslash or control character, and not too long in all.
-bool validKey(const QString &key)
-{
-    if (key.toUtf8().size() > maxKeyLength || key.contains(u'\\') || key.contains(QChar::ReplacementCharacter))
-        return false;
-    if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
-        return false;
-    const QStringList segments = key.split(u'/');
-    return std::none_of(segments.cbegin(), segments.cend(), [](const QString &segment) {
-        return segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..");
-    });
-}
-
 // The key of the percent-encoded \a segments; an encoded separator is refused, never decoded
 // into a new segment.
 QString decodeKey(const QStringList &segments)
@@ -91,7 +77,7 @@ QString decodeKey(const QStringList &segments)
         decoded.append(text);
     }
     const QString key = decoded.join(u'/');
-    if (!validKey(key))
+    if (!StorageService::validKey(key))
         throw invalidKey(segments.join(u'/'));
     return key;
 }
@@ -169,6 +155,18 @@ QString objectId(const QString &bucket, const QString &key)
 }
 
 } // namespace
+
+bool StorageService::validKey(const QString &key)
+{
+    if (key.toUtf8().size() > maxKeyLength || key.contains(u'\\') || key.contains(QChar::ReplacementCharacter))
+        return false;
+    if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+        return false;
+    const QStringList segments = key.split(u'/');
+    return std::none_of(segments.cbegin(), segments.cend(), [](const QString &segment) {
+        return segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..");
+    });
+}
 
 StorageService::StorageService(Database &db, AccessRules &rules, AuthService &auth, QString blobDir)
     : m_db(db)

@@ -34,6 +34,10 @@ public:
 
     static constexpr qint64 maxUploadSize = 50 * 1024 * 1024;
 
+    //! Whether \a key is a usable object key: segments that are not empty, "." or "..", with no
+    //! backslash or control character, and not too long in all.
+    static bool validKey(const QString &key);
+
     struct Bucket {
         QString name;
         bool isPublic = false;

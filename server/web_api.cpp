@@ -13,11 +13,14 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUuid>
 
 #include <tuple>
+
+Q_LOGGING_CATEGORY(lcWebApi, "app.vantoly.server.webapi")
 
 namespace Server {
 
@@ -44,6 +47,18 @@ QString requiredText(const QJsonObject &body, const char *name)
     if (!value.isString() || value.toString().isEmpty())
         throw siteError(400, QStringLiteral("The request needs \"%1\" as text.").arg(QLatin1String(name)));
     return value.toString();
+}
+
+// \a error in the web API's shape, {"error": sentence} with every member text; a data error's
+// message becomes the sentence.
+HttpError asSiteError(const HttpError &error)
+{
+    const QJsonObject body = QJsonDocument::fromJson(error.reply().body).object();
+    if (body.value("error").isString()
+        && std::all_of(body.begin(), body.end(), [](const QJsonValueConstRef &member) { return member.isString(); }))
+        return error;
+    const QString message = body.value("message").toString();
+    return siteError(error.reply().status, message.isEmpty() ? QStringLiteral("The local server couldn't do that.") : message);
 }
 
 const Table &table(const char *name)
@@ -118,6 +133,18 @@ QString WebApi::callerOf(const HttpRequest &request) const
 }
 
 HttpReply WebApi::handle(const HttpRequest &request, const QString &path)
+{
+    try {
+        return route(request, path);
+    } catch (const HttpError &error) {
+        throw asSiteError(error);
+    } catch (const std::exception &error) {
+        qCWarning(lcWebApi) << request.method << path << "failed:" << error.what();
+        throw siteError(500, QStringLiteral("Something went wrong on the local server."));
+    }
+}
+
+HttpReply WebApi::route(const HttpRequest &request, const QString &path)
 {
     const QString userId = callerOf(request);
     if (request.method == "POST" && path == QLatin1String("agent"))
@@ -290,7 +317,9 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
     const QString name = body.value("name").toString().trimmed();
     if (name.isEmpty())
         throw siteError(400, QStringLiteral("Give the project a name."));
-    const QString description = body.value("description").toString().trimmed();
+    if (!AccessRules::isProjectName(name))
+        throw siteError(400, QStringLiteral("A project name has at most %1 characters.").arg(AccessRules::maxProjectName));
+    const QString description = Values::nonNull(body.value("description").toString().trimmed());
     const QString seed = body.value("seed").toString(QStringLiteral("blank"));
     if (seed != QLatin1String("starter") && seed != QLatin1String("blank"))
         throw siteError(400, QStringLiteral("A project starts from the starter or the blank seed."));
@@ -308,14 +337,10 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
     bool callerListed = false;
     for (const QJsonValue &value : body.value("members").toArray()) {
         const QJsonObject object = value.toObject();
-        Member member{object.value("personId").toString(), {}, object.value("admin").toBool()};
-        const QJsonArray roles = object.value("roles").toArray();
-        for (const QString &role : AccessRules::roleOrder()) {
-            if (roles.contains(role))
-                member.roles.append(role);
-        }
-        if (member.roles.size() != roles.size())
+        const std::optional<QJsonArray> roles = AccessRules::normalisedRoles(object.value("roles").toArray());
+        if (!roles)
             throw siteError(400, QStringLiteral("Every role must be one of the project roles."));
+        Member member{object.value("personId").toString(), *roles, object.value("admin").toBool()};
         const bool shares = workspaceId.isEmpty()
             ? !m_db.scalar(QStringLiteral("SELECT 1 FROM workspace_members a JOIN workspace_members b ON "
                                           "a.workspace_id = b.workspace_id WHERE a.user_id = ? AND b.user_id = ?"),

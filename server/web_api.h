@@ -25,6 +25,7 @@ public:
     HttpReply handle(const HttpRequest &request, const QString &path);
 
 private:
+    HttpReply route(const HttpRequest &request, const QString &path);
     //! The signed-in user's id; throws 401 "Sign in again." for any other bearer.
     QString callerOf(const HttpRequest &request) const;
     HttpReply startAgent(const QJsonObject &body, const QString &userId);

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void renameAndMove();
     void isInsideSurvivesCycles();
     void deleteAndUndoThreeLevels();
+    void undoByADeveloperPutsBackTheApprovedPrd();
     void saveDraftIntoDraftAndAfterApproval();
     void restoreAndSaveText();
     void concurrentSavesEndWithTheNewestText();
@@ -375,6 +376,28 @@ void TestProjectEdits::deleteAndUndoThreeLevels()
 
     await(m_model->deleteNode(QStringLiteral("a")));
     QCOMPARE(serverActivity(3), (QStringList{"deleted docs", "undid a delete", "deleted docs/specs/a.md"}));
+}
+
+void TestProjectEdits::undoByADeveloperPutsBackTheApprovedPrd()
+{
+    // A developer may neither approve a prd nor write under the PO's name, but may undo their own delete.
+    await(Backend::db().execute(Query(QStringLiteral("project_members"))
+                                    .update({{"roles", QJsonArray{"developer"}}})
+                                    .eq(QStringLiteral("project_id"), m_projectId)
+                                    .eq(QStringLiteral("user_id"), m_userId)));
+    insertFile("p", std::nullopt, "prd.md", "file", {{"kind", "markdown"}, {"doc_role", "prd"}});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {QJsonObject{{"project_id", m_projectId}, {"file_id", "p"}, {"v", 1}, {"status", "approved"},
+                                      {"content", "one"}, {"note", "Approved."}, {"author", "Pat Owner"}, {"date", "2026-03-01"}}});
+    reload();
+
+    const ProjectModel::Deleted record = m_model->snapshot(QStringLiteral("p"));
+    await(m_model->deleteNode(QStringLiteral("p")));
+    await(m_model->undo(record));
+    const QList<QJsonObject> versions = serverVersions("p");
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(versions[0].value("status").toString(), QStringLiteral("approved"));
+    QCOMPARE(versions[0].value("author").toString(), QStringLiteral("Pat Owner"));
 }
 
 void TestProjectEdits::saveDraftIntoDraftAndAfterApproval()

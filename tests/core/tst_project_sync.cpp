@@ -414,7 +414,8 @@ void TestProjectSync::uploadsIntoAFolderOneAfterAnother()
     const QString twin = write(QStringLiteral("second/plan.md"), "# Other plan\n");
     const QString picture = write(QStringLiteral("photo (1).png"), "\x89PNG");
 
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    // Uploads are written under the user's profile name.
+    ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
     await(model.load());
     const std::optional<QString> failures = await(
         model.upload({first, dir.filePath(QStringLiteral("missing.md")), twin, picture}, std::nullopt));

@@ -1,8 +1,15 @@
 #include "http_client.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+
+QByteArray jsonBody(const QJsonValue &value)
+{
+    return value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                            : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+}
 
 QByteArray HttpClient::Reply::header(const QByteArray &name) const
 {

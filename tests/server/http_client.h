@@ -2,12 +2,16 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QUrl>
 
 #include <memory>
 #include <utility>
+
+//! The compact JSON text of an object or an array, as a request body.
+QByteArray jsonBody(const QJsonValue &value);
 
 //! A blocking HTTP client for driving the local server in tests.
 class HttpClient

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void createProject();
     void createProjectRefusals_data();
     void createProjectRefusals();
+    void createProjectWithoutDescription();
     void deleteProject();
 
 private:
@@ -608,6 +609,8 @@ void TestWebApi::createProjectRefusals_data()
     QTest::addColumn<QString>("error");
     const QString me = R"({"personId":"$po","roles":["po"],"admin":true})";
     QTest::addRow("empty name") << "po" << R"({"name":"  ","seed":"blank","members":[)" + me + "]}" << 400 << "Give the project a name.";
+    QTest::addRow("name of 61 characters") << "po" << R"({"name":")" + QString(61, u'x') + R"(","seed":"blank","members":[)" + me + "]}"
+                                           << 400 << "A project name has at most 60 characters.";
     QTest::addRow("caller not listed") << "po" << R"({"name":"X","seed":"blank","members":[]})" << 400 << "You must be on the project you start.";
     QTest::addRow("unknown role") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":["boss"],"admin":true}]})"
                                   << 400 << "Every role must be one of the project roles.";
@@ -630,6 +633,17 @@ void TestWebApi::createProjectRefusals()
     QCOMPARE(reply.status, status);
     QCOMPARE(reply.json().object(), (QJsonObject{{"error", error}}));
     QCOMPARE(m_server.database().scalar("SELECT count(*) FROM projects").toInt(), before);
+}
+
+void TestWebApi::createProjectWithoutDescription()
+{
+    const QJsonObject body{{"name", "Quiet"}, {"seed", "blank"},
+                           {"members", QJsonArray{QJsonObject{{"personId", m_ids["po"]}, {"roles", QJsonArray{"po"}}, {"admin", true}}}}};
+    const auto reply = clientFor("po").send("POST", "/api/projects", compact(body));
+    QCOMPARE(reply.status, 201);
+    const QString id = reply.json().object().value("dbId").toString();
+    QCOMPARE(m_server.database().scalar("SELECT description FROM projects WHERE id = ?", {id}).toString(), QString(""));
+    QCOMPARE(m_server.database().scalar("SELECT content FROM file_versions WHERE project_id = ?", {id}).toString(), "# Quiet\n\n\n");
 }
 
 void TestWebApi::deleteProject()
