@@ -770,9 +770,15 @@ QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequ
     return rows;
 }
 
-HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus,
+// A request for one object must write exactly one row (and see it, with a representation):
+// otherwise it answers 406, before the caller's transaction commits.
+HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus, qsizetype written,
                      const QList<QByteArray> &rows)
 {
+    if (wantsSingle(request) && written != 1)
+        throw notSingle(written);
+    if (wantsSingle(request) && prefer.returns == QLatin1String("representation") && rows.size() != 1)
+        throw notSingle(rows.size());
     HttpReply reply;
     reply.status = status;
     if (!prefer.applied.isEmpty())
@@ -835,15 +841,18 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
     int inserted = 0;
     for (BodyRow &row : rows) {
         if (upsert) {
+            // A row the caller can't read counts as absent, so the answer never tells it exists.
             const SqlRow key = conflictKey(table, target, row.values);
             QVariantList binds;
             for (const QString &name : target)
                 binds.append(key.value(name));
+            const SqlPart readable = m_rules.readCondition(table, QStringLiteral("t0"), caller);
             const QVariant existing = key.isEmpty() ? QVariant()
-                                                    : m_db.scalar(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE %3")
+                                                    : m_db.scalar(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE %3 AND (%4)")
                                                                       .arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name,
-                                                                           Database::keyCondition(target, QStringLiteral("t0"))),
-                                                                  binds);
+                                                                           Database::keyCondition(target, QStringLiteral("t0")),
+                                                                           readable.sql),
+                                                                  binds + readable.binds);
             if (!existing.isNull()) {
                 if (prefer.resolution == QLatin1String("ignore-duplicates"))
                     continue;
@@ -863,9 +872,10 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
         ++inserted;
     }
     const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
-    transaction.commit();
     const int status = upsert && inserted == 0 ? 200 : 201;
-    return writeReply(request, prefer, status, status, rendered);
+    HttpReply reply = writeReply(request, prefer, status, status, affected.size(), rendered);
+    transaction.commit();
+    return reply;
 }
 
 HttpReply RestService::update(const HttpRequest &request, const Table &table, const Caller &caller)
@@ -885,8 +895,9 @@ HttpReply RestService::update(const HttpRequest &request, const Table &table, co
         affected.append(Database::keyOf(table, updated));
     }
     const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
+    HttpReply reply = writeReply(request, prefer, 200, 204, affected.size(), rendered);
     transaction.commit();
-    return writeReply(request, prefer, 200, 204, rendered);
+    return reply;
 }
 
 HttpReply RestService::remove(const HttpRequest &request, const Table &table, const Caller &caller)
@@ -905,8 +916,9 @@ HttpReply RestService::remove(const HttpRequest &request, const Table &table, co
         if (table.name == QLatin1String("workspace_members"))
             leaveWorkspaceProjects(m_db, key);
     }
+    HttpReply reply = writeReply(request, prefer, 200, 204, keys.size(), rendered);
     transaction.commit();
-    return writeReply(request, prefer, 200, 204, rendered);
+    return reply;
 }
 
 HttpReply RestService::callRpc(const HttpRequest &request, const QString &name, const Caller &caller)

@@ -42,6 +42,10 @@ private Q_SLOTS:
     void updateAndDelete();
     void badInput_data();
     void badInput();
+    void hostileRequests_data();
+    void hostileRequests();
+    void upsertsHideUnreadableRows_data();
+    void upsertsHideUnreadableRows();
     void rpc();
     void reads_data();
     void reads();
@@ -409,6 +413,92 @@ void TestLocalServer::badInput()
     QVERIFY(!reply.message().isEmpty());
     QCOMPARE(client.get(QString("/rest/v1/files?select=id&id=eq.bad")).body, "[]");
     QCOMPARE(client.get(QString("/rest/v1/projects?select=key&id=eq.%1").arg(m_project)).status, 200);
+}
+
+void TestLocalServer::hostileRequests_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code"); // empty for a success
+    QTest::addColumn<QString>("check"); // a query that must answer as before
+    QTest::addColumn<QString>("unchanged");
+    const QStringList single{"Accept: application/vnd.pgrst.object+json", "Prefer: return=representation"};
+    const QStringList singleMinimal{"Accept: application/vnd.pgrst.object+json"};
+    const QString docs = "files?select=name&id=eq.docs", docsName = R"([{"name":"docs"}])";
+    const QString renamed = "files?select=id&name=eq.x";
+
+    // One object asked for, zero or several rows written: 406, and the write rolled back.
+    QTest::newRow("single update of no row") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.nothing" << single
+        << QByteArray(R"({"name":"x"})") << 406 << "PGRST116" << renamed << "[]";
+    QTest::newRow("single update of two rows") << QByteArray("PATCH") << "files?project_id=eq.$P&id=in.(docs,brief)" << single
+        << QByteArray(R"({"name":"x"})") << 406 << "PGRST116" << renamed << "[]";
+    QTest::newRow("single minimal update of two rows") << QByteArray("PATCH") << "files?project_id=eq.$P&id=in.(docs,brief)"
+        << singleMinimal << QByteArray(R"({"name":"x"})") << 406 << "PGRST116" << renamed << "[]";
+    QTest::newRow("single delete of no row") << QByteArray("DELETE") << "files?project_id=eq.$P&id=eq.nothing" << single
+        << QByteArray() << 406 << "PGRST116" << docs << docsName;
+    QTest::newRow("single delete of two rows") << QByteArray("DELETE") << "files?project_id=eq.$P&id=in.(brief,s1)" << singleMinimal
+        << QByteArray() << 406 << "PGRST116" << "files?select=id&id=in.(brief,s1)&order=id" << R"([{"id":"brief"},{"id":"s1"}])";
+    QTest::newRow("single insert of no row") << QByteArray("POST") << "files" << single << QByteArray("[]") << 406 << "PGRST116"
+        << docs << docsName;
+    QTest::newRow("single upsert keeping an existing row") << QByteArray("POST") << "chat_messages?on_conflict=project_id,id"
+        << QStringList{"Accept: application/vnd.pgrst.object+json", "Prefer: resolution=ignore-duplicates,return=representation"}
+        << QByteArray(R"({"project_id":"$P","id":"m-po","owner_id":"$po","role":"user","text":"again"})") << 406 << "PGRST116"
+        << "chat_messages?select=text&id=eq.m-po" << R"([{"text":"hi from po"}])";
+    QTest::newRow("single update of one row") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.docs" << single
+        << QByteArray(R"({"name":"docs"})") << 200 << "" << docs << docsName;
+}
+
+void TestLocalServer::hostileRequests()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QStringList, headers);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    QFETCH(QString, check);
+    QFETCH(QString, unchanged);
+    QList<std::pair<QByteArray, QByteArray>> extra;
+    for (const QString &header : std::as_const(headers))
+        extra.append({header.section(": ", 0, 0).toUtf8(), header.section(": ", 1).toUtf8()});
+    HttpClient client = clientFor("po");
+    const HttpClient::Reply reply = client.send(method, "/rest/v1/" + QString(path).replace("$P", m_project),
+                                                QByteArray(body).replace("$P", m_project.toUtf8()).replace("$po", m_ids["po"].toUtf8()), extra);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.code(), code);
+    if (status >= 400)
+        QVERIFY(!reply.message().isEmpty());
+    QCOMPARE(QString::fromUtf8(client.get("/rest/v1/" + check).body), unchanged);
+    QCOMPARE(client.get("/rest/v1/projects?select=key&id=eq." + m_project).body, R"([{"key":"SH"}])");
+}
+
+void TestLocalServer::upsertsHideUnreadableRows_data()
+{
+    QTest::addColumn<QByteArray>("resolution");
+    QTest::newRow("ignore duplicates") << QByteArray("resolution=ignore-duplicates");
+    QTest::newRow("merge duplicates") << QByteArray("resolution=merge-duplicates");
+}
+
+void TestLocalServer::upsertsHideUnreadableRows()
+{
+    // An upsert into a project the caller can't read answers the same whether the row exists or not.
+    QFETCH(QByteArray, resolution);
+    const Table &files = *Schema::instance().table("files");
+    if (m_server.database().rowJson(files, {{"project_id", m_otherProject}, {"id", "secret"}}).isEmpty())
+        m_server.database().insertRow(files, {{"project_id", m_otherProject}, {"id", "secret"}, {"name", "secret"}, {"type", "file"}});
+    HttpClient po = clientFor("po");
+    const auto upsert = [&](const QString &id) {
+        const QJsonObject row{{"project_id", m_otherProject}, {"id", id}, {"name", "mine"}, {"type", "file"}};
+        return po.send("POST", "/rest/v1/files?on_conflict=project_id,id", json(row), {{"Prefer", resolution}});
+    };
+    const HttpClient::Reply existing = upsert("secret"), absent = upsert("absent");
+    QCOMPARE(existing.status, 403);
+    QCOMPARE(existing.status, absent.status);
+    QCOMPARE(existing.body, absent.body);
+    QCOMPARE(m_server.database().scalar("SELECT name FROM files WHERE id = 'secret'").toString(), "secret");
 }
 
 void TestLocalServer::rpc()
