@@ -24,6 +24,13 @@ const QByteArray singleObjectType = "application/vnd.pgrst.object+json";
     throw restError(400, QStringLiteral("PGRST102"), message);
 }
 
+// A key named twice would be read one way by the rules and another by the stored JSON.
+void requireUniqueKeys(const QByteArray &body)
+{
+    if (JsonText::hasDuplicateKeys(body))
+        badBody(QStringLiteral("An object in the body names the same key twice"));
+}
+
 struct Prefer {
     QString returns = QStringLiteral("minimal");
     QString resolution;
@@ -566,6 +573,7 @@ QList<BodyRow> parseBodyRows(const HttpRequest &request, const Table &table, boo
     const QByteArray &body = request.body;
     if (!JsonText::isValid(body))
         badBody();
+    requireUniqueKeys(body);
     QList<QByteArray> objects;
     const char first = JsonText::firstChar(body);
     if (first == '{')
@@ -929,6 +937,7 @@ HttpReply RestService::callRpc(const HttpRequest &request, const QString &name, 
             const QJsonDocument doc = QJsonDocument::fromJson(request.body);
             if (!doc.isObject())
                 badBody();
+            requireUniqueKeys(request.body);
             args = doc.object();
         }
     } else if (request.method == "GET") {

@@ -449,6 +449,22 @@ void TestLocalServer::hostileRequests_data()
         << "chat_messages?select=text&id=eq.m-po" << R"([{"text":"hi from po"}])";
     QTest::newRow("single update of one row") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.docs" << single
         << QByteArray(R"({"name":"docs"})") << 200 << "" << docs << docsName;
+
+    // A key written twice would be read one way by the rules and another by the database.
+    QTest::newRow("duplicate key in a row") << QByteArray("POST") << "files" << QStringList()
+        << QByteArray(R"({"project_id":"$P","id":"dup","name":"a","type":"file","name":"b"})") << 400 << "PGRST102"
+        << "files?select=id&id=eq.dup" << "[]";
+    QTest::newRow("duplicate key written with an escape") << QByteArray("POST") << "files" << QStringList()
+        << QByteArray(R"([{"project_id":"$P","id":"dup","name":"a","type":"file","\u0069d":"dup2"}])") << 400 << "PGRST102"
+        << "files?select=id&id=in.(dup,dup2)" << "[]";
+    QTest::newRow("duplicate key inside a JSON column") << QByteArray("POST") << "project_records" << QStringList()
+        << QByteArray(R"({"project_id":"$P","collection":"risk","id":"dup","data":{"id":"dup","title":"a","title":"b"}})") << 400
+        << "PGRST102" << "project_records?select=id&id=eq.dup" << "[]";
+    QTest::newRow("duplicate key in an update") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.docs" << QStringList()
+        << QByteArray(R"({"name":"x","name":"docs"})") << 400 << "PGRST102" << docs << docsName;
+    QTest::newRow("duplicate key in a function's arguments") << QByteArray("POST") << "rpc/create_workspace" << QStringList()
+        << QByteArray(R"({"ws_name":"Dup","join_by_domain":false,"ws_name":"Dup 2"})") << 400 << "PGRST102"
+        << "workspaces?select=id&name=like.Dup*" << "[]";
 }
 
 void TestLocalServer::hostileRequests()
