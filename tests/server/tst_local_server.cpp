@@ -21,6 +21,21 @@ QByteArray json(const QJsonValue &value)
                             : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
 }
 
+// "a,a,…" with \a count items.
+QString repeated(const QString &item, int count)
+{
+    return QStringList(count, item).join(u',');
+}
+
+// An in-list of \a count distinct values starting at \a first.
+QString inList(int count, int first = 0)
+{
+    QStringList values;
+    for (int i = first; i < first + count; ++i)
+        values.append(QString::number(i));
+    return "in.(" + values.join(u',') + ')';
+}
+
 } // namespace
 
 class TestLocalServer : public QObject
@@ -449,6 +464,40 @@ void TestLocalServer::hostileRequests_data()
         << "chat_messages?select=text&id=eq.m-po" << R"([{"text":"hi from po"}])";
     QTest::newRow("single update of one row") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.docs" << single
         << QByteArray(R"({"name":"docs"})") << 200 << "" << docs << docsName;
+
+    // Nested selects: deep enough for any real query, refused beyond.
+    QTest::newRow("select 3 embeds deep") << QByteArray("GET") << "workspaces?select=id,projects(id,files(id,file_versions(v)))"
+        << QStringList() << QByteArray() << 200 << "" << docs << docsName;
+    QTest::newRow("select 4 embeds deep") << QByteArray("GET") << "files?select=id,projects(id,files(id,projects(id,files(id))))"
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("select 2500 embeds deep") << QByteArray("GET") << "files?select=" + QString("a(").repeated(2500) + "id" + QString(")").repeated(2500)
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+
+    // Lists and bound values are capped.
+    QTest::newRow("in-list of 1000 values") << QByteArray("GET") << "files?select=id&id=" + inList(1000) << QStringList()
+        << QByteArray() << 200 << "" << docs << docsName;
+    QTest::newRow("in-list of 1001 values") << QByteArray("GET") << "files?select=id&id=" + inList(1001) << QStringList()
+        << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("1001 values over two filters") << QByteArray("GET") << "files?select=id&id=" + inList(500) + "&name=" + inList(501, 500)
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("select of 64 items") << QByteArray("GET") << "files?select=" + repeated("id", 64) << QStringList()
+        << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("1001 filters") << QByteArray("GET") << "files?select=id&" + QStringList(1001, "id=not.is.null").join(u'&')
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("order of 2001 terms") << QByteArray("GET") << "files?select=id&order=" + repeated("id", 2001) << QStringList()
+        << QByteArray() << 400 << "PGRST100" << docs << docsName;
+
+    // JSON paths on a column that holds no JSON; ranges backwards or to the end of the numbers.
+    QTest::newRow("->> on a text column in the select") << QByteArray("GET") << "files?select=x:name-%3E%3Ea" << QStringList()
+        << QByteArray() << 400 << "42883" << docs << docsName;
+    QTest::newRow("-> on a text column in the select") << QByteArray("GET") << "files?select=name-%3Ea" << QStringList()
+        << QByteArray() << 400 << "42883" << docs << docsName;
+    QTest::newRow("->> on a text column in a filter") << QByteArray("GET") << "files?select=id&name-%3E%3Ea=eq.x" << QStringList()
+        << QByteArray() << 400 << "42883" << docs << docsName;
+    QTest::newRow("range ending before it starts") << QByteArray("GET") << "files?select=id" << QStringList{"Range: 2-1"}
+        << QByteArray() << 416 << "PGRST103" << docs << docsName;
+    QTest::newRow("range to the largest number") << QByteArray("GET") << "files?select=id" << QStringList{"Range: 0-9223372036854775807"}
+        << QByteArray() << 200 << "" << docs << docsName;
 
     // A key written twice would be read one way by the rules and another by the database.
     QTest::newRow("duplicate key in a row") << QByteArray("POST") << "files" << QStringList()
