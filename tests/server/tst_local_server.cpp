@@ -482,7 +482,7 @@ void TestLocalServer::hostileRequests_data()
         << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
     QTest::newRow("select of 64 items") << QByteArray("GET") << "files?select=" + repeated("id", 64) << QStringList()
         << QByteArray() << 400 << "PGRST100" << docs << docsName;
-    QTest::newRow("1001 filters") << QByteArray("GET") << "files?select=id&" + QStringList(1001, "id=not.is.null").join(u'&')
+    QTest::newRow("41 filters") << QByteArray("GET") << "files?select=id&" + QStringList(41, "id=not.is.null").join(u'&')
         << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
     QTest::newRow("order of 2001 terms") << QByteArray("GET") << "files?select=id&order=" + repeated("id", 2001) << QStringList()
         << QByteArray() << 400 << "PGRST100" << docs << docsName;
