@@ -275,6 +275,8 @@ void TestLocalServer::queries_data()
         << "file_versions?select=v&project_id=eq.$P&v=gte.2" << R"([{"v":2}])";
     QTest::newRow("timestamps in the hosted format")
         << "chat_messages?select=at,streaming&id=eq.m-po" << R"([{"at":"2026-03-05T09:32:55.123+00:00","streaming":false}])";
+    QTest::newRow("quoted column, aliased embed")
+        << "files?select=%22name%22,p:projects(k:key)&id=eq.docs" << R"([{"name":"docs","p":{"k":"SH"}}])";
     QTest::newRow("not.eq")
         << "file_versions?select=v&project_id=eq.$P&status=not.eq.draft" << R"([{"v":1}])";
 }
@@ -410,6 +412,13 @@ void TestLocalServer::badInput_data()
     QTest::newRow("bad integer") << QByteArray("GET") << "file_versions?v=eq.two" << QByteArray() << 400 << "22P02";
     QTest::newRow("SQL in a column name") << QByteArray("GET") << "files?select=id,name%3Bdrop%20table%20files" << QByteArray() << 400 << "42703";
     QTest::newRow("unknown embed") << QByteArray("GET") << "files?select=id,nope(id)" << QByteArray() << 400 << "PGRST200";
+    QTest::newRow("select with an empty item") << QByteArray("GET") << "files?select=id,,name" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select ending in a comma") << QByteArray("GET") << "files?select=id,projects(id,)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with an unclosed embed") << QByteArray("GET") << "files?select=id,projects(id" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with a stray parenthesis") << QByteArray("GET") << "files?select=id)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with text after an embed") << QByteArray("GET") << "files?select=projects(id)name" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with a nameless embed") << QByteArray("GET") << "files?select=(id)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with * twice") << QByteArray("GET") << "files?select=*,*" << QByteArray() << 400 << "PGRST100";
     QTest::newRow("oversized body") << QByteArray("POST") << "files" << QByteArray(11 * 1024 * 1024, ' ') << 413 << "54000";
     QTest::newRow("unknown function") << QByteArray("POST") << "rpc/drop_all" << QByteArray("{}") << 404 << "PGRST202";
 }
