@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QSet>
 
 namespace Server::JsonText {
 
@@ -136,6 +137,35 @@ bool isValid(QByteArrayView text)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson('[' + text.toByteArray() + ']', &error);
     return error.error == QJsonParseError::NoError && doc.array().size() == 1;
+}
+
+bool hasDuplicateKeys(QByteArrayView text)
+{
+    // The keys seen in each open object or array (an array's stay empty), innermost last.
+    QList<QSet<QString>> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            open.append(QSet<QString>());
+        } else if ((c == '}' || c == ']') && !open.isEmpty()) {
+            open.removeLast();
+        } else if (c == '"') {
+            const qsizetype start = i++;
+            while (i < text.size() && text[i] != '"')
+                i += text[i] == '\\' ? 2 : 1;
+            const QByteArrayView token = text.sliced(start, qMin(i + 1, text.size()) - start);
+            qsizetype next = i + 1;
+            while (next < text.size() && isSpace(text[next]))
+                ++next;
+            if (next == text.size() || text[next] != ':' || open.isEmpty() || token.size() < 2)
+                continue;
+            const QString key = token.contains('\\') ? decodeString(token) : QString::fromUtf8(token.sliced(1, token.size() - 2));
+            if (open.last().contains(key))
+                return true;
+            open.last().insert(key);
+        }
+    }
+    return false;
 }
 
 char firstChar(QByteArrayView text)

@@ -24,6 +24,8 @@ QByteArray quote(const QString &text);
 QString compact(const QJsonValue &value);
 //! True when \a text is one valid JSON value (object, array or scalar).
 bool isValid(QByteArrayView text);
+//! True when an object anywhere in the valid JSON \a text names a key twice (escapes decoded).
+bool hasDuplicateKeys(QByteArrayView text);
 //! The first non-space character of \a text, or 0.
 char firstChar(QByteArrayView text);
 

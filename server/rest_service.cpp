@@ -1,27 +1,31 @@
 #include "rest_service.h"
 
 #include "json_text.h"
+#include "rest_query.h"
 #include "rpc_functions.h"
 #include "values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace Server {
+
+using namespace RestQuery;
 
 namespace {
 
 const QByteArray singleObjectType = "application/vnd.pgrst.object+json";
 
-[[noreturn]] void badQuery(const QString &message, const QString &details = {})
-{
-    throw restError(400, QStringLiteral("PGRST100"), message, details.isEmpty() ? QJsonValue() : QJsonValue(details));
-}
-
 [[noreturn]] void badBody(const QString &message = QStringLiteral("Empty or invalid json"))
 {
     throw restError(400, QStringLiteral("PGRST102"), message);
+}
+
+// A key named twice would be read one way by the rules and another by the stored JSON.
+void requireUniqueKeys(const QByteArray &body)
+{
+    if (JsonText::hasDuplicateKeys(body))
+        badBody(QStringLiteral("An object in the body names the same key twice"));
 }
 
 struct Prefer {
@@ -77,163 +81,6 @@ Prefer parsePrefer(const HttpRequest &request)
 bool wantsSingle(const HttpRequest &request)
 {
     return request.header("accept").contains(singleObjectType);
-}
-
-// Splits on top-level commas; parentheses and double quotes nest.
-QStringList splitTopLevel(const QString &text)
-{
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'\\' && i + 1 < text.size()) {
-                current += text.at(++i);
-                continue;
-            }
-            if (c == u'"')
-                quoted = false;
-            current += c;
-            continue;
-        }
-        if (c == u'"')
-            quoted = true;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        if (c == u',' && depth == 0) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty() || !parts.isEmpty())
-        parts.append(current);
-    return parts;
-}
-
-QString unquote(const QString &value)
-{
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-QString stripSpaces(const QString &text)
-{
-    QString out;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (!quoted && c.isSpace())
-            continue;
-        out += c;
-    }
-    return out;
-}
-
-bool isJsonKey(const QString &key)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return pattern.match(key).hasMatch();
-}
-
-[[noreturn]] void unknownColumn(const Table &table, const QString &name)
-{
-    throw restError(400, QStringLiteral("42703"), QStringLiteral("column %1.%2 does not exist").arg(table.name, name.left(100)));
-}
-
-const Column &columnOf(const Table &table, const QString &name)
-{
-    const Column *column = table.column(name);
-    if (!column)
-        unknownColumn(table, name);
-    return *column;
-}
-
-// `col->>key` as text (numbers keep their written text), `col->key` as JSON.
-QString jsonPathSql(const QString &qualified, const QString &key, bool asText)
-{
-    const QString path = QStringLiteral("'$.") + key + u'\'';
-    if (!asText)
-        return QStringLiteral("json(%1 -> %2)").arg(qualified, path);
-    return QStringLiteral("CASE json_type(%1, %2) WHEN 'text' THEN json_extract(%1, %2) WHEN 'null' THEN NULL "
-                          "ELSE (%1 -> %2) || '' END")
-        .arg(qualified, path);
-}
-
-struct SelectItem {
-    enum Kind { Star, Plain, JsonPath, Embed } kind = Plain;
-    QString alias, column, jsonKey;
-    bool jsonText = true;
-    // Embeds
-    QString relation, hint;
-    bool inner = false;
-    QList<SelectItem> children;
-};
-
-QList<SelectItem> parseSelect(const QString &text)
-{
-    QList<SelectItem> items;
-    const QString cleaned = stripSpaces(text.isEmpty() ? QStringLiteral("*") : text);
-    for (const QString &part : splitTopLevel(cleaned)) {
-        if (part.isEmpty())
-            badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)), QStringLiteral("empty item"));
-        if (part.startsWith(QLatin1String("...")) || part.contains(QLatin1String("::")))
-            badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)),
-                     QStringLiteral("spreads and casts are not supported"));
-        SelectItem item;
-        QString rest = part;
-        const qsizetype paren = rest.indexOf(u'(');
-        const qsizetype colon = rest.indexOf(u':');
-        if (colon > 0 && (paren < 0 || colon < paren)) {
-            item.alias = unquote(rest.left(colon));
-            rest = rest.mid(colon + 1);
-        }
-        if (rest == QLatin1String("*")) {
-            item.kind = SelectItem::Star;
-        } else if (rest.contains(u'(')) {
-            if (!rest.endsWith(u')'))
-                badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)));
-            const qsizetype open = rest.indexOf(u'(');
-            QStringList nameParts = rest.left(open).split(u'!');
-            item.kind = SelectItem::Embed;
-            item.relation = nameParts.takeFirst();
-            for (const QString &hint : nameParts) {
-                if (hint == QLatin1String("inner"))
-                    item.inner = true;
-                else if (hint != QLatin1String("left"))
-                    item.hint = hint;
-            }
-            item.children = parseSelect(rest.mid(open + 1, rest.size() - open - 2));
-            if (item.alias.isEmpty())
-                item.alias = item.relation;
-        } else if (rest.contains(QLatin1String("->"))) {
-            const bool asText = rest.contains(QLatin1String("->>"));
-            const QStringList pieces = rest.split(asText ? QStringLiteral("->>") : QStringLiteral("->"));
-            if (pieces.size() != 2 || !isJsonKey(pieces[1]))
-                badQuery(QStringLiteral("failed to parse select parameter (%1)").arg(cleaned.left(200)),
-                         QStringLiteral("one JSON member per path is supported"));
-            item.kind = SelectItem::JsonPath;
-            item.column = pieces[0];
-            item.jsonKey = pieces[1];
-            item.jsonText = asText;
-            if (item.alias.isEmpty())
-                item.alias = item.jsonKey;
-        } else {
-            item.kind = SelectItem::Plain;
-            item.column = unquote(rest);
-            if (item.alias.isEmpty())
-                item.alias = item.column;
-        }
-        items.append(item);
-    }
-    return items;
 }
 
 struct Relation {
@@ -329,7 +176,7 @@ public:
             case SelectItem::JsonPath: {
                 const Column &column = columnOf(table, item.column);
                 key(item.alias);
-                add(jsonPathSql(alias + QStringLiteral(".\"") + column.name + u'"', item.jsonKey, item.jsonText));
+                add(jsonPathSql(column, alias, item.jsonKey, item.jsonText));
                 break;
             }
             case SelectItem::Embed: {
@@ -383,148 +230,6 @@ private:
     int m_aliases = 1;
 };
 
-const QSet<QString> &reservedParams()
-{
-    static const QSet<QString> names{"select", "order", "limit", "offset", "on_conflict", "columns", "apikey"};
-    return names;
-}
-
-QStringList parseInList(const QString &value, const QString &raw)
-{
-    if (!value.startsWith(u'(') || !value.endsWith(u')'))
-        badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("in needs a list: in.(a,b)"));
-    QStringList out;
-    for (const QString &item : splitTopLevel(value.mid(1, value.size() - 2))) {
-        QString v = item;
-        if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
-            v = v.mid(1, v.size() - 2);
-        out.append(v);
-    }
-    return out;
-}
-
-// The WHERE conditions of the request's filters on `table` under `alias`.
-SqlPart filterConditions(const HttpRequest &request, const Table &table, const QString &alias)
-{
-    static const QHash<QString, QString> comparisons{{"eq", "="}, {"neq", "<>"}, {"gt", ">"}, {"gte", ">="},
-                                                     {"lt", "<"}, {"lte", "<="}};
-    SqlPart out;
-    for (const auto &[name, raw] : request.query) {
-        if (reservedParams().contains(name))
-            continue;
-        if (name == QLatin1String("or") || name == QLatin1String("and") || name.contains(u'.'))
-            badQuery(QStringLiteral("failed to parse filter (%1)").arg(name.left(100)),
-                     QStringLiteral("logic trees and embedded filters are not supported"));
-        QString columnName = name, jsonKey;
-        bool jsonPath = false;
-        if (name.contains(QLatin1String("->>"))) {
-            columnName = name.section(QStringLiteral("->>"), 0, 0);
-            jsonKey = name.section(QStringLiteral("->>"), 1);
-            jsonPath = true;
-            if (!isJsonKey(jsonKey))
-                badQuery(QStringLiteral("failed to parse filter (%1)").arg(name.left(100)));
-        }
-        const Column &column = columnOf(table, columnName);
-        const QString qualified = alias + QStringLiteral(".\"") + column.name + u'"';
-        const QString expr = jsonPath ? jsonPathSql(qualified, jsonKey, true) : qualified;
-        QString value = raw;
-        bool negate = false;
-        if (value.startsWith(QLatin1String("not."))) {
-            negate = true;
-            value = value.mid(4);
-        }
-        const QString op = value.section(u'.', 0, 0);
-        const QString operand = value.section(u'.', 1);
-        if (!value.contains(u'.'))
-            badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("expected op.value"));
-        Column textColumn = column;
-        if (jsonPath)
-            textColumn.type = ColumnType::Text;
-        const bool jsonColumn = !jsonPath && (column.type == ColumnType::Json || column.type == ColumnType::TextArray);
-        QString condition;
-        QVariantList binds;
-        if (op == QLatin1String("is")) {
-            const QString v = operand.toLower();
-            if (v == QLatin1String("null") || v == QLatin1String("unknown"))
-                condition = expr + QStringLiteral(" IS NULL");
-            else if (v == QLatin1String("not_null"))
-                condition = expr + QStringLiteral(" IS NOT NULL");
-            else if ((v == QLatin1String("true") || v == QLatin1String("false")) && column.type == ColumnType::Boolean)
-                condition = expr + (v == QLatin1String("true") ? QStringLiteral(" IS 1") : QStringLiteral(" IS 0"));
-            else
-                badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
-                         QStringLiteral("is takes null, not_null, true, false or unknown"));
-        } else if (jsonColumn) {
-            badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
-                     QStringLiteral("JSON columns take only is filters"));
-        } else if (comparisons.contains(op)) {
-            condition = expr + u' ' + comparisons.value(op) + QStringLiteral(" ?");
-            binds.append(Values::fromText(textColumn, operand));
-        } else if (op == QLatin1String("like") || op == QLatin1String("ilike")) {
-            QString pattern = operand;
-            pattern.replace(u'*', u'%');
-            condition = op == QLatin1String("like") ? expr + QStringLiteral(" LIKE ?")
-                                                    : QStringLiteral("lower(%1) LIKE lower(?)").arg(expr);
-            binds.append(pattern);
-        } else if (op == QLatin1String("in")) {
-            const QStringList items = parseInList(operand, raw);
-            QStringList marks;
-            for (const QString &item : items) {
-                marks.append(QStringLiteral("?"));
-                binds.append(Values::fromText(textColumn, item));
-            }
-            condition = marks.isEmpty() ? QStringLiteral("0") : expr + QStringLiteral(" IN (") + marks.join(u',') + u')';
-        } else {
-            badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
-                     QStringLiteral("unknown operator %1").arg(op.left(40)));
-        }
-        out.sql += (negate ? QStringLiteral(" AND NOT (") : QStringLiteral(" AND (")) + condition + u')';
-        out.binds += binds;
-    }
-    return out;
-}
-
-QString orderClause(const HttpRequest &request, const Table &table, const QString &alias)
-{
-    const QString order = stripSpaces(request.queryValue(QStringLiteral("order")));
-    QStringList terms;
-    if (!order.isEmpty()) {
-        for (const QString &term : order.split(u',')) {
-            QStringList parts = term.split(u'.');
-            const Column &column = columnOf(table, parts.takeFirst());
-            QString direction = QStringLiteral("ASC"), nulls;
-            for (const QString &modifier : parts) {
-                if (modifier == QLatin1String("asc"))
-                    direction = QStringLiteral("ASC");
-                else if (modifier == QLatin1String("desc"))
-                    direction = QStringLiteral("DESC");
-                else if (modifier == QLatin1String("nullsfirst"))
-                    nulls = QStringLiteral("NULLS FIRST");
-                else if (modifier == QLatin1String("nullslast"))
-                    nulls = QStringLiteral("NULLS LAST");
-                else
-                    badQuery(QStringLiteral("failed to parse order (%1)").arg(order.left(200)));
-            }
-            // Postgres puts nulls last ascending and first descending.
-            if (nulls.isEmpty())
-                nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST");
-            terms.append(QStringLiteral("%1.\"%2\" %3 %4").arg(alias, column.name, direction, nulls));
-        }
-    }
-    for (const QString &key : table.primaryKey)
-        terms.append(QStringLiteral("%1.\"%2\"").arg(alias, key));
-    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-}
-
-qint64 nonNegative(const QString &text, const char *what)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < 0)
-        badQuery(QStringLiteral("failed to parse %1 (%2)").arg(QLatin1String(what), text.left(40)));
-    return value;
-}
-
 QByteArray jsonArray(const QList<QByteArray> &rows)
 {
     QByteArray out = "[";
@@ -566,6 +271,7 @@ QList<BodyRow> parseBodyRows(const HttpRequest &request, const Table &table, boo
     const QByteArray &body = request.body;
     if (!JsonText::isValid(body))
         badBody();
+    requireUniqueKeys(body);
     QList<QByteArray> objects;
     const char first = JsonText::firstChar(body);
     if (first == '{')
@@ -656,18 +362,7 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
 {
     const QList<SelectItem> items = parseSelect(request.queryValue(QStringLiteral("select")));
     const Prefer prefer = parsePrefer(request);
-    qint64 offset = 0, limit = -1;
-    const QByteArray range = request.header("range");
-    if (!range.isEmpty()) {
-        const QString text = QString::fromLatin1(range).section(u'=', -1);
-        offset = nonNegative(text.section(u'-', 0, 0), "range");
-        if (!text.section(u'-', 1).isEmpty())
-            limit = nonNegative(text.section(u'-', 1), "range") - offset + 1;
-    }
-    if (const QString v = request.queryValue(QStringLiteral("offset")); !v.isNull())
-        offset = nonNegative(v, "offset");
-    if (const QString v = request.queryValue(QStringLiteral("limit")); !v.isNull())
-        limit = limit < 0 ? nonNegative(v, "limit") : qMin(limit, nonNegative(v, "limit"));
+    const auto [offset, limit] = page(request);
 
     QueryBuilder builder(m_rules, caller);
     const QString alias = QStringLiteral("t0");
@@ -770,9 +465,15 @@ QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequ
     return rows;
 }
 
-HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus,
+// A request for one object must write exactly one row (and see it, with a representation):
+// otherwise it answers 406, before the caller's transaction commits.
+HttpReply writeReply(const HttpRequest &request, const Prefer &prefer, int status, int minimalStatus, qsizetype written,
                      const QList<QByteArray> &rows)
 {
+    if (wantsSingle(request) && written != 1)
+        throw notSingle(written);
+    if (wantsSingle(request) && prefer.returns == QLatin1String("representation") && rows.size() != 1)
+        throw notSingle(rows.size());
     HttpReply reply;
     reply.status = status;
     if (!prefer.applied.isEmpty())
@@ -834,15 +535,18 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
     int inserted = 0;
     for (BodyRow &row : rows) {
         if (upsert) {
+            // A row the caller can't read counts as absent, so the answer never tells it exists.
             const SqlRow key = conflictKey(table, target, row.values);
             QVariantList binds;
             for (const QString &name : target)
                 binds.append(key.value(name));
+            const SqlPart readable = m_rules.readCondition(table, QStringLiteral("t0"), caller);
             const QVariant existing = key.isEmpty() ? QVariant()
-                                                    : m_db.scalar(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE %3")
+                                                    : m_db.scalar(QStringLiteral("SELECT %1 FROM \"%2\" t0 WHERE %3 AND (%4)")
                                                                       .arg(Database::rowJsonSql(table, QStringLiteral("t0")), table.name,
-                                                                           Database::keyCondition(target, QStringLiteral("t0"))),
-                                                                  binds);
+                                                                           Database::keyCondition(target, QStringLiteral("t0")),
+                                                                           readable.sql),
+                                                                  binds + readable.binds);
             if (!existing.isNull()) {
                 if (prefer.resolution == QLatin1String("ignore-duplicates"))
                     continue;
@@ -862,9 +566,10 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
         ++inserted;
     }
     const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
-    transaction.commit();
     const int status = upsert && inserted == 0 ? 200 : 201;
-    return writeReply(request, prefer, status, status, rendered);
+    HttpReply reply = writeReply(request, prefer, status, status, affected.size(), rendered);
+    transaction.commit();
+    return reply;
 }
 
 HttpReply RestService::update(const HttpRequest &request, const Table &table, const Caller &caller)
@@ -884,8 +589,9 @@ HttpReply RestService::update(const HttpRequest &request, const Table &table, co
         affected.append(Database::keyOf(table, updated));
     }
     const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, affected);
+    HttpReply reply = writeReply(request, prefer, 200, 204, affected.size(), rendered);
     transaction.commit();
-    return writeReply(request, prefer, 200, 204, rendered);
+    return reply;
 }
 
 HttpReply RestService::remove(const HttpRequest &request, const Table &table, const Caller &caller)
@@ -904,8 +610,9 @@ HttpReply RestService::remove(const HttpRequest &request, const Table &table, co
         if (table.name == QLatin1String("workspace_members"))
             leaveWorkspaceProjects(m_db, key);
     }
+    HttpReply reply = writeReply(request, prefer, 200, 204, keys.size(), rendered);
     transaction.commit();
-    return writeReply(request, prefer, 200, 204, rendered);
+    return reply;
 }
 
 HttpReply RestService::callRpc(const HttpRequest &request, const QString &name, const Caller &caller)
@@ -916,6 +623,7 @@ HttpReply RestService::callRpc(const HttpRequest &request, const QString &name, 
             const QJsonDocument doc = QJsonDocument::fromJson(request.body);
             if (!doc.isObject())
                 badBody();
+            requireUniqueKeys(request.body);
             args = doc.object();
         }
     } else if (request.method == "GET") {

@@ -21,6 +21,21 @@ QByteArray json(const QJsonValue &value)
                             : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
 }
 
+// "a,a,…" with \a count items.
+QString repeated(const QString &item, int count)
+{
+    return QStringList(count, item).join(u',');
+}
+
+// An in-list of \a count distinct values starting at \a first.
+QString inList(int count, int first = 0)
+{
+    QStringList values;
+    for (int i = first; i < first + count; ++i)
+        values.append(QString::number(i));
+    return "in.(" + values.join(u',') + ')';
+}
+
 } // namespace
 
 class TestLocalServer : public QObject
@@ -42,6 +57,10 @@ private Q_SLOTS:
     void updateAndDelete();
     void badInput_data();
     void badInput();
+    void hostileRequests_data();
+    void hostileRequests();
+    void upsertsHideUnreadableRows_data();
+    void upsertsHideUnreadableRows();
     void rpc();
     void reads_data();
     void reads();
@@ -256,6 +275,8 @@ void TestLocalServer::queries_data()
         << "file_versions?select=v&project_id=eq.$P&v=gte.2" << R"([{"v":2}])";
     QTest::newRow("timestamps in the hosted format")
         << "chat_messages?select=at,streaming&id=eq.m-po" << R"([{"at":"2026-03-05T09:32:55.123+00:00","streaming":false}])";
+    QTest::newRow("quoted column, aliased embed")
+        << "files?select=%22name%22,p:projects(k:key)&id=eq.docs" << R"([{"name":"docs","p":{"k":"SH"}}])";
     QTest::newRow("not.eq")
         << "file_versions?select=v&project_id=eq.$P&status=not.eq.draft" << R"([{"v":1}])";
 }
@@ -391,6 +412,13 @@ void TestLocalServer::badInput_data()
     QTest::newRow("bad integer") << QByteArray("GET") << "file_versions?v=eq.two" << QByteArray() << 400 << "22P02";
     QTest::newRow("SQL in a column name") << QByteArray("GET") << "files?select=id,name%3Bdrop%20table%20files" << QByteArray() << 400 << "42703";
     QTest::newRow("unknown embed") << QByteArray("GET") << "files?select=id,nope(id)" << QByteArray() << 400 << "PGRST200";
+    QTest::newRow("select with an empty item") << QByteArray("GET") << "files?select=id,,name" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select ending in a comma") << QByteArray("GET") << "files?select=id,projects(id,)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with an unclosed embed") << QByteArray("GET") << "files?select=id,projects(id" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with a stray parenthesis") << QByteArray("GET") << "files?select=id)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with text after an embed") << QByteArray("GET") << "files?select=projects(id)name" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with a nameless embed") << QByteArray("GET") << "files?select=(id)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("select with * twice") << QByteArray("GET") << "files?select=*,*" << QByteArray() << 400 << "PGRST100";
     QTest::newRow("oversized body") << QByteArray("POST") << "files" << QByteArray(11 * 1024 * 1024, ' ') << 413 << "54000";
     QTest::newRow("unknown function") << QByteArray("POST") << "rpc/drop_all" << QByteArray("{}") << 404 << "PGRST202";
 }
@@ -409,6 +437,142 @@ void TestLocalServer::badInput()
     QVERIFY(!reply.message().isEmpty());
     QCOMPARE(client.get(QString("/rest/v1/files?select=id&id=eq.bad")).body, "[]");
     QCOMPARE(client.get(QString("/rest/v1/projects?select=key&id=eq.%1").arg(m_project)).status, 200);
+}
+
+void TestLocalServer::hostileRequests_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code"); // empty for a success
+    QTest::addColumn<QString>("check"); // a query that must answer as before
+    QTest::addColumn<QString>("unchanged");
+    const QStringList single{"Accept: application/vnd.pgrst.object+json", "Prefer: return=representation"};
+    const QStringList singleMinimal{"Accept: application/vnd.pgrst.object+json"};
+    const QString docs = "files?select=name&id=eq.docs", docsName = R"([{"name":"docs"}])";
+    const QString renamed = "files?select=id&name=eq.x";
+
+    // One object asked for, zero or several rows written: 406, and the write rolled back.
+    QTest::newRow("single update of no row") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.nothing" << single
+        << QByteArray(R"({"name":"x"})") << 406 << "PGRST116" << renamed << "[]";
+    QTest::newRow("single update of two rows") << QByteArray("PATCH") << "files?project_id=eq.$P&id=in.(docs,brief)" << single
+        << QByteArray(R"({"name":"x"})") << 406 << "PGRST116" << renamed << "[]";
+    QTest::newRow("single minimal update of two rows") << QByteArray("PATCH") << "files?project_id=eq.$P&id=in.(docs,brief)"
+        << singleMinimal << QByteArray(R"({"name":"x"})") << 406 << "PGRST116" << renamed << "[]";
+    QTest::newRow("single delete of no row") << QByteArray("DELETE") << "files?project_id=eq.$P&id=eq.nothing" << single
+        << QByteArray() << 406 << "PGRST116" << docs << docsName;
+    QTest::newRow("single delete of two rows") << QByteArray("DELETE") << "files?project_id=eq.$P&id=in.(brief,s1)" << singleMinimal
+        << QByteArray() << 406 << "PGRST116" << "files?select=id&id=in.(brief,s1)&order=id" << R"([{"id":"brief"},{"id":"s1"}])";
+    QTest::newRow("single insert of no row") << QByteArray("POST") << "files" << single << QByteArray("[]") << 406 << "PGRST116"
+        << docs << docsName;
+    QTest::newRow("single upsert keeping an existing row") << QByteArray("POST") << "chat_messages?on_conflict=project_id,id"
+        << QStringList{"Accept: application/vnd.pgrst.object+json", "Prefer: resolution=ignore-duplicates,return=representation"}
+        << QByteArray(R"({"project_id":"$P","id":"m-po","owner_id":"$po","role":"user","text":"again"})") << 406 << "PGRST116"
+        << "chat_messages?select=text&id=eq.m-po" << R"([{"text":"hi from po"}])";
+    QTest::newRow("single update of one row") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.docs" << single
+        << QByteArray(R"({"name":"docs"})") << 200 << "" << docs << docsName;
+
+    // Nested selects: deep enough for any real query, refused beyond.
+    QTest::newRow("select 3 embeds deep") << QByteArray("GET") << "workspaces?select=id,projects(id,files(id,file_versions(v)))"
+        << QStringList() << QByteArray() << 200 << "" << docs << docsName;
+    QTest::newRow("select 4 embeds deep") << QByteArray("GET") << "files?select=id,projects(id,files(id,projects(id,files(id))))"
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("select 2500 embeds deep") << QByteArray("GET") << "files?select=" + QString("a(").repeated(2500) + "id" + QString(")").repeated(2500)
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+
+    // Lists and bound values are capped.
+    QTest::newRow("in-list of 1000 values") << QByteArray("GET") << "files?select=id&id=" + inList(1000) << QStringList()
+        << QByteArray() << 200 << "" << docs << docsName;
+    QTest::newRow("in-list of 1001 values") << QByteArray("GET") << "files?select=id&id=" + inList(1001) << QStringList()
+        << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("1001 values over two filters") << QByteArray("GET") << "files?select=id&id=" + inList(500) + "&name=" + inList(501, 500)
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("select of 64 items") << QByteArray("GET") << "files?select=" + repeated("id", 64) << QStringList()
+        << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("41 filters") << QByteArray("GET") << "files?select=id&" + QStringList(41, "id=not.is.null").join(u'&')
+        << QStringList() << QByteArray() << 400 << "PGRST100" << docs << docsName;
+    QTest::newRow("order of 2001 terms") << QByteArray("GET") << "files?select=id&order=" + repeated("id", 2001) << QStringList()
+        << QByteArray() << 400 << "PGRST100" << docs << docsName;
+
+    // JSON paths on a column that holds no JSON; ranges backwards or to the end of the numbers.
+    QTest::newRow("->> on a text column in the select") << QByteArray("GET") << "files?select=x:name-%3E%3Ea" << QStringList()
+        << QByteArray() << 400 << "42883" << docs << docsName;
+    QTest::newRow("-> on a text column in the select") << QByteArray("GET") << "files?select=name-%3Ea" << QStringList()
+        << QByteArray() << 400 << "42883" << docs << docsName;
+    QTest::newRow("->> on a text column in a filter") << QByteArray("GET") << "files?select=id&name-%3E%3Ea=eq.x" << QStringList()
+        << QByteArray() << 400 << "42883" << docs << docsName;
+    QTest::newRow("range ending before it starts") << QByteArray("GET") << "files?select=id" << QStringList{"Range: 2-1"}
+        << QByteArray() << 416 << "PGRST103" << docs << docsName;
+    QTest::newRow("range to the largest number") << QByteArray("GET") << "files?select=id" << QStringList{"Range: 0-9223372036854775807"}
+        << QByteArray() << 200 << "" << docs << docsName;
+
+    // A key written twice would be read one way by the rules and another by the database.
+    QTest::newRow("duplicate key in a row") << QByteArray("POST") << "files" << QStringList()
+        << QByteArray(R"({"project_id":"$P","id":"dup","name":"a","type":"file","name":"b"})") << 400 << "PGRST102"
+        << "files?select=id&id=eq.dup" << "[]";
+    QTest::newRow("duplicate key written with an escape") << QByteArray("POST") << "files" << QStringList()
+        << QByteArray(R"([{"project_id":"$P","id":"dup","name":"a","type":"file","\u0069d":"dup2"}])") << 400 << "PGRST102"
+        << "files?select=id&id=in.(dup,dup2)" << "[]";
+    QTest::newRow("duplicate key inside a JSON column") << QByteArray("POST") << "project_records" << QStringList()
+        << QByteArray(R"({"project_id":"$P","collection":"risk","id":"dup","data":{"id":"dup","title":"a","title":"b"}})") << 400
+        << "PGRST102" << "project_records?select=id&id=eq.dup" << "[]";
+    QTest::newRow("duplicate key in an update") << QByteArray("PATCH") << "files?project_id=eq.$P&id=eq.docs" << QStringList()
+        << QByteArray(R"({"name":"x","name":"docs"})") << 400 << "PGRST102" << docs << docsName;
+    QTest::newRow("duplicate key in a function's arguments") << QByteArray("POST") << "rpc/create_workspace" << QStringList()
+        << QByteArray(R"({"ws_name":"Dup","join_by_domain":false,"ws_name":"Dup 2"})") << 400 << "PGRST102"
+        << "workspaces?select=id&name=like.Dup*" << "[]";
+}
+
+void TestLocalServer::hostileRequests()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QStringList, headers);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    QFETCH(QString, check);
+    QFETCH(QString, unchanged);
+    QList<std::pair<QByteArray, QByteArray>> extra;
+    for (const QString &header : std::as_const(headers))
+        extra.append({header.section(": ", 0, 0).toUtf8(), header.section(": ", 1).toUtf8()});
+    HttpClient client = clientFor("po");
+    const HttpClient::Reply reply = client.send(method, "/rest/v1/" + QString(path).replace("$P", m_project),
+                                                QByteArray(body).replace("$P", m_project.toUtf8()).replace("$po", m_ids["po"].toUtf8()), extra);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.code(), code);
+    if (status >= 400)
+        QVERIFY(!reply.message().isEmpty());
+    QCOMPARE(QString::fromUtf8(client.get("/rest/v1/" + check).body), unchanged);
+    QCOMPARE(client.get("/rest/v1/projects?select=key&id=eq." + m_project).body, R"([{"key":"SH"}])");
+}
+
+void TestLocalServer::upsertsHideUnreadableRows_data()
+{
+    QTest::addColumn<QByteArray>("resolution");
+    QTest::newRow("ignore duplicates") << QByteArray("resolution=ignore-duplicates");
+    QTest::newRow("merge duplicates") << QByteArray("resolution=merge-duplicates");
+}
+
+void TestLocalServer::upsertsHideUnreadableRows()
+{
+    // An upsert into a project the caller can't read answers the same whether the row exists or not.
+    QFETCH(QByteArray, resolution);
+    const Table &files = *Schema::instance().table("files");
+    if (m_server.database().rowJson(files, {{"project_id", m_otherProject}, {"id", "secret"}}).isEmpty())
+        m_server.database().insertRow(files, {{"project_id", m_otherProject}, {"id", "secret"}, {"name", "secret"}, {"type", "file"}});
+    HttpClient po = clientFor("po");
+    const auto upsert = [&](const QString &id) {
+        const QJsonObject row{{"project_id", m_otherProject}, {"id", id}, {"name", "mine"}, {"type", "file"}};
+        return po.send("POST", "/rest/v1/files?on_conflict=project_id,id", json(row), {{"Prefer", resolution}});
+    };
+    const HttpClient::Reply existing = upsert("secret"), absent = upsert("absent");
+    QCOMPARE(existing.status, 403);
+    QCOMPARE(existing.status, absent.status);
+    QCOMPARE(existing.body, absent.body);
+    QCOMPARE(m_server.database().scalar("SELECT name FROM files WHERE id = 'secret'").toString(), "secret");
 }
 
 void TestLocalServer::rpc()
