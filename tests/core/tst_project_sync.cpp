@@ -8,6 +8,7 @@
 #include "platform/hosted/client.h"
 
 #include "../support/coro_wait.h"
+#include "../support/fixed_site.h"
 #include "../support/server_fixture.h"
 
 #include <QDir>
@@ -18,8 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 using Hosted::Query;
@@ -28,55 +27,6 @@ using TestSupport::await;
 namespace {
 
 const QString password = QStringLiteral("a long enough password");
-
-//! A web site that answers every request with one fixed reply and keeps the last body
-//! sent to each path.
-class FixedSite : public QObject
-{
-public:
-    FixedSite()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
-    void answer(int status, const QByteArray &body) { m_status = status, m_body = body; }
-    QJsonObject lastBody(const QByteArray &path) const { return QJsonDocument::fromJson(m_bodies.value(path)).object(); }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        qsizetype length = 0;
-        for (const QByteArray &line : buffer.left(headerEnd).split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        m_bodies.insert(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1), buffer.mid(headerEnd + 4, length));
-        m_buffers.remove(socket);
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    int m_status = 202;
-    QByteArray m_body;
-    QHash<QByteArray, QByteArray> m_bodies;
-};
 
 QJsonObject fileRow(const QString &projectId, const QString &id)
 {
@@ -114,7 +64,7 @@ private:
     Project project(const QString &id) const;
 
     std::unique_ptr<TestSupport::ServerFixture> m_server;
-    FixedSite m_site;
+    TestSupport::FixedSite m_site;
     QString m_ann, m_bob, m_big, m_small, m_broken;
 };
 
