@@ -245,6 +245,7 @@ public:
     //! A story or epic (\a kind "story" or "epic") under planning/stories or planning/epics.
     QCoro::Task<QString> createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint);
     //! The board file, created under planning/sprints for a member who may edit; else none.
+    //! A call while another creates the board waits for it and returns the same board.
     QCoro::Task<std::optional<QString>> boardId();
     QCoro::Task<> rename(QString id, QString name);
     //! Moves the node into \a target (none: the top level); never into its own subtree.
@@ -353,4 +354,6 @@ private:
     QCoro::Task<std::shared_ptr<QPromise<void>>> documentTurn(QString fileId);
 
     QHash<QString, QFuture<void>> m_documentWrites;
+    //! Running while boardId() creates the board.
+    QFuture<void> m_boardCreation;
 };
