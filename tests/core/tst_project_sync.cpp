@@ -58,7 +58,10 @@ private Q_SLOTS:
     void listensToAnotherClientsWrites();
     void uploadsIntoAFolderOneAfterAnother();
     void approvesOnlyTheDraftSeen();
+    void refusedWriteShowsTheServersVersions_data();
+    void refusedWriteShowsTheServersVersions();
     void downloadsIntoTheCacheOnce();
+    void rejoinAfterAnOutageReloads();
 
 private:
     Project project(const QString &id) const;
@@ -78,6 +81,10 @@ void TestProjectSync::initTestCase()
     m_small = m_server->createProject(m_ann, QStringLiteral("Small"));
     m_broken = m_server->createProject(m_ann, QStringLiteral("Broken"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_site.url());
+    Hosted::RealtimeTimings timings;
+    timings.reconnectDelay = std::chrono::milliseconds(50);
+    timings.maxRetries = 3;
+    Backend::db().realtime().setTimings(timings);
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
 
     QJsonArray files, versions;
@@ -421,6 +428,44 @@ void TestProjectSync::approvesOnlyTheDraftSeen()
     QCOMPARE(approvals, 1);
 }
 
+void TestProjectSync::refusedWriteShowsTheServersVersions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("approve of a draft approved meanwhile") << QStringLiteral("approve");
+    QTest::newRow("restore over a draft approved meanwhile") << QStringLiteral("restore");
+}
+
+void TestProjectSync::refusedWriteShowsTheServersVersions()
+{
+    QFETCH(QString, action);
+    const QString fileId = QStringLiteral("seen-") + action;
+    QJsonObject approved = versionRow(m_small, fileId, 1);
+    approved.insert(QStringLiteral("status"), QStringLiteral("approved"));
+    m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, fileId)});
+    m_server->insertRows(QStringLiteral("file_versions"), {approved, versionRow(m_small, fileId, 2)});
+    ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("Ann Smith"));
+    await(model.load());
+    QCOMPARE(model.latest(fileId)->status, QStringLiteral("draft"));
+
+    // Another client approves v2; this model, not listening, still shows it as the draft.
+    await(Backend::db().execute(Query(QStringLiteral("file_versions"))
+                                    .update({{"status", "approved"}})
+                                    .eq(QStringLiteral("project_id"), m_small)
+                                    .eq(QStringLiteral("file_id"), fileId)
+                                    .eq(QStringLiteral("v"), QStringLiteral("2"))));
+    const auto refused = TestSupport::failure<Writes::Failure>(
+        action == QLatin1String("approve") ? model.approve(fileId, 2) : model.restore(fileId, 1));
+    QVERIFY(refused);
+
+    // The refusal brought the server's versions: nothing offers v2 as a draft any more.
+    const QList<Version> versions = model.versions().value(fileId);
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions.last().status, QStringLiteral("approved"));
+    QCOMPARE(versions.last().content, QStringLiteral("2"));
+    const QList<std::pair<FileRow, Version>> drafts = model.drafts(false);
+    QVERIFY(std::none_of(drafts.cbegin(), drafts.cend(), [&](const auto &draft) { return draft.first.id == fileId; }));
+}
+
 void TestProjectSync::downloadsIntoTheCacheOnce()
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -451,6 +496,41 @@ void TestProjectSync::downloadsIntoTheCacheOnce()
     // A folder has no stored copy.
     QVERIFY(TestSupport::failure<Writes::Failure>(model.download(QStringLiteral("nothing-here"))));
     QDir(BlobCache::root()).removeRecursively();
+}
+
+void TestProjectSync::rejoinAfterAnOutageReloads()
+{
+    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    QSignalSpy joins(&model, &ProjectModel::joinedChanged);
+    model.listen();
+    await(model.load());
+    QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
+    QCOMPARE(joins.count(), 1);
+    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    const auto gaveUp = [&] {
+        const QList<Hosted::RealtimeChannel *> channels = realtime.channels();
+        return realtime.state() == Hosted::RealtimeClient::State::Disconnected
+            && std::all_of(channels.cbegin(), channels.cend(), [](const Hosted::RealtimeChannel *channel) {
+                   return channel->status() == Hosted::RealtimeChannel::Status::Unsubscribed;
+               });
+    };
+
+    // The server goes away for longer than the socket's retries.
+    m_server->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.joined(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(gaveUp(), 5000);
+
+    // It comes back with a change made meanwhile, which no event will ever bring.
+    m_server->restart();
+    m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, QStringLiteral("meanwhile"))});
+    QVERIFY(gaveUp());
+    // The next reply from the server starts a new round; the rejoin reloads the project.
+    await(Backend::db().execute(Query(QStringLiteral("projects")).select(QStringLiteral("id"))));
+    QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(model.files().contains(QStringLiteral("meanwhile")), 5000);
+    QCOMPARE(joins.count(), 3);
+    model.stop();
+    QVERIFY(!model.joined());
 }
 
 QTEST_GUILESS_MAIN(TestProjectSync)

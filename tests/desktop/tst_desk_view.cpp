@@ -79,6 +79,8 @@ private Q_SLOTS:
     void pictures();
     void workspaceCrumbFollowsTheAccount();
     void memberCountFollowsTheAccount();
+    void liveOnlyWhileJoined();
+    void refusedApproveOffersItNoMore();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -107,6 +109,10 @@ void TestDeskView::initTestCase()
     m_ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
     const QString projectId = m_server->createProject(m_ann, QStringLiteral("Acme"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    Hosted::RealtimeTimings timings;
+    timings.reconnectDelay = std::chrono::milliseconds(50);
+    timings.maxRetries = 3;
+    Backend::db().realtime().setTimings(timings);
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
     m_account = std::make_unique<Account>(Backend::db());
 
@@ -319,6 +325,60 @@ void TestDeskView::memberCountFollowsTheAccount()
                          {QJsonObject{{"project_id", "counted"}, {"user_id", bo}, {"roles", QJsonArray{"dev"}}, {"is_admin", false}}});
     await(m_account->load());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("2 members"));
+}
+
+void TestDeskView::liveOnlyWhileJoined()
+{
+    const auto desk = openDesk();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
+    QVERIFY(desk->model().joined());
+
+    // The server goes: the bar stops claiming live updates while the socket retries and
+    // after it gave up.
+    m_server->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"), 5000);
+    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(realtime.channels().cbegin(), realtime.channels().cend(),
+                                         [](const Hosted::RealtimeChannel *channel) {
+                                             return channel->status() == Hosted::RealtimeChannel::Status::Unsubscribed;
+                                         }),
+                             5000);
+    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"));
+
+    // Back, and a new round started (as the app does when its window is activated): the
+    // channel joins, and the bar is live again.
+    m_server->restart();
+    realtime.reconnect();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 5000);
+}
+
+void TestDeskView::refusedApproveOffersItNoMore()
+{
+    m_server->insertRows(QStringLiteral("files"),
+                         {fileRow(m_project.id, "memo", "memo.md", QJsonValue::Null, "file", "markdown", "brief")});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {versionRow(m_project.id, "memo", 1, "approved"), versionRow(m_project.id, "memo", 2, "draft")});
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    await(desk.model().load());
+    desk.state().open(QStringLiteral("memo"));
+    auto *bar = findIn<VersionBar>(desk.editor()->page());
+    QVERIFY(bar);
+    QCOMPARE(bar->approveButton()->text(), QStringLiteral("Approve v2"));
+
+    // Approved elsewhere while this desk heard nothing of it.
+    await(Backend::db().execute(Hosted::Query(QStringLiteral("file_versions"))
+                                    .update({{"status", "approved"}})
+                                    .eq(QStringLiteral("project_id"), m_project.id)
+                                    .eq(QStringLiteral("file_id"), QStringLiteral("memo"))
+                                    .eq(QStringLiteral("v"), QStringLiteral("2"))));
+    bar->approveButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.state().alert(), 5000);
+    QCOMPARE(desk.state().alert()->title, QStringLiteral("Couldn't approve v2"));
+    QTRY_VERIFY(!desk.state().approving());
+    bar = findIn<VersionBar>(desk.editor()->page());
+    QVERIFY(bar->approveButton()->isHidden());
+    QCOMPARE(desk.statusBar()->waitingText(), QString());
 }
 
 QTEST_MAIN(TestDeskView)
