@@ -31,7 +31,10 @@
 #include "../support/server_fixture.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +84,8 @@ private Q_SLOTS:
     void memberCountFollowsTheAccount();
     void liveOnlyWhileJoined();
     void refusedApproveOffersItNoMore();
+    void laterUploadKeepsTheEarlierFailureOnScreen();
+    void restoreOverADraftAsksFirst();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -379,6 +384,96 @@ void TestDeskView::refusedApproveOffersItNoMore()
     bar = findIn<VersionBar>(desk.editor()->page());
     QVERIFY(bar->approveButton()->isHidden());
     QCOMPARE(desk.statusBar()->waitingText(), QString());
+}
+
+void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
+{
+    QTemporaryDir dir;
+    QFile notes(dir.filePath(QStringLiteral("notes.md")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("# Notes\n");
+    notes.close();
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    desk.show();
+    await(desk.model().load());
+
+    QVERIFY(desk.state().drop({dir.filePath(QStringLiteral("missing.md"))}, std::nullopt));
+    QMessageBox *shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = desk.findChild<QMessageBox *>()) && shown->isVisible(), 5000);
+    QCOMPARE(shown->windowTitle(), QStringLiteral("Couldn't add everything"));
+    const QString failure = shown->text();
+    QVERIFY(failure.startsWith(QStringLiteral("missing.md: ")));
+
+    // The next drop stores its file; the failure stays on screen until dismissed.
+    const qsizetype before = desk.model().files().size();
+    QVERIFY(desk.state().drop({notes.fileName()}, std::nullopt));
+    QTRY_COMPARE_WITH_TIMEOUT(desk.model().files().size(), before + 1, 5000);
+    QPointer<QMessageBox> box(shown);
+    QCoreApplication::processEvents();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->text(), failure);
+    QCOMPARE(desk.findChildren<QMessageBox *>().size(), 1);
+    QCOMPARE(desk.state().alert()->message, failure);
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!box);
+    QVERIFY(!desk.state().alert());
+}
+
+void TestDeskView::restoreOverADraftAsksFirst()
+{
+    m_server->insertRows(QStringLiteral("files"),
+                         {fileRow(m_project.id, "plan", "plan.md", QJsonValue::Null, "file", "markdown", "brief")});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {versionRow(m_project.id, "plan", 1, "approved"), versionRow(m_project.id, "plan", 2, "draft")});
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    desk.show();
+    await(desk.model().load());
+    desk.state().open(QStringLiteral("plan"));
+    desk.state().setShown(QStringLiteral("plan"), 1);
+    const auto draftText = [&] { return desk.model().latest(QStringLiteral("plan"))->content; };
+    const auto storedDraft = [&] {
+        return await(Backend::db().single(Hosted::Query(QStringLiteral("file_versions"))
+                                              .select(QStringLiteral("content"))
+                                              .eq(QStringLiteral("project_id"), m_project.id)
+                                              .eq(QStringLiteral("file_id"), QStringLiteral("plan"))
+                                              .eq(QStringLiteral("v"), QStringLiteral("2"))))[QStringLiteral("content")]
+            .toString();
+    };
+    const QString draft = QStringLiteral("# Brief\n\nVersion 2.");
+    QCOMPARE(draftText(), draft);
+
+    // Restore asks before it overwrites the draft; cancelling changes nothing.
+    const auto ask = [&] {
+        findIn<VersionBar>(desk.editor()->page())->restoreButton()->click();
+        return desk.findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+    };
+    QMessageBox *question = ask();
+    QVERIFY(question);
+    QVERIFY(question->isVisible());
+    QCOMPARE(question->windowTitle(), QStringLiteral("Replace the draft v2?"));
+    QCOMPARE(draftText(), draft);
+    QPointer<QMessageBox> cancelled(question);
+    question->button(QMessageBox::Cancel)->click();
+    QTRY_VERIFY(!cancelled);
+    QCOMPARE(draftText(), draft);
+    QCOMPARE(storedDraft(), draft);
+
+    // Confirmed, the draft takes v1's text.
+    question = ask();
+    QVERIFY(question);
+    QAbstractButton *replace = nullptr;
+    for (QAbstractButton *button : question->buttons()) {
+        if (question->buttonRole(button) == QMessageBox::AcceptRole)
+            replace = button;
+    }
+    QVERIFY(replace);
+    replace->click();
+    const QString restored = QStringLiteral("# Brief\n\nVersion 1.");
+    QTRY_COMPARE_WITH_TIMEOUT(storedDraft(), restored, 5000);
+    QCOMPARE(draftText(), restored);
+    QVERIFY(!desk.state().alert());
 }
 
 QTEST_MAIN(TestDeskView)
