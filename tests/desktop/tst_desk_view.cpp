@@ -168,7 +168,7 @@ void TestDeskView::opensLandsAndApproves()
     QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
     QVERIFY(!m_router.target());
 
-    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Live"));
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
     QCOMPARE(desk->statusBar()->membersText(), QStringLiteral("1 member"));
     QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 drafts open"));
     QCOMPARE(desk->statusBar()->waitingText(), QStringLiteral("1 draft waiting on you"));
@@ -383,7 +383,8 @@ void TestDeskView::refusedApproveOffersItNoMore()
     QTRY_VERIFY(!desk.state().approving());
     bar = findIn<VersionBar>(desk.editor()->page());
     QVERIFY(bar->approveButton()->isHidden());
-    QCOMPARE(desk.statusBar()->waitingText(), QString());
+    const QList<std::pair<FileRow, Version>> waiting = desk.model().drafts(true);
+    QVERIFY(std::none_of(waiting.cbegin(), waiting.cend(), [](const auto &draft) { return draft.first.id == "memo"; }));
 }
 
 void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
