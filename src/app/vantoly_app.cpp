@@ -2,12 +2,14 @@
 
 #include "app/tray.h"
 #include "core/backend.h"
+#include "platform/hosted/client.h"
 #include "views/style/fonts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
+#include <QNetworkInformation>
 #include <QScreen>
 
 // The resources live in a static library: make sure the linker keeps them.
@@ -31,6 +33,8 @@ VantolyApp::VantolyApp(QObject *parent)
     connect(&m_account, &Account::phaseChanged, this, &VantolyApp::refreshCommands);
     refreshCommands();
 
+    watchForReturns();
+
     m_tray = new Tray(m_theme.styles(), {m_openAction, m_askAction, m_webAction, m_quitAction}, this);
     // Without a tray, closing the main window would leave nothing to come back through.
     QApplication::setQuitOnLastWindowClosed(!Tray::isAvailable());
@@ -40,6 +44,22 @@ VantolyApp::~VantolyApp()
 {
     delete m_main;
     delete m_ask;
+}
+
+void VantolyApp::watchForReturns()
+{
+    // A realtime socket that gave up tries again when the user or the network comes back.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            Backend::db().realtime().reconnect();
+    });
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            [](QNetworkInformation::Reachability reachability) {
+                if (reachability == QNetworkInformation::Reachability::Online)
+                    Backend::db().realtime().reconnect();
+            });
 }
 
 void VantolyApp::buildCommands()

@@ -54,6 +54,8 @@ public:
 
 private:
     void buildCommands();
+    //! Starts the realtime socket's next round when the app is activated or the network is back.
+    void watchForReturns();
     QMenuBar *buildMenuBar(QWidget *window);
     void refreshCommands();
 

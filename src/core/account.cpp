@@ -273,11 +273,7 @@ void Account::signOutClearing()
 
 bool Account::sessionRefused(const BackendError &error)
 {
-    if (error.code() == QLatin1String("session_missing"))
-        return true;
-    const int status = error.httpStatus();
-    return status >= 400 && status < 500 && error.kind() != BackendError::RateLimited
-        && error.kind() != BackendError::Timeout;
+    return error.code() == QLatin1String("session_missing") || error.isRefusal();
 }
 
 QString Account::signInFailure(const std::exception &error)

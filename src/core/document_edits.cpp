@@ -89,7 +89,48 @@ void ProjectModel::logEdit(const QString &fileId, qint64 v)
     log(text, fileId);
 }
 
+QCoro::Task<> ProjectModel::reloadVersions(QString fileId)
+{
+    QPointer self(this);
+    QList<Version> list;
+    try {
+        const Query query = versionsTable()
+                                .select(QStringLiteral("*"))
+                                .eq(QStringLiteral("project_id"), m_project.id)
+                                .eq(QStringLiteral("file_id"), fileId)
+                                .order(QStringLiteral("v"));
+        list = Json::decodeList<Version>(co_await Backend::db().execute(query));
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    changeVersions([&](Versions &versions) {
+        if (list.isEmpty())
+            versions.remove(fileId);
+        else
+            versions.insert(fileId, list);
+    });
+}
+
 QCoro::Task<> ProjectModel::restore(QString fileId, qint64 v)
+{
+    QPointer self(this);
+    std::exception_ptr failure;
+    try {
+        co_await doRestore(fileId, v);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // The local copy was changed first: the server's versions replace it.
+    if (self)
+        co_await reloadVersions(fileId);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ProjectModel::doRestore(QString fileId, qint64 v)
 {
     const QList<Version> list = m_versions.value(fileId);
     const auto found = std::find_if(list.cbegin(), list.cend(), [&](const Version &version) { return version.v == v; });

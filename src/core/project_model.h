@@ -102,6 +102,9 @@ public:
     bool loaded() const { return m_loaded; }
     void setLoaded(bool loaded);
 
+    //! True while the project channel is joined (see listen()).
+    bool joined() const { return m_joined; }
+
     //! The message of the last failed load; cleared by the next successful one.
     std::optional<QString> error() const { return m_error; }
     void setError(const std::optional<QString> &error);
@@ -124,8 +127,10 @@ public:
     static void prefetch(const Project &project, const QString &meId);
 
     //! Opens the project channel and the user's reply channel and merges their events
-    //! until stop(). Returns at once; a failed subscribe is dropped. A second call while
-    //! listening does nothing.
+    //! until stop(). Returns at once; a failed subscribe is dropped (the socket joins again
+    //! once it reconnects). Each rejoin of the project channel after the first join starts
+    //! one load(), for the changes made while it was away. A second call while listening
+    //! does nothing.
     void listen();
 
     //! One chat turn: shows the user's message (\a show in its place when given; none when
@@ -142,7 +147,8 @@ public:
     QCoro::Task<> draft(QString fileId);
     //! Approves version \a v of the file, the draft the user saw. Throws Writes::Failure
     //! when that version is not the latest draft here or the server approved nothing,
-    //! and the backend's error when the write fails.
+    //! and the backend's error when the write fails; after a failure the file's versions
+    //! are read again, so they show what the server holds.
     QCoro::Task<> approve(QString fileId, qint64 v);
     //! Stores local files one after another into the folder \a into (none: the top level)
     //! under names unique among its children. Returns none when all were stored, else
@@ -245,6 +251,7 @@ public:
     //! A story or epic (\a kind "story" or "epic") under planning/stories or planning/epics.
     QCoro::Task<QString> createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint);
     //! The board file, created under planning/sprints for a member who may edit; else none.
+    //! A call while another creates the board waits for it and returns the same board.
     QCoro::Task<std::optional<QString>> boardId();
     QCoro::Task<> rename(QString id, QString name);
     //! Moves the node into \a target (none: the top level); never into its own subtree.
@@ -265,7 +272,8 @@ public:
 
     //! Saves \a content into the latest draft, or as a new draft after an approved version.
     QCoro::Task<> saveDraft(QString fileId, QString content);
-    //! Makes version \a v the draft again.
+    //! Makes version \a v the draft again. After a failure the file's versions are read
+    //! again, so they show what the server holds.
     QCoro::Task<> restore(QString fileId, qint64 v);
     //! Sets the "text" of a text or CSV file's body. Logs nothing.
     QCoro::Task<> saveText(QString fileId, QString text);
@@ -311,9 +319,14 @@ Q_SIGNALS:
     void composeChanged(const std::optional<QString> &compose);
     void loadedChanged(bool loaded);
     void errorChanged(const std::optional<QString> &error);
+    void joinedChanged(bool joined);
 
 private:
     void stopListening();
+    void setJoined(bool joined);
+    //! Replaces the file's versions with the server's; errors are dropped.
+    QCoro::Task<> reloadVersions(QString fileId);
+    QCoro::Task<> doRestore(QString fileId, qint64 v);
 
     const Project m_project;
     const QString m_meId;
@@ -331,6 +344,7 @@ private:
     std::optional<QString> m_compose;
     bool m_loaded = false;
     std::optional<QString> m_error;
+    bool m_joined = false;
 
     QList<QPointer<Hosted::RealtimeChannel>> m_channels;
     QList<QMetaObject::Connection> m_connections;
@@ -353,4 +367,6 @@ private:
     QCoro::Task<std::shared_ptr<QPromise<void>>> documentTurn(QString fileId);
 
     QHash<QString, QFuture<void>> m_documentWrites;
+    //! Running while boardId() creates the board.
+    QFuture<void> m_boardCreation;
 };

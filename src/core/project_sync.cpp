@@ -203,6 +203,17 @@ void ProjectModel::listen()
                                      else if (listener == reads)
                                          onUnread(change);
                                  }));
+    // The first join follows the load the caller starts; every later one missed events.
+    m_connections.append(connect(project, &Hosted::RealtimeChannel::statusChanged, this,
+                                 [this, joinedBefore = false](Hosted::RealtimeChannel::Status status) mutable {
+                                     const bool joined = status == Hosted::RealtimeChannel::Status::Subscribed;
+                                     setJoined(joined);
+                                     if (!joined)
+                                         return;
+                                     if (joinedBefore)
+                                         load();
+                                     joinedBefore = true;
+                                 }));
     m_connections.append(connect(reply, &Hosted::RealtimeChannel::broadcastReceived, this,
                                  [this](const QString &event, const QJsonObject &message) {
                                      if (event == QLatin1String("reply"))
@@ -213,10 +224,18 @@ void ProjectModel::listen()
             try {
                 co_await joining->subscribe();
             } catch (const std::exception &) {
-                // Nothing retries: the events simply stay away.
+                // The channel joins again when the socket reconnects, if it may.
             }
         }(channel);
     }
+}
+
+void ProjectModel::setJoined(bool joined)
+{
+    if (m_joined == joined)
+        return;
+    m_joined = joined;
+    Q_EMIT joinedChanged(m_joined);
 }
 
 void ProjectModel::stopListening()
@@ -224,6 +243,7 @@ void ProjectModel::stopListening()
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
+    setJoined(false);
     const QList<QPointer<Hosted::RealtimeChannel>> channels = std::exchange(m_channels, {});
     if (channels.isEmpty())
         return;

@@ -12,8 +12,10 @@
 #include "core/writes.h"
 #include "platform/hosted/client.h"
 
+#include <QCoro/QCoroFuture>
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -192,6 +194,14 @@ QCoro::Task<QString> ProjectModel::createStory(QString kind, QString title, std:
 
 QCoro::Task<std::optional<QString>> ProjectModel::boardId()
 {
+    QPointer self(this);
+    // A creation in flight makes the board the later calls find, so none makes another.
+    if (m_boardCreation.isRunning()) {
+        const QFuture<void> creation = m_boardCreation;
+        co_await creation;
+        if (!self)
+            co_return std::nullopt;
+    }
     for (const FileRow &row : std::as_const(m_files)) {
         if (row.kind == QLatin1String("board"))
             co_return row.id;
@@ -199,7 +209,10 @@ QCoro::Task<std::optional<QString>> ProjectModel::boardId()
     const std::optional<Member> member = m_project.member(m_meId);
     if (!member || !canEdit(member->roles))
         co_return std::nullopt;
-    QPointer self(this);
+    QPromise<void> creation;
+    creation.start();
+    m_boardCreation = creation.future();
+    const auto created = qScopeGuard([&creation] { creation.finish(); });
     const QString planning = co_await folder(QStringLiteral("planning"), std::nullopt);
     if (!self)
         co_return std::nullopt;

@@ -84,6 +84,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, const Account &account, const 
     layout->addWidget(m_waitingItem);
 
     connect(&model, &ProjectModel::loadedChanged, this, &DeskStatusBar::refresh);
+    connect(&model, &ProjectModel::joinedChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::filesChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &DeskStatusBar::refresh);
     connect(&account, &Account::projectsChanged, this, &DeskStatusBar::refresh);
@@ -112,9 +113,10 @@ QString DeskStatusBar::waitingText() const
 
 void DeskStatusBar::refresh()
 {
-    const bool loaded = m_model.loaded();
-    static_cast<Dot *>(m_liveDot)->setToken(loaded ? Token::stGreen : Token::muted);
-    m_live->setText(loaded ? tr("Live") : tr("Connecting\u2026"));
+    // Live only while changes reach the desk: loaded, and the project channel joined.
+    const bool live = m_model.loaded() && m_model.joined();
+    static_cast<Dot *>(m_liveDot)->setToken(live ? Token::stGreen : Token::muted);
+    m_live->setText(live ? tr("Live") : tr("Connecting\u2026"));
 
     const qsizetype members = memberCount();
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));

@@ -7,9 +7,9 @@ class ProjectModel;
 class QLabel;
 struct DeskStyles;
 
-//! The strip under the desk: live or connecting, the member count, the open drafts and
-//! the drafts waiting on the user. Read-only; follows the model, and the account's row
-//! of the project for its members.
+//! The strip under the desk: live (loaded, with the project channel joined) or connecting,
+//! the member count, the open drafts and the drafts waiting on the user. Read-only; follows
+//! the model, and the account's row of the project for its members.
 class DeskStatusBar : public QWidget
 {
     Q_OBJECT

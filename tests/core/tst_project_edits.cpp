@@ -50,6 +50,7 @@ private Q_SLOTS:
     void ownerName();
     void recordEdits();
     void createNodes();
+    void concurrentBoardCallsShareOneCreation();
     void renameAndMove();
     void isInsideSurvivesCycles();
     void deleteAndUndoThreeLevels();
@@ -295,6 +296,24 @@ void TestProjectEdits::createNodes()
 
     QCOMPARE(serverActivity(4), (QStringList{"created new-folder-2/", "created new-folder-2/notes.md",
                                              "created new-folder-2/Data.CSV", "created planning/stories/ACM-1-new-story.story"}));
+}
+
+void TestProjectEdits::concurrentBoardCallsShareOneCreation()
+{
+    // Both start before the first has stored its folders: one board, one of each folder.
+    auto first = m_model->boardId();
+    auto second = m_model->boardId();
+    const std::optional<QString> board = await(std::move(first));
+    QVERIFY(board);
+    QCOMPARE(await(std::move(second)), board);
+    QCOMPARE(await(m_model->boardId()), board);
+
+    QStringList stored;
+    for (const QJsonValue &row : serverRows(QStringLiteral("files"), QStringLiteral("name")))
+        stored.append(row[QLatin1String("name")].toString());
+    stored.sort();
+    QCOMPARE(stored, (QStringList{"Sprint board.board", "planning", "sprints"}));
+    QCOMPARE(serverFile(*board).value("kind").toString(), QStringLiteral("board"));
 }
 
 void TestProjectEdits::renameAndMove()

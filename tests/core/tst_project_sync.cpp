@@ -8,6 +8,7 @@
 #include "platform/hosted/client.h"
 
 #include "../support/coro_wait.h"
+#include "../support/fixed_site.h"
 #include "../support/server_fixture.h"
 
 #include <QDir>
@@ -18,8 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 using Hosted::Query;
@@ -28,55 +27,6 @@ using TestSupport::await;
 namespace {
 
 const QString password = QStringLiteral("a long enough password");
-
-//! A web site that answers every request with one fixed reply and keeps the last body
-//! sent to each path.
-class FixedSite : public QObject
-{
-public:
-    FixedSite()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
-    void answer(int status, const QByteArray &body) { m_status = status, m_body = body; }
-    QJsonObject lastBody(const QByteArray &path) const { return QJsonDocument::fromJson(m_bodies.value(path)).object(); }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        qsizetype length = 0;
-        for (const QByteArray &line : buffer.left(headerEnd).split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        m_bodies.insert(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1), buffer.mid(headerEnd + 4, length));
-        m_buffers.remove(socket);
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    int m_status = 202;
-    QByteArray m_body;
-    QHash<QByteArray, QByteArray> m_bodies;
-};
 
 QJsonObject fileRow(const QString &projectId, const QString &id)
 {
@@ -108,13 +58,16 @@ private Q_SLOTS:
     void listensToAnotherClientsWrites();
     void uploadsIntoAFolderOneAfterAnother();
     void approvesOnlyTheDraftSeen();
+    void refusedWriteShowsTheServersVersions_data();
+    void refusedWriteShowsTheServersVersions();
     void downloadsIntoTheCacheOnce();
+    void rejoinAfterAnOutageReloads();
 
 private:
     Project project(const QString &id) const;
 
     std::unique_ptr<TestSupport::ServerFixture> m_server;
-    FixedSite m_site;
+    TestSupport::FixedSite m_site;
     QString m_ann, m_bob, m_big, m_small, m_broken;
 };
 
@@ -128,6 +81,10 @@ void TestProjectSync::initTestCase()
     m_small = m_server->createProject(m_ann, QStringLiteral("Small"));
     m_broken = m_server->createProject(m_ann, QStringLiteral("Broken"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_site.url());
+    Hosted::RealtimeTimings timings;
+    timings.reconnectDelay = std::chrono::milliseconds(50);
+    timings.maxRetries = 3;
+    Backend::db().realtime().setTimings(timings);
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
 
     QJsonArray files, versions;
@@ -472,6 +429,44 @@ void TestProjectSync::approvesOnlyTheDraftSeen()
     QCOMPARE(approvals, 1);
 }
 
+void TestProjectSync::refusedWriteShowsTheServersVersions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("approve of a draft approved meanwhile") << QStringLiteral("approve");
+    QTest::newRow("restore over a draft approved meanwhile") << QStringLiteral("restore");
+}
+
+void TestProjectSync::refusedWriteShowsTheServersVersions()
+{
+    QFETCH(QString, action);
+    const QString fileId = QStringLiteral("seen-") + action;
+    QJsonObject approved = versionRow(m_small, fileId, 1);
+    approved.insert(QStringLiteral("status"), QStringLiteral("approved"));
+    m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, fileId)});
+    m_server->insertRows(QStringLiteral("file_versions"), {approved, versionRow(m_small, fileId, 2)});
+    ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("Ann Smith"));
+    await(model.load());
+    QCOMPARE(model.latest(fileId)->status, QStringLiteral("draft"));
+
+    // Another client approves v2; this model, not listening, still shows it as the draft.
+    await(Backend::db().execute(Query(QStringLiteral("file_versions"))
+                                    .update({{"status", "approved"}})
+                                    .eq(QStringLiteral("project_id"), m_small)
+                                    .eq(QStringLiteral("file_id"), fileId)
+                                    .eq(QStringLiteral("v"), QStringLiteral("2"))));
+    const auto refused = TestSupport::failure<Writes::Failure>(
+        action == QLatin1String("approve") ? model.approve(fileId, 2) : model.restore(fileId, 1));
+    QVERIFY(refused);
+
+    // The refusal brought the server's versions: nothing offers v2 as a draft any more.
+    const QList<Version> versions = model.versions().value(fileId);
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions.last().status, QStringLiteral("approved"));
+    QCOMPARE(versions.last().content, QStringLiteral("2"));
+    const QList<std::pair<FileRow, Version>> drafts = model.drafts(false);
+    QVERIFY(std::none_of(drafts.cbegin(), drafts.cend(), [&](const auto &draft) { return draft.first.id == fileId; }));
+}
+
 void TestProjectSync::downloadsIntoTheCacheOnce()
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -502,6 +497,41 @@ void TestProjectSync::downloadsIntoTheCacheOnce()
     // A folder has no stored copy.
     QVERIFY(TestSupport::failure<Writes::Failure>(model.download(QStringLiteral("nothing-here"))));
     QDir(BlobCache::root()).removeRecursively();
+}
+
+void TestProjectSync::rejoinAfterAnOutageReloads()
+{
+    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    QSignalSpy joins(&model, &ProjectModel::joinedChanged);
+    model.listen();
+    await(model.load());
+    QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
+    QCOMPARE(joins.count(), 1);
+    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    const auto gaveUp = [&] {
+        const QList<Hosted::RealtimeChannel *> channels = realtime.channels();
+        return realtime.state() == Hosted::RealtimeClient::State::Disconnected
+            && std::all_of(channels.cbegin(), channels.cend(), [](const Hosted::RealtimeChannel *channel) {
+                   return channel->status() == Hosted::RealtimeChannel::Status::Unsubscribed;
+               });
+    };
+
+    // The server goes away for longer than the socket's retries.
+    m_server->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.joined(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(gaveUp(), 5000);
+
+    // It comes back with a change made meanwhile, which no event will ever bring.
+    m_server->restart();
+    m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, QStringLiteral("meanwhile"))});
+    QVERIFY(gaveUp());
+    // The next reply from the server starts a new round; the rejoin reloads the project.
+    await(Backend::db().execute(Query(QStringLiteral("projects")).select(QStringLiteral("id"))));
+    QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(model.files().contains(QStringLiteral("meanwhile")), 5000);
+    QCOMPARE(joins.count(), 3);
+    model.stop();
+    QVERIFY(!model.joined());
 }
 
 QTEST_GUILESS_MAIN(TestProjectSync)

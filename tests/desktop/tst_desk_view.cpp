@@ -31,7 +31,10 @@
 #include "../support/server_fixture.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -79,6 +82,10 @@ private Q_SLOTS:
     void pictures();
     void workspaceCrumbFollowsTheAccount();
     void memberCountFollowsTheAccount();
+    void liveOnlyWhileJoined();
+    void refusedApproveOffersItNoMore();
+    void laterUploadKeepsTheEarlierFailureOnScreen();
+    void restoreOverADraftAsksFirst();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -107,6 +114,10 @@ void TestDeskView::initTestCase()
     m_ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
     const QString projectId = m_server->createProject(m_ann, QStringLiteral("Acme"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    Hosted::RealtimeTimings timings;
+    timings.reconnectDelay = std::chrono::milliseconds(50);
+    timings.maxRetries = 3;
+    Backend::db().realtime().setTimings(timings);
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
     m_account = std::make_unique<Account>(Backend::db());
 
@@ -157,7 +168,7 @@ void TestDeskView::opensLandsAndApproves()
     QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
     QVERIFY(!m_router.target());
 
-    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Live"));
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
     QCOMPARE(desk->statusBar()->membersText(), QStringLiteral("1 member"));
     QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 drafts open"));
     QCOMPARE(desk->statusBar()->waitingText(), QStringLiteral("1 draft waiting on you"));
@@ -319,6 +330,151 @@ void TestDeskView::memberCountFollowsTheAccount()
                          {QJsonObject{{"project_id", "counted"}, {"user_id", bo}, {"roles", QJsonArray{"dev"}}, {"is_admin", false}}});
     await(m_account->load());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("2 members"));
+}
+
+void TestDeskView::liveOnlyWhileJoined()
+{
+    const auto desk = openDesk();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
+    QVERIFY(desk->model().joined());
+
+    // The server goes: the bar stops claiming live updates while the socket retries and
+    // after it gave up.
+    m_server->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"), 5000);
+    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(realtime.channels().cbegin(), realtime.channels().cend(),
+                                         [](const Hosted::RealtimeChannel *channel) {
+                                             return channel->status() == Hosted::RealtimeChannel::Status::Unsubscribed;
+                                         }),
+                             5000);
+    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"));
+
+    // Back, and a new round started (as the app does when its window is activated): the
+    // channel joins, and the bar is live again.
+    m_server->restart();
+    realtime.reconnect();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 5000);
+}
+
+void TestDeskView::refusedApproveOffersItNoMore()
+{
+    m_server->insertRows(QStringLiteral("files"),
+                         {fileRow(m_project.id, "memo", "memo.md", QJsonValue::Null, "file", "markdown", "brief")});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {versionRow(m_project.id, "memo", 1, "approved"), versionRow(m_project.id, "memo", 2, "draft")});
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    await(desk.model().load());
+    desk.state().open(QStringLiteral("memo"));
+    auto *bar = findIn<VersionBar>(desk.editor()->page());
+    QVERIFY(bar);
+    QCOMPARE(bar->approveButton()->text(), QStringLiteral("Approve v2"));
+
+    // Approved elsewhere while this desk heard nothing of it.
+    await(Backend::db().execute(Hosted::Query(QStringLiteral("file_versions"))
+                                    .update({{"status", "approved"}})
+                                    .eq(QStringLiteral("project_id"), m_project.id)
+                                    .eq(QStringLiteral("file_id"), QStringLiteral("memo"))
+                                    .eq(QStringLiteral("v"), QStringLiteral("2"))));
+    bar->approveButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.state().alert(), 5000);
+    QCOMPARE(desk.state().alert()->title, QStringLiteral("Couldn't approve v2"));
+    QTRY_VERIFY(!desk.state().approving());
+    bar = findIn<VersionBar>(desk.editor()->page());
+    QVERIFY(bar->approveButton()->isHidden());
+    const QList<std::pair<FileRow, Version>> waiting = desk.model().drafts(true);
+    QVERIFY(std::none_of(waiting.cbegin(), waiting.cend(), [](const auto &draft) { return draft.first.id == "memo"; }));
+}
+
+void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
+{
+    QTemporaryDir dir;
+    QFile notes(dir.filePath(QStringLiteral("notes.md")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("# Notes\n");
+    notes.close();
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    desk.show();
+    await(desk.model().load());
+
+    QVERIFY(desk.state().drop({dir.filePath(QStringLiteral("missing.md"))}, std::nullopt));
+    QMessageBox *shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = desk.findChild<QMessageBox *>()) && shown->isVisible(), 5000);
+    QCOMPARE(shown->windowTitle(), QStringLiteral("Couldn't add everything"));
+    const QString failure = shown->text();
+    QVERIFY(failure.startsWith(QStringLiteral("missing.md: ")));
+
+    // The next drop stores its file; the failure stays on screen until dismissed.
+    const qsizetype before = desk.model().files().size();
+    QVERIFY(desk.state().drop({notes.fileName()}, std::nullopt));
+    QTRY_COMPARE_WITH_TIMEOUT(desk.model().files().size(), before + 1, 5000);
+    QPointer<QMessageBox> box(shown);
+    QCoreApplication::processEvents();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->text(), failure);
+    QCOMPARE(desk.findChildren<QMessageBox *>().size(), 1);
+    QCOMPARE(desk.state().alert()->message, failure);
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!box);
+    QVERIFY(!desk.state().alert());
+}
+
+void TestDeskView::restoreOverADraftAsksFirst()
+{
+    m_server->insertRows(QStringLiteral("files"),
+                         {fileRow(m_project.id, "plan", "plan.md", QJsonValue::Null, "file", "markdown", "brief")});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {versionRow(m_project.id, "plan", 1, "approved"), versionRow(m_project.id, "plan", 2, "draft")});
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    desk.show();
+    await(desk.model().load());
+    desk.state().open(QStringLiteral("plan"));
+    desk.state().setShown(QStringLiteral("plan"), 1);
+    const auto draftText = [&] { return desk.model().latest(QStringLiteral("plan"))->content; };
+    const auto storedDraft = [&] {
+        return await(Backend::db().single(Hosted::Query(QStringLiteral("file_versions"))
+                                              .select(QStringLiteral("content"))
+                                              .eq(QStringLiteral("project_id"), m_project.id)
+                                              .eq(QStringLiteral("file_id"), QStringLiteral("plan"))
+                                              .eq(QStringLiteral("v"), QStringLiteral("2"))))[QStringLiteral("content")]
+            .toString();
+    };
+    const QString draft = QStringLiteral("# Brief\n\nVersion 2.");
+    QCOMPARE(draftText(), draft);
+
+    // Restore asks before it overwrites the draft; cancelling changes nothing.
+    const auto ask = [&] {
+        findIn<VersionBar>(desk.editor()->page())->restoreButton()->click();
+        return desk.findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+    };
+    QMessageBox *question = ask();
+    QVERIFY(question);
+    QVERIFY(question->isVisible());
+    QCOMPARE(question->windowTitle(), QStringLiteral("Replace the draft v2?"));
+    QCOMPARE(draftText(), draft);
+    QPointer<QMessageBox> cancelled(question);
+    question->button(QMessageBox::Cancel)->click();
+    QTRY_VERIFY(!cancelled);
+    QCOMPARE(draftText(), draft);
+    QCOMPARE(storedDraft(), draft);
+
+    // Confirmed, the draft takes v1's text.
+    question = ask();
+    QVERIFY(question);
+    QAbstractButton *replace = nullptr;
+    for (QAbstractButton *button : question->buttons()) {
+        if (question->buttonRole(button) == QMessageBox::AcceptRole)
+            replace = button;
+    }
+    QVERIFY(replace);
+    replace->click();
+    const QString restored = QStringLiteral("# Brief\n\nVersion 1.");
+    QTRY_COMPARE_WITH_TIMEOUT(storedDraft(), restored, 5000);
+    QCOMPARE(draftText(), restored);
+    QVERIFY(!desk.state().alert());
 }
 
 QTEST_MAIN(TestDeskView)

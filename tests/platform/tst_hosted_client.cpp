@@ -3,6 +3,7 @@
 #include "platform/hosted/transport.h"
 
 #include "../support/coro_wait.h"
+#include "../support/fixed_site.h"
 #include "../support/server_fixture.h"
 
 #include <QDateTime>
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void signIn();
     void refreshRotatesAndRefusesReuse();
     void refusedRefreshSignsOut();
+    void refreshWithoutAnswerKeepsSession_data();
+    void refreshWithoutAnswerKeepsSession();
     void storedSessionIsReportedFirst();
     void expiredAccessToken();
     void automaticRefreshBeforeExpiry();
@@ -207,6 +210,47 @@ void TestHostedClient::refusedRefreshSignsOut()
     QVERIFY(!copy->auth().session());
     QCOMPARE(events.count(), 1);
     QCOMPARE(events.first().first().value<AuthEvent>(), (AuthEvent{AuthEvent::SignedOut, std::nullopt}));
+}
+
+void TestHostedClient::refreshWithoutAnswerKeepsSession_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("signsOut");
+
+    QTest::newRow("408 time-out: kept") << 408 << QByteArray(R"({"message":"Request Timeout"})") << false;
+    QTest::newRow("429 rate limit: kept")
+        << 429 << QByteArray(R"({"code":429,"error_code":"over_request_rate_limit","msg":"Request rate limit reached"})") << false;
+    QTest::newRow("503 server: kept") << 503 << QByteArray(R"({"message":"Service Unavailable"})") << false;
+    QTest::newRow("400 refusal: signed out")
+        << 400 << QByteArray(R"({"code":400,"error_code":"refresh_token_not_found","msg":"Invalid Refresh Token"})") << true;
+}
+
+void TestHostedClient::refreshWithoutAnswerKeepsSession()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, signsOut);
+
+    // The local server never sends these; a gateway or the auth service's rate limit does.
+    TestSupport::FixedSite gateway;
+    gateway.answer(status, body);
+    const Hosted::Session session = *m_client->auth().session();
+    Hosted::Client holder(gateway.url(), m_server->key(), storageHolding(storageKey(), session));
+    QCOMPARE(holder.auth().session(), session);
+
+    QSignalSpy events(&holder.auth(), &Hosted::Auth::authStateChanged);
+    const auto failed = failure<BackendError>(holder.auth().refreshSession());
+    QVERIFY(failed);
+    QCOMPARE(failed->httpStatus(), status);
+    if (signsOut) {
+        QVERIFY(!holder.auth().session());
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(events.first().first().value<AuthEvent>().kind, AuthEvent::SignedOut);
+        return;
+    }
+    QCOMPARE(holder.auth().session(), session);
+    QCOMPARE(events.count(), 0);
 }
 
 void TestHostedClient::storedSessionIsReportedFirst()

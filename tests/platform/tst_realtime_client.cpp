@@ -186,19 +186,53 @@ private Q_SLOTS:
         QTRY_COMPARE(records.size(), 1);
     }
 
-    void givesUpAfterTheRetries()
+    void givesUpAfterTheRetriesAndRejoinsOnReconnect()
+    {
+        RealtimeClient *alice = client("alice");
+        RealtimeChannel *channel = alice->channel("ios:project:p1");
+        channel->onPostgresChange({"files", "*", "project_id=eq.p1"});
+        QList<QJsonObject> records;
+        connect(channel, &RealtimeChannel::postgresChanged, this,
+                [&](int, const PostgresChange &change) { records.append(change.record); });
+        QCOMPARE(subscribe(channel), QString());
+        QSignalSpy states(alice, &RealtimeClient::stateChanged);
+        const auto attempts = [&] {
+            return std::count_if(states.cbegin(), states.cend(), [](const QList<QVariant> &args) {
+                return args.first().value<RealtimeClient::State>() == RealtimeClient::State::Connecting;
+            });
+        };
+        const quint16 port = m_fixture->port();
+        m_fixture->stop();
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Unsubscribed);
+        QCOMPARE(attempts(), alice->timings().maxRetries);
+        QTest::qWait(300);
+        QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
+
+        // Still down: a new round makes as many attempts, then fails the waiting subscribe.
+        states.clear();
+        QCOMPARE(subscribe(channel), QStringLiteral("The realtime connection was lost"));
+        QCOMPARE(attempts(), alice->timings().maxRetries);
+        QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
+
+        // Back up: the channel, still wanted, joins with the next round, with no subscribe.
+        m_fixture->start(port);
+        alice->reconnect();
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+        m_fixture->hub()->deliverChange({"files", RowChange::Type::Insert, json(R"({"id":"f1","project_id":"p1"})"), {}, {}});
+        QTRY_COMPARE(records.size(), 1);
+    }
+
+    void reconnectLeavesAChannelLeftOnPurpose()
     {
         RealtimeClient *alice = client("alice");
         RealtimeChannel *channel = alice->channel("room");
         QCOMPARE(subscribe(channel), QString());
+        // A lost session ends the channels for good: coming back does not rejoin them.
+        alice->setAccessToken(QString());
+        QCOMPARE(channel->status(), RealtimeChannel::Status::Unsubscribed);
         QSignalSpy states(alice, &RealtimeClient::stateChanged);
-        m_fixture->stop();
-        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Unsubscribed);
-        const auto attempts = std::count_if(states.cbegin(), states.cend(), [](const QList<QVariant> &args) {
-            return args.first().value<RealtimeClient::State>() == RealtimeClient::State::Connecting;
-        });
-        QCOMPARE(attempts, alice->timings().maxRetries);
-        QTest::qWait(300);
+        alice->reconnect();
+        QCOMPARE(states.count(), 0);
         QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
     }
 

@@ -6,8 +6,12 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkInterface>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sodium.h>
 
 using namespace Server;
 
@@ -44,6 +48,8 @@ class TestLocalServer : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void listensOnLoopbackOnly();
+    void passwordsAreStoredAsArgon2id();
     void signIn_data();
     void signIn();
     void refreshRotates();
@@ -131,6 +137,43 @@ void TestLocalServer::initTestCase()
         const QJsonObject read{{"project_id", m_project}, {"user_id", m_ids[who]}, {"unread", 0}};
         QCOMPARE(client.send("POST", "/rest/v1/chat_reads", json(read)).status, 201);
     }
+}
+
+void TestLocalServer::listensOnLoopbackOnly()
+{
+    QTcpSocket loopback;
+    loopback.connectToHost(QHostAddress::LocalHost, m_server.port());
+    QVERIFY(loopback.waitForConnected(5000));
+
+    // Bound to every address, the port would answer on 127.0.0.2, on ::1 and on the
+    // machine's own addresses too.
+    QList<QHostAddress> others{QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress::LocalHostIPv6};
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback())
+            others.append(address);
+    }
+    for (const QHostAddress &address : std::as_const(others)) {
+        QTcpSocket socket;
+        socket.connectToHost(address, m_server.port());
+        QVERIFY2(!socket.waitForConnected(5000), qPrintable(address.toString()));
+    }
+}
+
+void TestLocalServer::passwordsAreStoredAsArgon2id()
+{
+    const QString other = m_server.createUser("same-password@acme.test", password, {"Same", {}, {}, {}, "Title"});
+    QStringList hashes;
+    for (const QString &id : {m_ids["po"], other}) {
+        const QByteArray hash =
+            m_server.database().scalar("SELECT encrypted_password FROM auth_users WHERE id = ?", {id}).toString().toLatin1();
+        QVERIFY2(hash.startsWith("$argon2id$v=19$"), hash.constData());
+        QVERIFY(!hash.contains(password.toUtf8()));
+        const QByteArray utf8 = password.toUtf8();
+        QCOMPARE(crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())), 0);
+        hashes.append(QString::fromLatin1(hash));
+    }
+    // Salted: the same password never gives the same stored text.
+    QVERIFY(hashes[0] != hashes[1]);
 }
 
 HttpClient TestLocalServer::clientFor(const QString &who)

@@ -16,13 +16,26 @@ ServerFixture::ServerFixture()
 {
     if (m_folder.isValid())
         m_server->start(m_folder.path());
+    m_port = m_server->port();
 }
 
 ServerFixture::~ServerFixture() = default;
 
 bool ServerFixture::isRunning() const
 {
-    return m_server->port() != 0;
+    return m_server && m_server->port() != 0;
+}
+
+void ServerFixture::stop()
+{
+    m_server.reset();
+}
+
+void ServerFixture::restart()
+{
+    m_server.reset();
+    m_server = std::make_unique<Server::LocalServer>();
+    m_server->start(m_folder.path(), m_port);
 }
 
 QUrl ServerFixture::url() const

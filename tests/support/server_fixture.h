@@ -24,6 +24,10 @@ public:
     ~ServerFixture();
 
     bool isRunning() const;
+    //! Stops the server as a crash would for its clients: their connections drop.
+    void stop();
+    //! Starts the server again on the same port and data folder.
+    void restart();
     QUrl url() const;
     //! The project's public client key.
     QString key() const;
@@ -44,6 +48,7 @@ public:
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<Server::LocalServer> m_server;
+    quint16 m_port = 0;
 };
 
 } // namespace TestSupport

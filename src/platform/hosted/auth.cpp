@@ -128,10 +128,9 @@ QCoro::Task<Session> Auth::doRefresh()
         co_return session;
     } catch (const BackendError &error) {
         m_refreshError = std::current_exception();
-        // Only the service's refusal ends the session; no reply, a cancel or a server
-        // failure leaves it for the next attempt.
-        const bool refused = error.httpStatus() >= 400 && error.httpStatus() < 500;
-        if (refused && m_session && m_session->refreshToken == refreshToken) {
+        // Only the service's refusal ends the session; no reply, a time-out, a rate limit,
+        // a cancel or a server failure leaves it for the next attempt.
+        if (error.isRefusal() && m_session && m_session->refreshToken == refreshToken) {
             qCWarning(lcAuth) << "the session could not be refreshed:" << error.what();
             forget();
         }

@@ -45,6 +45,11 @@ BackendError BackendError::sessionMissing()
     return BackendError(Unauthorized, 0, QStringLiteral("session_missing"), QStringLiteral("Auth session missing!"));
 }
 
+bool BackendError::isRefusal() const
+{
+    return m_httpStatus >= 400 && m_httpStatus < 500 && m_kind != Timeout && m_kind != RateLimited;
+}
+
 BackendError::Kind BackendError::kindOf(int httpStatus)
 {
     switch (httpStatus) {

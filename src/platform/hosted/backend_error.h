@@ -50,6 +50,9 @@ public:
     QString details() const { return m_details; }
     QString hint() const { return m_hint; }
     QString userMessage() const { return m_message; }
+    //! True when the service answered and turned the request down: a 4xx status other than
+    //! a time-out (408) or too many requests (429), which are no answer about the request.
+    bool isRefusal() const;
 
 private:
     Kind m_kind;

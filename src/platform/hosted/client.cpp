@@ -43,7 +43,10 @@ QCoro::Task<Response> Client::send(Request request)
 {
     if (request.bearer.isEmpty())
         request.bearer = co_await m_auth->bearer();
-    co_return co_await m_transport.send(std::move(request));
+    Response response = co_await m_transport.send(std::move(request));
+    // The server answers again: a realtime socket that gave up may try once more.
+    m_realtime.reconnect();
+    co_return response;
 }
 
 QCoro::Task<QJsonArray> Client::execute(Query query)

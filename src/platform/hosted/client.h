@@ -46,7 +46,8 @@ public:
     //! function without one.
     QCoro::Task<QJsonValue> rpc(QString function, QJsonObject arguments = {});
 
-    //! Sends a request with the current bearer unless it names its own.
+    //! Sends a request with the current bearer unless it names its own. A reply tells the
+    //! realtime socket the server is back (RealtimeClient::reconnect()).
     QCoro::Task<Response> send(Request request);
 
 private:

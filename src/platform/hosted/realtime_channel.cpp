@@ -114,6 +114,9 @@ QCoro::Task<> RealtimeChannel::subscribe()
             sendJoin();
         else
             m_client->connectSocket();
+    } else {
+        // Still wanted after a failed round: this call starts the next one.
+        m_client->reconnect();
     }
     // Only the result is read after the wait: the channel may be gone by then.
     const QString error = co_await JoinAwaiter{this, {}, {}};
@@ -225,10 +228,21 @@ void RealtimeChannel::onSocketClosed()
         setStatus(Status::Subscribing);
 }
 
-void RealtimeChannel::onSocketGaveUp()
+void RealtimeChannel::onSocketDisconnected()
 {
     if (m_wanted)
         failJoin(QStringLiteral("The realtime connection was lost"));
+}
+
+void RealtimeChannel::onSocketGaveUp()
+{
+    if (!m_wanted)
+        return;
+    m_joinRef.clear();
+    m_joinTimer.stop();
+    m_rejoinTimer.stop();
+    setStatus(Status::Unsubscribed);
+    settleJoin(QStringLiteral("The realtime connection was lost"));
 }
 
 void RealtimeChannel::handle(const Phoenix::Message &message)

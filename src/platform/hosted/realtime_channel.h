@@ -109,7 +109,10 @@ private:
     void settleJoin(const QString &error);
     void onSocketOpened();
     void onSocketClosed();
-    //! \a give up: the socket will not come back; pending and wanted joins end.
+    //! Closed on purpose: pending and wanted joins end.
+    void onSocketDisconnected();
+    //! A round of reconnecting failed: pending joins fail, but the channel stays wanted
+    //! and joins again when a later round connects.
     void onSocketGaveUp();
     void handle(const Phoenix::Message &message);
     void handleJoinReply(const QJsonObject &payload);

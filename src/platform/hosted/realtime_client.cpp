@@ -64,6 +64,14 @@ RealtimeClient::~RealtimeClient()
         delete channel;
 }
 
+void RealtimeClient::setTimings(const RealtimeTimings &timings)
+{
+    m_timings = timings;
+    m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
+    m_reconnectTimer.setInterval(m_timings.reconnectDelay);
+    m_disconnectTimer.setInterval(m_timings.disconnectDelay);
+}
+
 void RealtimeClient::setAccessToken(const QString &token)
 {
     if (token == m_accessToken)
@@ -135,10 +143,27 @@ void RealtimeClient::disconnectSocket()
         onClosed();
 }
 
+void RealtimeClient::reconnect()
+{
+    if (m_state != State::Disconnected || m_reconnectTimer.isActive() || !anyChannelWanted())
+        return;
+    qCInfo(lcRealtime) << "realtime reconnecting";
+    // This attempt is the round's first.
+    m_retries = 1;
+    connectSocket();
+}
+
 void RealtimeClient::unsubscribeAll()
 {
     for (RealtimeChannel *channel : std::as_const(m_channels))
-        channel->onSocketGaveUp();
+        channel->onSocketDisconnected();
+}
+
+bool RealtimeClient::anyChannelWanted() const
+{
+    return std::any_of(m_channels.cbegin(), m_channels.cend(), [](RealtimeChannel *channel) {
+        return channel->m_wanted;
+    });
 }
 
 void RealtimeClient::connectSocket()
@@ -183,15 +208,14 @@ void RealtimeClient::onClosed()
         m_closingOnPurpose = false;
         return;
     }
-    const bool wanted = std::any_of(m_channels.cbegin(), m_channels.cend(), [](RealtimeChannel *channel) {
-        return channel->m_wanted;
-    });
-    if (!wanted)
+    if (!anyChannelWanted())
         return;
     if (m_retries >= m_timings.maxRetries) {
         qCWarning(lcRealtime) << "realtime connection failed after" << m_retries << "retries";
         m_retries = 0;
-        unsubscribeAll();
+        const QList<RealtimeChannel *> channels = m_channels;
+        for (RealtimeChannel *channel : channels)
+            channel->onSocketGaveUp();
         return;
     }
     ++m_retries;

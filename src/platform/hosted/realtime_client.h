@@ -38,6 +38,10 @@ struct RealtimeTimings {
 
 //! The realtime socket of one backend: connects when a channel subscribes, sends heartbeats,
 //! reconnects after a lost connection (rejoining its channels) and closes when no channel is left.
+//!
+//! A round of reconnecting makes maxRetries attempts, reconnectDelay apart. When a round
+//! fails, waiting subscribes fail, but the channels stay wanted: reconnect() starts the next
+//! round, and the channels rejoin once it connects.
 //! Lives on the main thread; every channel event is emitted there, in the order it arrived.
 class RealtimeClient : public QObject
 {
@@ -53,6 +57,8 @@ public:
 
     QUrl socketUrl() const { return m_socketUrl; }
     const RealtimeTimings &timings() const { return m_timings; }
+    //! Timings for the socket from now on and for the channels made after this call.
+    void setTimings(const RealtimeTimings &timings);
     State state() const { return m_state; }
 
     QString accessToken() const { return m_accessToken; }
@@ -71,6 +77,10 @@ public:
 
     //! Closes the socket without reconnecting; subscribed channels become unsubscribed.
     void disconnectSocket();
+    //! Starts a new round of attempts when the last round failed and a channel still wants
+    //! to be joined; does nothing otherwise. For when the network, the server or the user
+    //! comes back.
+    void reconnect();
 
 Q_SIGNALS:
     void stateChanged(Hosted::RealtimeClient::State state);
@@ -92,6 +102,7 @@ private:
     void sendHeartbeat();
     void scheduleDisconnectIfIdle();
     void unsubscribeAll();
+    bool anyChannelWanted() const;
 
     QUrl m_socketUrl;
     RealtimeTimings m_timings;
