@@ -394,7 +394,7 @@ void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("# Notes\n");
     notes.close();
-    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann")),
                      false, m_router, *m_account, *m_theme, m_images.get());
     desk.show();
     await(desk.model().load());
