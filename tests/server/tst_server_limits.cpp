@@ -261,25 +261,27 @@ void TestServerLimits::signInsHashOffTheEventLoop()
 
 void TestServerLimits::attemptsAreLimited_data()
 {
-    QTest::addColumn<bool>("signUp");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("perEmail");
     QTest::addColumn<int>("perClient");
     QTest::addColumn<QStringList>("emails"); // one attempt each, in order
     QTest::addColumn<QList<int>>("statuses");
 
-    QTest::newRow("sign-ins to one address") << false << 3 << 100 << QStringList{"member", "member", "Member", "member", "nobody"}
+    QTest::newRow("sign-ins to one address") << "sign-in" << 3 << 100 << QStringList{"member", "member", "Member", "member", "nobody"}
                                              << QList<int>{200, 200, 200, 429, 400};
-    QTest::newRow("sign-ins from one client") << false << 100 << 3 << QStringList{"member", "a", "b", "member"}
+    QTest::newRow("sign-ins from one client") << "sign-in" << 100 << 3 << QStringList{"member", "a", "b", "member"}
                                               << QList<int>{200, 400, 400, 429};
-    QTest::newRow("sign-ups of one address") << true << 2 << 100 << QStringList{"new1", "new1", "new1", "new2"}
+    QTest::newRow("sign-ups of one address") << "sign-up" << 2 << 100 << QStringList{"new1", "new1", "new1", "new2"}
                                              << QList<int>{200, 422, 429, 200};
-    QTest::newRow("sign-ups from one client") << true << 100 << 2 << QStringList{"new3", "new4", "new5"}
+    QTest::newRow("sign-ups from one client") << "sign-up" << 100 << 2 << QStringList{"new3", "new4", "new5"}
                                               << QList<int>{200, 200, 429};
+    QTest::newRow("the site's sign-up form") << "form" << 100 << 2 << QStringList{"new6", "new7", "new8"}
+                                             << QList<int>{201, 201, 429};
 }
 
 void TestServerLimits::attemptsAreLimited()
 {
-    QFETCH(bool, signUp);
+    QFETCH(QString, kind);
     QFETCH(int, perEmail);
     QFETCH(int, perClient);
     QFETCH(QStringList, emails);
@@ -289,14 +291,21 @@ void TestServerLimits::attemptsAreLimited()
     for (qsizetype i = 0; i < emails.size(); ++i) {
         const QString email = emails[i] + "@acme.test";
         const int users = count("auth_users"), sessions = count("auth_sessions");
-        const HttpClient::Reply reply = signUp
-            ? client.send("POST", "/auth/v1/signup", compact({{"email", email}, {"password", password}}),
-                          {{"X-Supabase-Api-Version", "2024-01-01"}})
-            : client.signIn(email, password);
+        const HttpClient::Reply reply =
+            kind == "sign-in" ? client.signIn(email, password)
+            : kind == "sign-up"
+                ? client.send("POST", "/auth/v1/signup", compact({{"email", email}, {"password", password}}),
+                              {{"X-Supabase-Api-Version", "2024-01-01"}})
+                : client.send("POST", "/login/signup", "email=" + email.toUtf8() + "&password=" + password.toUtf8(),
+                              {{"Content-Type", "application/x-www-form-urlencoded"}});
         QCOMPARE(reply.status, statuses[i]);
         if (reply.status == 429) {
-            QCOMPARE(reply.code(), "over_request_rate_limit");
-            QCOMPARE(reply.header("x-sb-error-code"), "over_request_rate_limit");
+            if (kind == "form") {
+                QVERIFY(reply.body.contains("Request rate limit reached"));
+            } else {
+                QCOMPARE(reply.code(), "over_request_rate_limit");
+                QCOMPARE(reply.header("x-sb-error-code"), "over_request_rate_limit");
+            }
             QCOMPARE(count("auth_users"), users);
             QCOMPARE(count("auth_sessions"), sessions);
         }
