@@ -148,8 +148,6 @@ AuthService::AuthService(Database &db, QByteArray jwtSecret, QString issuer)
     m_hashing->setMaxThreadCount(2);
 }
 
-AuthService::~AuthService() = default;
-
 void AuthService::setAttemptLimits(RateLimit perEmail, RateLimit perClient)
 {
     m_attemptsPerEmail = RateLimiter(perEmail);

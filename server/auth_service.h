@@ -33,7 +33,6 @@ class AuthService
 {
 public:
     AuthService(Database &db, QByteArray jwtSecret, QString issuer);
-    ~AuthService();
 
     HttpResult handle(const HttpRequest &request, const QString &path);
 

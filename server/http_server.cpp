@@ -120,7 +120,8 @@ void setTarget(HttpRequest &request, const QByteArray &target)
 
 //! Follows one connection's bytes ahead of the request parser, which buffers a whole request
 //! before anyone sees it: refuses a request from its head, or from the bytes of a chunked body
-//! received so far, and remembers each request's target as sent.
+//! received so far, and keeps the request's target as sent (the parser reads `//storage/…` as a
+//! host name).
 class ConnectionWatch : public QObject
 {
     Q_OBJECT
@@ -133,14 +134,15 @@ public:
         connect(socket, &QTcpSocket::readyRead, this, &ConnectionWatch::read);
     }
 
-    //! The request parser finished the request whose head came first: its target as sent.
+    //! The request parser finished a request: its target as sent. Requests are answered one at a
+    //! time, so it is the one whose head came last.
     QByteArray takeTarget()
     {
         if (m_stage == Stage::Chunked) {
             m_stage = Stage::Head;
             m_received = 0;
         }
-        return m_targets.isEmpty() ? QByteArray() : m_targets.takeFirst();
+        return std::exchange(m_target, {});
     }
 
 private:
@@ -220,9 +222,8 @@ private:
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
         m_request = {};
         m_request.method = requestLine.first().toUpper();
-        const QByteArray target = requestLine.value(1);
-        setTarget(m_request, target);
-        m_targets.append(target);
+        m_target = requestLine.value(1);
+        setTarget(m_request, m_target);
         qint64 length = 0;
         bool chunked = false;
         for (const QByteArray &line : lines.mid(1)) {
@@ -280,7 +281,7 @@ private:
     qint64 m_remaining = 0; //!< bytes of a body of announced length still to come
     qint64 m_received = 0;  //!< bytes of a chunked body so far
     HttpRequest m_request;  //!< the head of the request being received
-    QList<QByteArray> m_targets; //!< targets of requests not yet handled, oldest first
+    QByteArray m_target;    //!< of the request being received, as sent
 };
 
 //! Watches each connection from before the request parser sees its first byte.
