@@ -76,8 +76,8 @@ private Q_SLOTS:
     void announcedBodyTooLarge();
     void streamedBodyTooLarge_data();
     void streamedBodyTooLarge();
-    void requestLineTooLong_data();
-    void requestLineTooLong();
+    void headTooLarge_data();
+    void headTooLarge();
     void signInsHashOffTheEventLoop();
     void attemptsAreLimited_data();
     void attemptsAreLimited();
@@ -199,37 +199,45 @@ void TestServerLimits::streamedBodyTooLarge()
     verifyStillAnswers();
 }
 
-void TestServerLimits::requestLineTooLong_data()
+void TestServerLimits::headTooLarge_data()
 {
-    QTest::addColumn<int>("length");    // of the target
-    QTest::addColumn<bool>("lineEnds");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("targetLength");
+    QTest::addColumn<int>("headerLength"); // of one more header's value
+    QTest::addColumn<bool>("headEnds"); // else the request stops after the longer of the two
+    QTest::addColumn<int>("status");    // 0: read as usual
 
-    QTest::newRow("over the limit") << int(HttpServer::maxRequestLineSize) << true << true;
-    QTest::newRow("over the limit, no line end yet") << int(HttpServer::maxRequestLineSize) + 1 << false << true;
-    QTest::newRow("long but within the limit") << int(HttpServer::maxRequestLineSize) - 100 << true << false;
+    const int line = int(HttpServer::maxRequestLineSize);
+    QTest::newRow("request line over the limit") << line << 0 << true << 414;
+    QTest::newRow("request line over the limit, no line end yet") << line + 1 << 0 << false << 414;
+    QTest::newRow("long request line within the limit") << line - 100 << 0 << true << 0;
+    QTest::newRow("headers without end") << 100 << 4 * line << false << 431;
+    QTest::newRow("long header within the limit") << 100 << line / 2 << true << 0;
 }
 
-void TestServerLimits::requestLineTooLong()
+void TestServerLimits::headTooLarge()
 {
-    QFETCH(int, length);
-    QFETCH(bool, lineEnds);
-    QFETCH(bool, refused);
+    QFETCH(int, targetLength);
+    QFETCH(int, headerLength);
+    QFETCH(bool, headEnds);
+    QFETCH(int, status);
     QByteArray target = "/rest/v1/files?select=id&id=in.(";
-    for (int i = 0; target.size() < length - 1; ++i)
+    for (int i = 0; target.size() < targetLength - 1; ++i)
         target += QByteArray::number(i) + ',';
-    target.truncate(length - 1);
+    target.truncate(targetLength - 1);
     target += ')';
+    QByteArray request = head("GET " + target, "apikey: " + m_server.anonKey() + "\r\nX-Note: " + QByteArray(headerLength, 'n') + "\r\n");
+    if (!headEnds)
+        request.truncate(targetLength > headerLength ? 4 + target.size() : request.size() - 4);
 
     RawConnection connection(m_server.port());
-    connection.send(lineEnds ? head("GET " + target, "apikey: " + m_server.anonKey() + "\r\n") : "GET " + target);
+    connection.send(request);
     QVERIFY(connection.waitForAnswer());
-    if (refused) {
-        QCOMPARE(connection.status(), 414);
+    if (status != 0) {
+        QCOMPARE(connection.status(), status);
         QVERIFY(!connection.json().value("message").toString().isEmpty());
         QCOMPARE(connection.header("connection"), "close");
     } else {
-        QVERIFY(connection.status() != 414);
+        QVERIFY(connection.status() != 414 && connection.status() != 431);
     }
     verifyStillAnswers();
 }
