@@ -9,8 +9,11 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtConcurrentRun>
 
 #include <sodium.h>
+
+#include <algorithm>
 
 namespace Server {
 
@@ -34,10 +37,9 @@ QByteArray hashPassword(const QString &password)
     return QByteArray(out);
 }
 
-bool passwordMatches(const QByteArray &hash, const QString &password)
+bool passwordMatches(const QByteArray &hash, const QByteArray &password)
 {
-    const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), password.constData(), quint64(password.size())) == 0;
 }
 
 QByteArray tokenHash(const QByteArray &token)
@@ -62,10 +64,38 @@ QString initialsOf(const QString &name)
     return initials.isEmpty() ? QStringLiteral("?") : initials;
 }
 
+//! Control, format (zero-width, direction), separator, unassigned and private characters, and
+//! the other code points that render as nothing: two addresses must not look alike.
+bool isInvisible(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> ignorable[] = {
+        {0x034F, 0x034F}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
+    for (const auto &[first, last] : ignorable) {
+        if (c >= first && c <= last)
+            return true;
+    }
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool validEmail(const QString &email)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    return pattern.match(email).hasMatch();
+    const QList<uint> codePoints = email.toUcs4();
+    return pattern.match(email).hasMatch()
+        && std::none_of(codePoints.begin(), codePoints.end(), [](uint c) { return isInvisible(char32_t(c)); });
 }
 
 } // namespace
@@ -114,6 +144,20 @@ AuthService::AuthService(Database &db, QByteArray jwtSecret, QString issuer)
         throw std::runtime_error("libsodium can't start");
     // Unknown addresses are checked against this hash, so they take as long as wrong passwords.
     m_dummyHash = hashPassword(QUuid::createUuid().toString());
+    // Each hash takes tens of megabytes: a few at a time, the rest wait their turn.
+    m_hashing->setMaxThreadCount(2);
+}
+
+void AuthService::setAttemptLimits(RateLimit perEmail, RateLimit perClient)
+{
+    m_attemptsPerEmail = RateLimiter(perEmail);
+    m_attemptsPerClient = RateLimiter(perClient);
+}
+
+void AuthService::countAttempt(const HttpRequest &request, const QString &email)
+{
+    if (!m_attemptsPerEmail.allow(email) || !m_attemptsPerClient.allow(request.remoteAddress.toString()))
+        throw authError(request, 429, QStringLiteral("over_request_rate_limit"), QStringLiteral("Request rate limit reached"));
 }
 
 QByteArray AuthService::anonKey() const
@@ -121,7 +165,7 @@ QByteArray AuthService::anonKey() const
     return m_jwt.sign({{"iss", m_issuer}, {"role", "anon"}, {"iat", 1700000000}, {"exp", 4102444800LL}});
 }
 
-HttpReply AuthService::handle(const HttpRequest &request, const QString &path)
+HttpResult AuthService::handle(const HttpRequest &request, const QString &path)
 {
     if (path == QLatin1String("signup") && request.method == "POST")
         return signUp(request);
@@ -134,21 +178,32 @@ HttpReply AuthService::handle(const HttpRequest &request, const QString &path)
     throw authError(request, 404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }
 
-QString AuthService::createUser(const QString &emailIn, const QString &password, const NewProfile &profile)
+QString AuthService::checkNewAccount(const HttpRequest &request, const QString &emailIn, const QString &password) const
 {
     const QString email = emailIn.trimmed().toLower();
-    const HttpRequest none;
     if (!validEmail(email))
-        throw authError(none, 400, QStringLiteral("validation_failed"),
+        throw authError(request, 400, QStringLiteral("validation_failed"),
                         QStringLiteral("Unable to validate email address: invalid format"));
     if (password.size() < 6)
-        throw authError(none, 422, QStringLiteral("weak_password"),
+        throw authError(request, 422, QStringLiteral("weak_password"),
                         QStringLiteral("Password should be at least 6 characters."),
                         {{"weak_password", QJsonObject{{"reasons", QJsonArray{"length"}}}}});
     if (!m_db.scalar(QStringLiteral("SELECT id FROM auth_users WHERE email = ?"), {email}).isNull())
-        throw authError(none, 422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
+        throw authError(request, 422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
+    return email;
+}
 
-    const QByteArray hash = hashPassword(password);
+QString AuthService::createUser(const QString &email, const QString &password, const NewProfile &profile)
+{
+    const HttpRequest none;
+    return insertUser(none, checkNewAccount(none, email, password), hashPassword(password), profile);
+}
+
+QString AuthService::insertUser(const HttpRequest &request, const QString &email, const QByteArray &hash,
+                                const NewProfile &profile)
+{
+    if (!m_db.scalar(QStringLiteral("SELECT id FROM auth_users WHERE email = ?"), {email}).isNull())
+        throw authError(request, 422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
     const qint64 now = Database::nowMicros();
     Transaction transaction(m_db);
     const QString id = m_db.insertRow(*Schema::instance().table("auth_users"),
@@ -170,54 +225,61 @@ QString AuthService::createUser(const QString &emailIn, const QString &password,
     return id;
 }
 
-HttpReply AuthService::signUp(const HttpRequest &request)
+QFuture<QString> AuthService::signUpUser(const HttpRequest &request, const QString &given, const QString &password)
+{
+    countAttempt(request, given.trimmed().toLower());
+    const QString email = checkNewAccount(request, given, password);
+    return QtConcurrent::run(m_hashing.get(), hashPassword, password)
+        .then(m_hashing.get(), [this, request, email](const QByteArray &hash) { return insertUser(request, email, hash, {}); });
+}
+
+HttpResult AuthService::signUp(const HttpRequest &request)
 {
     const QJsonObject body = bodyObject(request);
     const QString email = body.value("email").toString();
     if (email.isEmpty())
         throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
-    QString userId;
-    try {
-        userId = createUser(email, body.value("password").toString());
-    } catch (const HttpError &error) {
-        const QJsonObject failure = QJsonDocument::fromJson(error.reply().body).object();
-        QJsonObject extra = failure;
-        for (const char *key : {"code", "error_code", "msg", "message"})
-            extra.remove(key);
-        throw authError(request, error.reply().status, failure.value("error_code").toString(),
-                        failure.value("msg").toString(), extra);
-    }
-    Transaction transaction(m_db);
-    const QString sessionId =
-        m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
-    HttpReply reply = session(userId, sessionId);
-    transaction.commit();
-    return reply;
-}
-
-HttpReply AuthService::token(const HttpRequest &request)
-{
-    const QString grant = request.queryValue(QStringLiteral("grant_type"));
-    const QJsonObject body = bodyObject(request);
-    if (grant == QLatin1String("password")) {
-        const QString email = body.value("email").toString().trimmed().toLower();
-        if (email.isEmpty())
-            throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
-        QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, encrypted_password FROM auth_users WHERE email = ?"), {email});
-        const bool found = query.next();
-        const QByteArray hash = found ? query.value(1).toString().toLatin1() : m_dummyHash;
-        const bool matches = passwordMatches(hash, body.value("password").toString());
-        if (!found || !matches)
-            throw authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
-        const QString userId = query.value(0).toString();
+    // The account is made on the event loop, so the session follows it there.
+    return signUpUser(request, email, body.value("password").toString()).then([this](const QString &userId) {
         Transaction transaction(m_db);
-        m_db.exec(QStringLiteral("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"), {Database::nowMicros(), userId});
         const QString sessionId =
             m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
         HttpReply reply = session(userId, sessionId);
         transaction.commit();
         return reply;
-    }
+    });
+}
+
+HttpResult AuthService::signIn(const HttpRequest &request, const QJsonObject &body)
+{
+    const QString email = body.value("email").toString().trimmed().toLower();
+    if (email.isEmpty())
+        throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
+    countAttempt(request, email);
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, encrypted_password FROM auth_users WHERE email = ?"), {email});
+    const bool found = query.next();
+    const QString userId = found ? query.value(0).toString() : QString();
+    const QByteArray hash = found ? query.value(1).toString().toLatin1() : m_dummyHash;
+    return QtConcurrent::run(m_hashing.get(), passwordMatches, hash, body.value("password").toString().toUtf8())
+        .then(m_hashing.get(), [this, request, userId](bool matches) {
+            if (userId.isEmpty() || !matches)
+                throw authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+            Transaction transaction(m_db);
+            m_db.exec(QStringLiteral("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"), {Database::nowMicros(), userId});
+            const QString sessionId =
+                m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
+            HttpReply reply = session(userId, sessionId);
+            transaction.commit();
+            return reply;
+        });
+}
+
+HttpResult AuthService::token(const HttpRequest &request)
+{
+    const QString grant = request.queryValue(QStringLiteral("grant_type"));
+    const QJsonObject body = bodyObject(request);
+    if (grant == QLatin1String("password"))
+        return signIn(request, body);
     if (grant == QLatin1String("refresh_token")) {
         const QByteArray token = body.value("refresh_token").toString().toUtf8();
         Transaction transaction(m_db);
@@ -257,6 +319,9 @@ QJsonObject AuthService::bearerClaims(const HttpRequest &request) const
     const Jwt::Verified verified = m_jwt.verify(authorization.mid(7).trimmed(), QDateTime::currentSecsSinceEpoch());
     if (verified.failure == Jwt::Failure::Expired)
         throw authError(request, 403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired"));
+    if (verified.failure == Jwt::Failure::NoExpiry)
+        throw authError(request, 403, QStringLiteral("bad_jwt"),
+                        QStringLiteral("invalid JWT: unable to parse or verify signature, token is missing required claim: exp"));
     if (verified.failure != Jwt::Failure::None || verified.claims.value("sub").toString().isEmpty())
         throw authError(request, 403, QStringLiteral("bad_jwt"),
                         QStringLiteral("invalid JWT: unable to parse or verify signature, signature is invalid"));
@@ -374,6 +439,8 @@ Caller AuthService::restCaller(const HttpRequest &request) const
         reply.setHeader("WWW-Authenticate", R"(Bearer error="invalid_token", error_description="JWT expired")");
         throw HttpError(reply);
     }
+    if (verified.failure == Jwt::Failure::NoExpiry)
+        throw restError(401, QStringLiteral("PGRST301"), QStringLiteral("The JWT has no exp claim"));
     if (verified.failure != Jwt::Failure::None)
         throw restError(401, QStringLiteral("PGRST301"), QStringLiteral("JWSError JWSInvalidSignature"));
     const QString role = verified.claims.value("role").toString();

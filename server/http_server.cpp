@@ -5,7 +5,12 @@
 #include <QHttpServerResponse>
 #include <QLoggingCategory>
 #include <QMetaEnum>
-#include <QUrl>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace Server {
 
@@ -78,50 +83,322 @@ QList<std::pair<QString, QString>> parseQuery(const QByteArray &encodedQuery)
     return out;
 }
 
-HttpServer::HttpServer(Handler handler, QObject *parent)
+namespace {
+
+HttpReply internalError()
+{
+    return HttpReply::json(500, R"({"code":"XX000","details":null,"hint":null,"message":"Internal server error."})");
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 431: return "Request Header Fields Too Large";
+    default: return "Error";
+    }
+}
+
+void writeReply(const HttpReply &reply, QHttpServerResponder &&responder)
+{
+    QHttpServerResponse response(reply.contentType, reply.body, QHttpServerResponse::StatusCode(reply.status));
+    for (const auto &[name, value] : reply.headers)
+        response.addHeader(name, value);
+    response.write(std::move(responder));
+}
+
+//! Sets method, path and query of \a request from its request line's \a target.
+void setTarget(HttpRequest &request, const QByteArray &target)
+{
+    const qsizetype queryAt = target.indexOf('?');
+    const QByteArray path = queryAt < 0 ? target : target.left(queryAt);
+    request.rawPath = QString::fromUtf8(path);
+    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(path));
+    request.query = queryAt < 0 ? QList<std::pair<QString, QString>>() : parseQuery(target.mid(queryAt + 1));
+}
+
+//! Follows one connection's bytes ahead of the request parser, which buffers a whole request
+//! before anyone sees it: refuses a request from its head, or from the bytes of a chunked body
+//! received so far, and keeps the request's target as sent (the parser reads `//storage/…` as a
+//! host name).
+class ConnectionWatch : public QObject
+{
+    Q_OBJECT
+public:
+    ConnectionWatch(QTcpSocket *socket, HttpServer::BodyCheck bodyCheck)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_bodyCheck(std::move(bodyCheck))
+    {
+        connect(socket, &QTcpSocket::readyRead, this, &ConnectionWatch::read);
+    }
+
+    //! The request parser finished a request: its target as sent. Requests are answered one at a
+    //! time, so it is the one whose head came last.
+    QByteArray takeTarget()
+    {
+        if (m_stage == Stage::Chunked) {
+            m_stage = Stage::Head;
+            m_received = 0;
+        }
+        return std::exchange(m_target, {});
+    }
+
+private:
+    enum class Stage { Head, Body, Chunked, Refused };
+
+    //! The longest head (request line and headers) followed.
+    static constexpr qsizetype maxHeadSize = HttpServer::maxRequestLineSize + 64 * 1024;
+    //! How long a refused client may go on sending before the connection closes.
+    static constexpr std::chrono::seconds lingerTime{2};
+
+    void read()
+    {
+        if (m_stage == Stage::Refused) {
+            drain();
+            return;
+        }
+        // The request parser reads every byte it is given, so only the newly arrived ones are unread.
+        const QByteArray arrived = m_socket->peek(m_socket->bytesAvailable());
+        QByteArrayView data(arrived);
+        while (!data.isEmpty() && m_stage != Stage::Refused) {
+            switch (m_stage) {
+            case Stage::Head:
+                readHead(data);
+                break;
+            case Stage::Body: {
+                const qsizetype taken = qsizetype(qMin<qint64>(m_remaining, data.size()));
+                m_remaining -= taken;
+                data = data.sliced(taken);
+                if (m_remaining == 0)
+                    m_stage = Stage::Head;
+                break;
+            }
+            case Stage::Chunked:
+                m_received += data.size();
+                data = {};
+                if (const auto refusal = m_bodyCheck(m_request, m_received))
+                    refuse(*refusal);
+                break;
+            case Stage::Refused:
+                break;
+            }
+        }
+    }
+
+    //! Takes the head's bytes from \a data, leaving what follows it.
+    void readHead(QByteArrayView &data)
+    {
+        while (m_head.isEmpty() && (data.startsWith('\r') || data.startsWith('\n')))
+            data = data.sliced(1); // empty lines before a request line are allowed
+        const qsizetype searchFrom = qMax<qsizetype>(0, m_head.size() - 3);
+        const qsizetype taken = qMin(data.size(), maxHeadSize + 1 - m_head.size());
+        m_head.append(data.first(taken));
+        const qsizetype lineEnd = m_head.indexOf('\n');
+        if (lineEnd > HttpServer::maxRequestLineSize || (lineEnd < 0 && m_head.size() > HttpServer::maxRequestLineSize)) {
+            refuse(HttpReply::json(414, R"({"message":"The request line is too long"})"));
+            return;
+        }
+        const qsizetype crlfEnd = m_head.indexOf("\n\r\n", searchFrom);
+        const qsizetype lfEnd = m_head.indexOf("\n\n", searchFrom);
+        qsizetype end = crlfEnd < 0 || (lfEnd >= 0 && lfEnd < crlfEnd) ? lfEnd : crlfEnd;
+        if (end < 0) {
+            if (m_head.size() > maxHeadSize)
+                refuse(HttpReply::json(431, R"({"message":"The request headers are too large"})"));
+            data = {};
+            return;
+        }
+        end = m_head.indexOf('\n', end + 1) + 1;
+        data = data.sliced(taken - (m_head.size() - end));
+        m_head.truncate(end);
+        startBody();
+        m_head.clear();
+    }
+
+    void startBody()
+    {
+        const QList<QByteArray> lines = m_head.split('\n');
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        m_request = {};
+        m_request.method = requestLine.first().toUpper();
+        m_target = requestLine.value(1);
+        setTarget(m_request, m_target);
+        qint64 length = 0;
+        bool chunked = false;
+        for (const QByteArray &line : lines.mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            m_request.headers.append({name, value});
+            if (name == "content-length")
+                length = qMax(length, value.toLongLong());
+            else if (name == "transfer-encoding")
+                chunked = value.toLower().contains("chunked");
+        }
+        if (chunked) {
+            m_stage = Stage::Chunked;
+            m_received = 0;
+        } else if (const auto refusal = m_bodyCheck(m_request, length)) {
+            refuse(*refusal);
+        } else {
+            m_remaining = length;
+            m_stage = length > 0 ? Stage::Body : Stage::Head;
+        }
+    }
+
+    //! Answers \a reply and closes the connection. What the client still sends is dropped unread
+    //! for a while first: closing on unread bytes would reset the connection, and with it the
+    //! answer the client has not read yet.
+    void refuse(const HttpReply &reply)
+    {
+        m_stage = Stage::Refused;
+        drain();
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+        if (!reply.contentType.isEmpty())
+            out += "Content-Type: " + reply.contentType + "\r\n";
+        for (const auto &[name, value] : reply.headers)
+            out += name + ": " + value + "\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        m_socket->write(out);
+        QTimer::singleShot(lingerTime, this, [this] { m_socket->disconnectFromHost(); });
+    }
+
+    //! Drops the bytes received, which the request parser would otherwise keep.
+    void drain()
+    {
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        m_socket->skip(m_socket->bytesAvailable());
+    }
+
+    QTcpSocket *m_socket;
+    HttpServer::BodyCheck m_bodyCheck;
+    Stage m_stage = Stage::Head;
+    QByteArray m_head;
+    qint64 m_remaining = 0; //!< bytes of a body of announced length still to come
+    qint64 m_received = 0;  //!< bytes of a chunked body so far
+    HttpRequest m_request;  //!< the head of the request being received
+    QByteArray m_target;    //!< of the request being received, as sent
+};
+
+//! Watches each connection from before the request parser sees its first byte.
+class WatchingTcpServer : public QTcpServer
+{
+public:
+    WatchingTcpServer(HttpServer::BodyCheck bodyCheck, QObject *parent)
+        : QTcpServer(parent)
+        , m_bodyCheck(std::move(bodyCheck))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        new ConnectionWatch(socket, m_bodyCheck);
+        addPendingConnection(socket);
+    }
+
+private:
+    HttpServer::BodyCheck m_bodyCheck;
+};
+
+} // namespace
+
+HttpServer::HttpServer(Handler handler, BodyCheck bodyCheck, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_handler(std::move(handler))
+    , m_bodyCheck(std::move(bodyCheck))
 {
+}
+
+quint16 HttpServer::listen(const QHostAddress &address, quint16 port)
+{
+    auto *server = new WatchingTcpServer([this](const HttpRequest &head, qint64 size) { return bodyRefusal(head, size); },
+                                         this);
+    if (!server->listen(address, port)) {
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
+}
+
+std::optional<HttpReply> HttpServer::bodyRefusal(const HttpRequest &head, qint64 size) const
+{
+    if (auto refusal = m_bodyCheck(head, size))
+        return refusal;
+    if (size > maxBodySize)
+        return HttpReply::json(413, R"({"message":"Request body is too large"})");
+    return std::nullopt;
 }
 
 bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    auto *watch = socket->findChild<ConnectionWatch *>(QString(), Qt::FindDirectChildrenOnly);
+    const QByteArray target = watch ? watch->takeTarget() : QByteArray();
     // A WebSocket upgrade is answered by the base class after this returns; write nothing here.
-    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+    // Frames, not requests, follow on its connection.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        delete watch;
         return true;
+    }
     HttpRequest in;
     in.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
                     .toUpper();
-    in.path = request.url().path(QUrl::FullyDecoded);
-    in.rawPath = request.url().path(QUrl::FullyEncoded);
-    in.query = parseQuery(request.url().query(QUrl::FullyEncoded).toUtf8());
+    setTarget(in, target);
     for (const auto &[name, value] : request.headers())
         in.headers.append({name.toLower(), value});
     in.body = request.body();
+    in.remoteAddress = request.remoteAddress();
 
-    HttpReply out;
-    if (in.body.size() > maxBodySize) {
-        out = HttpReply::json(413, R"({"message":"Request body is too large"})");
+    HttpResult result;
+    if (const auto refusal = bodyRefusal(in, in.body.size())) {
+        result = *refusal;
     } else {
         try {
-            out = m_handler(in);
+            result = m_handler(in);
         } catch (const HttpError &error) {
-            out = error.reply();
+            result = error.reply();
         } catch (const std::exception &error) {
             qCWarning(lcHttp) << in.method << in.path << "failed:" << error.what();
-            out = HttpReply::json(500, R"({"code":"XX000","details":null,"hint":null,"message":"Internal server error."})");
+            result = internalError();
         }
     }
-    QHttpServerResponse response(out.contentType, out.body, QHttpServerResponse::StatusCode(out.status));
-    for (const auto &[name, value] : out.headers)
-        response.addHeader(name, value);
-    response.write(makeResponder(request, socket));
+    if (const auto *reply = std::get_if<HttpReply>(&result)) {
+        writeReply(*reply, makeResponder(request, socket));
+        return true;
+    }
+    // The connection may close before the reply is ready; the responder then writes nothing.
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const QPointer<QTcpSocket> open(socket);
+    std::get<QFuture<HttpReply>>(result)
+        .onFailed(this, [](const HttpError &error) { return error.reply(); })
+        .onFailed(this, [method = in.method, path = in.path](const std::exception &error) {
+            qCWarning(lcHttp) << method << path << "failed:" << error.what();
+            return internalError();
+        })
+        .then(this, [responder, open](const HttpReply &reply) {
+            if (open && open->state() == QAbstractSocket::ConnectedState)
+                writeReply(reply, std::move(*responder));
+        });
     return true;
 }
 
 void HttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    if (auto *watch = socket->findChild<ConnectionWatch *>(QString(), Qt::FindDirectChildrenOnly))
+        watch->takeTarget();
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
 } // namespace Server
+
+#include "http_server.moc"

@@ -61,7 +61,9 @@ Jwt::Verified Jwt::verify(const QByteArray &token, qint64 nowSeconds) const
         || sodium_memcmp(expected.constData(), parts[2].constData(), size_t(expected.size())) != 0)
         return {Failure::BadSignature, {}};
     const QJsonValue exp = claims->value("exp");
-    if (!exp.isUndefined() && (!exp.isDouble() || qint64(exp.toDouble()) <= nowSeconds))
+    if (!exp.isDouble())
+        return {Failure::NoExpiry, *claims};
+    if (qint64(exp.toDouble()) <= nowSeconds)
         return {Failure::Expired, *claims};
     return {Failure::None, *claims};
 }

@@ -15,12 +15,13 @@ public:
 
     QByteArray sign(const QJsonObject &claims) const;
 
-    enum class Failure { None, Malformed, BadSignature, Expired };
+    enum class Failure { None, Malformed, BadSignature, Expired, NoExpiry };
     struct Verified {
         Failure failure = Failure::None;
         QJsonObject claims;
     };
-    //! Checks shape, algorithm, signature and `exp` (when present) against \a nowSeconds.
+    //! Checks shape, algorithm, signature and `exp` against \a nowSeconds: a token without a
+    //! numeric `exp` never expires, so it is refused.
     Verified verify(const QByteArray &token, qint64 nowSeconds) const;
 
 private:

@@ -76,7 +76,8 @@ void LocalServer::start(const QString &dataDir, quint16 port)
         *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
     m_pages = std::make_unique<SitePages>(*m_auth);
     m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, *m_storage, m_auth->jwt(), *m_agent);
-    m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); });
+    m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); },
+                                          [this](const HttpRequest &head, qint64 size) { return bodyRefusal(head, size); });
     connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {
         while (m_http->hasPendingWebSocketConnections())
             m_realtime->addConnection(m_http->nextPendingWebSocketConnection());
@@ -96,24 +97,45 @@ QByteArray LocalServer::anonKey() const
     return m_anonKey;
 }
 
-HttpReply LocalServer::route(const HttpRequest &request)
+namespace {
+
+//! \a path without the extra leading slashes of an address built from a base ending in one.
+QString servicePath(QString path)
 {
-    QString path = request.path;
     while (path.startsWith(QLatin1String("//")))
         path.remove(0, 1);
+    return path;
+}
+
+bool isDataPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/auth/v1/")) || path.startsWith(QLatin1String("/rest/v1/"));
+}
+
+} // namespace
+
+std::optional<HttpReply> LocalServer::bodyRefusal(const HttpRequest &head, qint64 size) const
+{
+    const QString path = servicePath(head.path);
+    if (isDataPath(path) && size > maxBodySize)
+        return HttpReply::json(413, R"({"code":"54000","details":null,"hint":null,"message":"The request body is larger than 10 MiB."})");
+    if (path.startsWith(QLatin1String("/api/")) && size > HttpServer::maxBodySize)
+        return siteError(413, QStringLiteral("The request is too large.")).reply();
+    return std::nullopt;
+}
+
+HttpResult LocalServer::route(const HttpRequest &request)
+{
+    const QString path = servicePath(request.path);
     if (path.startsWith(QLatin1String("/api/")))
         return m_webApi->handle(request, path.mid(5));
     // Storage takes no project key, as behind the service's gateway; public objects need no token.
-    QString rawPath = request.rawPath;
-    while (rawPath.startsWith(QLatin1String("//")))
-        rawPath.remove(0, 1);
+    const QString rawPath = servicePath(request.rawPath);
     if (rawPath.startsWith(QLatin1String("/storage/v1/")))
         return m_storage->handle(request, rawPath.mid(12));
     if (SitePages::isPage(rawPath))
         return m_pages->handle(request, rawPath);
-    const bool auth = path.startsWith(QLatin1String("/auth/v1/"));
-    const bool rest = path.startsWith(QLatin1String("/rest/v1/"));
-    if (!auth && !rest)
+    if (!isDataPath(path))
         return HttpReply::json(404, R"({"message":"no Route matched with those values"})");
     QByteArray key = request.header("apikey");
     if (key.isEmpty())
@@ -122,9 +144,7 @@ HttpReply LocalServer::route(const HttpRequest &request)
         return HttpReply::json(401, R"({"message":"No API key found in request"})");
     if (key != m_anonKey)
         return HttpReply::json(401, R"({"message":"Invalid API key"})");
-    if (request.body.size() > maxBodySize)
-        return HttpReply::json(413, R"({"code":"54000","details":null,"hint":null,"message":"The request body is larger than 10 MiB."})");
-    if (auth)
+    if (path.startsWith(QLatin1String("/auth/v1/")))
         return m_auth->handle(request, path.mid(9));
     return m_rest->handle(request, path.mid(9), m_auth->restCaller(request));
 }

@@ -65,7 +65,8 @@ public:
     LocalAgent &agent() { return *m_agent; }
 
 private:
-    HttpReply route(const HttpRequest &request);
+    HttpResult route(const HttpRequest &request);
+    std::optional<HttpReply> bodyRefusal(const HttpRequest &head, qint64 size) const;
     QByteArray readOrCreateSecret(const QString &name, const std::function<QByteArray()> &make);
 
     QString m_dataDir;

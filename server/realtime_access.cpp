@@ -39,6 +39,7 @@ RealtimeAuth verifyToken(const Jwt &jwt, const QString &token)
             return {{}, {}, {}, QStringLiteral("InvalidJWTToken: Token has expired %1 seconds ago").arg(late)};
         }
         break;
+    case Jwt::Failure::NoExpiry:
     case Jwt::Failure::None:
         break;
     }

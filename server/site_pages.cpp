@@ -151,7 +151,7 @@ bool SitePages::isPage(const QString &path)
         || path.startsWith(QLatin1String("/guides/"));
 }
 
-HttpReply SitePages::handle(const HttpRequest &request, const QString &path)
+HttpResult SitePages::handle(const HttpRequest &request, const QString &path)
 {
     if (path == QLatin1String("/login/signup")) {
         if (request.method != "POST") {
@@ -184,7 +184,7 @@ HttpReply SitePages::handle(const HttpRequest &request, const QString &path)
     return guidePage(*segments);
 }
 
-HttpReply SitePages::signUp(const HttpRequest &request)
+HttpResult SitePages::signUp(const HttpRequest &request)
 {
     // Only this site's own form, reached on the loopback address: a page elsewhere must not
     // create accounts through the visitor's browser.
@@ -204,16 +204,22 @@ HttpReply SitePages::signUp(const HttpRequest &request)
         else if (name == QLatin1String("password"))
             password = value;
     }
-    const QString again = linkParagraph(QStringLiteral("/login?mode=signup"), QStringLiteral("Try again"));
-    try {
-        m_auth.createUser(email, password);
-    } catch (const HttpError &error) {
+    const auto failed = [](const HttpError &error) {
         return page(error.reply().status, QStringLiteral("Couldn't create the account"),
-                    QStringLiteral("<h1>Couldn't create the account</h1>\n") + paragraph(reasonOf(error)) + again);
+                    QStringLiteral("<h1>Couldn't create the account</h1>\n") + paragraph(reasonOf(error))
+                        + linkParagraph(QStringLiteral("/login?mode=signup"), QStringLiteral("Try again")));
+    };
+    try {
+        return m_auth.signUpUser(request, email, password)
+            .then([email](const QString &) {
+                return page(201, QStringLiteral("Account created"),
+                            QStringLiteral("<h1>Your account is ready</h1>\n")
+                                + paragraph(QStringLiteral("Sign in as %1 in the Vantoly app.").arg(email.trimmed().toLower())));
+            })
+            .onFailed(failed);
+    } catch (const HttpError &error) {
+        return failed(error);
     }
-    return page(201, QStringLiteral("Account created"),
-                QStringLiteral("<h1>Your account is ready</h1>\n")
-                    + paragraph(QStringLiteral("Sign in as %1 in the Vantoly app.").arg(email.trimmed().toLower())));
 }
 
 } // namespace Server

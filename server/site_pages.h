@@ -15,12 +15,12 @@ public:
 
     //! Whether \a path (decoded, below the site address) is one of the pages.
     static bool isPage(const QString &path);
-    HttpReply handle(const HttpRequest &request, const QString &path);
+    HttpResult handle(const HttpRequest &request, const QString &path);
 
 private:
     //! The sign-up form's target: creates a confirmed account from the form fields
     //! `email` and `password`; only from a page of this site.
-    HttpReply signUp(const HttpRequest &request);
+    HttpResult signUp(const HttpRequest &request);
 
     AuthService &m_auth;
 };
