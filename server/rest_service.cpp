@@ -484,9 +484,30 @@ SqlPart filterConditions(const HttpRequest &request, const Table &table, const Q
     return out;
 }
 
-QString orderClause(const HttpRequest &request, const Table &table, const QString &alias)
+// The ORDER BY of a read (its terms, then the primary key). When every column in it is never
+// null and all run one way, their row value is a key that a page can continue after.
+struct Order {
+    QString clause;
+    QStringList keyColumns; //!< qualified, each once; empty when the order gives no such key
+    bool descending = false;
+};
+
+// Adds \a column to the key of \a order, or leaves the order without one.
+void addKeyColumn(Order &order, bool &keyed, const Column &column, const QString &qualified, bool descending)
+{
+    if (order.keyColumns.contains(qualified))
+        return;
+    if (order.keyColumns.isEmpty())
+        order.descending = descending;
+    keyed = keyed && column.notNull && descending == order.descending;
+    order.keyColumns.append(qualified);
+}
+
+Order orderOf(const HttpRequest &request, const Table &table, const QString &alias)
 {
     const QString order = stripSpaces(request.queryValue(QStringLiteral("order")));
+    Order out;
+    bool keyed = true;
     QStringList terms;
     if (!order.isEmpty()) {
         for (const QString &term : order.split(u',')) {
@@ -505,15 +526,24 @@ QString orderClause(const HttpRequest &request, const Table &table, const QStrin
                 else
                     badQuery(QStringLiteral("failed to parse order (%1)").arg(order.left(200)));
             }
-            // Postgres puts nulls last ascending and first descending.
-            if (nulls.isEmpty())
+            // Postgres puts nulls last ascending and first descending. A column that is never
+            // null takes no NULLS term, so an index in that order serves the sort.
+            if (column.notNull)
+                nulls.clear();
+            else if (nulls.isEmpty())
                 nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST");
             terms.append(QStringLiteral("%1.\"%2\" %3 %4").arg(alias, column.name, direction, nulls));
+            addKeyColumn(out, keyed, column, alias + QStringLiteral(".\"") + column.name + u'"', direction == QLatin1String("DESC"));
         }
     }
-    for (const QString &key : table.primaryKey)
+    for (const QString &key : table.primaryKey) {
         terms.append(QStringLiteral("%1.\"%2\"").arg(alias, key));
-    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+        addKeyColumn(out, keyed, *table.column(key), terms.last(), false);
+    }
+    out.clause = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    if (!keyed)
+        out.keyColumns.clear();
+    return out;
 }
 
 qint64 nonNegative(const QString &text, const char *what)
@@ -527,7 +557,12 @@ qint64 nonNegative(const QString &text, const char *what)
 
 QByteArray jsonArray(const QList<QByteArray> &rows)
 {
-    QByteArray out = "[";
+    qsizetype size = rows.size() + 2;
+    for (const QByteArray &row : rows)
+        size += row.size();
+    QByteArray out;
+    out.reserve(size);
+    out += '[';
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i)
             out += ',';
@@ -671,8 +706,11 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
 
     QueryBuilder builder(m_rules, caller);
     const QString alias = QStringLiteral("t0");
-    builder.add(QStringLiteral("SELECT "));
+    // As a blob, the row's UTF-8 text comes through as it is, without a round trip through UTF-16.
+    builder.add(QStringLiteral("SELECT CAST("));
     builder.addObject(table, alias, items);
+    builder.add(QStringLiteral(" AS BLOB)"));
+    const qsizetype selectEnd = builder.sql().size();
     builder.add(QStringLiteral(" FROM \"%1\" %2 WHERE ").arg(table.name, alias));
     const qsizetype whereStart = builder.sql().size();
     const qsizetype whereBindStart = builder.binds().size();
@@ -682,13 +720,43 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
     builder.addInnerJoins(table, alias, items);
     const QString where = builder.sql().mid(whereStart);
     const QVariantList whereBinds = builder.binds().mid(whereBindStart);
-    builder.add(orderClause(request, table, alias));
-    builder.add(QStringLiteral(" LIMIT ? OFFSET ?"), {limit, offset});
+    const Order order = orderOf(request, table, alias);
+
+    // A page of a read in key order reads its last row's key too; the next page then starts
+    // after that row instead of stepping over every earlier one.
+    const bool keyed = limit > 0 && !order.keyColumns.isEmpty();
+    QString sql = builder.sql();
+    QVariantList binds = builder.binds();
+    QString dataState;
+    std::optional<PageKeys::Resume> resume;
+    if (keyed) {
+        sql.insert(selectEnd, QStringLiteral(", ") + order.keyColumns.join(QStringLiteral(", ")));
+        dataState = m_db.scalar(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version")).toString();
+        if (offset > 0)
+            resume = m_pageKeys.resume(sql + order.clause, binds, offset, dataState);
+    }
+    const QString readSql = sql + order.clause;
+    const QVariantList readBinds = binds;
+    if (resume) {
+        const QStringList marks(order.keyColumns.size(), QStringLiteral("?"));
+        sql += QStringLiteral(" AND (%1) %2 (%3)")
+                   .arg(order.keyColumns.join(QStringLiteral(", ")), order.descending ? QStringLiteral("<") : QStringLiteral(">"),
+                        marks.join(QStringLiteral(", ")));
+        binds += resume->key;
+    }
+    sql += order.clause + QStringLiteral(" LIMIT ? OFFSET ?");
+    binds += QVariantList{limit, resume ? resume->skip : offset};
 
     QList<QByteArray> rows;
-    QSqlQuery query = m_db.exec(builder.sql(), builder.binds());
-    while (query.next())
-        rows.append(query.value(0).toString().toUtf8());
+    QVariantList lastKey(keyed ? order.keyColumns.size() : 0);
+    QSqlQuery query = m_db.exec(sql, binds);
+    while (query.next()) {
+        rows.append(query.value(0).toByteArray());
+        for (qsizetype i = 0; i < lastKey.size(); ++i)
+            lastKey[i] = query.value(int(i) + 1);
+    }
+    if (keyed && rows.size() == limit)
+        m_pageKeys.remember(readSql, readBinds, offset + rows.size(), lastKey, dataState);
 
     qint64 total = -1;
     if (!prefer.count.isEmpty() || (rows.isEmpty() && offset > 0))
@@ -762,7 +830,7 @@ QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequ
     builder.addRule(table, QStringLiteral("t0"));
     const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
     builder.add(filters.sql, filters.binds);
-    builder.add(orderClause(request, table, QStringLiteral("t0")));
+    builder.add(orderOf(request, table, QStringLiteral("t0")).clause);
     QList<QJsonObject> rows;
     QSqlQuery query = db.exec(builder.sql(), builder.binds());
     while (query.next())
