@@ -731,7 +731,9 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
     std::optional<PageKeys::Resume> resume;
     if (keyed) {
         sql.insert(selectEnd, QStringLiteral(", ") + order.keyColumns.join(QStringLiteral(", ")));
-        dataState = m_db.scalar(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version")).toString();
+        QSqlQuery &state = m_db.execKept(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version"));
+        dataState = state.next() ? state.value(0).toString() : QString();
+        state.finish();
         if (offset > 0)
             resume = m_pageKeys.resume(sql + order.clause, binds, offset, dataState);
     }
@@ -749,7 +751,7 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
 
     QList<QByteArray> rows;
     QVariantList lastKey(keyed ? order.keyColumns.size() : 0);
-    QSqlQuery query = m_db.exec(sql, binds);
+    QSqlQuery &query = m_db.execKept(sql, binds);
     while (query.next()) {
         rows.append(query.value(0).toByteArray());
         for (qsizetype i = 0; i < lastKey.size(); ++i)
