@@ -77,12 +77,18 @@ void Database::migrate()
     transaction.commit();
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
+QSqlQuery Database::prepared(const QString &sql)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(QStringLiteral("XX000"), query.lastError().text());
+    return query;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery query = prepared(sql);
     run(query, binds);
     return query;
 }
@@ -94,11 +100,7 @@ QSqlQuery &Database::execKept(const QString &sql, const QVariantList &binds)
         // Reads are built from a handful of shapes; past that many, start over.
         if (m_kept.size() >= 64)
             m_kept.clear();
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw DbError(QStringLiteral("XX000"), query.lastError().text());
-        kept = m_kept.insert(sql, std::move(query));
+        kept = m_kept.insert(sql, prepared(sql));
     }
     run(*kept, binds);
     return *kept;

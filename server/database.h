@@ -90,6 +90,7 @@ private:
     void announce(Change change);
     void collectCascade(const Table &table, const QJsonObject &row, QList<Change> &out);
     void migrate();
+    QSqlQuery prepared(const QString &sql);
     static void run(QSqlQuery &query, const QVariantList &binds);
 
     QString m_connection;
