@@ -722,15 +722,15 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
     const QVariantList whereBinds = builder.binds().mid(whereBindStart);
     const Order order = orderOf(request, table, alias);
 
-    // A page of a read in key order reads its last row's key too; the next page then starts
-    // after that row instead of stepping over every earlier one.
+    // A page of a read in key order notes its last row; the next page then starts after that
+    // row's key instead of stepping over every earlier row.
     const bool keyed = limit > 0 && !order.keyColumns.isEmpty();
     QString sql = builder.sql();
     QVariantList binds = builder.binds();
     QString dataState;
     std::optional<PageKeys::Resume> resume;
     if (keyed) {
-        sql.insert(selectEnd, QStringLiteral(", ") + order.keyColumns.join(QStringLiteral(", ")));
+        sql.insert(selectEnd, QStringLiteral(", %1.rowid").arg(alias));
         QSqlQuery &state = m_db.execKept(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version"));
         dataState = state.next() ? state.value(0).toString() : QString();
         state.finish();
@@ -750,21 +750,33 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
     binds += QVariantList{limit, resume ? resume->skip : offset};
 
     QList<QByteArray> rows;
-    QVariantList lastKey(keyed ? order.keyColumns.size() : 0);
+    qint64 lastRow = 0;
     QSqlQuery &query = m_db.execKept(sql, binds);
     while (query.next()) {
         rows.append(query.value(0).toByteArray());
-        for (qsizetype i = 0; i < lastKey.size(); ++i)
-            lastKey[i] = query.value(int(i) + 1);
+        if (keyed)
+            lastRow = query.value(1).toLongLong();
     }
-    if (keyed && rows.size() == limit)
-        m_pageKeys.remember(readSql, readBinds, offset + rows.size(), lastKey, dataState);
+    if (keyed && rows.size() == limit) {
+        QSqlQuery &key = m_db.execKept(QStringLiteral("SELECT %1 FROM \"%2\" %3 WHERE %3.rowid = ?")
+                                           .arg(order.keyColumns.join(QStringLiteral(", ")), table.name, alias),
+                                       {lastRow});
+        if (key.next()) {
+            QVariantList lastKey;
+            for (int i = 0; i < order.keyColumns.size(); ++i)
+                lastKey.append(key.value(i));
+            m_pageKeys.remember(readSql, readBinds, offset + rows.size(), lastKey, dataState);
+        }
+        key.finish();
+    }
 
+    // An empty page right after a remembered one has its offset at the end: nothing to count.
+    const bool atEnd = rows.isEmpty() && offset > 0 && resume && resume->skip == 0;
     qint64 total = -1;
-    if (!prefer.count.isEmpty() || (rows.isEmpty() && offset > 0))
+    if (!prefer.count.isEmpty() || (rows.isEmpty() && offset > 0 && !atEnd))
         total = m_db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" %2 WHERE ").arg(table.name, alias) + where, whereBinds)
                     .toLongLong();
-    if (rows.isEmpty() && offset > 0 && offset > total) {
+    if (rows.isEmpty() && offset > 0 && !atEnd && offset > total) {
         HttpError error = restError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
                                     QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(offset).arg(total));
         HttpReply reply = error.reply();

@@ -365,29 +365,36 @@ void TestLocalServer::pagesMatchOneRead_data()
 {
     QTest::addColumn<QString>("order");
     QTest::addColumn<Paging>("paging");
-    QTest::newRow("offset, by id") << "id.asc" << Paging::Offset;
-    QTest::newRow("offset, no order") << "" << Paging::Offset;
-    QTest::newRow("range, by id") << "id" << Paging::Range;
-    QTest::newRow("after the last id, no offset") << "id" << Paging::AfterLastId;
-    QTest::newRow("offset, whole key descending") << "project_id.desc,collection.desc,id.desc" << Paging::Offset;
-    QTest::newRow("offset, id descending") << "id.desc" << Paging::Offset;
-    QTest::newRow("range, newest first") << "at.desc" << Paging::Range;
-    QTest::newRow("offset, by a column that may be null") << "written_by.nullsfirst,id" << Paging::Offset;
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("offset, by id") << "id.asc" << Paging::Offset << 400;
+    QTest::newRow("offset, by id, the last page full") << "id.asc" << Paging::Offset << 500;
+    QTest::newRow("offset, no order") << "" << Paging::Offset << 400;
+    QTest::newRow("range, by id") << "id" << Paging::Range << 400;
+    QTest::newRow("after the last id, no offset") << "id" << Paging::AfterLastId << 400;
+    QTest::newRow("offset, whole key descending") << "project_id.desc,collection.desc,id.desc" << Paging::Offset << 400;
+    QTest::newRow("offset, id descending") << "id.desc" << Paging::Offset << 400;
+    QTest::newRow("range, newest first") << "at.desc" << Paging::Range << 400;
+    QTest::newRow("offset, by a column that may be null") << "written_by.nullsfirst,id" << Paging::Offset << 400;
 }
 
 void TestLocalServer::pagesMatchOneRead()
 {
     QFETCH(QString, order);
     QFETCH(Paging, paging);
+    QFETCH(int, pageSize);
     HttpClient client = clientFor("po");
     const QString read = QString("/rest/v1/project_records?project_id=eq.%1&collection=eq.checklist").arg(m_project)
         + (order.isEmpty() ? QString() : "&order=" + order);
     const HttpClient::Reply whole = client.get(read);
     QCOMPARE(whole.status, 200);
     QCOMPARE(whole.json().array().size(), 2500);
-    QCOMPARE(readInPages(client, read, paging, 400), whole.body);
+    QCOMPARE(readInPages(client, read, paging, pageSize), whole.body);
     // Read again, as a client that reloads does.
-    QCOMPARE(readInPages(client, read, paging, 400), whole.body);
+    QCOMPARE(readInPages(client, read, paging, pageSize), whole.body);
+
+    const HttpClient::Reply beyond = client.get(read + QString("&offset=2501&limit=%1").arg(pageSize));
+    QCOMPARE(beyond.status, 416);
+    QCOMPARE(beyond.header("content-range"), "*/2500");
 }
 
 // A write between two pages moves the rows after it: the next page answers the offset as the
