@@ -571,6 +571,30 @@ QByteArray jsonArray(const QList<QByteArray> &rows)
     return out + ']';
 }
 
+// A text that changes with every write to the database, through this connection or another.
+QString dataStateOf(Database &db)
+{
+    QSqlQuery &state = db.execKept(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version"));
+    const QString text = state.next() ? state.value(0).toString() : QString();
+    state.finish();
+    return text;
+}
+
+// The values of \a columns (qualified by \a alias) in the row \a rowid of \a table; empty when it is gone.
+QVariantList rowValues(Database &db, const Table &table, const QString &alias, const QStringList &columns, qint64 rowid)
+{
+    QSqlQuery &row = db.execKept(QStringLiteral("SELECT %1 FROM \"%2\" %3 WHERE %3.rowid = ?")
+                                     .arg(columns.join(QStringLiteral(", ")), table.name, alias),
+                                 {rowid});
+    QVariantList values;
+    if (row.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            values.append(row.value(i));
+    }
+    row.finish();
+    return values;
+}
+
 HttpError notSingle(qsizetype rows)
 {
     return restError(406, QStringLiteral("PGRST116"), QStringLiteral("Cannot coerce the result to a single JSON object"),
@@ -731,9 +755,7 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
     std::optional<PageKeys::Resume> resume;
     if (keyed) {
         sql.insert(selectEnd, QStringLiteral(", %1.rowid").arg(alias));
-        QSqlQuery &state = m_db.execKept(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version"));
-        dataState = state.next() ? state.value(0).toString() : QString();
-        state.finish();
+        dataState = dataStateOf(m_db);
         if (offset > 0)
             resume = m_pageKeys.resume(sql + order.clause, binds, offset, dataState);
     }
@@ -758,16 +780,9 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
             lastRow = query.value(1).toLongLong();
     }
     if (keyed && rows.size() == limit) {
-        QSqlQuery &key = m_db.execKept(QStringLiteral("SELECT %1 FROM \"%2\" %3 WHERE %3.rowid = ?")
-                                           .arg(order.keyColumns.join(QStringLiteral(", ")), table.name, alias),
-                                       {lastRow});
-        if (key.next()) {
-            QVariantList lastKey;
-            for (int i = 0; i < order.keyColumns.size(); ++i)
-                lastKey.append(key.value(i));
+        const QVariantList lastKey = rowValues(m_db, table, alias, order.keyColumns, lastRow);
+        if (!lastKey.isEmpty())
             m_pageKeys.remember(readSql, readBinds, offset + rows.size(), lastKey, dataState);
-        }
-        key.finish();
     }
 
     // An empty page right after a remembered one has its offset at the end: nothing to count.
