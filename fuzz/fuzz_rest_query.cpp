@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const HttpError &) {
         }
         try {
-            RestQuery::orderClause(request, table, QStringLiteral("t0"));
+            RestQuery::orderOf(request, table, QStringLiteral("t0"));
         } catch (const HttpError &) {
         }
     }

@@ -46,6 +46,7 @@ Database::Database(QObject *parent)
 
 Database::~Database()
 {
+    m_kept.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
@@ -76,19 +77,43 @@ void Database::migrate()
     transaction.commit();
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
+QSqlQuery Database::prepared(const QString &sql)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(QStringLiteral("XX000"), query.lastError().text());
+    return query;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery query = prepared(sql);
+    run(query, binds);
+    return query;
+}
+
+QSqlQuery &Database::execKept(const QString &sql, const QVariantList &binds)
+{
+    auto kept = m_kept.find(sql);
+    if (kept == m_kept.end()) {
+        // Reads are built from a handful of shapes; past that many, start over.
+        if (m_kept.size() >= 64)
+            m_kept.clear();
+        kept = m_kept.insert(sql, prepared(sql));
+    }
+    run(*kept, binds);
+    return *kept;
+}
+
+void Database::run(QSqlQuery &query, const QVariantList &binds)
+{
     for (const QVariant &value : binds)
         query.addBindValue(value);
     if (!query.exec()) {
         const QString message = query.lastError().databaseText();
         throw DbError(pgCode(message), message);
     }
-    return query;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &binds)

@@ -2,6 +2,7 @@
 
 #include "schema.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QSqlDatabase>
@@ -46,6 +47,10 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
     //! The first column of the first row, or a null QVariant.
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
+    //! Runs one parameterised statement like exec(), prepared once and kept for the next calls
+    //! with the same SQL. The query is valid until the next call of execKept(); read it to its
+    //! end or finish() it, so that it holds no read open.
+    QSqlQuery &execKept(const QString &sql, const QVariantList &binds = {});
 
     void begin();
     void commit();
@@ -85,9 +90,12 @@ private:
     void announce(Change change);
     void collectCascade(const Table &table, const QJsonObject &row, QList<Change> &out);
     void migrate();
+    QSqlQuery prepared(const QString &sql);
+    static void run(QSqlQuery &query, const QVariantList &binds);
 
     QString m_connection;
     QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_kept;
     int m_depth = 0;
     QList<Change> m_pending;
 };

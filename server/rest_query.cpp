@@ -375,9 +375,26 @@ SqlPart filterConditions(const HttpRequest &request, const Table &table, const Q
     return out;
 }
 
-QString orderClause(const HttpRequest &request, const Table &table, const QString &alias)
+namespace {
+
+// Adds \a column to the key of \a order, or leaves the order without one.
+void addKeyColumn(Order &order, bool &keyed, const Column &column, const QString &qualified, bool descending)
+{
+    if (order.keyColumns.contains(qualified))
+        return;
+    if (order.keyColumns.isEmpty())
+        order.descending = descending;
+    keyed = keyed && column.notNull && descending == order.descending;
+    order.keyColumns.append(qualified);
+}
+
+} // namespace
+
+Order orderOf(const HttpRequest &request, const Table &table, const QString &alias)
 {
     const QString order = stripSpaces(request.queryValue(QStringLiteral("order")));
+    Order out;
+    bool keyed = true;
     QStringList terms;
     if (!order.isEmpty()) {
         const QStringList orderTerms = order.split(u',');
@@ -399,15 +416,24 @@ QString orderClause(const HttpRequest &request, const Table &table, const QStrin
                 else
                     badQuery(QStringLiteral("failed to parse order (%1)").arg(order.left(200)));
             }
-            // Postgres puts nulls last ascending and first descending.
-            if (nulls.isEmpty())
+            // Postgres puts nulls last ascending and first descending. A column that is never
+            // null takes no NULLS term, so an index in that order serves the sort.
+            if (column.notNull)
+                nulls.clear();
+            else if (nulls.isEmpty())
                 nulls = direction == QLatin1String("ASC") ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST");
             terms.append(QStringLiteral("%1.\"%2\" %3 %4").arg(alias, column.name, direction, nulls));
+            addKeyColumn(out, keyed, column, alias + QStringLiteral(".\"") + column.name + u'"', direction == QLatin1String("DESC"));
         }
     }
-    for (const QString &key : table.primaryKey)
+    for (const QString &key : table.primaryKey) {
         terms.append(QStringLiteral("%1.\"%2\"").arg(alias, key));
-    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+        addKeyColumn(out, keyed, *table.column(key), terms.last(), false);
+    }
+    out.clause = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    if (!keyed)
+        out.keyColumns.clear();
+    return out;
 }
 
 Page page(const HttpRequest &request)

@@ -40,8 +40,14 @@ QList<SelectItem> parseSelect(const QString &text);
 //! The WHERE conditions (each after ` AND `) of the request's filters on \a table under \a alias.
 SqlPart filterConditions(const HttpRequest &request, const Table &table, const QString &alias);
 
-//! ` ORDER BY …` of the request's order, then of the primary key.
-QString orderClause(const HttpRequest &request, const Table &table, const QString &alias);
+//! The ORDER BY of a read (the request's order, then the primary key). When every column in
+//! it is never null and all run one way, their row value is a key a page can continue after.
+struct Order {
+    QString clause; //!< ` ORDER BY …`
+    QStringList keyColumns; //!< qualified, each once; empty when the order gives no such key
+    bool descending = false;
+};
+Order orderOf(const HttpRequest &request, const Table &table, const QString &alias);
 
 //! The rows a read asks for, from `Range: [items=]first-[last]`, `offset` and `limit`.
 //! A range that ends before it starts answers 416 PGRST103.

@@ -232,13 +232,42 @@ private:
 
 QByteArray jsonArray(const QList<QByteArray> &rows)
 {
-    QByteArray out = "[";
+    qsizetype size = rows.size() + 2;
+    for (const QByteArray &row : rows)
+        size += row.size();
+    QByteArray out;
+    out.reserve(size);
+    out += '[';
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i)
             out += ',';
         out += rows[i];
     }
     return out + ']';
+}
+
+// A text that changes with every write to the database, through this connection or another.
+QString dataStateOf(Database &db)
+{
+    QSqlQuery &state = db.execKept(QStringLiteral("SELECT total_changes() || '.' || data_version FROM pragma_data_version"));
+    const QString text = state.next() ? state.value(0).toString() : QString();
+    state.finish();
+    return text;
+}
+
+// The values of \a columns (qualified by \a alias) in the row \a rowid of \a table; empty when it is gone.
+QVariantList rowValues(Database &db, const Table &table, const QString &alias, const QStringList &columns, qint64 rowid)
+{
+    QSqlQuery &row = db.execKept(QStringLiteral("SELECT %1 FROM \"%2\" %3 WHERE %3.rowid = ?")
+                                     .arg(columns.join(QStringLiteral(", ")), table.name, alias),
+                                 {rowid});
+    QVariantList values;
+    if (row.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            values.append(row.value(i));
+    }
+    row.finish();
+    return values;
 }
 
 HttpError notSingle(qsizetype rows)
@@ -366,8 +395,11 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
 
     QueryBuilder builder(m_rules, caller);
     const QString alias = QStringLiteral("t0");
-    builder.add(QStringLiteral("SELECT "));
+    // As a blob, the row's UTF-8 text comes through as it is, without a round trip through UTF-16.
+    builder.add(QStringLiteral("SELECT CAST("));
     builder.addObject(table, alias, items);
+    builder.add(QStringLiteral(" AS BLOB)"));
+    const qsizetype selectEnd = builder.sql().size();
     builder.add(QStringLiteral(" FROM \"%1\" %2 WHERE ").arg(table.name, alias));
     const qsizetype whereStart = builder.sql().size();
     const qsizetype whereBindStart = builder.binds().size();
@@ -377,19 +409,54 @@ HttpReply RestService::select(const HttpRequest &request, const Table &table, co
     builder.addInnerJoins(table, alias, items);
     const QString where = builder.sql().mid(whereStart);
     const QVariantList whereBinds = builder.binds().mid(whereBindStart);
-    builder.add(orderClause(request, table, alias));
-    builder.add(QStringLiteral(" LIMIT ? OFFSET ?"), {limit, offset});
+    const Order order = orderOf(request, table, alias);
+
+    // A page of a read in key order notes its last row; the next page then starts after that
+    // row's key instead of stepping over every earlier row.
+    const bool keyed = limit > 0 && !order.keyColumns.isEmpty();
+    QString sql = builder.sql();
+    QVariantList binds = builder.binds();
+    QString dataState;
+    std::optional<PageKeys::Resume> resume;
+    if (keyed) {
+        sql.insert(selectEnd, QStringLiteral(", %1.rowid").arg(alias));
+        dataState = dataStateOf(m_db);
+        if (offset > 0)
+            resume = m_pageKeys.resume(sql + order.clause, binds, offset, dataState);
+    }
+    const QString readSql = sql + order.clause;
+    const QVariantList readBinds = binds;
+    if (resume) {
+        const QStringList marks(order.keyColumns.size(), QStringLiteral("?"));
+        sql += QStringLiteral(" AND (%1) %2 (%3)")
+                   .arg(order.keyColumns.join(QStringLiteral(", ")), order.descending ? QStringLiteral("<") : QStringLiteral(">"),
+                        marks.join(QStringLiteral(", ")));
+        binds += resume->key;
+    }
+    sql += order.clause + QStringLiteral(" LIMIT ? OFFSET ?");
+    binds += QVariantList{limit, resume ? resume->skip : offset};
 
     QList<QByteArray> rows;
-    QSqlQuery query = m_db.exec(builder.sql(), builder.binds());
-    while (query.next())
-        rows.append(query.value(0).toString().toUtf8());
+    qint64 lastRow = 0;
+    QSqlQuery &query = m_db.execKept(sql, binds);
+    while (query.next()) {
+        rows.append(query.value(0).toByteArray());
+        if (keyed)
+            lastRow = query.value(1).toLongLong();
+    }
+    if (keyed && rows.size() == limit) {
+        const QVariantList lastKey = rowValues(m_db, table, alias, order.keyColumns, lastRow);
+        if (!lastKey.isEmpty())
+            m_pageKeys.remember(readSql, readBinds, offset + rows.size(), lastKey, dataState);
+    }
 
+    // An empty page right after a remembered one has its offset at the end: nothing to count.
+    const bool atEnd = rows.isEmpty() && offset > 0 && resume && resume->skip == 0;
     qint64 total = -1;
-    if (!prefer.count.isEmpty() || (rows.isEmpty() && offset > 0))
+    if (!prefer.count.isEmpty() || (rows.isEmpty() && offset > 0 && !atEnd))
         total = m_db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" %2 WHERE ").arg(table.name, alias) + where, whereBinds)
                     .toLongLong();
-    if (rows.isEmpty() && offset > 0 && offset > total) {
+    if (rows.isEmpty() && offset > 0 && !atEnd && offset > total) {
         HttpError error = restError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
                                     QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(offset).arg(total));
         HttpReply reply = error.reply();
@@ -457,7 +524,7 @@ QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequ
     builder.addRule(table, QStringLiteral("t0"));
     const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
     builder.add(filters.sql, filters.binds);
-    builder.add(orderClause(request, table, QStringLiteral("t0")));
+    builder.add(orderOf(request, table, QStringLiteral("t0")).clause);
     QList<QJsonObject> rows;
     QSqlQuery query = db.exec(builder.sql(), builder.binds());
     while (query.next())

@@ -2,6 +2,7 @@
 
 #include "access_rules.h"
 #include "http_server.h"
+#include "page_keys.h"
 
 namespace Server {
 
@@ -26,6 +27,7 @@ private:
     Database &m_db;
     AccessRules &m_rules;
     RpcFunctions &m_rpc;
+    PageKeys m_pageKeys;
 };
 
 } // namespace Server

@@ -39,8 +39,12 @@ QString inList(int count, int first = 0)
         values.append(QString::number(i));
     return "in.(" + values.join(u',') + ')';
 }
+// How a test reads a result in pages: by `offset`, by a Range header, or after the last id read.
+enum class Paging { Offset, Range, AfterLastId };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Paging)
 
 class TestLocalServer : public QObject
 {
@@ -59,6 +63,9 @@ private Q_SLOTS:
     void queries();
     void singleObject();
     void pagesOf2500Rows();
+    void pagesMatchOneRead_data();
+    void pagesMatchOneRead();
+    void pageAfterAWriteMatchesOneRead();
     void upserts();
     void updateAndDelete();
     void badInput_data();
@@ -137,6 +144,13 @@ void TestLocalServer::initTestCase()
         const QJsonObject read{{"project_id", m_project}, {"user_id", m_ids[who]}, {"unread", 0}};
         QCOMPARE(client.send("POST", "/rest/v1/chat_reads", json(read)).status, 201);
     }
+
+    // 2,500 checklist records to read in pages.
+    QJsonArray records;
+    for (int i = 0; i < 2500; ++i)
+        records.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
+                                   {"data", QJsonObject{{"id", i}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
+    QCOMPARE(po.send("POST", "/rest/v1/project_records", json(records)).status, 201);
 }
 
 void TestLocalServer::listensOnLoopbackOnly()
@@ -356,11 +370,6 @@ void TestLocalServer::singleObject()
 void TestLocalServer::pagesOf2500Rows()
 {
     HttpClient client = clientFor("po");
-    QJsonArray rows;
-    for (int i = 0; i < 2500; ++i)
-        rows.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
-                                {"data", QJsonObject{{"id", i}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
-    QCOMPARE(client.send("POST", "/rest/v1/project_records", json(rows)).status, 201);
     QStringList ids;
     for (int offset = 0;; offset += 1000) {
         const HttpClient::Reply page = client.get(QString("/rest/v1/project_records?select=id&project_id=eq.%1&collection=eq.checklist&order=id.asc&offset=%2&limit=1000").arg(m_project).arg(offset));
@@ -383,6 +392,98 @@ void TestLocalServer::pagesOf2500Rows()
     const HttpClient::Reply beyond = client.get(QString("/rest/v1/project_records?project_id=eq.%1&collection=eq.checklist&offset=3000").arg(m_project));
     QCOMPARE(beyond.status, 416);
     QCOMPARE(beyond.code(), "PGRST103");
+}
+
+namespace {
+
+// Every page of \a read (a query string without paging) as one JSON array text.
+QByteArray readInPages(HttpClient &client, const QString &read, Paging paging, int pageSize)
+{
+    QByteArrayList items;
+    QString lastId;
+    for (int offset = 0;; offset += pageSize) {
+        HttpClient::Reply page;
+        if (paging == Paging::Offset)
+            page = client.get(read + QString("&offset=%1&limit=%2").arg(offset).arg(pageSize));
+        else if (paging == Paging::Range)
+            page = client.get(read, {{"Range", QString("%1-%2").arg(offset).arg(offset + pageSize - 1).toUtf8()}});
+        else
+            page = client.get(read + (lastId.isEmpty() ? QString() : "&id=gt." + lastId) + QString("&limit=%1").arg(pageSize));
+        if (page.status != 200)
+            return "HTTP " + QByteArray::number(page.status) + ": " + page.body;
+        const QJsonArray rows = page.json().array();
+        if (rows.isEmpty())
+            break;
+        items.append(page.body.mid(1, page.body.size() - 2));
+        lastId = rows.last().toObject().value("id").toString();
+        if (rows.size() < pageSize)
+            break;
+    }
+    return '[' + items.join(',') + ']';
+}
+
+} // namespace
+
+void TestLocalServer::pagesMatchOneRead_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<Paging>("paging");
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("offset, by id") << "id.asc" << Paging::Offset << 400;
+    QTest::newRow("offset, by id, the last page full") << "id.asc" << Paging::Offset << 500;
+    QTest::newRow("offset, no order") << "" << Paging::Offset << 400;
+    QTest::newRow("range, by id") << "id" << Paging::Range << 400;
+    QTest::newRow("after the last id, no offset") << "id" << Paging::AfterLastId << 400;
+    QTest::newRow("offset, whole key descending") << "project_id.desc,collection.desc,id.desc" << Paging::Offset << 400;
+    QTest::newRow("offset, id descending") << "id.desc" << Paging::Offset << 400;
+    QTest::newRow("range, newest first") << "at.desc" << Paging::Range << 400;
+    QTest::newRow("offset, by a column that may be null") << "written_by.nullsfirst,id" << Paging::Offset << 400;
+}
+
+void TestLocalServer::pagesMatchOneRead()
+{
+    QFETCH(QString, order);
+    QFETCH(Paging, paging);
+    QFETCH(int, pageSize);
+    HttpClient client = clientFor("po");
+    const QString read = QString("/rest/v1/project_records?project_id=eq.%1&collection=eq.checklist").arg(m_project)
+        + (order.isEmpty() ? QString() : "&order=" + order);
+    const HttpClient::Reply whole = client.get(read);
+    QCOMPARE(whole.status, 200);
+    QCOMPARE(whole.json().array().size(), 2500);
+    QCOMPARE(readInPages(client, read, paging, pageSize), whole.body);
+    // Read again, as a client that reloads does.
+    QCOMPARE(readInPages(client, read, paging, pageSize), whole.body);
+
+    const HttpClient::Reply beyond = client.get(read + QString("&offset=2501&limit=%1").arg(pageSize));
+    QCOMPARE(beyond.status, 416);
+    QCOMPARE(beyond.header("content-range"), "*/2500");
+}
+
+// A write between two pages moves the rows after it: the next page answers the offset as the
+// data stands now.
+void TestLocalServer::pageAfterAWriteMatchesOneRead()
+{
+    HttpClient client = clientFor("po");
+    const QString read = QString("/rest/v1/project_records?project_id=eq.%1&collection=eq.checklist&order=id").arg(m_project);
+    const auto page = [&](int offset) { return client.get(read + QString("&offset=%1&limit=400").arg(offset)); };
+    const auto rowsOf = [](const QByteArray &body, int from) {
+        const QJsonArray rows = QJsonDocument::fromJson(body).array();
+        QJsonArray out;
+        for (int i = from; i < qMin(from + 400, int(rows.size())); ++i)
+            out.append(rows.at(i));
+        return out;
+    };
+    QCOMPARE(page(0).status, 200);
+    // A page further on skips the rows between.
+    QCOMPARE(page(800).json().array(), rowsOf(client.get(read).body, 800));
+
+    const QJsonObject early{{"project_id", m_project}, {"collection", "checklist"}, {"id", "c0100a"}, {"data", QJsonObject{{"id", -1}}}};
+    QCOMPARE(client.send("POST", "/rest/v1/project_records", json(early)).status, 201);
+    QCOMPARE(page(1200).json().array(), rowsOf(client.get(read).body, 1200));
+
+    QCOMPARE(client.send("DELETE", QString("/rest/v1/project_records?project_id=eq.%1&collection=eq.checklist&id=eq.c0100a").arg(m_project)).status, 204);
+    QCOMPARE(page(1600).json().array(), rowsOf(client.get(read).body, 1600));
 }
 
 void TestLocalServer::upserts()
