@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/json_fields.h"
 #include "core/project_model.h"
+#include "core/row_pages.h"
 #include "platform/hosted/client.h"
 
 #include <QPointer>
@@ -17,16 +18,48 @@ namespace {
 
 constexpr qint64 pageSize = 1000;
 
-//! Every row of \a query, read in pages of pageSize rows in the query's order.
-QCoro::Task<QJsonArray> allPages(Query query)
+//! The rows of one read, decoded.
+template<typename T>
+QCoro::Task<QList<T>> readRows(Query query)
 {
-    QJsonArray rows;
+    QList<T> rows = co_await RowPages::decode<T>(co_await Backend::db().send(query.request()));
+    co_return rows;
+}
+
+//! True when the reply's Content-Range says that it holds \a count rows.
+bool holdsRows(const Hosted::Response &response, qint64 count)
+{
+    const QByteArray range = response.header("Content-Range").split('/').first();
+    const qsizetype dash = range.indexOf('-');
+    bool firstOk = false, lastOk = false;
+    const qint64 first = range.left(dash).toLongLong(&firstOk);
+    const qint64 last = range.mid(dash + 1).toLongLong(&lastOk);
+    return dash > 0 && firstOk && lastOk && last - first + 1 == count;
+}
+
+//! Every row of \a query, read in pages of pageSize rows in the query's order. Each page
+//! is decoded as it arrives, so its JSON is gone before the next one comes; while it
+//! decodes, the next page is already asked for when the reply says this one is full.
+template<typename T>
+QCoro::Task<QList<T>> allPages(Query query)
+{
+    const auto page = [&query](qint64 from) {
+        return Backend::db().send(Query(query).range(from, from + pageSize - 1).request());
+    };
+    QList<T> rows;
+    std::optional<QCoro::Task<Hosted::Response>> next = page(0);
     for (qint64 from = 0;; from += pageSize) {
-        const QJsonArray page = co_await Backend::db().execute(Query(query).range(from, from + pageSize - 1));
-        for (const QJsonValue &row : page)
-            rows.append(row);
-        if (page.size() < pageSize)
-            co_return rows;
+        Hosted::Response response = co_await std::move(*next);
+        next.reset();
+        if (holdsRows(response, pageSize))
+            next = page(from + pageSize);
+        QList<T> decoded = co_await RowPages::decode<T>(std::move(response));
+        const qsizetype count = decoded.size();
+        rows.append(std::move(decoded));
+        if (count < pageSize)
+            co_return rows; // a page asked for ahead, if any, ends unawaited
+        if (!next)
+            next = page(from + pageSize);
     }
 }
 
@@ -38,14 +71,14 @@ struct Outcome
     std::optional<QString> failure;
 };
 
-//! Awaits \a request and decodes its rows with T::fromJson; never throws.
+//! Awaits \a request; never throws.
 template<typename T>
-QCoro::Task<Outcome<T>> decoded(QCoro::Task<QJsonArray> request)
+QCoro::Task<Outcome<T>> decoded(QCoro::Task<QList<T>> request)
 {
     // Built as a local: a braced temporary in co_return is destroyed twice by GCC 12.
     Outcome<T> outcome;
     try {
-        outcome.rows = Json::decodeList<T>(co_await std::move(request));
+        outcome.rows = co_await std::move(request);
     } catch (const std::exception &error) {
         outcome.failure = errorMessage(error);
     }
@@ -123,39 +156,39 @@ QCoro::Task<> ProjectModel::load()
     const auto ascending = Query::Direction::Ascending;
 
     // The seven queries start here and run side by side.
-    auto files = decoded<FileRow>(allPages(
+    auto files = decoded<FileRow>(allPages<FileRow>(
         Query(QStringLiteral("files"))
             .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("id"), ascending, last)));
-    auto versions = decoded<Version>(allPages(
+    auto versions = decoded<Version>(allPages<Version>(
         Query(QStringLiteral("file_versions"))
             .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("file_id"), ascending, last)
             .order(QStringLiteral("v"), ascending, last)));
-    auto chat = decoded<ChatMessage>(allPages(
+    auto chat = decoded<ChatMessage>(allPages<ChatMessage>(
         Query(QStringLiteral("chat_messages"))
             .select(QStringLiteral("id, owner_id, role, text, steps, blocks, cards, attachments, streaming, at"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("owner_id"), m_meId)
             .order(QStringLiteral("at"), ascending, last)));
-    auto activity = decoded<ActivityRow>(Backend::db().execute(
+    auto activity = decoded<ActivityRow>(readRows<ActivityRow>(
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("data"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("at"), Query::Direction::Descending, last)
             .limit(60)));
-    auto records = decoded<RecordRow>(allPages(
+    auto records = decoded<RecordRow>(allPages<RecordRow>(
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("collection, id, data"))
             .eq(projectColumn, projectId)
             .neq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("id"), ascending, last)));
-    auto projects = decoded<ProjectRow>(Backend::db().execute(
+    auto projects = decoded<ProjectRow>(readRows<ProjectRow>(
         Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), projectId)));
-    auto unread = decoded<UnreadRow>(Backend::db().execute(
+    auto unread = decoded<UnreadRow>(readRows<UnreadRow>(
         Query(QStringLiteral("chat_reads"))
             .select(QStringLiteral("unread"))
             .eq(projectColumn, projectId)
