@@ -16,51 +16,12 @@ using Hosted::Query;
 
 namespace {
 
-constexpr qint64 pageSize = 1000;
-
 //! The rows of one read, decoded.
 template<typename T>
 QCoro::Task<QList<T>> readRows(Query query)
 {
     QList<T> rows = co_await RowPages::decode<T>(co_await Backend::db().send(query.request()));
     co_return rows;
-}
-
-//! True when the reply's Content-Range says that it holds \a count rows.
-bool holdsRows(const Hosted::Response &response, qint64 count)
-{
-    const QByteArray range = response.header("Content-Range").split('/').first();
-    const qsizetype dash = range.indexOf('-');
-    bool firstOk = false, lastOk = false;
-    const qint64 first = range.left(dash).toLongLong(&firstOk);
-    const qint64 last = range.mid(dash + 1).toLongLong(&lastOk);
-    return dash > 0 && firstOk && lastOk && last - first + 1 == count;
-}
-
-//! Every row of \a query, read in pages of pageSize rows in the query's order. Each page
-//! is decoded as it arrives, so its JSON is gone before the next one comes; while it
-//! decodes, the next page is already asked for when the reply says this one is full.
-template<typename T>
-QCoro::Task<QList<T>> allPages(Query query)
-{
-    const auto page = [&query](qint64 from) {
-        return Backend::db().send(Query(query).range(from, from + pageSize - 1).request());
-    };
-    QList<T> rows;
-    std::optional<QCoro::Task<Hosted::Response>> next = page(0);
-    for (qint64 from = 0;; from += pageSize) {
-        Hosted::Response response = co_await std::move(*next);
-        next.reset();
-        if (holdsRows(response, pageSize))
-            next = page(from + pageSize);
-        QList<T> decoded = co_await RowPages::decode<T>(std::move(response));
-        const qsizetype count = decoded.size();
-        rows.append(std::move(decoded));
-        if (count < pageSize)
-            co_return rows; // a page asked for ahead, if any, ends unawaited
-        if (!next)
-            next = page(from + pageSize);
-    }
 }
 
 //! The decoded result of one query of a load, or the sentence for its failure.
@@ -156,18 +117,18 @@ QCoro::Task<> ProjectModel::load()
     const auto ascending = Query::Direction::Ascending;
 
     // The seven queries start here and run side by side.
-    auto files = decoded<FileRow>(allPages<FileRow>(
+    auto files = decoded<FileRow>(RowPages::all<FileRow>(Backend::db(),
         Query(QStringLiteral("files"))
             .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("id"), ascending, last)));
-    auto versions = decoded<Version>(allPages<Version>(
+    auto versions = decoded<Version>(RowPages::all<Version>(Backend::db(),
         Query(QStringLiteral("file_versions"))
             .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("file_id"), ascending, last)
             .order(QStringLiteral("v"), ascending, last)));
-    auto chat = decoded<ChatMessage>(allPages<ChatMessage>(
+    auto chat = decoded<ChatMessage>(RowPages::all<ChatMessage>(Backend::db(),
         Query(QStringLiteral("chat_messages"))
             .select(QStringLiteral("id, owner_id, role, text, steps, blocks, cards, attachments, streaming, at"))
             .eq(projectColumn, projectId)
@@ -180,7 +141,7 @@ QCoro::Task<> ProjectModel::load()
             .eq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("at"), Query::Direction::Descending, last)
             .limit(60)));
-    auto records = decoded<RecordRow>(allPages<RecordRow>(
+    auto records = decoded<RecordRow>(RowPages::all<RecordRow>(Backend::db(),
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("collection, id, data"))
             .eq(projectColumn, projectId)

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 //! Decoding the rows of read replies into row types.
 namespace RowPages {
@@ -57,6 +58,36 @@ QCoro::Task<QList<T>> decode(Hosted::Response response)
     if (page.failure)
         std::rethrow_exception(page.failure);
     co_return page.rows;
+}
+
+//! True when the reply's Content-Range says that it holds \a count rows.
+bool holdsRows(const Hosted::Response &response, qint64 count);
+
+//! Every row of \a query through \a client, read in pages of \a pageSize rows in the
+//! query's order and decoded with decode(), so each page's JSON is gone before the next
+//! one comes. While a page decodes, the next one is already asked for when the reply says
+//! this one is full. The rows come back in the order of the pages.
+template<typename T>
+QCoro::Task<QList<T>> all(Hosted::Client &client, Hosted::Query query, qint64 pageSize = 1000)
+{
+    const auto page = [&client, &query, pageSize](qint64 from) {
+        return client.send(Hosted::Query(query).range(from, from + pageSize - 1).request());
+    };
+    QList<T> rows;
+    std::optional<QCoro::Task<Hosted::Response>> next = page(0);
+    for (qint64 from = 0;; from += pageSize) {
+        Hosted::Response response = co_await std::move(*next);
+        next.reset();
+        if (holdsRows(response, pageSize))
+            next = page(from + pageSize);
+        QList<T> decoded = co_await decode<T>(std::move(response));
+        const qsizetype count = decoded.size();
+        rows.append(std::move(decoded));
+        if (count < pageSize)
+            co_return rows; // a page asked for ahead, if any, ends unawaited
+        if (!next)
+            next = page(from + pageSize);
+    }
 }
 
 } // namespace RowPages
