@@ -114,6 +114,8 @@ public:
     //! The markdown files whose latest version is a draft with content, latest date first,
     //! then names in descending order; with \a forMe only those the user may approve.
     QList<std::pair<FileRow, Version>> drafts(bool forMe) const;
+    //! The size of drafts(), without copying or sorting them.
+    qsizetype draftCount(bool forMe) const;
 
     //! Reads the whole project in seven parallel queries and replaces the collections with
     //! what they returned, sets loaded and keeps the snapshot. Never throws: a failure of
@@ -313,6 +315,9 @@ Q_SIGNALS:
     void errorChanged(const std::optional<QString> &error);
 
 private:
+    //! The drafts() as references into the collections, in no order.
+    QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
+
     void stopListening();
 
     const Project m_project;
