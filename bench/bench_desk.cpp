@@ -8,6 +8,7 @@
 #include "core/project_model.h"
 #include "core/router.h"
 #include "desktop/desk_project.h"
+#include "views/style/fonts.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/image_cache.h"
 #include "views/theme/theme.h"
@@ -130,6 +131,11 @@ int main(int argc, char **argv)
 
     ProjectCache::owner() = meId;
     ProjectCache::snapshots().insert(project.id, generate());
+
+    // The application prepares the fonts once its first window has painted, before any
+    // project can open; the runs start from there. VANTOLY_BENCH_UNPREPARED=1 skips it.
+    if (!qEnvironmentVariableIsSet("VANTOLY_BENCH_UNPREPARED"))
+        Fonts::prepare();
 
     QList<double> times;
     for (int run = 0; run < runs; ++run) {

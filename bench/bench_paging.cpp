@@ -1,9 +1,10 @@
 // Reads a generated project of 10,000 files and 50,000 versions in pages of 1,000,
-// through the client (parsed and decoded) and as raw HTTP bytes, against the local
-// server started in-process. Prints both times and the decoding overhead.
+// through the client's paged read (parsed and decoded, as the project load reads) and
+// as raw HTTP bytes, against the local server started in-process. Prints both times and
+// the decoding overhead.
 
 #include "core/file_rows.h"
-#include "core/json_fields.h"
+#include "core/row_pages.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
 
@@ -29,23 +30,21 @@ constexpr int versionsPerFile = 5;
 constexpr int pageSize = 1'000;
 constexpr int rounds = 5;
 
-Query filesPage(const QString &projectId, int from)
+Query filesQuery(const QString &projectId)
 {
     return Query(QStringLiteral("files"))
         .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
         .eq(QStringLiteral("project_id"), projectId)
-        .order(QStringLiteral("id"))
-        .range(from, from + pageSize - 1);
+        .order(QStringLiteral("id"));
 }
 
-Query versionsPage(const QString &projectId, int from)
+Query versionsQuery(const QString &projectId)
 {
     return Query(QStringLiteral("file_versions"))
         .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
         .eq(QStringLiteral("project_id"), projectId)
         .order(QStringLiteral("file_id"))
-        .order(QStringLiteral("v"))
-        .range(from, from + pageSize - 1);
+        .order(QStringLiteral("v"));
 }
 
 void seed(TestSupport::ServerFixture &server, const QString &projectId)
@@ -70,26 +69,15 @@ void seed(TestSupport::ServerFixture &server, const QString &projectId)
     server.insertRows(QStringLiteral("file_versions"), versions);
 }
 
-using Decode = qsizetype (*)(const QJsonArray &);
+using Through = qint64 (*)(Hosted::Client &, const Query &, qint64 &);
 
+// Every page of a query through the client's paged read, decoded into the row type.
 template<typename Row>
-qsizetype decodeRows(const QJsonArray &rows)
-{
-    return Json::decodeList<Row>(rows).size();
-}
-
-// Every page of a query through the client, decoded into the row type.
-qint64 throughClient(Hosted::Client &client, Query (*page)(const QString &, int), Decode decode,
-                     const QString &projectId, qint64 &rows)
+qint64 throughClient(Hosted::Client &client, const Query &query, qint64 &rows)
 {
     QElapsedTimer timer;
     timer.start();
-    for (int from = 0;; from += pageSize) {
-        const QJsonArray chunk = TestSupport::await(client.execute(page(projectId, from)));
-        rows += decode(chunk);
-        if (chunk.size() < pageSize)
-            break;
-    }
+    rows += TestSupport::await(RowPages::all<Row>(client, query, pageSize)).size();
     return timer.nsecsElapsed();
 }
 
@@ -100,15 +88,14 @@ QCoro::Task<QByteArray> fetchRaw(QNetworkAccessManager &network, QNetworkRequest
 }
 
 // The same pages as bytes, with the same headers and no parsing.
-qint64 raw(Hosted::Client &client, const Hosted::Transport &transport, Query (*page)(const QString &, int),
-           const QString &projectId, qint64 &bytes)
+qint64 raw(Hosted::Client &client, const Hosted::Transport &transport, const Query &query, qint64 &bytes)
 {
     QNetworkAccessManager network;
     const QByteArray bearer = "Bearer " + client.auth().session()->accessToken.toUtf8();
     QElapsedTimer timer;
     timer.start();
     for (int from = 0;; from += pageSize) {
-        const Hosted::Request request = page(projectId, from).request();
+        const Hosted::Request request = Query(query).range(from, from + pageSize - 1).request();
         QNetworkRequest networkRequest(transport.urlFor(request));
         networkRequest.setRawHeader("apikey", transport.key().toUtf8());
         networkRequest.setRawHeader("Authorization", bearer);
@@ -150,10 +137,11 @@ int main(int argc, char **argv)
 
     const struct {
         const char *name;
-        Query (*page)(const QString &, int);
-        Decode decode;
-    } tables[] = {{"files", &filesPage, &decodeRows<FileRow>}, {"file_versions", &versionsPage, &decodeRows<Version>}};
-    for (const auto &[name, page, decode] : tables) {
+        Query query;
+        Through through;
+    } tables[] = {{"files", filesQuery(projectId), &throughClient<FileRow>},
+                  {"file_versions", versionsQuery(projectId), &throughClient<Version>}};
+    for (const auto &[name, query, through] : tables) {
         qint64 bestClient = std::numeric_limits<qint64>::max();
         qint64 bestRaw = std::numeric_limits<qint64>::max();
         qint64 rows = 0;
@@ -163,11 +151,11 @@ int main(int argc, char **argv)
             bytes = 0;
             // Alternate the order, so neither side always runs on a warmer server.
             if (round % 2) {
-                bestClient = std::min(bestClient, throughClient(client, page, decode, projectId, rows));
-                bestRaw = std::min(bestRaw, raw(client, transport, page, projectId, bytes));
+                bestClient = std::min(bestClient, through(client, query, rows));
+                bestRaw = std::min(bestRaw, raw(client, transport, query, bytes));
             } else {
-                bestRaw = std::min(bestRaw, raw(client, transport, page, projectId, bytes));
-                bestClient = std::min(bestClient, throughClient(client, page, decode, projectId, rows));
+                bestRaw = std::min(bestRaw, raw(client, transport, query, bytes));
+                bestClient = std::min(bestClient, through(client, query, rows));
             }
         }
         const double clientMs = bestClient / 1e6;

@@ -11,6 +11,9 @@
 #include <QMenuBar>
 #include <QNetworkInformation>
 #include <QScreen>
+#include <QTimer>
+
+#include <functional>
 
 // The resources live in a static library: make sure the linker keeps them.
 static bool registerFonts()
@@ -19,6 +22,35 @@ static bool registerFonts()
     Fonts::registerBundled();
     return true;
 }
+
+namespace {
+
+//! Runs a task from the event loop once its window has painted for the first time.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> task)
+        : QObject(window)
+        , m_task(std::move(task))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(m_task));
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_task;
+};
+
+} // namespace
 
 VantolyApp::VantolyApp(QObject *parent)
     : QObject(parent)
@@ -159,6 +191,11 @@ void VantolyApp::openWindow(const QString &id)
     window->show();
     window->raise();
     window->activateWindow();
+    // Off the path of the first project open, and after the first window is on screen.
+    if (!m_fontsPrepared) {
+        m_fontsPrepared = true;
+        new AfterFirstPaint(window, &Fonts::prepare);
+    }
 }
 
 QList<QUrl> VantolyApp::linksFrom(const QStringList &arguments)

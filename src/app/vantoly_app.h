@@ -20,9 +20,10 @@ class QAction;
 class QMenuBar;
 class Tray;
 
-//! The application object: registers the fonts, applies the theme, and owns for the
-//! whole process the one Account, Router and MacApp, the commands, the tray icon, the
-//! main window and the Ask window. Create it once, after the QApplication.
+//! The application object: registers the fonts (and prepares them once the first window
+//! has painted), applies the theme, and owns for the whole process the one Account,
+//! Router and MacApp, the commands, the tray icon, the main window and the Ask window.
+//! Create it once, after the QApplication.
 class VantolyApp : public QObject
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     void refreshCommands();
 
     bool m_fontsRegistered;
+    bool m_fontsPrepared = false;
     PortalAppearance m_desktop;
     Theme m_theme;
     QNetworkAccessManager m_network;

@@ -44,9 +44,9 @@ ChatCard ChatCard::fromJson(const QJsonValue &value)
     const Json::Fields f(value, "card");
     const std::optional<QString> type = f.optionalText("type");
     if (type == QLatin1String("drafts"))
-        return {Drafts{lenient([&f] { return f.list<DraftRef>("files"); }).value_or(QList<DraftRef>())}};
+        return {Drafts{f.lenientList<DraftRef>("files").value_or(QList<DraftRef>())}};
     if (type == QLatin1String("choices"))
-        return {Choices{lenient([&f] { return f.texts("options"); }).value_or(QStringList())}};
+        return {Choices{f.lenientTexts("options").value_or(QStringList())}};
     if (type == QLatin1String("upload")) {
         if (const auto uploadId = lenient([&f] { return f.text("uploadId"); }))
             return {Upload{*uploadId}};
@@ -68,10 +68,10 @@ ChatMessage ChatMessage::fromJson(const QJsonValue &value)
     message.ownerId = f.text("owner_id");
     message.role = f.text("role");
     message.text = f.text("text", QString());
-    message.steps = lenient([&f] { return f.texts("steps"); });
-    message.blocks = lenient([&f] { return f.list<ReplyBlock>("blocks"); });
-    message.cards = lenient([&f] { return f.list<ChatCard>("cards"); });
-    const auto attachments = lenient([&f] { return f.list<Attachment>("attachments"); });
+    message.steps = f.lenientTexts("steps");
+    message.blocks = f.lenientList<ReplyBlock>("blocks");
+    message.cards = f.lenientList<ChatCard>("cards");
+    const auto attachments = f.lenientList<Attachment>("attachments");
     for (const Attachment &attachment : attachments.value_or(QList<Attachment>()))
         message.attachments.append(attachment.uploadId);
     message.streaming = f.boolean("streaming", false);

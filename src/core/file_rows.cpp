@@ -102,14 +102,12 @@ FileRow FileRow::fromJson(const QJsonValue &value)
     row.type = f.text("type");
     row.kind = f.optionalText("kind");
     row.docRole = f.optionalText("doc_role");
-    row.story = Json::tryDecode<StoryMeta>(f.raw("story"));
+    // Story and feeds read leniently, without an exception for the rows that lack them.
+    if (const QJsonValue story = f.raw("story"); story.isObject())
+        row.story = StoryMeta::fromJson(story);
     row.body = f.optionalValue("body");
     row.source = f.optionalValue("source");
-    try {
-        row.feeds = f.texts("feeds");
-    } catch (const Json::DecodeError &) {
-        row.feeds.clear(); // anything but a list of texts reads as no feeds
-    }
+    row.feeds = f.lenientTexts("feeds").value_or(QStringList()); // anything but a list of texts reads as no feeds
     return row;
 }
 

@@ -41,12 +41,10 @@ void Fields::fail(const char *key, const char *problem) const
 
 QString Fields::text(const char *key) const
 {
-    const QJsonValue value = raw(key);
-    if (value.isUndefined())
+    std::optional<QString> value = optionalText(key);
+    if (!value)
         fail(key, "is missing");
-    if (!value.isString())
-        fail(key, "is not text");
-    return value.toString();
+    return *std::move(value);
 }
 
 QString Fields::text(const char *key, const QString &fallback) const
@@ -56,9 +54,13 @@ QString Fields::text(const char *key, const QString &fallback) const
 
 std::optional<QString> Fields::optionalText(const char *key) const
 {
-    if (isMissing(key))
+    // One look-up per field: rows are read by the thousand.
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
         return std::nullopt;
-    return text(key);
+    if (!value.isString())
+        fail(key, "is not text");
+    return value.toString();
 }
 
 qint64 Fields::integer(const char *key) const
@@ -103,6 +105,26 @@ std::optional<bool> Fields::optionalBoolean(const char *key) const
     return value.toBool();
 }
 
+namespace {
+
+//! The texts of a JSON list; no value when it is not a list of texts.
+std::optional<QStringList> textList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QStringList result;
+    result.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isString())
+            return std::nullopt;
+        result.append(element.toString());
+    }
+    return result;
+}
+
+} // namespace
+
 QStringList Fields::texts(const char *key) const
 {
     const QJsonValue value = raw(key);
@@ -110,13 +132,10 @@ QStringList Fields::texts(const char *key) const
         fail(key, "is missing");
     if (!value.isArray())
         fail(key, "is not a list");
-    QStringList result;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            fail(key, "holds something other than text");
-        result.append(element.toString());
-    }
-    return result;
+    std::optional<QStringList> result = textList(value);
+    if (!result)
+        fail(key, "holds something other than text");
+    return *std::move(result);
 }
 
 std::optional<QStringList> Fields::optionalTexts(const char *key) const
@@ -124,6 +143,11 @@ std::optional<QStringList> Fields::optionalTexts(const char *key) const
     if (isMissing(key))
         return std::nullopt;
     return texts(key);
+}
+
+std::optional<QStringList> Fields::lenientTexts(const char *key) const
+{
+    return textList(raw(key));
 }
 
 std::optional<QJsonValue> Fields::optionalValue(const char *key) const

@@ -54,6 +54,9 @@ public:
 
     QStringList texts(const char *key) const;
     std::optional<QStringList> optionalTexts(const char *key) const;
+    //! A list of texts, or no value for anything else (absent, null, another type, a
+    //! list holding something other than text); never throws.
+    std::optional<QStringList> lenientTexts(const char *key) const;
 
     //! Free JSON: no value when absent or null, anything else as it came.
     std::optional<QJsonValue> optionalValue(const char *key) const;
@@ -74,6 +77,21 @@ public:
         if (isMissing(key))
             return std::nullopt;
         return list<T>(key);
+    }
+
+    //! A list of records, or no value when it is absent, null, not a list or one of its
+    //! records fails. A list that is absent costs no exception: rows mostly lack them.
+    template<typename T>
+    std::optional<QList<T>> lenientList(const char *key) const
+    {
+        const QJsonValue value = raw(key);
+        if (!value.isArray())
+            return std::nullopt;
+        try {
+            return decodeList<T>(value.toArray());
+        } catch (const DecodeError &) {
+            return std::nullopt;
+        }
     }
 
     [[noreturn]] void fail(const char *key, const char *problem) const;

@@ -4,6 +4,7 @@
 #include "core/error_text.h"
 #include "core/json_fields.h"
 #include "core/project_model.h"
+#include "core/row_pages.h"
 #include "platform/hosted/client.h"
 
 #include <QPointer>
@@ -15,19 +16,12 @@ using Hosted::Query;
 
 namespace {
 
-constexpr qint64 pageSize = 1000;
-
-//! Every row of \a query, read in pages of pageSize rows in the query's order.
-QCoro::Task<QJsonArray> allPages(Query query)
+//! The rows of one read, decoded.
+template<typename T>
+QCoro::Task<QList<T>> readRows(Query query)
 {
-    QJsonArray rows;
-    for (qint64 from = 0;; from += pageSize) {
-        const QJsonArray page = co_await Backend::db().execute(Query(query).range(from, from + pageSize - 1));
-        for (const QJsonValue &row : page)
-            rows.append(row);
-        if (page.size() < pageSize)
-            co_return rows;
-    }
+    QList<T> rows = co_await RowPages::decode<T>(co_await Backend::db().send(query.request()));
+    co_return rows;
 }
 
 //! The decoded result of one query of a load, or the sentence for its failure.
@@ -38,14 +32,14 @@ struct Outcome
     std::optional<QString> failure;
 };
 
-//! Awaits \a request and decodes its rows with T::fromJson; never throws.
+//! Awaits \a request; never throws.
 template<typename T>
-QCoro::Task<Outcome<T>> decoded(QCoro::Task<QJsonArray> request)
+QCoro::Task<Outcome<T>> decoded(QCoro::Task<QList<T>> request)
 {
     // Built as a local: a braced temporary in co_return is destroyed twice by GCC 12.
     Outcome<T> outcome;
     try {
-        outcome.rows = Json::decodeList<T>(co_await std::move(request));
+        outcome.rows = co_await std::move(request);
     } catch (const std::exception &error) {
         outcome.failure = errorMessage(error);
     }
@@ -123,39 +117,39 @@ QCoro::Task<> ProjectModel::load()
     const auto ascending = Query::Direction::Ascending;
 
     // The seven queries start here and run side by side.
-    auto files = decoded<FileRow>(allPages(
+    auto files = decoded<FileRow>(RowPages::all<FileRow>(Backend::db(),
         Query(QStringLiteral("files"))
             .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("id"), ascending, last)));
-    auto versions = decoded<Version>(allPages(
+    auto versions = decoded<Version>(RowPages::all<Version>(Backend::db(),
         Query(QStringLiteral("file_versions"))
             .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("file_id"), ascending, last)
             .order(QStringLiteral("v"), ascending, last)));
-    auto chat = decoded<ChatMessage>(allPages(
+    auto chat = decoded<ChatMessage>(RowPages::all<ChatMessage>(Backend::db(),
         Query(QStringLiteral("chat_messages"))
             .select(QStringLiteral("id, owner_id, role, text, steps, blocks, cards, attachments, streaming, at"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("owner_id"), m_meId)
             .order(QStringLiteral("at"), ascending, last)));
-    auto activity = decoded<ActivityRow>(Backend::db().execute(
+    auto activity = decoded<ActivityRow>(readRows<ActivityRow>(
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("data"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("at"), Query::Direction::Descending, last)
             .limit(60)));
-    auto records = decoded<RecordRow>(allPages(
+    auto records = decoded<RecordRow>(RowPages::all<RecordRow>(Backend::db(),
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("collection, id, data"))
             .eq(projectColumn, projectId)
             .neq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("id"), ascending, last)));
-    auto projects = decoded<ProjectRow>(Backend::db().execute(
+    auto projects = decoded<ProjectRow>(readRows<ProjectRow>(
         Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), projectId)));
-    auto unread = decoded<UnreadRow>(Backend::db().execute(
+    auto unread = decoded<UnreadRow>(readRows<UnreadRow>(
         Query(QStringLiteral("chat_reads"))
             .select(QStringLiteral("unread"))
             .eq(projectColumn, projectId)

@@ -150,28 +150,48 @@ std::optional<Version> ProjectModel::latest(const QString &fileId) const
     return found->last();
 }
 
-QList<std::pair<FileRow, Version>> ProjectModel::drafts(bool forMe) const
+QList<std::pair<const FileRow *, const Version *>> ProjectModel::draftRefs(bool forMe) const
 {
     QList<Role> roles;
     if (forMe) {
         if (const std::optional<Member> member = m_project.member(m_meId))
             roles = member->roles;
     }
-    QList<std::pair<FileRow, Version>> result;
+    QList<std::pair<const FileRow *, const Version *>> found;
     for (const FileRow &file : m_files) {
-        const std::optional<Version> version = latest(file.id);
-        if (!version || version->status != QLatin1String("draft"))
+        const auto versions = m_versions.constFind(file.id);
+        if (versions == m_versions.cend() || versions->isEmpty())
             continue;
-        if (file.kind != QLatin1String("markdown") || version->content.trimmed().isEmpty())
+        const Version &version = versions->last();
+        if (version.status != QLatin1String("draft"))
+            continue;
+        if (file.kind != QLatin1String("markdown") || QStringView(version.content).trimmed().isEmpty())
             continue;
         if (forMe && !canApprove(roles, file.docRole))
             continue;
-        result.append({file, *version});
+        found.append({&file, &version});
     }
-    std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) {
-        return std::tie(a.second.date, a.first.name) > std::tie(b.second.date, b.first.name);
+    return found;
+}
+
+QList<std::pair<FileRow, Version>> ProjectModel::drafts(bool forMe) const
+{
+    // Sorted by reference, then copied once: a project may hold thousands of drafts, and
+    // sorting the rows themselves moved each many times through a buffer as large again.
+    QList<std::pair<const FileRow *, const Version *>> found = draftRefs(forMe);
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.second->date, a.first->name) > std::tie(b.second->date, b.first->name);
     });
+    QList<std::pair<FileRow, Version>> result;
+    result.reserve(found.size());
+    for (const auto &[file, version] : found)
+        result.append({*file, *version});
     return result;
+}
+
+qsizetype ProjectModel::draftCount(bool forMe) const
+{
+    return draftRefs(forMe).size();
 }
 
 void ProjectModel::stop()

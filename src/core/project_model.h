@@ -117,6 +117,8 @@ public:
     //! The markdown files whose latest version is a draft with content, latest date first,
     //! then names in descending order; with \a forMe only those the user may approve.
     QList<std::pair<FileRow, Version>> drafts(bool forMe) const;
+    //! The size of drafts(), without copying or sorting them.
+    qsizetype draftCount(bool forMe) const;
 
     //! Reads the whole project in seven parallel queries and replaces the collections with
     //! what they returned, sets loaded and keeps the snapshot. Never throws: a failure of
@@ -322,6 +324,9 @@ Q_SIGNALS:
     void joinedChanged(bool joined);
 
 private:
+    //! The drafts() as references into the collections, in no order.
+    QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
+
     void stopListening();
     void setJoined(bool joined);
     //! Replaces the file's versions with the server's; errors are dropped.

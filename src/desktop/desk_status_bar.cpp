@@ -120,9 +120,9 @@ void DeskStatusBar::refresh()
 
     const qsizetype members = memberCount();
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
-    m_drafts->setText(tr("%1 drafts open").arg(m_model.drafts(false).size()));
+    m_drafts->setText(tr("%1 drafts open").arg(m_model.draftCount(false)));
 
-    const qsizetype waiting = m_model.drafts(true).size();
+    const qsizetype waiting = m_model.draftCount(true);
     m_waiting->setText(waiting == 1 ? tr("1 draft waiting on you") : tr("%1 drafts waiting on you").arg(waiting));
     m_waitingItem->setVisible(waiting > 0);
 }

@@ -289,6 +289,7 @@ void TestProjectModel::drafts()
         {QStringLiteral("nokind"), {version(QStringLiteral("nokind"), 1, QStringLiteral("draft"), QStringLiteral("x"), later)}},
     });
     QCOMPARE(names(model.drafts(forMe)), expected);
+    QCOMPARE(model.draftCount(forMe), expected.size());
 }
 
 void TestProjectModel::versionsMergeByFileAndNumber()

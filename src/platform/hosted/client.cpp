@@ -20,6 +20,16 @@ QJsonDocument parseJson(const Response &response)
 
 } // namespace
 
+QJsonArray rowsOf(const Response &response)
+{
+    if (response.body.isEmpty())
+        return {};
+    const QJsonDocument document = parseJson(response);
+    if (!document.isArray())
+        throw BackendError(BackendError::BadResponse, response.status, {}, QStringLiteral("The server's reply is not a list of rows."));
+    return document.array();
+}
+
 Client::Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storage, QObject *parent)
     : QObject(parent)
     , m_transport(std::move(address), std::move(key))
@@ -52,12 +62,9 @@ QCoro::Task<Response> Client::send(Request request)
 QCoro::Task<QJsonArray> Client::execute(Query query)
 {
     const Response response = co_await send(query.request());
-    if (!query.returnsRows() || response.body.isEmpty())
+    if (!query.returnsRows())
         co_return QJsonArray();
-    const QJsonDocument document = parseJson(response);
-    if (!document.isArray())
-        throw BackendError(BackendError::BadResponse, response.status, {}, QStringLiteral("The server's reply is not a list of rows."));
-    co_return document.array();
+    co_return rowsOf(response);
 }
 
 QCoro::Task<QJsonObject> Client::single(Query query)

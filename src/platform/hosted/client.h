@@ -57,4 +57,8 @@ private:
     Storage m_storage;
 };
 
+//! The rows of a read's reply: its body parsed as a JSON list; none for an empty body.
+//! Throws BackendError (BadResponse) for anything else. Safe on any thread.
+QJsonArray rowsOf(const Response &response);
+
 } // namespace Hosted

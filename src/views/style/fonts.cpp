@@ -1,6 +1,8 @@
 #include "views/style/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 
 // The resource lives in a static library: make sure the linker keeps it.
 static void initFontResource()
@@ -26,6 +28,22 @@ QFont serif(int pixelSize, bool italic)
     font.setPixelSize(pixelSize);
     font.setItalic(italic);
     return font;
+}
+
+void prepare()
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(12);
+    QList<QFont> faces{fixed, serif(16, false), serif(16, true)};
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(13);
+        font.setWeight(weight);
+        faces.append(font);
+    }
+    // Measuring a text loads the face's engine and the shaper for it.
+    for (const QFont &font : faces)
+        QFontMetricsF(font).horizontalAdvance(QStringLiteral("Vantoly 0123"));
 }
 
 } // namespace Fonts

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -13,11 +14,10 @@ static void initIconResource()
 
 namespace Icon {
 
-QIcon symbol(const QString &name, const QColor &color, int size)
-{
-    static const bool initialised = (initIconResource(), true);
-    Q_UNUSED(initialised);
+namespace {
 
+QIcon draw(const QString &name, const QColor &color, int size)
+{
     QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
     if (!renderer.isValid())
         return {};
@@ -37,6 +37,25 @@ QIcon symbol(const QString &name, const QColor &color, int size)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+} // namespace
+
+QIcon symbol(const QString &name, const QColor &color, int size)
+{
+    static const bool initialised = (initIconResource(), true);
+    Q_UNUSED(initialised);
+
+    // A few dozen entries at most: the set's symbols in the theme's colours. Emptied with
+    // the application, as pixmaps must not outlive it.
+    static QHash<QString, QIcon> drawn;
+    if (drawn.isEmpty() && QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { drawn.clear(); });
+    const QString key = QStringLiteral("%1 %2 %3").arg(name).arg(color.rgba()).arg(size);
+    const auto found = drawn.constFind(key);
+    if (found != drawn.cend())
+        return *found;
+    return *drawn.insert(key, draw(name, color, size));
 }
 
 } // namespace Icon
