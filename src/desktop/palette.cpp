@@ -64,6 +64,7 @@ Palette::Palette(ProjectModel &model, QList<PaletteCommand> commands, std::funct
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFixedHeight(s.listHeight);
     m_list->setContentsMargins(0, 0, 0, s.listBottom);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void keyboard_data();
     void keyboard();
     void escapeCloses();
+    void currentRowScrollsIntoView();
     void pointer();
     void picture();
 };
@@ -192,6 +193,32 @@ void TestPalette::escapeCloses()
     QCOMPARE(palette.result(), int(QDialog::Rejected));
     QVERIFY(ran.isEmpty());
     QVERIFY(opened.isEmpty());
+}
+
+void TestPalette::currentRowScrollsIntoView()
+{
+    QList<FileRow> files;
+    for (int i = 1; i <= 12; ++i)
+        files.append(file(QString::number(i), QStringLiteral("note %1.md").arg(i, 2, 10, QLatin1Char('0'))));
+    const auto store = storeWith(files);
+    QStringList ran;
+    const DeskStyles styles = DeskStyles::build(Appearance::light);
+    Palette palette(*store, commandsNoting(ran), [](const QString &) {}, styles);
+    palette.show();
+    QVERIFY(QTest::qWaitForWindowActive(&palette));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("o"));
+    QListView *list = palette.list();
+    const auto shown = [list] { return list->viewport()->rect().contains(list->visualRect(list->currentIndex())); };
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(palette.currentTitle(), QStringLiteral("Home"));
+    QVERIFY(shown());
+    const QString folder = qEnvironmentVariable("VANTOLY_PICTURES", QDir::currentPath());
+    QVERIFY(palette.grab().toImage().save(QDir(folder).filePath(QStringLiteral("palette-scrolled.png"))));
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(palette.currentTitle(), QStringLiteral("note 01.md"));
+    QVERIFY(shown());
 }
 
 void TestPalette::pointer()
