@@ -9,10 +9,7 @@ using Section = PaletteModel::Section;
 PaletteFilter::PaletteFilter(PaletteModel &source, QObject *parent) : QSortFilterProxyModel(parent), m_source(source)
 {
     // Emitted before this proxy rereads the rows, so the search is redone against the new files.
-    const auto forget = [this] { m_found.reset(); };
-    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
-    connect(&source, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
-    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_found.reset(); });
     setSourceModel(&source);
     sort(0);
 }

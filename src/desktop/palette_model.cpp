@@ -1,5 +1,6 @@
 #include "desktop/palette_model.h"
 
+#include "core/project_model.h"
 #include "core/tree.h"
 #include "views/project/file_icon.h"
 #include "views/style/tokens.h"
@@ -48,6 +49,11 @@ QVariant PaletteModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+const QHash<QString, FileRow> &PaletteModel::files() const
+{
+    return m_store.files();
 }
 
 Qt::ItemFlags PaletteModel::flags(const QModelIndex &index) const

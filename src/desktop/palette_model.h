@@ -1,13 +1,15 @@
 #pragma once
 
-#include "core/project_model.h"
 #include "desktop/palette_command.h"
 
 #include <QAbstractListModel>
 
+class ProjectModel;
+
 //! Everything the palette can show, unfiltered: a "Files" heading and the project's files
 //! (never folders), a "Go to" heading and the commands, and the text shown when nothing
-//! matches. PaletteFilter picks and orders the rows for a query.
+//! matches. PaletteFilter picks and orders the rows for a query. A change to the store's
+//! files resets the model.
 class PaletteModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,7 +33,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    const ProjectModel::Files &files() const { return m_store.files(); }
+    //! The store's files, folders included.
+    const QHash<QString, FileRow> &files() const;
     const QList<PaletteCommand> &commands() const { return m_commands; }
 
 private:
