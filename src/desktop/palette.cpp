@@ -124,7 +124,8 @@ bool Palette::eventFilter(QObject *watched, QEvent *event)
 
 void Palette::move(int step)
 {
-    const int from = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : m_filter->rowCount());
+    const QModelIndex current = m_list->currentIndex();
+    const int from = current.isValid() ? current.row() : step > 0 ? -1 : m_filter->rowCount();
     for (int row = from + step; row >= 0 && row < m_filter->rowCount(); row += step) {
         const QModelIndex index = m_filter->index(row, 0);
         if (index.flags() & Qt::ItemIsSelectable) {

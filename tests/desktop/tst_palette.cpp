@@ -55,7 +55,8 @@ QList<FileRow> projectFiles()
 QList<PaletteCommand> commandsNoting(QStringList &ran)
 {
     QList<PaletteCommand> commands;
-    for (const auto &[title, symbol, keywords] : {std::tuple("Home", "house", "start"), std::tuple("Backlog", "list.bullet.indent", "stories"),
+    for (const auto &[title, symbol, keywords] : {std::tuple("Home", "house", "start"),
+                                                  std::tuple("Backlog", "list.bullet.indent", "stories"),
                                                   std::tuple("Board", "rectangle.split.3x1", "")})
         commands.append({title, symbol, keywords, [&ran, title = QString::fromLatin1(title)] { ran.append(title); }});
     return commands;
@@ -260,7 +261,8 @@ void TestPalette::picture()
         palette.field()->setText(query);
         palette.show();
         QVERIFY(QTest::qWaitForWindowExposed(&palette));
-        QVERIFY(palette.grab().toImage().save(QDir(folder).filePath(QStringLiteral("palette-%1.png").arg(query.isEmpty() ? "all" : query))));
+        const QString name = QStringLiteral("palette-%1.png").arg(query.isEmpty() ? QStringLiteral("all") : query);
+        QVERIFY(palette.grab().toImage().save(QDir(folder).filePath(name)));
     }
 }
 
