@@ -1,80 +1,24 @@
 #include "desktop/palette.h"
 
-#include "core/project_model.h"
-#include "core/tree.h"
-#include "desktop/desk_paint_p.h"
-#include "views/project/file_icon.h"
+#include "desktop/palette_delegate.h"
+#include "desktop/palette_filter.h"
+#include "desktop/palette_model.h"
 #include "views/style/desk_styles.h"
 #include "views/theme/icon.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QScrollArea>
+#include <QListView>
 #include <QVBoxLayout>
 
 using Color::Token;
 
-namespace {
-
-//! One result row: symbol, title, optional detail cut in the middle.
-class PaletteRow : public QAbstractButton
-{
-public:
-    PaletteRow(const DeskStyles &styles, const QString &symbol, Token tint, const QString &title,
-               const QString &detail, bool first, QWidget *parent)
-        : QAbstractButton(parent), m_styles(styles), m_symbol(symbol), m_tint(tint), m_detail(detail), m_first(first)
-    {
-        setText(title);
-        setAccessibleName(title);
-        setFixedHeight(styles.palette.rowHeight);
-        setCursor(Qt::ArrowCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const PaletteStyle &s = m_styles.palette;
-        const Tokens &c = m_styles.colors;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (m_first)
-            painter.fillRect(rect(), c[Token::hover]);
-        int x = s.inset;
-        DeskPaint::symbol(painter, m_symbol, c[m_tint], s.iconSize, QRect(x, 0, s.iconFrame, height()));
-        x += s.iconFrame + s.rowGap;
-        const int room = width() - x - s.inset;
-        const QFontMetrics titleMetrics(s.title);
-        const QString title = titleMetrics.elidedText(text(), Qt::ElideRight, room);
-        painter.setFont(s.title);
-        painter.setPen(c[Token::ink]);
-        painter.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
-        x += titleMetrics.horizontalAdvance(title) + s.rowGap;
-        if (!m_detail.isEmpty() && x < width() - s.inset) {
-            const QFontMetrics detailMetrics(s.detail);
-            painter.setFont(s.detail);
-            painter.setPen(c[Token::muted]);
-            painter.drawText(QRect(x, 0, width() - s.inset - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                             detailMetrics.elidedText(m_detail, Qt::ElideMiddle, width() - s.inset - x));
-        }
-    }
-
-private:
-    const DeskStyles &m_styles;
-    QString m_symbol;
-    Token m_tint;
-    QString m_detail;
-    bool m_first;
-};
-
-} // namespace
-
 Palette::Palette(ProjectModel &model, QList<PaletteCommand> commands, std::function<void(const QString &)> open,
                  const DeskStyles &styles, QWidget *parent)
-    : QDialog(parent), m_model(model), m_commands(std::move(commands)), m_open(std::move(open)), m_styles(styles)
+    : QDialog(parent), m_open(std::move(open)), m_source(new PaletteModel(model, std::move(commands), this)),
+      m_filter(new PaletteFilter(*m_source, this))
 {
     const PaletteStyle &s = styles.palette;
     setModal(true);
@@ -115,117 +59,101 @@ Palette::Palette(ProjectModel &model, QList<PaletteCommand> commands, std::funct
     rule->setPalette(rulePalette);
     layout->addWidget(rule);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(s.listHeight);
-    m_list = new QWidget;
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(0, 0, 0, s.listBottom);
-    m_rows->setSpacing(0);
-    scroll->setWidget(m_list);
-    layout->addWidget(scroll);
+    m_list = new QListView(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFixedHeight(s.listHeight);
+    m_list->setContentsMargins(0, 0, 0, s.listBottom);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette listPalette = m_list->palette();
+    listPalette.setColor(QPalette::Base, styles.colors[Token::bg]);
+    listPalette.setColor(QPalette::Window, styles.colors[Token::bg]);
+    m_list->setPalette(listPalette);
+    m_list->setItemDelegate(new PaletteDelegate(styles, m_list));
+    m_list->setModel(m_filter);
+    layout->addWidget(m_list);
 
-    connect(m_field, &QLineEdit::textChanged, this, &Palette::refresh);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_filter->setQuery(text);
+        selectFirst();
+    });
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &Palette::selectFirst);
     connect(m_field, &QLineEdit::returnPressed, this, &Palette::submit);
-    connect(&model, &ProjectModel::filesChanged, this, &Palette::refresh);
-    refresh();
+    connect(m_list, &QAbstractItemView::entered, this, [this](const QModelIndex &index) {
+        if (index.flags() & Qt::ItemIsSelectable)
+            m_list->setCurrentIndex(index);
+    });
+    connect(m_list, &QAbstractItemView::clicked, this, &Palette::run);
+    m_field->installEventFilter(this);
+    selectFirst();
     m_field->setFocus();
-}
-
-QList<FileRow> Palette::results() const
-{
-    return PaletteSearch::results(m_model.files(), m_field->text());
-}
-
-QList<PaletteCommand> Palette::matching() const
-{
-    return PaletteSearch::matching(m_commands, m_field->text());
 }
 
 QStringList Palette::rowTexts() const
 {
-    return m_rowTexts;
+    QStringList texts;
+    for (int row = 0; row < m_filter->rowCount(); ++row)
+        texts.append(m_filter->index(row, 0).data().toString());
+    return texts;
 }
 
-QString Palette::firstTitle() const
+QString Palette::currentTitle() const
 {
-    return m_first;
+    return m_list->currentIndex().data().toString();
 }
 
 void Palette::submit()
 {
-    const QList<FileRow> files = results();
-    if (!files.isEmpty()) {
-        m_open(files.first().id);
-        accept();
-        return;
+    run(m_list->currentIndex());
+}
+
+bool Palette::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            move(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
     }
-    const QList<PaletteCommand> commands = matching();
-    if (!commands.isEmpty()) {
-        accept();
-        commands.first().run();
+    return QDialog::eventFilter(watched, event);
+}
+
+void Palette::move(int step)
+{
+    const QModelIndex current = m_list->currentIndex();
+    const int from = current.isValid() ? current.row() : step > 0 ? -1 : m_filter->rowCount();
+    for (int row = from + step; row >= 0 && row < m_filter->rowCount(); row += step) {
+        const QModelIndex index = m_filter->index(row, 0);
+        if (index.flags() & Qt::ItemIsSelectable) {
+            m_list->setCurrentIndex(index);
+            return;
+        }
     }
 }
 
-void Palette::refresh()
+void Palette::selectFirst()
 {
-    const PaletteStyle &s = m_styles.palette;
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_rowTexts.clear();
+    m_list->setCurrentIndex({});
+    move(1);
+    if (!m_list->currentIndex().isValid())
+        m_list->scrollToTop();
+}
 
-    const auto textLabel = [&](const QString &text, const QFont &font, const QMargins &margins) {
-        auto *label = new QLabel(text, m_list);
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(font);
-        label->setContentsMargins(margins);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, m_styles.colors[Token::muted]);
-        label->setPalette(palette);
-        m_rows->addWidget(label);
-        m_rowTexts.append(text);
-    };
-    const auto heading = [&](const QString &title) {
-        textLabel(title, s.heading, QMargins(s.inset, s.headingTop, s.inset, s.headingBottom));
-    };
-
-    const QList<FileRow> files = results();
-    const QList<PaletteCommand> commands = matching();
-    m_first = !files.isEmpty() ? files.first().name : !commands.isEmpty() ? commands.first().title : QString();
-
-    if (!files.isEmpty())
-        heading(tr("Files"));
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const FileRow &file = files.at(i);
-        const QString id = file.id;
-        auto *row = new PaletteRow(m_styles, FileIcon::symbol(&file),
-                                   file.kind == QLatin1String("markdown") ? Token::stBlue : Token::muted, file.name,
-                                   Tree::path(m_model.files(), file.id).join(QLatin1Char('/')), i == 0, m_list);
-        connect(row, &QAbstractButton::clicked, this, [this, id] {
-            m_open(id);
-            accept();
-        });
-        m_rows->addWidget(row);
-        m_rowTexts.append(file.name);
+void Palette::run(const QModelIndex &index)
+{
+    if (!(index.flags() & Qt::ItemIsSelectable))
+        return;
+    if (index.data(PaletteModel::KindRole).value<PaletteModel::Kind>() == PaletteModel::Kind::file) {
+        m_open(index.data(PaletteModel::FileIdRole).toString());
+        accept();
+        return;
     }
-    if (!commands.isEmpty())
-        heading(tr("Go to"));
-    for (const PaletteCommand &command : commands) {
-        const bool first = files.isEmpty() && command.title == commands.first().title;
-        auto *row = new PaletteRow(m_styles, command.symbol, Token::muted, command.title, QString(), first, m_list);
-        const std::function<void()> run = command.run;
-        connect(row, &QAbstractButton::clicked, this, [this, run] {
-            accept();
-            run();
-        });
-        m_rows->addWidget(row);
-        m_rowTexts.append(command.title);
-    }
-    if (files.isEmpty() && commands.isEmpty())
-        textLabel(tr("Nothing matches."), s.empty, QMargins(s.inset, s.inset, s.inset, s.inset));
-    m_rows->addStretch(1);
+    // The command may close the desk, and this sheet with it.
+    const std::function<void()> run = m_source->commands().at(index.data(PaletteModel::CommandRole).toInt()).run;
+    accept();
+    run();
 }

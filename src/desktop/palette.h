@@ -3,19 +3,22 @@
 #include "desktop/palette_command.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QString>
 
 #include <functional>
 
+class PaletteFilter;
+class PaletteModel;
 class ProjectModel;
 class QLineEdit;
-class QVBoxLayout;
+class QListView;
+class QModelIndex;
 struct DeskStyles;
 
 //! The desk's quick-open sheet: one field searching the project's files by path and the
-//! desk's commands by title and keywords. Return opens the first file or runs the first
-//! command; a click does the same for its row; Escape closes it.
+//! desk's commands by title and keywords. The field keeps the focus: Up and Down move the
+//! current row (stopping at either end), Return opens its file or runs its command, Escape
+//! closes the sheet. The pointer makes the row under it current; a click runs it.
 class Palette : public QDialog
 {
     Q_OBJECT
@@ -24,26 +27,27 @@ public:
             const DeskStyles &styles, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
-    QList<FileRow> results() const;
-    QList<PaletteCommand> matching() const;
+    QListView *list() const { return m_list; }
     //! The rows' titles as shown, headings and the empty text included, in order.
     QStringList rowTexts() const;
-    //! The title of the highlighted row, or empty.
-    QString firstTitle() const;
+    //! The title of the current row, or empty.
+    QString currentTitle() const;
 
     //! Return in the field.
     void submit();
 
-private:
-    void refresh();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    ProjectModel &m_model;
-    const QList<PaletteCommand> m_commands;
+private:
+    //! Makes the nearest result \a step rows away current, skipping headings; stays at the ends.
+    void move(int step);
+    void selectFirst();
+    void run(const QModelIndex &index);
+
     const std::function<void(const QString &)> m_open;
-    const DeskStyles &m_styles;
+    PaletteModel *m_source;
+    PaletteFilter *m_filter;
     QLineEdit *m_field;
-    QWidget *m_list;
-    QVBoxLayout *m_rows;
-    QStringList m_rowTexts;
-    QString m_first;
+    QListView *m_list;
 };

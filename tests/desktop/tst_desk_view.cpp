@@ -200,9 +200,9 @@ void TestDeskView::opensLandsAndApproves()
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);
     QVERIFY(desk->palette());
-    QCOMPARE(desk->palette()->firstTitle(), QStringLiteral("Sprint board.board"));
+    QCOMPARE(desk->palette()->currentTitle(), QStringLiteral("Sprint board.board"));
     desk->palette()->field()->setText(QStringLiteral("SPECS/"));
-    QCOMPARE(desk->palette()->firstTitle(), QStringLiteral("api.md"));
+    QCOMPARE(desk->palette()->currentTitle(), QStringLiteral("api.md"));
     desk->palette()->submit();
     QTRY_VERIFY(!desk->palette());
     QVERIFY(!state.palette());

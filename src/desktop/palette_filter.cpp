@@ -1,0 +1,67 @@
+#include "desktop/palette_filter.h"
+
+#include "desktop/palette_command.h"
+#include "desktop/palette_model.h"
+
+using Kind = PaletteModel::Kind;
+using Section = PaletteModel::Section;
+
+PaletteFilter::PaletteFilter(PaletteModel &source, QObject *parent) : QSortFilterProxyModel(parent), m_source(source)
+{
+    // Emitted before this proxy rereads the rows, so the search is redone against the new files.
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_found.reset(); });
+    setSourceModel(&source);
+    sort(0);
+}
+
+void PaletteFilter::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    m_found.reset();
+    invalidateFilter();
+}
+
+const PaletteFilter::Found &PaletteFilter::found() const
+{
+    if (!m_found) {
+        Found found;
+        const QList<FileRow> files = PaletteSearch::results(m_source.files(), m_query);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            found.files.insert(files.at(i).id, int(i));
+        for (const PaletteCommand &command : PaletteSearch::matching(m_source.commands(), m_query))
+            found.commands.insert(command.title);
+        m_found = std::move(found);
+    }
+    return *m_found;
+}
+
+bool PaletteFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QModelIndex index = m_source.index(sourceRow, 0, sourceParent);
+    const Found &found = this->found();
+    switch (index.data(PaletteModel::KindRole).value<Kind>()) {
+    case Kind::heading:
+        return index.data(PaletteModel::SectionRole).value<Section>() == Section::files ? !found.files.isEmpty()
+                                                                                         : !found.commands.isEmpty();
+    case Kind::file:
+        return found.files.contains(index.data(PaletteModel::FileIdRole).toString());
+    case Kind::command:
+        return found.commands.contains(index.data().toString());
+    case Kind::nothing:
+        return found.files.isEmpty() && found.commands.isEmpty();
+    }
+    return false;
+}
+
+bool PaletteFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const auto key = [this](const QModelIndex &index) {
+        const Kind kind = index.data(PaletteModel::KindRole).value<Kind>();
+        const int place = kind == Kind::file ? found().files.value(index.data(PaletteModel::FileIdRole).toString())
+                                             : index.row();
+        return std::tuple(int(index.data(PaletteModel::SectionRole).value<Section>()), kind != Kind::heading, place);
+    };
+    return key(left) < key(right);
+}
