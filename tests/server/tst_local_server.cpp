@@ -1,6 +1,6 @@
 #include "http_client.h"
-#include "database.h"
-#include "demo_seed.h"
+#include "database/database.h"
+#include "database/demo_seed.h"
 #include "local_server.h"
 
 #include <QImage>

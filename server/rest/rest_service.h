@@ -1,7 +1,7 @@
 #pragma once
 
-#include "access_rules.h"
-#include "http_server.h"
+#include "access/access_rules.h"
+#include "http/http_server.h"
 #include "page_keys.h"
 
 namespace Server {

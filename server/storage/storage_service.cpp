@@ -1,7 +1,7 @@
 #include "storage_service.h"
 
-#include "access_rules.h"
-#include "database.h"
+#include "access/access_rules.h"
+#include "database/database.h"
 #include "multipart_form.h"
 
 #include <QCryptographicHash>

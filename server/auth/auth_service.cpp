@@ -1,7 +1,7 @@
 #include "auth_service.h"
 
-#include "database.h"
-#include "values.h"
+#include "database/database.h"
+#include "rest/values.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth_service.h"
-#include "http_server.h"
+#include "auth/auth_service.h"
+#include "http/http_server.h"
 
 #include <QString>
 

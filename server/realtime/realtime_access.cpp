@@ -1,8 +1,8 @@
 #include "realtime_access.h"
 
-#include "access_rules.h"
-#include "jwt.h"
-#include "schema.h"
+#include "access/access_rules.h"
+#include "auth/jwt.h"
+#include "database/schema.h"
 
 namespace Server::RealtimeAccess {
 

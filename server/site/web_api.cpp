@@ -1,13 +1,13 @@
 #include "web_api.h"
 
-#include "access_rules.h"
-#include "database.h"
-#include "json_text.h"
-#include "jwt.h"
+#include "access/access_rules.h"
+#include "database/database.h"
+#include "rest/json_text.h"
+#include "auth/jwt.h"
 #include "local_agent.h"
-#include "rpc_functions.h"
-#include "storage_service.h"
-#include "values.h"
+#include "rest/rpc_functions.h"
+#include "storage/storage_service.h"
+#include "rest/values.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "core/chat_rows.h"
-#include "database.h"
+#include "database/database.h"
 #include "http_client.h"
-#include "jwt.h"
-#include "local_agent.h"
+#include "auth/jwt.h"
+#include "site/local_agent.h"
 #include "local_server.h"
 #include "realtime_fixture.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "access_rules.h"
-#include "http_server.h"
-#include "schema.h"
+#include "access/access_rules.h"
+#include "http/http_server.h"
+#include "database/schema.h"
 
 #include <QList>
 #include <QString>

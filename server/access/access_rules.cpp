@@ -1,8 +1,8 @@
 #include "access_rules.h"
 
-#include "json_text.h"
-#include "storage_service.h"
-#include "values.h"
+#include "rest/json_text.h"
+#include "storage/storage_service.h"
+#include "rest/values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "http_server.h"
+#include "http/http_server.h"
 #include "jwt.h"
-#include "rate_limiter.h"
+#include "http/rate_limiter.h"
 
 #include <QJsonObject>
 #include <QString>

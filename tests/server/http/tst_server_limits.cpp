@@ -1,8 +1,8 @@
-#include "auth_service.h"
-#include "database.h"
+#include "auth/auth_service.h"
+#include "database/database.h"
 #include "http_client.h"
 #include "local_server.h"
-#include "storage_service.h"
+#include "storage/storage_service.h"
 
 #include <QJsonObject>
 #include <QTcpSocket>

@@ -1,10 +1,10 @@
 #include "demo_seed.h"
 
 #include "database.h"
-#include "json_text.h"
+#include "rest/json_text.h"
 #include "local_server.h"
-#include "rpc_functions.h"
-#include "storage_service.h"
+#include "rest/rpc_functions.h"
+#include "storage/storage_service.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "site_pages.h"
 
-#include "auth_service.h"
+#include "auth/auth_service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth_service.h"
-#include "database.h"
+#include "auth/auth_service.h"
+#include "database/database.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

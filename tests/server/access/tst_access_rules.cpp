@@ -1,9 +1,9 @@
-#include "access_rules.h"
+#include "access/access_rules.h"
 #include "core/stories.h"
-#include "database.h"
+#include "database/database.h"
 #include "http_client.h"
 #include "local_server.h"
-#include "rpc_functions.h"
+#include "rest/rpc_functions.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "rpc_functions.h"
 
-#include "access_rules.h"
-#include "database.h"
+#include "access/access_rules.h"
+#include "database/database.h"
 #include "values.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schema.h"
+#include "database/schema.h"
 
 #include <QByteArray>
 #include <QString>

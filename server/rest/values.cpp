@@ -1,6 +1,6 @@
 #include "values.h"
 
-#include "auth_service.h"
+#include "auth/auth_service.h"
 #include "json_text.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "local_agent.h"
 
-#include "database.h"
-#include "json_text.h"
+#include "database/database.h"
+#include "rest/json_text.h"
 
 #include <QDate>
 #include <QDateTime>
