@@ -1,5 +1,6 @@
 #include "rest_query.h"
 
+#include "query_grammar.h"
 #include "values.h"
 
 #include <QHash>
@@ -39,7 +40,7 @@ QString takeAlias(QString &text)
     const qsizetype colon = text.indexOf(u':');
     if (colon <= 0)
         return {};
-    const QString alias = unquote(text.left(colon));
+    const QString alias = QueryGrammar::unquote(text.left(colon));
     text = text.mid(colon + 1);
     return alias;
 }
@@ -71,7 +72,7 @@ SelectItem plainItem(const QString &select, QString text)
             item.alias = item.jsonKey;
     } else {
         item.kind = SelectItem::Plain;
-        item.column = unquote(text);
+        item.column = QueryGrammar::unquote(text);
         if (item.alias.isEmpty())
             item.alias = item.column;
     }
@@ -100,20 +101,6 @@ SelectItem embedHead(const QString &select, QString text)
     return item;
 }
 
-QStringList parseInList(const QString &value, const QString &raw)
-{
-    if (!value.startsWith(u'(') || !value.endsWith(u')'))
-        badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("in needs a list: in.(a,b)"));
-    QStringList out;
-    for (const QString &item : splitTopLevel(value.mid(1, value.size() - 2))) {
-        QString v = item;
-        if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
-            v = v.mid(1, v.size() - 2);
-        out.append(v);
-    }
-    return out;
-}
-
 const QSet<QString> &reservedParams()
 {
     static const QSet<QString> names{"select", "order", "limit", "offset", "on_conflict", "columns", "apikey"};
@@ -130,63 +117,6 @@ qint64 nonNegative(const QString &text, const char *what)
 }
 
 } // namespace
-
-QStringList splitTopLevel(const QString &text)
-{
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'\\' && i + 1 < text.size()) {
-                current += text.at(++i);
-                continue;
-            }
-            if (c == u'"')
-                quoted = false;
-            current += c;
-            continue;
-        }
-        if (c == u'"')
-            quoted = true;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        if (c == u',' && depth == 0) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty() || !parts.isEmpty())
-        parts.append(current);
-    return parts;
-}
-
-QString unquote(const QString &value)
-{
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-QString stripSpaces(const QString &text)
-{
-    QString out;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (!quoted && c.isSpace())
-            continue;
-        out += c;
-    }
-    return out;
-}
 
 const Column &columnOf(const Table &table, const QString &name)
 {
@@ -214,7 +144,7 @@ QString jsonPathSql(const Column &column, const QString &alias, const QString &k
 // and an embed too deep is refused at its `(`.
 QList<SelectItem> parseSelect(const QString &text)
 {
-    const QString select = stripSpaces(text.isEmpty() ? QStringLiteral("*") : text);
+    const QString select = QueryGrammar::stripSpaces(text.isEmpty() ? QStringLiteral("*") : text);
     QList<QList<SelectItem>> lists(1); // the open lists, innermost last
     QList<SelectItem> embeds;          // the embed owning each open list but the outermost
     QString token;
@@ -314,16 +244,11 @@ SqlPart filterConditions(const HttpRequest &request, const Table &table, const Q
         }
         const Column &column = columnOf(table, columnName);
         const QString expr = jsonPath ? jsonPathSql(column, alias, jsonKey, true) : alias + QStringLiteral(".\"") + column.name + u'"';
-        QString value = raw;
-        bool negate = false;
-        if (value.startsWith(QLatin1String("not."))) {
-            negate = true;
-            value = value.mid(4);
-        }
-        const QString op = value.section(u'.', 0, 0);
-        const QString operand = value.section(u'.', 1);
-        if (!value.contains(u'.'))
+        const std::optional<QueryGrammar::Term> term = QueryGrammar::readTerm(raw);
+        if (!term)
             badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("expected op.value"));
+        const QString &op = term->op;
+        const QString &operand = term->operand;
         Column textColumn = column;
         if (jsonPath)
             textColumn.type = ColumnType::Text;
@@ -354,7 +279,10 @@ SqlPart filterConditions(const HttpRequest &request, const Table &table, const Q
                                                     : QStringLiteral("lower(%1) LIKE lower(?)").arg(expr);
             binds.append(pattern);
         } else if (op == QLatin1String("in")) {
-            const QStringList items = parseInList(operand, raw);
+            const std::optional<QStringList> list = QueryGrammar::readList(operand);
+            if (!list)
+                badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)), QStringLiteral("in needs a list: in.(a,b)"));
+            const QStringList &items = *list;
             if (out.binds.size() + items.size() > maxFilterValues)
                 tooManyValues();
             QStringList marks;
@@ -367,7 +295,7 @@ SqlPart filterConditions(const HttpRequest &request, const Table &table, const Q
             badQuery(QStringLiteral("failed to parse filter (%1)").arg(raw.left(200)),
                      QStringLiteral("unknown operator %1").arg(op.left(40)));
         }
-        out.sql += (negate ? QStringLiteral(" AND NOT (") : QStringLiteral(" AND (")) + condition + u')';
+        out.sql += (term->negated ? QStringLiteral(" AND NOT (") : QStringLiteral(" AND (")) + condition + u')';
         out.binds += binds;
         if (out.binds.size() > maxFilterValues)
             tooManyValues();
@@ -392,7 +320,7 @@ void addKeyColumn(Order &order, bool &keyed, const Column &column, const QString
 
 Order orderOf(const HttpRequest &request, const Table &table, const QString &alias)
 {
-    const QString order = stripSpaces(request.queryValue(QStringLiteral("order")));
+    const QString order = QueryGrammar::stripSpaces(request.queryValue(QStringLiteral("order")));
     Order out;
     bool keyed = true;
     QStringList terms;

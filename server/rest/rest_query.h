@@ -63,12 +63,5 @@ const Column &columnOf(const Table &table, const QString &name);
 //! 400 42883 unless \a column holds JSON.
 QString jsonPathSql(const Column &column, const QString &alias, const QString &key, bool asText);
 
-//! Splits on top-level commas; parentheses and double quotes nest.
-QStringList splitTopLevel(const QString &text);
-//! \a value without the double quotes around it.
-QString unquote(const QString &value);
-//! \a text without spaces outside double quotes.
-QString stripSpaces(const QString &text);
-
 } // namespace RestQuery
 } // namespace Server

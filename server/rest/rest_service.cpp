@@ -1,6 +1,7 @@
 #include "rest_service.h"
 
 #include "json_text.h"
+#include "query_grammar.h"
 #include "rest_query.h"
 #include "rpc_functions.h"
 #include "values.h"
@@ -313,8 +314,10 @@ QList<BodyRow> parseBodyRows(const HttpRequest &request, const Table &table, boo
     QStringList columns;
     const QString columnsParam = request.queryValue(QStringLiteral("columns"));
     if (!columnsParam.isNull()) {
-        for (const QString &name : splitTopLevel(stripSpaces(columnsParam))) {
-            const QString plain = unquote(name);
+        // Unbalanced text is one name, which no column has.
+        const QString names = QueryGrammar::stripSpaces(columnsParam);
+        for (const QString &name : QueryGrammar::splitTopLevel(names).value_or(QStringList{names})) {
+            const QString plain = QueryGrammar::unquote(name);
             if (!table.column(plain))
                 throw restError(400, QStringLiteral("PGRST204"),
                                 QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(plain.left(100), table.name));
@@ -590,8 +593,8 @@ HttpReply RestService::insert(const HttpRequest &request, const Table &table, co
     QStringList target = table.primaryKey;
     if (const QString onConflict = request.queryValue(QStringLiteral("on_conflict")); !onConflict.isNull()) {
         target.clear();
-        for (const QString &name : stripSpaces(onConflict).split(u','))
-            target.append(columnOf(table, unquote(name)).name);
+        for (const QString &name : QueryGrammar::stripSpaces(onConflict).split(u','))
+            target.append(columnOf(table, QueryGrammar::unquote(name)).name);
         if (!table.isConflictTarget(target))
             throw restError(400, QStringLiteral("42P10"),
                             QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT columns"));

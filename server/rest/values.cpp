@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.h"
 #include "json_text.h"
+#include "query_grammar.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -97,10 +98,8 @@ QVariant fromText(const Column &column, const QString &text)
         return value;
     }
     case ColumnType::Boolean:
-        if (text == QLatin1String("true") || text == QLatin1String("t") || text == QLatin1String("1"))
-            return 1;
-        if (text == QLatin1String("false") || text == QLatin1String("f") || text == QLatin1String("0"))
-            return 0;
+        if (const std::optional<bool> value = QueryGrammar::readBoolean(text))
+            return *value ? 1 : 0;
         invalid(column, text);
     case ColumnType::Timestamp:
         if (const auto micros = parseTimestamp(text))

@@ -14,7 +14,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<bool>("expected");
-        const QByteArray row = R"({"id":"p1","n":5,"ok":true,"none":null,"title":"a,b"})";
+        const QByteArray row = R"({"id":"p1","n":5,"ok":true,"none":null,"title":"a,b","quote":"say \u0022hi\u0022"})";
         QTest::addRow("empty matches all") << "" << row << true;
         QTest::addRow("eq text") << "id=eq.p1" << row << true;
         QTest::addRow("eq text other") << "id=eq.p2" << row << false;
@@ -27,12 +27,16 @@ private Q_SLOTS:
         QTest::addRow("gte") << "n=gte.5" << row << true;
         QTest::addRow("number against text value") << "n=eq.five" << row << false;
         QTest::addRow("bool") << "ok=eq.true" << row << true;
+        QTest::addRow("bool as t") << "ok=eq.t" << row << true;
+        QTest::addRow("bool as 0") << "ok=neq.0" << row << true;
         QTest::addRow("null never matches eq") << "none=eq.null" << row << false;
         QTest::addRow("null never matches neq") << "none=neq.x" << row << false;
         QTest::addRow("missing column") << "other=eq.x" << row << false;
         QTest::addRow("in") << "id=in.(p0,p1)" << row << true;
         QTest::addRow("in miss") << "id=in.(p0,p2)" << row << false;
         QTest::addRow("in quoted comma") << "title=in.(\"a,b\",c)" << row << true;
+        QTest::addRow("in escaped quote") << "quote=in.(\"say \\\"hi\\\"\",c)" << row << true;
+        QTest::addRow("empty in matches nothing") << "id=in.()" << row << false;
         QTest::addRow("and") << "id=eq.p1,n=gt.1" << row << true;
         QTest::addRow("and fails") << "id=eq.p1,n=gt.9" << row << false;
         QTest::addRow("value keeps dots") << "id=eq.p1.x" << row << false;
@@ -58,6 +62,7 @@ private Q_SLOTS:
         QTest::addRow("in without parens") << "id=in.a,b";
         QTest::addRow("unbalanced paren") << "id=in.(a,b";
         QTest::addRow("unbalanced quote") << "id=eq.\"a";
+        QTest::addRow("negated") << "id=not.eq.1";
         QTest::addRow("closing paren first") << "id=eq.)(";
         QTest::addRow("trailing comma") << "id=eq.1,";
         QTest::addRow("too many in values") << "id=in.(" + QStringList(QList<QString>(101, "x")).join(',') + ")";
