@@ -45,6 +45,63 @@ const QHash<QString, QString> &readRules()
     return rules;
 }
 
+// A plain condition on a stored row: who the caller must be for it.
+struct RowCondition {
+    enum Who { Caller, WorkspaceAdmin, ProjectMember, ProjectRoleHolder, ProjectManager } who;
+    QString column;  //!< the row's column holding the caller's, workspace's or project's id
+    QString owner{}; //!< when set, this column must also be empty or the caller
+};
+
+// The write rules that are plain conditions; the rest is code in checkInsert, checkUpdate and mayDelete.
+struct WriteRule {
+    std::optional<RowCondition> update; //!< whose rows the caller may update
+    QSet<QString> updatable;            //!< the columns an update may change; empty: the code decides
+    QString notUpdatable;               //!< the refusal when it changes another
+    std::optional<RowCondition> remove; //!< whose rows the caller may delete, where no code decides
+};
+
+const WriteRule *writeRule(const QString &table)
+{
+    using C = RowCondition;
+    static const QHash<QString, WriteRule> rules{
+        {"profiles", {C{C::Caller, "id"}, {"avatar_path"}, "Only your photo can be changed here.", {}}},
+        {"workspaces",
+         {C{C::WorkspaceAdmin, "id"}, {"name", "logo_path", "allowed_domain"}, "That workspace setting can't be changed.", {}}},
+        {"workspace_members", {C{C::WorkspaceAdmin, "workspace_id"}, {"role"}, "Only a member's role can be changed.", {}}},
+        {"workspace_invites", {{}, {}, {}, C{C::WorkspaceAdmin, "workspace_id"}}},
+        {"chat_reads", {C{C::Caller, "user_id"}, {"unread"}, "Only the unread count can be reset.", {}}},
+        {"projects",
+         {C{C::ProjectMember, "id"}, {"name", "description", "logo_path", "facts"}, "That project setting can't be changed.", {}}},
+        {"project_members",
+         {C{C::ProjectManager, "project_id"}, {"roles", "is_admin"}, "Only roles and admin rights can be changed.", {}}},
+        {"files", {C{C::ProjectRoleHolder, "project_id"}, {}, {}, {}}},
+        {"project_records", {C{C::ProjectRoleHolder, "project_id"}, {}, {}, {}}},
+        {"file_versions", {C{C::ProjectMember, "project_id"}, {}, {}, {}}},
+        {"project_connectors",
+         {C{C::ProjectMember, "project_id", "owner_id"}, {"sync_enabled"}, "Only syncing can be switched here.", {}}},
+    };
+    const auto it = rules.constFind(table);
+    return it == rules.cend() ? nullptr : &*it;
+}
+
+bool holds(const RowCondition &condition, const AccessRules &rules, const QJsonObject &row, const QString &me)
+{
+    if (!condition.owner.isEmpty() && !row.value(condition.owner).isNull() && row.value(condition.owner).toString() != me)
+        return false;
+    const QString id = row.value(condition.column).toString();
+    switch (condition.who) {
+    case RowCondition::Caller: return id == me;
+    case RowCondition::WorkspaceAdmin: return rules.workspaceRole(id, me) == QLatin1String("admin");
+    case RowCondition::ProjectMember: return rules.membership(id, me).member;
+    case RowCondition::ProjectRoleHolder: {
+        const AccessRules::Membership m = rules.membership(id, me);
+        return m.member && !m.roles.isEmpty();
+    }
+    case RowCondition::ProjectManager: return rules.membership(id, me).manager();
+    }
+    return false;
+}
+
 
 QSet<QString> changedColumns(const QJsonObject &old, const QJsonObject &updated, const SqlRow &values)
 {
@@ -547,30 +604,8 @@ void AccessRules::checkChatInsert(const QJsonObject &row, const Caller &caller)
 
 bool AccessRules::mayUpdate(const Table &table, const QJsonObject &old, const Caller &caller)
 {
-    if (!caller.isUser())
-        return false;
-    const QString me = caller.userId;
-    const QString &name = table.name;
-    if (name == QLatin1String("profiles"))
-        return old.value("id").toString() == me;
-    if (name == QLatin1String("workspaces"))
-        return workspaceRole(old.value("id").toString(), me) == QLatin1String("admin");
-    if (name == QLatin1String("workspace_members"))
-        return workspaceRole(old.value("workspace_id").toString(), me) == QLatin1String("admin");
-    if (name == QLatin1String("chat_reads"))
-        return old.value("user_id").toString() == me;
-    if (name == QLatin1String("projects"))
-        return membership(old.value("id").toString(), me).member;
-    const Membership m = membership(old.value("project_id").toString(), me);
-    if (name == QLatin1String("project_members"))
-        return m.manager();
-    if (name == QLatin1String("files") || name == QLatin1String("project_records"))
-        return m.member && !m.roles.isEmpty();
-    if (name == QLatin1String("file_versions"))
-        return m.member;
-    if (name == QLatin1String("project_connectors"))
-        return m.member && (old.value("owner_id").isNull() || old.value("owner_id").toString() == me);
-    return false;
+    const WriteRule *rule = writeRule(table.name);
+    return caller.isUser() && rule && rule->update && holds(*rule->update, *this, old, caller.userId);
 }
 
 void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const QJsonObject &updated, SqlRow &values,
@@ -583,16 +618,12 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
         if (changed.contains(key))
             refuse(caller, QStringLiteral("A row's key can't change."));
     }
-    const auto only = [&](const QSet<QString> &allowed, const QString &message) {
-        if (!(changed - allowed).isEmpty())
-            refuse(caller, message);
-    };
+    if (const WriteRule *rule = writeRule(name); rule && !rule->updatable.isEmpty() && !(changed - rule->updatable).isEmpty())
+        refuse(caller, rule->notUpdatable);
     if (name == QLatin1String("profiles")) {
-        only({"avatar_path"}, QStringLiteral("Only your photo can be changed here."));
         if (changed.contains("avatar_path") && !isKeyUnder(updated.value("avatar_path"), old.value("id").toString()))
             refuse(caller, QStringLiteral("Your photo must be stored under your own id."));
     } else if (name == QLatin1String("workspaces")) {
-        only({"name", "logo_path", "allowed_domain"}, QStringLiteral("That workspace setting can't be changed."));
         const QString id = old.value("id").toString();
         if (changed.contains("name")) {
             const QString trimmed = updated.value("name").toString().trimmed();
@@ -608,7 +639,6 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
                 refuse(caller, QStringLiteral("Only your own company's domain can be allowed."));
         }
     } else if (name == QLatin1String("workspace_members")) {
-        only({"role"}, QStringLiteral("Only a member's role can be changed."));
         const QString role = updated.value("role").toString();
         if (role != QLatin1String("admin") && role != QLatin1String("member"))
             refuse(caller, QStringLiteral("A workspace role is admin or member."));
@@ -621,7 +651,6 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
     } else if (name == QLatin1String("projects")) {
         const QString id = old.value("id").toString();
         const Membership m = membership(id, me);
-        only({"name", "description", "logo_path", "facts"}, QStringLiteral("That project setting can't be changed."));
         if ((changed.contains("name") || changed.contains("description")) && !m.editor())
             refuse(caller, QStringLiteral("Only people who can edit this project can rename it."));
         if (changed.contains("name") && !isProjectName(updated.value("name").toString()))
@@ -645,7 +674,6 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             values.insert("facts", QString::fromUtf8(QJsonDocument(facts).toJson(QJsonDocument::Compact)));
         }
     } else if (name == QLatin1String("project_members")) {
-        only({"roles", "is_admin"}, QStringLiteral("Only roles and admin rights can be changed."));
         if (values.contains("roles"))
             values.insert("roles", checkedRoles(updated.value("roles"), caller));
         if (old.value("is_admin").toBool() && !updated.value("is_admin").toBool()
@@ -663,11 +691,9 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
         checkRecord(updated, caller, membership(old.value("project_id").toString(), me), someoneElse);
         values.insert("written_by", me);
     } else if (name == QLatin1String("chat_reads")) {
-        only({"unread"}, QStringLiteral("Only the unread count can be reset."));
         if (updated.value("unread").toInt(-1) != 0)
             refuse(caller, QStringLiteral("You can only mark your own chat as read."));
     } else if (name == QLatin1String("project_connectors")) {
-        only({"sync_enabled"}, QStringLiteral("Only syncing can be switched here."));
         if (old.value("owner_id").isNull() && !membership(old.value("project_id").toString(), me).manager())
             refuse(caller, QStringLiteral("Only the project's admins and PM can switch syncing."));
     } else {
@@ -694,8 +720,6 @@ bool AccessRules::mayDelete(const Table &table, const QJsonObject &old, const Ca
             refuse(caller, QStringLiteral("\"%1\" needs another admin first.").arg(project->left(60)));
         return true;
     }
-    if (name == QLatin1String("workspace_invites"))
-        return workspaceRole(old.value("workspace_id").toString(), me) == QLatin1String("admin");
     const Membership m = membership(old.value("project_id").toString(), me);
     if (name == QLatin1String("project_members")) {
         if (!m.manager())
@@ -714,7 +738,8 @@ bool AccessRules::mayDelete(const Table &table, const QJsonObject &old, const Ca
         keepForUndo(old, me);
         return true;
     }
-    return false;
+    const WriteRule *rule = writeRule(name);
+    return rule && rule->remove && holds(*rule->remove, *this, old, me);
 }
 
 std::optional<QString> AccessRules::projectLeftWithoutAdmin(const QString &workspaceId, const QString &userId) const

@@ -39,6 +39,9 @@ private Q_SLOTS:
     void refusedWrites();
     void acceptedWrites_data();
     void acceptedWrites();
+    void othersRowsAreLeftAlone_data();
+    void othersRowsAreLeftAlone();
+    void invitesAreDeletedByWorkspaceAdmins();
     void undoPutsBackOnlyWhatTheCallerDeleted_data();
     void undoPutsBackOnlyWhatTheCallerDeleted();
     void ownerMovesTheStatusLine_data();
@@ -183,6 +186,8 @@ void TestAccessRules::refusedWrites_data()
         << R"({"avatar_path":"photo-1.png"})" << "Your photo must be stored under your own id." << devAvatar << "none";
     QTest::newRow("photo as the bare folder") << "dev" << QByteArray("PATCH") << "profiles?id=eq.$dev$"
         << R"({"avatar_path":"$dev$/"})" << "Your photo must be stored under your own id." << devAvatar << "none";
+    QTest::newRow("own profile's name") << "dev" << QByteArray("PATCH") << "profiles?id=eq.$dev$" << R"({"name":"Dee"})"
+        << "Only your photo can be changed here." << "SELECT name FROM profiles WHERE id = '$dev$'" << "Dana Dev";
     QTest::newRow("workspace logo of another workspace") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
         << R"({"logo_path":"$W/../$V/logo-1.png"})" << "The logo must be stored under the workspace."
         << "SELECT coalesce(logo_path, 'none') FROM workspaces WHERE id = '$W'" << "none";
@@ -284,6 +289,49 @@ void TestAccessRules::acceptedWrites()
     const HttpClient::Reply reply = clientFor(who).send(method, "/rest/v1/" + fill(path), fill(body).toUtf8());
     QVERIFY2(reply.status == 201 || reply.status == 204, reply.body.constData());
     QCOMPARE(scalar(check), fill(expected));
+}
+
+void TestAccessRules::othersRowsAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("check"); // an SQL value the request must not change
+    QTest::addColumn<QString>("unchanged");
+
+    QTest::newRow("another's photo") << "dev" << "profiles?id=eq.$po$" << R"({"avatar_path":"$po$/photo-2.png"})"
+        << "SELECT coalesce(avatar_path, 'none') FROM profiles WHERE id = '$po$'" << "none";
+    QTest::newRow("workspace by a member") << "dev" << "workspaces?id=eq.$W" << R"({"name":"Mine"})"
+        << "SELECT name FROM workspaces WHERE id = '$W'" << "Acme";
+    QTest::newRow("workspace role by a member") << "dev" << "workspace_members?workspace_id=eq.$W&user_id=eq.$dev$"
+        << R"({"role":"admin"})" << "SELECT role FROM workspace_members WHERE workspace_id = '$W' AND user_id = '$dev$'" << "member";
+    QTest::newRow("admin rights by a developer") << "dev" << "project_members?project_id=eq.$P&user_id=eq.$dev$"
+        << R"({"is_admin":true})" << "SELECT is_admin FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'" << "0";
+}
+
+void TestAccessRules::othersRowsAreLeftAlone()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, path);
+    QFETCH(QString, body);
+    QFETCH(QString, check);
+    QFETCH(QString, unchanged);
+    const HttpClient::Reply reply = clientFor(who).send("PATCH", "/rest/v1/" + fill(path), fill(body).toUtf8());
+    QVERIFY2(reply.status / 100 == 2, reply.body.constData());
+    QCOMPARE(scalar(check), unchanged);
+}
+
+void TestAccessRules::invitesAreDeletedByWorkspaceAdmins()
+{
+    const QJsonObject invite{{"w", m_workspace}, {"emails", QJsonArray{"guest@acme.test"}}, {"member_role", "member"}};
+    QCOMPARE(clientFor("po").send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite)).status, 200);
+    const QString invites = "SELECT count(*) FROM workspace_invites WHERE email = 'guest@acme.test'";
+    QCOMPARE(scalar(invites), "1");
+    const QString path = "/rest/v1/workspace_invites?workspace_id=eq." + m_workspace;
+    QCOMPARE(clientFor("dev").send("DELETE", path).status / 100, 2);
+    QCOMPARE(scalar(invites), "1");
+    QCOMPARE(clientFor("po").send("DELETE", path).status / 100, 2);
+    QCOMPARE(scalar(invites), "0");
 }
 
 void TestAccessRules::undoPutsBackOnlyWhatTheCallerDeleted_data()
