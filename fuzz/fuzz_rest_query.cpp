@@ -1,4 +1,4 @@
-#include "rest_query.h"
+#include "rest/rest_query.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
 #include "local_server.h"
 
-#include "access_rules.h"
-#include "database.h"
-#include "http_server.h"
-#include "local_agent.h"
-#include "realtime_access.h"
-#include "rest_service.h"
-#include "rpc_functions.h"
-#include "site_pages.h"
-#include "web_api.h"
-#include "storage_service.h"
+#include "access/access_rules.h"
+#include "database/database.h"
+#include "http/http_server.h"
+#include "site/local_agent.h"
+#include "realtime/realtime_access.h"
+#include "rest/rest_service.h"
+#include "rest/rpc_functions.h"
+#include "site/site_pages.h"
+#include "site/web_api.h"
+#include "storage/storage_service.h"
 
 #include <QDir>
 #include <QFile>

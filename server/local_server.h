@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auth_service.h"
+#include "auth/auth_service.h"
 
 #include <QJsonArray>
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "demo_seed.h"
-#include "local_agent.h"
+#include "database/demo_seed.h"
+#include "site/local_agent.h"
 #include "local_server.h"
 
 #include <QCommandLineParser>

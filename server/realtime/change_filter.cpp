@@ -1,5 +1,7 @@
 #include "change_filter.h"
 
+#include "rest/query_grammar.h"
+
 #include <QRegularExpression>
 
 namespace Server {
@@ -8,41 +10,6 @@ namespace {
 
 constexpr qsizetype maxFilterLength = 4096;
 constexpr qsizetype maxInValues = 100;
-
-// Splits on commas that are outside parentheses and double quotes; nothing when they don't balance.
-std::optional<QStringList> splitTopLevel(QStringView text)
-{
-    QStringList parts;
-    int depth = 0;
-    bool quoted = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')') && --depth < 0)
-            return std::nullopt;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            parts.append(text.sliced(start, i - start).toString());
-            start = i + 1;
-        }
-    }
-    if (depth != 0 || quoted)
-        return std::nullopt;
-    parts.append(text.sliced(start).toString());
-    return parts;
-}
-
-QString unquote(const QString &value)
-{
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-        return value.sliced(1, value.size() - 2);
-    return value;
-}
 
 // -1, 0, 1, or nothing when the two cannot be compared.
 std::optional<int> compare(const QJsonValue &value, const QString &text)
@@ -61,11 +28,10 @@ std::optional<int> compare(const QJsonValue &value, const QString &text)
         return (own > other) - (own < other);
     }
     case QJsonValue::Bool: {
-        if (text != QLatin1String("true") && text != QLatin1String("false"))
+        const std::optional<bool> other = QueryGrammar::readBoolean(text);
+        if (!other)
             return std::nullopt;
-        const int own = value.toBool() ? 1 : 0;
-        const int other = text == QLatin1String("true") ? 1 : 0;
-        return (own > other) - (own < other);
+        return int(value.toBool()) - int(*other);
     }
     default:
         return std::nullopt;
@@ -81,7 +47,7 @@ std::optional<ChangeFilter> ChangeFilter::parse(const QString &text)
         return filter;
     if (text.size() > maxFilterLength)
         return std::nullopt;
-    const std::optional<QStringList> parts = splitTopLevel(text);
+    const std::optional<QStringList> parts = QueryGrammar::splitTopLevel(text);
     if (!parts)
         return std::nullopt;
     for (const QString &part : *parts) {
@@ -93,30 +59,30 @@ std::optional<ChangeFilter> ChangeFilter::parse(const QString &text)
     return filter;
 }
 
+// `column=op.value`, the operators of Op only.
 std::optional<ChangeFilter::Condition> ChangeFilter::parseCondition(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)=(eq|neq|lt|lte|gt|gte|in)\\.(.*)$"),
-                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression columnName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     static const QHash<QString, Op> ops{{QStringLiteral("eq"), Op::Eq},   {QStringLiteral("neq"), Op::Neq},
                                         {QStringLiteral("lt"), Op::Lt},   {QStringLiteral("lte"), Op::Lte},
                                         {QStringLiteral("gt"), Op::Gt},   {QStringLiteral("gte"), Op::Gte},
                                         {QStringLiteral("in"), Op::In}};
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    const qsizetype equals = text.indexOf(u'=');
+    const QString column = text.left(equals);
+    if (equals < 0 || !columnName.match(column).hasMatch())
         return std::nullopt;
-    Condition condition{match.captured(1), ops.value(match.captured(2)), {}};
-    const QString value = match.captured(3);
+    const std::optional<QueryGrammar::Term> term = QueryGrammar::readTerm(text.mid(equals + 1));
+    if (!term || term->negated || !ops.contains(term->op))
+        return std::nullopt;
+    Condition condition{column, ops.value(term->op), {}};
     if (condition.op != Op::In) {
-        condition.values = {value};
+        condition.values = {term->operand};
         return condition;
     }
-    if (value.size() < 2 || !value.startsWith(QLatin1Char('(')) || !value.endsWith(QLatin1Char(')')))
-        return std::nullopt;
-    const std::optional<QStringList> items = splitTopLevel(QStringView(value).sliced(1, value.size() - 2));
+    const std::optional<QStringList> items = QueryGrammar::readList(term->operand);
     if (!items || items->size() > maxInValues)
         return std::nullopt;
-    for (const QString &item : *items)
-        condition.values.append(unquote(item));
+    condition.values = *items;
     return condition;
 }
 

@@ -3,9 +3,9 @@
 #include "platform/hosted/phoenix_frame.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/realtime_client.h"
-#include "jwt.h"
+#include "auth/jwt.h"
 #include "realtime/realtime_hub.h"
-#include "realtime_access.h"
+#include "realtime/realtime_access.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "server_fixture.h"
 
-#include "database.h"
+#include "database/database.h"
 #include "local_server.h"
-#include "schema.h"
+#include "database/schema.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

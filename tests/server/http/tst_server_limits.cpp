@@ -1,0 +1,419 @@
+#include "auth/auth_service.h"
+#include "database/database.h"
+#include "http_client.h"
+#include "local_server.h"
+#include "storage/storage_service.h"
+
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Server;
+
+namespace {
+
+const QString password = QStringLiteral("correct horse 42");
+
+//! One connection to the server spoken to in raw bytes.
+class RawConnection
+{
+public:
+    explicit RawConnection(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        (void)QTest::qWaitFor([&] { return open(); }, 5000);
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        (void)QTest::qWaitFor([&] { return m_socket.bytesToWrite() == 0 || !open(); }, 5000);
+    }
+    //! Reads what has arrived; true once a whole response (head and announced body) is here.
+    bool answered()
+    {
+        m_in += m_socket.readAll();
+        const qsizetype end = m_in.indexOf("\r\n\r\n");
+        return end > 0 && m_in.size() - end - 4 >= header("content-length").toLongLong();
+    }
+    bool waitForAnswer() { return QTest::qWaitFor([&] { return answered(); }, 20000); }
+    bool open() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+    int status() const { return m_in.mid(9, 3).toInt(); }
+    QJsonObject json() const { return QJsonDocument::fromJson(m_in.mid(m_in.indexOf("\r\n\r\n") + 4)).object(); }
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &line : m_in.left(m_in.indexOf("\r\n\r\n")).split('\n')) {
+            if (line.toLower().startsWith(name + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return {};
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_in;
+};
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestServerLimits : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void announcedBodyTooLarge_data();
+    void announcedBodyTooLarge();
+    void streamedBodyTooLarge_data();
+    void streamedBodyTooLarge();
+    void headTooLarge_data();
+    void headTooLarge();
+    void signInsHashOffTheEventLoop();
+    void attemptsAreLimited_data();
+    void attemptsAreLimited();
+    void signUpRefusesInvisibleCharacters_data();
+    void signUpRefusesInvisibleCharacters();
+    void tokenWithoutExpiryIsRefused_data();
+    void tokenWithoutExpiryIsRefused();
+    void doubledLeadingSlashReachesStorage();
+
+private:
+    int count(const QString &table) { return m_server.database().scalar("SELECT count(*) FROM " + table, {}).toInt(); }
+    //! The server still answers an ordinary read.
+    void verifyStillAnswers();
+    QByteArray head(const QByteArray &requestLine, const QByteArray &headers = {}) const;
+
+    QTemporaryDir m_dir;
+    LocalServer m_server;
+    QString m_userId;
+    QByteArray m_token;
+};
+
+void TestServerLimits::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_server.start(m_dir.path(), 0);
+    m_userId = m_server.createUser("member@acme.test", password);
+    HttpClient client(m_server.url(), m_server.anonKey());
+    QCOMPARE(client.signIn("member@acme.test", password).status, 200);
+    m_token = client.token();
+}
+
+void TestServerLimits::cleanup()
+{
+    m_server.auth().setAttemptLimits(AuthService::defaultPerEmail, AuthService::defaultPerClient);
+}
+
+void TestServerLimits::verifyStillAnswers()
+{
+    HttpClient client(m_server.url(), m_server.anonKey());
+    client.setToken(m_token);
+    QCOMPARE(client.get("/rest/v1/projects?select=id").status, 200);
+}
+
+QByteArray TestServerLimits::head(const QByteArray &requestLine, const QByteArray &headers) const
+{
+    return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + headers + "\r\n";
+}
+
+void TestServerLimits::announcedBodyTooLarge_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("member"); // of the error body, which names the service
+    QTest::addColumn<QString>("value");  // empty: any text
+
+    const QByteArray key = "apikey: " + m_server.anonKey() + "\r\n";
+    const qint64 huge = 1536LL * 1024 * 1024;
+    QTest::newRow("data service, no key") << QByteArray("/rest/v1/files") << QByteArray() << huge << "code" << "54000";
+    QTest::newRow("data service, a byte over 10 MiB") << QByteArray("/rest/v1/files") << key << LocalServer::maxBodySize + 1 << "code" << "54000";
+    QTest::newRow("doubled slash") << QByteArray("//rest/v1/files") << key << huge << "code" << "54000";
+    QTest::newRow("sign-up") << QByteArray("/auth/v1/signup") << key << huge << "code" << "54000";
+    QTest::newRow("web API") << QByteArray("/api/projects") << QByteArray() << huge << "error" << "";
+    QTest::newRow("storage") << QByteArray("/storage/v1/object/project-files/p/a.txt") << QByteArray() << huge << "message" << "";
+    QTest::newRow("nowhere") << QByteArray("/nowhere") << QByteArray() << huge << "message" << "";
+}
+
+void TestServerLimits::announcedBodyTooLarge()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, headers);
+    QFETCH(qint64, length);
+    QFETCH(QString, member);
+    QFETCH(QString, value);
+    const int files = count("files"), users = count("auth_users");
+
+    // Only the head and a few bytes go out: the refusal must not wait for the rest.
+    RawConnection connection(m_server.port());
+    connection.send(head("POST " + path, headers + "Content-Length: " + QByteArray::number(length) + "\r\n") + R"({"a")");
+    QVERIFY(connection.waitForAnswer());
+    QCOMPARE(connection.status(), 413);
+    const QJsonValue answer = connection.json().value(member);
+    QVERIFY2(answer.isString() && !answer.toString().isEmpty(), connection.json().keys().join(',').toUtf8());
+    if (!value.isEmpty())
+        QCOMPARE(answer.toString(), value);
+    QCOMPARE(connection.header("connection"), "close");
+    QCOMPARE(count("files"), files);
+    QCOMPARE(count("auth_users"), users);
+    verifyStillAnswers();
+}
+
+void TestServerLimits::streamedBodyTooLarge_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("data service") << QByteArray("/rest/v1/project_records");
+    QTest::newRow("sign-up") << QByteArray("/auth/v1/signup");
+}
+
+void TestServerLimits::streamedBodyTooLarge()
+{
+    QFETCH(QByteArray, path);
+    const int records = count("project_records"), users = count("auth_users");
+    RawConnection connection(m_server.port());
+    connection.send(head("POST " + path, "apikey: " + m_server.anonKey() + "\r\nTransfer-Encoding: chunked\r\n"));
+    const QByteArray chunk = QByteArray::number(1024 * 1024, 16) + "\r\n" + QByteArray(1024 * 1024, ' ') + "\r\n";
+    qint64 sent = 0;
+    // No last chunk ever comes: only the bytes received so far can refuse it.
+    while (connection.open() && !connection.answered() && sent < LocalServer::maxBodySize + 4 * chunk.size()) {
+        connection.send(chunk);
+        sent += chunk.size();
+    }
+    QVERIFY(connection.waitForAnswer());
+    QCOMPARE(connection.status(), 413);
+    QCOMPARE(connection.json().value("code").toString(), "54000");
+    QVERIFY(sent > LocalServer::maxBodySize);
+    QCOMPARE(connection.header("connection"), "close");
+    QCOMPARE(count("project_records"), records);
+    QCOMPARE(count("auth_users"), users);
+    verifyStillAnswers();
+}
+
+void TestServerLimits::headTooLarge_data()
+{
+    QTest::addColumn<int>("targetLength");
+    QTest::addColumn<int>("headerLength"); // of one more header's value
+    QTest::addColumn<bool>("headEnds"); // else the request stops after the longer of the two
+    QTest::addColumn<int>("status");    // 0: read as usual
+
+    const int line = int(HttpServer::maxRequestLineSize);
+    QTest::newRow("request line over the limit") << line << 0 << true << 414;
+    QTest::newRow("request line over the limit, no line end yet") << line + 1 << 0 << false << 414;
+    QTest::newRow("long request line within the limit") << line - 100 << 0 << true << 0;
+    QTest::newRow("headers without end") << 100 << 4 * line << false << 431;
+    QTest::newRow("long header within the limit") << 100 << line / 2 << true << 0;
+}
+
+void TestServerLimits::headTooLarge()
+{
+    QFETCH(int, targetLength);
+    QFETCH(int, headerLength);
+    QFETCH(bool, headEnds);
+    QFETCH(int, status);
+    QByteArray target = "/rest/v1/files?select=id&id=in.(";
+    for (int i = 0; target.size() < targetLength - 1; ++i)
+        target += QByteArray::number(i) + ',';
+    target.truncate(targetLength - 1);
+    target += ')';
+    QByteArray request = head("GET " + target, "apikey: " + m_server.anonKey() + "\r\nX-Note: " + QByteArray(headerLength, 'n') + "\r\n");
+    if (!headEnds)
+        request.truncate(targetLength > headerLength ? 4 + target.size() : request.size() - 4);
+
+    RawConnection connection(m_server.port());
+    connection.send(request);
+    QVERIFY(connection.waitForAnswer());
+    if (status != 0) {
+        QCOMPARE(connection.status(), status);
+        QVERIFY(!connection.json().value("message").toString().isEmpty());
+        QCOMPARE(connection.header("connection"), "close");
+    } else {
+        QVERIFY(connection.status() != 414 && connection.status() != 431);
+    }
+    verifyStillAnswers();
+}
+
+void TestServerLimits::signInsHashOffTheEventLoop()
+{
+    const QByteArray signIn = head("POST /auth/v1/token?grant_type=password",
+                                   "apikey: " + m_server.anonKey() + "\r\nX-Supabase-Api-Version: 2024-01-01\r\nContent-Length: ");
+    const QByteArray wrong = compact({{"email", "member@acme.test"}, {"password", "not the password"}});
+    QList<std::shared_ptr<RawConnection>> signIns;
+    for (int i = 0; i < 10; ++i) {
+        signIns.append(std::make_shared<RawConnection>(m_server.port()));
+        signIns.last()->send(QByteArray(signIn).insert(signIn.size() - 2, QByteArray::number(wrong.size()) + "\r\n") + wrong);
+    }
+    RawConnection read(m_server.port());
+    read.send(head("GET /rest/v1/projects?select=id", "apikey: " + m_server.anonKey() + "\r\n"));
+    QVERIFY(read.waitForAnswer());
+    QCOMPARE(read.status(), 200);
+    // Answers written before the read's would have arrived with it.
+    QCoreApplication::processEvents();
+    const auto answered = std::count_if(signIns.begin(), signIns.end(), [](const auto &c) { return c->answered(); });
+    QVERIFY2(answered < signIns.size(), "every sign-in was answered before a read that came after them");
+    for (const auto &connection : std::as_const(signIns)) {
+        QVERIFY(connection->waitForAnswer());
+        QCOMPARE(connection->status(), 400);
+        QCOMPARE(connection->json().value("code").toString(), "invalid_credentials");
+    }
+}
+
+void TestServerLimits::attemptsAreLimited_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("perEmail");
+    QTest::addColumn<int>("perClient");
+    QTest::addColumn<QStringList>("emails"); // one attempt each, in order
+    QTest::addColumn<QList<int>>("statuses");
+
+    QTest::newRow("sign-ins to one address") << "sign-in" << 3 << 100 << QStringList{"member", "member", "Member", "member", "nobody"}
+                                             << QList<int>{200, 200, 200, 429, 400};
+    QTest::newRow("sign-ins from one client") << "sign-in" << 100 << 3 << QStringList{"member", "a", "b", "member"}
+                                              << QList<int>{200, 400, 400, 429};
+    QTest::newRow("sign-ups of one address") << "sign-up" << 2 << 100 << QStringList{"new1", "new1", "new1", "new2"}
+                                             << QList<int>{200, 422, 429, 200};
+    QTest::newRow("sign-ups from one client") << "sign-up" << 100 << 2 << QStringList{"new3", "new4", "new5"}
+                                              << QList<int>{200, 200, 429};
+    QTest::newRow("the site's sign-up form") << "form" << 100 << 2 << QStringList{"new6", "new7", "new8"}
+                                             << QList<int>{201, 201, 429};
+}
+
+void TestServerLimits::attemptsAreLimited()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, perEmail);
+    QFETCH(int, perClient);
+    QFETCH(QStringList, emails);
+    QFETCH(QList<int>, statuses);
+    m_server.auth().setAttemptLimits({perEmail, std::chrono::hours(1)}, {perClient, std::chrono::hours(1)});
+    HttpClient client(m_server.url(), m_server.anonKey());
+    for (qsizetype i = 0; i < emails.size(); ++i) {
+        const QString email = emails[i] + "@acme.test";
+        const int users = count("auth_users"), sessions = count("auth_sessions");
+        const HttpClient::Reply reply =
+            kind == "sign-in" ? client.signIn(email, password)
+            : kind == "sign-up"
+                ? client.send("POST", "/auth/v1/signup", compact({{"email", email}, {"password", password}}),
+                              {{"X-Supabase-Api-Version", "2024-01-01"}})
+                : client.send("POST", "/login/signup", "email=" + email.toUtf8() + "&password=" + password.toUtf8(),
+                              {{"Content-Type", "application/x-www-form-urlencoded"}});
+        QCOMPARE(reply.status, statuses[i]);
+        if (reply.status == 429) {
+            if (kind == "form") {
+                QVERIFY(reply.body.contains("Request rate limit reached"));
+            } else {
+                QCOMPARE(reply.code(), "over_request_rate_limit");
+                QCOMPARE(reply.header("x-sb-error-code"), "over_request_rate_limit");
+            }
+            QCOMPARE(count("auth_users"), users);
+            QCOMPARE(count("auth_sessions"), sessions);
+        }
+    }
+    verifyStillAnswers();
+}
+
+void TestServerLimits::signUpRefusesInvisibleCharacters_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("status");
+    QTest::newRow("NUL") << QString("ab%1@acme.test").arg(QChar(0)) << 400;
+    QTest::newRow("bell") << "a\u0007b@acme.test" << 400;
+    QTest::newRow("C1 control") << "a\u0085b@acme.test" << 400;
+    QTest::newRow("zero-width space") << "ab\u200B@acme.test" << 400;
+    QTest::newRow("zero-width joiner") << "a\u200Db@acme.test" << 400;
+    QTest::newRow("soft hyphen") << "a\u00ADb@acme.test" << 400;
+    QTest::newRow("byte order mark") << "a\uFEFFb@acme.test" << 400;
+    QTest::newRow("right-to-left override") << "ab@acme\u202E.test" << 400;
+    QTest::newRow("no-break space") << "a\u00A0b@acme.test" << 400;
+    QTest::newRow("Hangul filler") << "a\u3164b@acme.test" << 400;
+    QTest::newRow("variation selector") << "a\uFE0Fb@acme.test" << 400;
+    QTest::newRow("tag character") << "ab@acme.test\U000E0041" << 400;
+    QTest::newRow("letters with accents") << "zo\u00EB@ex\u00E4mple.test" << 200;
+}
+
+void TestServerLimits::signUpRefusesInvisibleCharacters()
+{
+    QFETCH(QString, email);
+    QFETCH(int, status);
+    const int users = count("auth_users");
+    HttpClient client(m_server.url(), m_server.anonKey());
+    const HttpClient::Reply reply = client.send("POST", "/auth/v1/signup", compact({{"email", email}, {"password", password}}),
+                                                {{"X-Supabase-Api-Version", "2024-01-01"}});
+    QCOMPARE(reply.status, status);
+    if (status == 400) {
+        QCOMPARE(reply.code(), "validation_failed");
+        QCOMPARE(count("auth_users"), users);
+    } else {
+        QCOMPARE(count("auth_users"), users + 1);
+    }
+    verifyStillAnswers();
+}
+
+void TestServerLimits::tokenWithoutExpiryIsRefused_data()
+{
+    QTest::addColumn<QJsonValue>("exp");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code"); // empty: a web-API error
+
+    const QJsonValue none = QJsonValue::Undefined;
+    const QJsonValue text = QStringLiteral("4102444800");
+    QTest::newRow("data service, no exp") << none << QByteArray("GET") << "/rest/v1/projects?select=id" << 401 << "PGRST301";
+    QTest::newRow("data service, exp as text") << text << QByteArray("GET") << "/rest/v1/projects?select=id" << 401 << "PGRST301";
+    QTest::newRow("auth, no exp") << none << QByteArray("GET") << "/auth/v1/user" << 403 << "bad_jwt";
+    QTest::newRow("auth sign-out, exp as text") << text << QByteArray("POST") << "/auth/v1/logout?scope=global" << 403 << "bad_jwt";
+    QTest::newRow("web API, no exp") << none << QByteArray("POST") << "/api/projects" << 401 << "";
+    QTest::newRow("web API, exp as text") << text << QByteArray("POST") << "/api/projects" << 401 << "";
+}
+
+void TestServerLimits::tokenWithoutExpiryIsRefused()
+{
+    QFETCH(QJsonValue, exp);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    const int projects = count("projects"), sessions = count("auth_sessions");
+    QJsonObject claims = QJsonDocument::fromJson(QByteArray::fromBase64(m_token.split('.')[1], QByteArray::Base64UrlEncoding)).object();
+    claims.remove("exp");
+    if (!exp.isUndefined())
+        claims.insert("exp", exp);
+    HttpClient client(m_server.url(), m_server.anonKey());
+    client.setToken(m_server.auth().jwt().sign(claims));
+    const HttpClient::Reply reply = client.send(method, path, compact({{"name", "Forever"}}),
+                                                {{"X-Supabase-Api-Version", "2024-01-01"}});
+    QCOMPARE(reply.status, status);
+    if (code.isEmpty())
+        QVERIFY(!reply.json().object().value("error").toString().isEmpty());
+    else
+        QCOMPARE(reply.code(), code);
+    QCOMPARE(count("projects"), projects);
+    QCOMPARE(count("auth_sessions"), sessions);
+    verifyStillAnswers();
+}
+
+void TestServerLimits::doubledLeadingSlashReachesStorage()
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(32, 'p');
+    const QString key = m_userId + "/photo.png";
+    m_server.storage().store("avatars", key, "image/png", png, "3600", m_userId);
+    // Public image addresses are built from a base address that may end in a slash.
+    RawConnection connection(m_server.port());
+    connection.send(head("GET //storage/v1/object/public/avatars/" + key.toUtf8()));
+    QVERIFY(connection.waitForAnswer());
+    QCOMPARE(connection.status(), 200);
+    QCOMPARE(connection.header("content-type"), "image/png");
+}
+
+QTEST_GUILESS_MAIN(TestServerLimits)
+#include "tst_server_limits.moc"
