@@ -296,6 +296,43 @@ private Q_SLOTS:
         QVERIFY(near(pixel(&button, inside), over(m_styles.colors[Token::brand], 0.45, white)));
     }
 
+    void focusRingOnlyFromTheKeyboard_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("tab") << Qt::TabFocusReason << true;
+        QTest::newRow("back tab") << Qt::BacktabFocusReason << true;
+        QTest::newRow("shortcut") << Qt::ShortcutFocusReason << true;
+        QTest::newRow("click") << Qt::MouseFocusReason << false;
+        QTest::newRow("window activated") << Qt::ActiveWindowFocusReason << false;
+    }
+
+    void focusRingOnlyFromTheKeyboard()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(bool, ring);
+        QWidget window;
+        auto *other = new LimeButton(m_styles.lime, QStringLiteral("Other"), &window);
+        auto *button = new LimeButton(m_styles.lime, QStringLiteral("Create project"), &window);
+        other->setGeometry(0, 60, 100, 38);
+        button->setGeometry(0, 0, 160, 38);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::TabFocusReason);
+        const QPoint edge(button->width() / 2, 1);
+        QCOMPARE(pixel(button, edge), m_styles.colors[Token::brand]);
+
+        button->setFocus(reason);
+        QTRY_VERIFY(button->hasFocus());
+        QCOMPARE(button->showsFocus(), ring);
+        QCOMPARE(pixel(button, edge), ring ? m_styles.lime.focusRing : m_styles.colors[Token::brand]);
+
+        // The ring goes with the focus.
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!button->hasFocus());
+        QCOMPARE(pixel(button, edge), m_styles.colors[Token::brand]);
+    }
+
     void hoverButtonHighlightsUnderThePointer()
     {
         HoverButton button(m_styles.hover, QIcon(), QStringLiteral("Dark"));

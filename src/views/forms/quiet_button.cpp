@@ -1,12 +1,11 @@
 #include "views/forms/quiet_button.h"
 
 #include "views/style/styles.h"
-#include "views/theme/focus_p.h"
 
 #include <QPainter>
 
 QuietButton::QuietButton(const QuietButtonStyle &style, const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_style(style)
 {
     setText(text);
@@ -26,24 +25,9 @@ QSize QuietButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void QuietButton::focusInEvent(QFocusEvent *event)
+FocusRing QuietButton::focusRing() const
 {
-    m_keyboardFocus = keyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void QuietButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void QuietButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    return {m_style.focusRing, m_style.borderWidth, m_style.radius};
 }
 
 void QuietButton::paintEvent(QPaintEvent *)
@@ -55,8 +39,7 @@ void QuietButton::paintEvent(QPaintEvent *)
 
     const qreal inset = m_style.borderWidth / 2;
     const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const bool focusMark = hasFocus() && m_keyboardFocus;
-    painter.setPen(QPen(focusMark ? m_style.focusRing : m_style.border, m_style.borderWidth));
+    painter.setPen(QPen(m_style.border, m_style.borderWidth));
     painter.setBrush(isEnabled() && isHighlighted() ? m_style.hover : m_style.fill);
     painter.drawRoundedRect(shape, m_style.radius, m_style.radius);
 

@@ -37,6 +37,8 @@ struct DeskButtonStyle
     qreal radius = 7;
     int iconFrame = 26;
     qreal iconRadius = 6;
+    QColor focusRing;         // around the button focused from the keyboard
+    qreal focusWidth = 2;
 };
 
 struct DeskBarStyle

@@ -1,13 +1,12 @@
 #include "views/theme/lime_button.h"
 
 #include "views/style/styles.h"
-#include "views/theme/focus_p.h"
 #include "views/theme/spinner.h"
 
 #include <QPainter>
 
 LimeButton::LimeButton(const LimeButtonStyle &style, const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_style(style)
     , m_spinner(new Spinner(style.spinner, style.spinnerSize, this))
 {
@@ -44,15 +43,9 @@ QSize LimeButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void LimeButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = keyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
 void LimeButton::resizeEvent(QResizeEvent *event)
 {
-    QAbstractButton::resizeEvent(event);
+    PaintedButton::resizeEvent(event);
     placeSpinner();
 }
 
@@ -61,6 +54,11 @@ void LimeButton::placeSpinner()
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const int content = textWidth + m_style.spinnerSize + m_style.spinnerGap;
     m_spinner->move((width() - content) / 2, (height() - m_style.spinnerSize) / 2);
+}
+
+FocusRing LimeButton::focusRing() const
+{
+    return {m_style.focusRing, 2, m_style.radius - 1};
 }
 
 void LimeButton::paintEvent(QPaintEvent *)
@@ -77,12 +75,6 @@ void LimeButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);
-
-    if (hasFocus() && m_keyboardFocus) {
-        painter.setPen(QPen(m_style.focusRing, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_style.radius - 1, m_style.radius - 1);
-    }
 
     QRect label = rect();
     if (m_busy)

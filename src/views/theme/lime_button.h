@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/theme/painted_button.h"
 
 class Spinner;
 struct LimeButtonStyle;
 
 //! The primary button: a dark label on a lime rounded rectangle, at 80 % while
 //! pressed and 45 % while disabled. When busy it shows a spinner before the label.
-class LimeButton : public QAbstractButton
+class LimeButton : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -21,8 +21,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -31,5 +31,4 @@ private:
     const LimeButtonStyle &m_style;
     Spinner *m_spinner;
     bool m_busy = false;
-    bool m_keyboardFocus = false;
 };
