@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class DeskState;
 class DeskTab;
 class QHBoxLayout;
@@ -12,7 +14,9 @@ class QToolButton;
 struct DeskStyles;
 
 //! The row of editor tabs: the pinned Home tab, one tab per open pick whose file is in
-//! the tree, and the "+" menu, all scrolling sideways together.
+//! the tree, and the "+" menu, all scrolling sideways together. The active tab is
+//! scrolled into view whenever it changes, and an edge fades where more tabs lie
+//! beyond it.
 class TabStrip : public QWidget
 {
     Q_OBJECT
@@ -22,6 +26,9 @@ public:
     //! The tabs as drawn, Home first.
     QList<DeskTab *> tabWidgets() const { return m_tabs; }
     QToolButton *plusButton() const { return m_plus; }
+    //! Whether tabs lie beyond the leading or the trailing edge, faded there.
+    bool moreBefore() const;
+    bool moreAfter() const;
 
     static QString viewTitle(const QString &name);
     static QString viewSymbol(const QString &name);
@@ -30,9 +37,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     //! An ordinary mouse wheel scrolls the tabs sideways.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
+    void showActive();
+    void placeFades();
 
     DeskState &m_desk;
     const DeskStyles &m_styles;
@@ -42,4 +52,7 @@ private:
     QToolButton *m_plus;
     QList<DeskTab *> m_tabs;
     QList<Pick> m_picks; // what each tab stands for, in the same order
+    std::optional<Pick> m_shownActive; // the active pick last scrolled into view
+    QWidget *m_fadeBefore;
+    QWidget *m_fadeAfter;
 };

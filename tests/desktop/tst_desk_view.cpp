@@ -196,6 +196,26 @@ void TestDeskView::opensLandsAndApproves()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(scroll->viewport(), &wheel);
     QVERIFY(scroll->horizontalScrollBar()->value() > 0);
+    QVERIFY(narrow.moreBefore());
+
+    // A tab made active out of sight scrolls into view; the edges fade where more tabs lie.
+    const auto inView = [&](DeskTab *tab) {
+        const int left = tab->mapTo(scroll->viewport(), QPoint()).x();
+        return left >= 0 && left + tab->width() <= scroll->viewport()->width();
+    };
+    state.setActive(Pick::home());
+    QVERIFY(inView(narrow.tabWidgets().first()));
+    QVERIFY(!narrow.moreBefore());
+    QVERIFY(narrow.moreAfter());
+    state.setActive(Pick::file("brief"));
+    QVERIFY(inView(narrow.tabWidgets().last()));
+    QVERIFY(narrow.moreBefore());
+    state.show(QStringLiteral("sprints"));
+    QCOMPARE(narrow.tabWidgets().last()->title(), QStringLiteral("Sprints"));
+    QVERIFY(inView(narrow.tabWidgets().last()));
+    QVERIFY(narrow.moreBefore());
+    state.closeTab(Pick::view("sprints"));
+    state.setActive(Pick::file("brief"));
 
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);

@@ -47,6 +47,7 @@ struct DeskBarStyle
     int tabStripHeight = 40;
     QSize plusFrame{34, 40};
     int plusSize = 11;
+    int tabFade = 24;         // the fade over an edge with more tabs beyond
     // breadcrumb and version bar
     int crumbHeight = 40;
     int crumbSpacing = 6;
