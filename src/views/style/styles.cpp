@@ -52,9 +52,6 @@ SignInStyle signInStyle(const Tokens &c)
     s.muted = c[Token::muted];
     s.brand = c[Token::brand];
     s.onBrand = c[Token::onBrand];
-    s.fieldFill = c[Token::bg];
-    s.fieldBorder = c[Token::lineStrong];
-    s.fieldFocusBorder = c[Token::muted];
     s.focusRing = faded(c[Token::muted], 0.25);
     s.errorFill = faded(c[Token::stRed], 0.10);
     s.errorBorder = faded(c[Token::stRed], 0.30);
@@ -65,11 +62,27 @@ SignInStyle signInStyle(const Tokens &c)
     s.label = textFont(13, QFont::Medium);
     s.forgot = textFont(12.5, QFont::Normal);
     s.error = textFont(13, QFont::Normal);
-    s.button = textFont(14, QFont::Medium);
-    s.field = textFont(14, QFont::Normal);
     s.signUp = textFont(13.5, QFont::Normal);
     s.signUpLink = textFont(13.5, QFont::Medium);
-    s.spinner.color = c[Token::onBrand];
+    s.input.text = c[Token::ink];
+    s.input.fill = c[Token::bg];
+    s.input.outline = c[Token::lineStrong];
+    s.input.focusOutline = c[Token::muted];
+    s.input.placeholder = c[Token::muted];
+    s.input.font = textFont(14, QFont::Normal);
+    s.input.padding = QMargins(10, 0, 10, 0);
+    s.input.height = 44;
+    s.input.focusOutlineWidth = s.input.outlineWidth;
+    s.submit.fill = c[Token::brand];
+    s.submit.label = c[Token::onBrand];
+    s.submit.focusRing = c[Token::onBrand];
+    s.submit.font = textFont(14, QFont::Medium);
+    s.submit.height = 44;
+    s.submit.pressedOpacity = 1;
+    s.submit.disabledOpacity = 0.5;
+    s.submit.busyOpacity = 1;
+    s.submit.spinnerSize = 14;
+    s.submit.spinner.color = c[Token::onBrand];
     return s;
 }
 

@@ -70,8 +70,10 @@ struct LimeButtonStyle
     qreal radius = 10;
     qreal pressedOpacity = 0.8;
     qreal disabledOpacity = 0.45;
-    int spinnerGap = 6;
+    qreal busyOpacity = 0.45; // busy is disabled too, but may keep its colour
+    int spinnerGap = 6;       // also between the label and a trailing icon
     int spinnerSize = 12;
+    int iconSize = 13;
     SpinnerStyle spinner;     // shown beside the label while busy
 };
 
@@ -158,6 +160,22 @@ struct BrandFonts
     QFont headingItalic;
 };
 
+struct FieldStyle
+{
+    QColor text;
+    QColor fill;
+    QColor outline;
+    QColor focusOutline;
+    QColor placeholder;
+    QFont font;
+    QMargins padding;
+    int height = 46;          // fixed for a line, the minimum for an area
+    qreal radius = 10;
+    qreal outlineWidth = 1;
+    qreal focusOutlineWidth = 1.5;
+    int lineSpacing = 0;      // extra pixels between the lines of an area
+};
+
 //! The sign-in screen: the form column, its fields, the error banner and the button.
 struct SignInStyle
 {
@@ -168,9 +186,6 @@ struct SignInStyle
     QColor muted;
     QColor brand;
     QColor onBrand;
-    QColor fieldFill;
-    QColor fieldBorder;
-    QColor fieldFocusBorder;
     QColor focusRing;         // muted at 25 %
     QColor errorFill;         // stRed at 10 %
     QColor errorBorder;       // stRed at 30 %
@@ -182,8 +197,6 @@ struct SignInStyle
     QFont label;
     QFont forgot;
     QFont error;
-    QFont button;
-    QFont field;
     QFont signUp;
     QFont signUpLink;
     int wideFrom = 1024;      // the screen's width at which the brand panel shows
@@ -204,21 +217,13 @@ struct SignInStyle
     int errorPaddingY = 8;
     qreal errorRadius = 6;
     int buttonTop = 4;
-    int buttonHeight = 44;
-    qreal buttonRadius = 10;
-    int buttonGap = 6;
-    int buttonSpinner = 14;
-    int arrowSize = 13;
-    qreal emptyOpacity = 0.5;
-    int fieldPaddingX = 10;
-    int fieldHeight = 44;
-    qreal fieldRadius = 10;
     qreal ringWidth = 3;
     qreal ringGrow = 2;
     int signUpSpacing = 4;
     int underlineHeight = 2;
     int underlineDrop = 4;
-    SpinnerStyle spinner;
+    FieldStyle input;
+    LimeButtonStyle submit;   // full width, an arrow after the label while idle
 };
 
 //! The brand half of the wide sign-in screen.
@@ -341,22 +346,6 @@ struct LabeledStyle
 };
 
 //! The chrome of a single-line or multi-line text field.
-struct FieldStyle
-{
-    QColor text;
-    QColor fill;
-    QColor outline;
-    QColor focusOutline;
-    QColor placeholder;
-    QFont font;
-    QMargins padding;
-    int height = 46;          // fixed for a line, the minimum for an area
-    qreal radius = 10;
-    qreal outlineWidth = 1;
-    qreal focusOutlineWidth = 1.5;
-    int lineSpacing = 0;      // extra pixels between the lines of an area
-};
-
 //! The per-type preview of a local file, and the card shown when no preview fits.
 struct PreviewStyle
 {

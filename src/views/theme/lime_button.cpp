@@ -30,12 +30,26 @@ void LimeButton::setBusy(bool busy)
     update();
 }
 
-QSize LimeButton::sizeHint() const
+void LimeButton::setTrailingIcon(const QIcon &icon)
+{
+    m_trailing = icon;
+    updateGeometry();
+    update();
+}
+
+int LimeButton::contentWidth() const
 {
     int content = fontMetrics().horizontalAdvance(text());
     if (m_busy)
         content += m_style.spinnerSize + m_style.spinnerGap;
-    return {content + 2 * m_style.paddingX, m_style.height};
+    else if (!m_trailing.isNull())
+        content += m_style.spinnerGap + m_style.iconSize;
+    return content;
+}
+
+QSize LimeButton::sizeHint() const
+{
+    return {contentWidth() + 2 * m_style.paddingX, m_style.height};
 }
 
 QSize LimeButton::minimumSizeHint() const
@@ -51,9 +65,7 @@ void LimeButton::resizeEvent(QResizeEvent *event)
 
 void LimeButton::placeSpinner()
 {
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    const int content = textWidth + m_style.spinnerSize + m_style.spinnerGap;
-    m_spinner->move((width() - content) / 2, (height() - m_style.spinnerSize) / 2);
+    m_spinner->move((width() - contentWidth()) / 2, (height() - m_style.spinnerSize) / 2);
 }
 
 FocusRing LimeButton::focusRing() const
@@ -67,7 +79,7 @@ void LimeButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     // Disabled: the whole button, label and fill, is faded; it never shows pressed.
     if (!isEnabled())
-        painter.setOpacity(m_style.disabledOpacity);
+        painter.setOpacity(m_busy ? m_style.busyOpacity : m_style.disabledOpacity);
 
     QColor fill = m_style.fill;
     if (isEnabled() && isDown())
@@ -76,9 +88,18 @@ void LimeButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);
 
-    QRect label = rect();
-    if (m_busy)
-        label.setLeft(m_spinner->geometry().right() + 1 + m_style.spinnerGap);
     painter.setPen(m_style.label);
-    painter.drawText(label, m_busy ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter, text());
+    if (!m_busy && m_trailing.isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    int x = (width() - contentWidth()) / 2;
+    if (m_busy)
+        x = m_spinner->geometry().right() + 1 + m_style.spinnerGap;
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignCenter, text());
+    if (!m_busy) {
+        x += textWidth + m_style.spinnerGap;
+        m_trailing.paint(&painter, QRect(x, (height() - m_style.iconSize) / 2, m_style.iconSize, m_style.iconSize));
+    }
 }
