@@ -179,14 +179,14 @@ void DeskTab::mouseReleaseEvent(QMouseEvent *event)
     PaintedButton::mouseReleaseEvent(event);
 }
 
-Segment::Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
+VersionSegment::VersionSegment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
     : PaintedButton(parent), m_styles(styles), m_on(on), m_draft(draft)
 {
     setText(title);
     setCursor(Qt::ArrowCursor);
 }
 
-void Segment::set(const QString &title, bool on, bool draft)
+void VersionSegment::set(const QString &title, bool on, bool draft)
 {
     setText(title);
     m_on = on;
@@ -194,18 +194,18 @@ void Segment::set(const QString &title, bool on, bool draft)
     update();
 }
 
-QSize Segment::sizeHint() const
+QSize VersionSegment::sizeHint() const
 {
     const DeskButtonStyle &s = m_styles.button;
     return {QFontMetrics(s.font).horizontalAdvance(text()) + 2 * s.segmentPaddingX, s.height};
 }
 
-FocusRing Segment::focusRing() const
+FocusRing VersionSegment::focusRing() const
 {
     return deskFocusRing(m_styles, 0);
 }
 
-void Segment::paintEvent(QPaintEvent *)
+void VersionSegment::paintEvent(QPaintEvent *)
 {
     const Tokens &c = m_styles.colors;
     QPainter painter(this);

@@ -56,11 +56,11 @@ private:
 };
 
 //! One choice of the version switcher: amber for a draft, on the hover colour when on.
-class Segment : public PaintedButton
+class VersionSegment : public PaintedButton
 {
     Q_OBJECT
 public:
-    Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent = nullptr);
+    VersionSegment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent = nullptr);
 
     void set(const QString &title, bool on, bool draft);
     bool isOn() const { return m_on; }

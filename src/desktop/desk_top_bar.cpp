@@ -8,6 +8,7 @@
 #include "desktop/desk_state.h"
 #include "views/style/desk_styles.h"
 #include "views/theme/icon.h"
+#include "views/theme/layout_button.h"
 #include "views/theme/project_tile.h"
 #include "views/theme/theme.h"
 #include "views/theme/plain_text.h"
@@ -38,20 +39,19 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     return label;
 }
 
-//! A button whose label is a row of child widgets; with a hover colour it fills its
-//! rounded rectangle while the pointer is over it.
-class RowButton : public PaintedButton
+//! A top-bar button whose face is a row of child widgets; with a hover colour it fills
+//! its rounded rectangle while the pointer is over it.
+class CrumbButton : public LayoutButton
 {
 public:
-    RowButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
-        : PaintedButton(parent), m_styles(styles), m_hoverToken(hover)
+    CrumbButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
+        : LayoutButton(parent), m_styles(styles), m_hoverToken(hover)
     {
         setCursor(Qt::ArrowCursor);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(0, 0, 0, 0);
     }
     QHBoxLayout *row() const { return m_row; }
-    QSize sizeHint() const override { return m_row->sizeHint(); }
 
 protected:
     FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.chatRadius); }
@@ -208,7 +208,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     layout->setContentsMargins(s.leading, 0, s.trailing, styles.line);
     layout->setSpacing(s.spacing);
 
-    auto *mark = new RowButton(styles, std::nullopt, this);
+    auto *mark = new CrumbButton(styles, std::nullopt, this);
     mark->row()->setSpacing(s.markGap);
     mark->row()->addWidget(new VantolyMark(theme.styles().mark, s.markSize, mark));
     mark->row()->addWidget(plainLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
@@ -222,7 +222,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     slash();
 
     if (const std::optional<Workspace> workspace = account.workspace(project)) {
-        auto *crumb = new RowButton(styles, Token::hover, this);
+        auto *crumb = new CrumbButton(styles, Token::hover, this);
         crumb->row()->setSpacing(s.crumbGap);
         crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
         crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,

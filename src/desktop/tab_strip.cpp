@@ -201,26 +201,26 @@ void TabStrip::refresh()
 {
     struct Entry
     {
-        Pick pick;
+        ProjectPick pick;
         QString title;
         QString symbol;
         bool dot = false;
     };
-    QList<Entry> entries{{Pick::home(), tr("Home"), QStringLiteral("house")}};
+    QList<Entry> entries{{ProjectPick::home(), tr("Home"), QStringLiteral("house")}};
     const ProjectModel &model = m_desk.model();
-    for (const Pick &pick : m_desk.tabs()) {
+    for (const ProjectPick &pick : m_desk.tabs()) {
         switch (pick.kind()) {
-        case Pick::Kind::file: {
+        case ProjectPick::Kind::file: {
             const auto row = model.files().constFind(pick.text());
             if (row != model.files().cend())
                 entries.append({pick, row->name, FileIcon::symbol(&*row),
                                 fileMark(model.versions().value(pick.text())).has_value()});
             break;
         }
-        case Pick::Kind::view:
+        case ProjectPick::Kind::view:
             entries.append({pick, viewTitle(pick.text()), viewSymbol(pick.text())});
             break;
-        case Pick::Kind::home:
+        case ProjectPick::Kind::home:
             break;
         }
     }
@@ -255,7 +255,7 @@ void TabStrip::refresh()
         tab->setTitle(entry.title, entry.symbol);
         tab->setOn(m_desk.active() == entry.pick);
         tab->setDot(entry.dot);
-        tab->setPinned(entry.pick.kind() == Pick::Kind::home);
+        tab->setPinned(entry.pick.kind() == ProjectPick::Kind::home);
         m_picks.append(entry.pick);
     }
     if (m_shownActive != m_desk.active())

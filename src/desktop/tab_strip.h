@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/project/pick.h"
+#include "views/project/project_pick.h"
 
 #include <QWidget>
 
@@ -51,8 +51,8 @@ private:
     QHBoxLayout *m_layout;
     QToolButton *m_plus;
     QList<DeskTab *> m_tabs;
-    QList<Pick> m_picks; // what each tab stands for, in the same order
-    std::optional<Pick> m_shownActive; // the active pick last scrolled into view
+    QList<ProjectPick> m_picks; // what each tab stands for, in the same order
+    std::optional<ProjectPick> m_shownActive; // the active pick last scrolled into view
     QWidget *m_fadeBefore;
     QWidget *m_fadeAfter;
 };

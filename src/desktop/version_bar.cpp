@@ -176,14 +176,14 @@ void VersionBar::refresh()
     // Segments are reused in order, as the tabs are; one past the end goes once its
     // own click is over.
     while (m_segments.size() > m_state.segments.size()) {
-        Segment *segment = m_segments.takeLast();
+        VersionSegment *segment = m_segments.takeLast();
         m_switcher->layout()->removeWidget(segment);
         segment->hide();
         segment->deleteLater();
     }
     while (m_segments.size() < m_state.segments.size()) {
-        auto *button = new Segment(m_styles, QString(), false, false, m_switcher);
-        connect(button, &Segment::clicked, this, [this, button] {
+        auto *button = new VersionSegment(m_styles, QString(), false, false, m_switcher);
+        connect(button, &VersionSegment::clicked, this, [this, button] {
             if (const qsizetype i = m_segments.indexOf(button); i >= 0 && i < m_state.segments.size())
                 m_desk.setShown(m_fileId, m_state.segments.at(i).v);
         });

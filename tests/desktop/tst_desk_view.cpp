@@ -173,7 +173,7 @@ void TestDeskView::opensLandsAndApproves()
     QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 drafts open"));
     QCOMPARE(desk->statusBar()->waitingText(), QStringLiteral("1 draft waiting on you"));
     QCOMPARE(state.expanded(), QSet<QString>{"docs"});
-    QCOMPARE(state.active(), Pick::file("brief"));
+    QCOMPARE(state.active(), ProjectPick::file("brief"));
 
     // The tab strip: Home, the product owner's views, then the file with its draft dot.
     QStringList titles;
@@ -203,19 +203,19 @@ void TestDeskView::opensLandsAndApproves()
         const int left = tab->mapTo(scroll->viewport(), QPoint()).x();
         return left >= 0 && left + tab->width() <= scroll->viewport()->width();
     };
-    state.setActive(Pick::home());
+    state.setActive(ProjectPick::home());
     QVERIFY(inView(narrow.tabWidgets().first()));
     QVERIFY(!narrow.moreBefore());
     QVERIFY(narrow.moreAfter());
-    state.setActive(Pick::file("brief"));
+    state.setActive(ProjectPick::file("brief"));
     QVERIFY(inView(narrow.tabWidgets().last()));
     QVERIFY(narrow.moreBefore());
     state.show(QStringLiteral("sprints"));
     QCOMPARE(narrow.tabWidgets().last()->title(), QStringLiteral("Sprints"));
     QVERIFY(inView(narrow.tabWidgets().last()));
     QVERIFY(narrow.moreBefore());
-    state.closeTab(Pick::view("sprints"));
-    state.setActive(Pick::file("brief"));
+    state.closeTab(ProjectPick::view("sprints"));
+    state.setActive(ProjectPick::file("brief"));
 
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);
@@ -226,7 +226,7 @@ void TestDeskView::opensLandsAndApproves()
     desk->palette()->submit();
     QTRY_VERIFY(!desk->palette());
     QVERIFY(!state.palette());
-    QCOMPARE(state.active(), Pick::file("api"));
+    QCOMPARE(state.active(), ProjectPick::file("api"));
     QCOMPARE(state.expanded(), (QSet<QString>{"docs", "specs"}));
 
     // A command from the palette.
@@ -234,7 +234,7 @@ void TestDeskView::opensLandsAndApproves()
     desk->palette()->field()->setText(QStringLiteral("sprints"));
     desk->palette()->submit();
     QTRY_VERIFY(!desk->palette());
-    QCOMPARE(state.active(), Pick::view("sprints"));
+    QCOMPARE(state.active(), ProjectPick::view("sprints"));
 
     // Approving the brief's draft: the bar's button goes, and the counts fall when the
     // project channel brings the approved version back.
@@ -261,12 +261,12 @@ void TestDeskView::opensLandsAndApproves()
     QVERIFY(!tabsBefore.at(3)->hasDot());
 
     // With a tab closed, the tabs after it stand for the picks that moved up.
-    state.closeTab(Pick::file("api"));
+    state.closeTab(ProjectPick::file("api"));
     const QList<DeskTab *> tabs = desk->editor()->tabStrip()->tabWidgets();
     QCOMPARE(tabs.size(), 5);
     QCOMPARE(tabs.last()->title(), QStringLiteral("Sprints"));
     QTest::mouseClick(tabs.last(), Qt::LeftButton, {}, QPoint(12, tabs.last()->height() / 2));
-    QCOMPARE(state.active(), Pick::view("sprints"));
+    QCOMPARE(state.active(), ProjectPick::view("sprints"));
 }
 
 void TestDeskView::pictures()

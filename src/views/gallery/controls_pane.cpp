@@ -8,7 +8,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
-#include "views/layouts/flow.h"
+#include "views/layouts/flow_layout.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
 #include "views/project/file_icon.h"
@@ -97,7 +97,7 @@ ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString 
 
     layout->addWidget(heading(QStringLiteral("File icons")));
     auto *icons = new QWidget;
-    auto *flow = new Flow(10, icons);
+    auto *flow = new FlowLayout(10, icons);
     const FileRow nodes[] = {
         node(QStringLiteral("planning"), QStringLiteral("folder")),
         node(QStringLiteral("CHK-1 Guest checkout.md"), QStringLiteral("file"), QStringLiteral("markdown"),

@@ -3,7 +3,7 @@
 #include "gallery_p.h"
 #include "views/layouts/at_least.h"
 #include "views/layouts/field_grid.h"
-#include "views/layouts/flow.h"
+#include "views/layouts/flow_layout.h"
 #include "views/style/styles.h"
 #include "views/theme/account_loading.h"
 #include "views/theme/avatar.h"
@@ -110,7 +110,7 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
 
     layout->addWidget(heading(QStringLiteral("Flow, field grid, at least 360")));
     auto *chips = new QWidget;
-    auto *flow = new Flow(6, chips);
+    auto *flow = new FlowLayout(6, chips);
     for (const char *tag : {"checkout", "payments", "mobile", "design review", "sprint 3", "release 1.2",
                             "accessibility", "onboarding"})
         flow->addWidget(caption(QString::fromLatin1(tag)));

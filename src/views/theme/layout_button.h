@@ -6,11 +6,11 @@
 
 //! A button whose face is the widgets laid out inside it: no chrome of its own, its
 //! whole rectangle clickable. Children that take no mouse events pass them on to it.
-class RowButton : public PaintedButton
+class LayoutButton : public PaintedButton
 {
     Q_OBJECT
 public:
-    explicit RowButton(QWidget *parent = nullptr)
+    explicit LayoutButton(QWidget *parent = nullptr)
         : PaintedButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
