@@ -10,7 +10,7 @@
 #include "desktop/desk_state.h"
 #include "views/style/desk_styles.h"
 #include "views/style/styles.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/plain_text.h"
 
 #include <QDesktopServices>
@@ -103,7 +103,7 @@ void CrumbPath::paintEvent(QPaintEvent *)
     }
 }
 
-VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButtonStyle &approveStyle,
+VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const PushButtonStyle &approveStyle,
                        const QString &fileId, QWidget *parent)
     : QWidget(parent), m_desk(desk), m_styles(styles), m_approveStyle(approveStyle), m_fileId(fileId)
 {
@@ -138,9 +138,9 @@ VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButt
     connect(m_web, &BarButton::clicked, this, &VersionBar::openOnWeb);
     m_layout->addWidget(m_web);
 
-    m_approve = new LimeButton(approveStyle, QString(), this);
+    m_approve = new PushButton(approveStyle, QString(), this);
     m_approve->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_approve, &LimeButton::clicked, this, [this] {
+    connect(m_approve, &PushButton::clicked, this, [this] {
         if (m_state.approve)
             m_desk.approve(m_fileId, *m_state.approve);
     });

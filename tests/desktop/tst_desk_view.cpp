@@ -22,7 +22,7 @@
 #include "views/style/desk_styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/image_cache.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/theme.h"
 #include "views/theme/theme_picker.h"
 

@@ -4,7 +4,7 @@
 #include "views/theme/hover_button.h"
 #include "views/theme/image_cache.h"
 #include "views/theme/initials_tile.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/load_failed.h"
 #include "views/theme/logo_image.h"
 #include "views/theme/page_skeleton.h"
@@ -279,8 +279,8 @@ private Q_SLOTS:
         QFETCH(bool, small);
         QFETCH(int, height);
         QFETCH(int, padding);
-        const LimeButtonStyle &style = small ? m_styles.limeSmall : m_styles.lime;
-        LimeButton button(style, QStringLiteral("Create project"));
+        const PushButtonStyle &style = small ? m_styles.limeSmall : m_styles.lime;
+        PushButton button(style, QStringLiteral("Create project"));
         QCOMPARE(button.sizeHint().height(), height);
         QCOMPARE(button.sizeHint().width(), button.fontMetrics().horizontalAdvance(button.text()) + 2 * padding);
         button.resize(button.sizeHint());
@@ -312,8 +312,8 @@ private Q_SLOTS:
         QFETCH(Qt::FocusReason, reason);
         QFETCH(bool, ring);
         QWidget window;
-        auto *other = new LimeButton(m_styles.lime, QStringLiteral("Other"), &window);
-        auto *button = new LimeButton(m_styles.lime, QStringLiteral("Create project"), &window);
+        auto *other = new PushButton(m_styles.lime, QStringLiteral("Other"), &window);
+        auto *button = new PushButton(m_styles.lime, QStringLiteral("Create project"), &window);
         other->setGeometry(0, 60, 100, 38);
         button->setGeometry(0, 0, 160, 38);
         window.show();

@@ -8,7 +8,7 @@
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/label_p.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -301,7 +301,7 @@ QWidget *SignInView::buildForm()
     m_errorBanner->hide();
     fields->addWidget(m_errorBanner);
     fields->addSpacing(s.buttonTop);
-    m_button = new LimeButton(s.submit, tr("Sign in"));
+    m_button = new PushButton(s.submit, tr("Sign in"));
     m_button->setFocusPolicy(Qt::TabFocus);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_button->installEventFilter(this);

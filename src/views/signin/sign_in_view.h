@@ -9,7 +9,7 @@
 
 class Account;
 class BrandPanel;
-class LimeButton;
+class PushButton;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -91,7 +91,7 @@ private:
     QLineEdit *m_password = nullptr;
     QAbstractButton *m_forgot = nullptr;
     QAbstractButton *m_signUp = nullptr;
-    LimeButton *m_button = nullptr;
+    PushButton *m_button = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_rule = nullptr;
     BrandPanel *m_panel = nullptr;

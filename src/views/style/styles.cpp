@@ -125,9 +125,9 @@ WindowStyle windowStyle(const Tokens &c)
     return s;
 }
 
-LimeButtonStyle limeButton(const Tokens &c, bool small)
+PushButtonStyle limeButton(const Tokens &c, bool small)
 {
-    LimeButtonStyle style;
+    PushButtonStyle style;
     style.fill = c[Token::brand];
     style.label = c[Token::onBrand];
     style.focusRing = c[Token::brandText];
@@ -139,15 +139,21 @@ LimeButtonStyle limeButton(const Tokens &c, bool small)
     return style;
 }
 
-QuietButtonStyle quietButton(const Tokens &c)
+PushButtonStyle quietButton(const Tokens &c)
 {
-    QuietButtonStyle style;
-    style.text = c[Token::ink];
+    PushButtonStyle style;
+    style.label = c[Token::ink];
     style.fill = c[Token::bg];
     style.hover = c[Token::hover];
     style.border = c[Token::lineStrong];
     style.focusRing = c[Token::brandText];
     style.font = systemFont(14, QFont::Medium);
+    style.paddingX = 14;
+    style.height = 34;
+    style.radius = 9;
+    style.borderWidth = 1;
+    style.focusWidth = 1;
+    style.pressedOpacity = 1;
     return style;
 }
 

@@ -59,15 +59,22 @@ struct SpinnerStyle
     int turnMs = 800;
 };
 
-struct LimeButtonStyle
+//! A text button: the primary one (lime, no outline, dimmed while pressed) and the
+//! secondary one (an outline, the hover colour while hovered or pressed) are two
+//! instances.
+struct PushButtonStyle
 {
     QColor fill;
     QColor label;
+    QColor hover;             // while hovered or pressed; none: the fill stays
+    QColor border;
     QColor focusRing;
     QFont font;
     int paddingX = 16;
     int height = 38;
     qreal radius = 10;
+    qreal borderWidth = 0;
+    qreal focusWidth = 2;
     qreal pressedOpacity = 0.8;
     qreal disabledOpacity = 0.45;
     qreal busyOpacity = 0.45; // busy is disabled too, but may keep its colour
@@ -141,7 +148,7 @@ struct StateStyle
     int symbolSize = 40;
     int buttonTop = 4;
     int waitingSpinnerSize = 18;
-    LimeButtonStyle button;
+    PushButtonStyle button;
     SpinnerStyle waitingSpinner;
 };
 
@@ -223,7 +230,7 @@ struct SignInStyle
     int underlineHeight = 2;
     int underlineDrop = 4;
     FieldStyle input;
-    LimeButtonStyle submit;   // full width, an arrow after the label while idle
+    PushButtonStyle submit;   // full width, an arrow after the label while idle
 };
 
 //! The brand half of the wide sign-in screen.
@@ -297,22 +304,6 @@ struct WindowStyle
     int startingMark = 56;    // the brand mark alone while the session starts
 };
 
-//! The secondary, outlined button of form sheets.
-struct QuietButtonStyle
-{
-    QColor text;
-    QColor fill;
-    QColor hover;             // while hovered or pressed
-    QColor border;
-    QColor focusRing;
-    QFont font;
-    int paddingX = 14;
-    int height = 34;
-    qreal radius = 9;
-    qreal borderWidth = 1;
-    qreal disabledOpacity = 0.45;
-};
-
 //! The title block, scrolling body and button row of a form sheet.
 struct SheetStyle
 {
@@ -362,7 +353,7 @@ struct PreviewStyle
     int spacing = 10;
     int padding = 24;
     qint64 textLimit = 1 << 20; // bytes of a text file read for its preview
-    QuietButtonStyle button;
+    PushButtonStyle button;
 };
 
 //! A story status as a dot and label in a capsule; the live menu adds a chevron.
@@ -484,8 +475,8 @@ struct Styles
     TileStyle tile;
     AvatarStyle avatar;
     SpinnerStyle spinner;
-    LimeButtonStyle lime;
-    LimeButtonStyle limeSmall;
+    PushButtonStyle lime;
+    PushButtonStyle limeSmall;
     HoverStyle hover;
     SkeletonStyle skeleton;
     PageSkeletonStyle pageSkeleton;
@@ -495,7 +486,7 @@ struct Styles
     SignInStyle signIn;
     BrandPanelStyle brandPanel;
     WindowStyle window;
-    QuietButtonStyle quiet;
+    PushButtonStyle quiet;
     SheetStyle sheet;
     LabeledStyle labeled;
     FieldStyle input;

@@ -3,16 +3,17 @@
 #include "views/theme/painted_button.h"
 
 class Spinner;
-struct LimeButtonStyle;
+struct PushButtonStyle;
 
-//! The primary button: a dark label on a lime rounded rectangle, at 80 % while
-//! pressed and 45 % while disabled. When busy it shows a spinner before the label;
-//! when idle, a trailing icon if it has one.
-class LimeButton : public PaintedButton
+//! A text button drawn from its style: the label on a rounded fill, with an outline
+//! and a hover colour when the style has them, the fill faded while pressed by the
+//! style's amount, everything faded while disabled. When busy it shows a spinner
+//! before the label; when idle, a trailing icon if it has one.
+class PushButton : public PaintedButton
 {
     Q_OBJECT
 public:
-    LimeButton(const LimeButtonStyle &style, const QString &text, QWidget *parent = nullptr);
+    PushButton(const PushButtonStyle &style, const QString &text, QWidget *parent = nullptr);
 
     //! Shows the spinner before the label; a busy button is also disabled.
     void setBusy(bool busy);
@@ -30,7 +31,7 @@ protected:
 
 private:
     void placeSpinner();
-    const LimeButtonStyle &m_style;
+    const PushButtonStyle &m_style;
     int contentWidth() const;
 
     Spinner *m_spinner;

@@ -1,11 +1,11 @@
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 
 #include "views/style/styles.h"
 #include "views/theme/spinner.h"
 
 #include <QPainter>
 
-LimeButton::LimeButton(const LimeButtonStyle &style, const QString &text, QWidget *parent)
+PushButton::PushButton(const PushButtonStyle &style, const QString &text, QWidget *parent)
     : PaintedButton(parent)
     , m_style(style)
     , m_spinner(new Spinner(style.spinner, style.spinnerSize, this))
@@ -18,7 +18,7 @@ LimeButton::LimeButton(const LimeButtonStyle &style, const QString &text, QWidge
     m_spinner->hide();
 }
 
-void LimeButton::setBusy(bool busy)
+void PushButton::setBusy(bool busy)
 {
     if (m_busy == busy)
         return;
@@ -30,14 +30,14 @@ void LimeButton::setBusy(bool busy)
     update();
 }
 
-void LimeButton::setTrailingIcon(const QIcon &icon)
+void PushButton::setTrailingIcon(const QIcon &icon)
 {
     m_trailing = icon;
     updateGeometry();
     update();
 }
 
-int LimeButton::contentWidth() const
+int PushButton::contentWidth() const
 {
     int content = fontMetrics().horizontalAdvance(text());
     if (m_busy)
@@ -47,33 +47,33 @@ int LimeButton::contentWidth() const
     return content;
 }
 
-QSize LimeButton::sizeHint() const
+QSize PushButton::sizeHint() const
 {
     return {contentWidth() + 2 * m_style.paddingX, m_style.height};
 }
 
-QSize LimeButton::minimumSizeHint() const
+QSize PushButton::minimumSizeHint() const
 {
     return sizeHint();
 }
 
-void LimeButton::resizeEvent(QResizeEvent *event)
+void PushButton::resizeEvent(QResizeEvent *event)
 {
     PaintedButton::resizeEvent(event);
     placeSpinner();
 }
 
-void LimeButton::placeSpinner()
+void PushButton::placeSpinner()
 {
     m_spinner->move((width() - contentWidth()) / 2, (height() - m_style.spinnerSize) / 2);
 }
 
-FocusRing LimeButton::focusRing() const
+FocusRing PushButton::focusRing() const
 {
-    return {m_style.focusRing, 2, m_style.radius - 1};
+    return {m_style.focusRing, m_style.focusWidth, m_style.radius - m_style.focusWidth / 2};
 }
 
-void LimeButton::paintEvent(QPaintEvent *)
+void PushButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -81,12 +81,18 @@ void LimeButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(m_busy ? m_style.busyOpacity : m_style.disabledOpacity);
 
-    QColor fill = m_style.fill;
+    QColor fill = isEnabled() && isHighlighted() && m_style.hover.isValid() ? m_style.hover : m_style.fill;
     if (isEnabled() && isDown())
         fill.setAlphaF(fill.alphaF() * m_style.pressedOpacity);
-    painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);
+    if (m_style.borderWidth > 0) {
+        const qreal inset = m_style.borderWidth / 2;
+        painter.setPen(QPen(m_style.border, m_style.borderWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_style.radius, m_style.radius);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);
+    }
 
     painter.setPen(m_style.label);
     if (!m_busy && m_trailing.isNull()) {
