@@ -279,33 +279,3 @@ void BarButton::paintEvent(QPaintEvent *)
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
     }
 }
-
-IconButton::IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
-    : PaintedButton(parent), m_styles(styles), m_symbol(symbol)
-{
-    setToolTip(plainToolTip(help));
-    setAccessibleName(help);
-    setCursor(Qt::ArrowCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize IconButton::sizeHint() const
-{
-    return {m_styles.button.iconFrame, m_styles.button.iconFrame};
-}
-
-FocusRing IconButton::focusRing() const
-{
-    return deskFocusRing(m_styles, m_styles.button.iconRadius);
-}
-
-void IconButton::paintEvent(QPaintEvent *)
-{
-    const Tokens &c = m_styles.colors;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isHovered())
-        painter.fillPath(DeskPaint::rounded(rect(), m_styles.button.iconRadius), c[Token::hover]);
-    DeskPaint::symbol(painter, m_symbol, c[Token::muted], m_styles.button.symbolSize, rect());
-}
-

@@ -99,21 +99,3 @@ private:
     QString m_symbol;
     bool m_on = false;
 };
-
-//! A square symbol-only button on the hover colour while the pointer is over it.
-class IconButton : public PaintedButton
-{
-    Q_OBJECT
-public:
-    IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    FocusRing focusRing() const override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    const DeskStyles &m_styles;
-    QString m_symbol;
-};

@@ -35,8 +35,6 @@ struct DeskButtonStyle
     int minWidth = 28;
     int height = 28;
     qreal radius = 7;
-    int iconFrame = 26;
-    qreal iconRadius = 6;
     QColor focusRing;         // around the button focused from the keyboard
     qreal focusWidth = 2;
 };
