@@ -298,39 +298,47 @@ private Q_SLOTS:
 
     void focusRingOnlyFromTheKeyboard_data()
     {
+        QTest::addColumn<bool>("secondary");
         QTest::addColumn<Qt::FocusReason>("reason");
         QTest::addColumn<bool>("ring");
-        QTest::newRow("tab") << Qt::TabFocusReason << true;
-        QTest::newRow("back tab") << Qt::BacktabFocusReason << true;
-        QTest::newRow("shortcut") << Qt::ShortcutFocusReason << true;
-        QTest::newRow("click") << Qt::MouseFocusReason << false;
-        QTest::newRow("window activated") << Qt::ActiveWindowFocusReason << false;
+        for (const bool secondary : {false, true}) {
+            const char *kind = secondary ? "secondary, " : "primary, ";
+            QTest::addRow("%stab", kind) << secondary << Qt::TabFocusReason << true;
+            QTest::addRow("%sback tab", kind) << secondary << Qt::BacktabFocusReason << true;
+            QTest::addRow("%sshortcut", kind) << secondary << Qt::ShortcutFocusReason << true;
+            QTest::addRow("%sclick", kind) << secondary << Qt::MouseFocusReason << false;
+            QTest::addRow("%swindow activated", kind) << secondary << Qt::ActiveWindowFocusReason << false;
+        }
     }
 
     void focusRingOnlyFromTheKeyboard()
     {
+        QFETCH(bool, secondary);
         QFETCH(Qt::FocusReason, reason);
         QFETCH(bool, ring);
+        const PushButtonStyle &style = secondary ? m_styles.quiet : m_styles.lime;
         QWidget window;
-        auto *other = new PushButton(m_styles.lime, QStringLiteral("Other"), &window);
-        auto *button = new PushButton(m_styles.lime, QStringLiteral("Create project"), &window);
+        auto *other = new PushButton(style, QStringLiteral("Other"), &window);
+        auto *button = new PushButton(style, QStringLiteral("Create project"), &window);
         other->setGeometry(0, 60, 100, 38);
         button->setGeometry(0, 0, 160, 38);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         other->setFocus(Qt::TabFocusReason);
-        const QPoint edge(button->width() / 2, 1);
-        QCOMPARE(pixel(button, edge), m_styles.colors[Token::brand]);
+        // Along the top edge, within the ring's width: the outline, or the fill.
+        const QPoint edge(button->width() / 2, secondary ? 0 : 1);
+        const QColor plain = secondary ? style.border : style.fill;
+        QCOMPARE(pixel(button, edge), plain);
 
         button->setFocus(reason);
         QTRY_VERIFY(button->hasFocus());
         QCOMPARE(button->showsFocus(), ring);
-        QCOMPARE(pixel(button, edge), ring ? m_styles.lime.focusRing : m_styles.colors[Token::brand]);
+        QCOMPARE(pixel(button, edge), ring ? style.focusRing : plain);
 
         // The ring goes with the focus.
         other->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!button->hasFocus());
-        QCOMPARE(pixel(button, edge), m_styles.colors[Token::brand]);
+        QCOMPARE(pixel(button, edge), plain);
     }
 
     void hoverButtonHighlightsUnderThePointer()
