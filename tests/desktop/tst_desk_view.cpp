@@ -86,6 +86,7 @@ private Q_SLOTS:
     void refusedApproveOffersItNoMore();
     void laterUploadKeepsTheEarlierFailureOnScreen();
     void restoreOverADraftAsksFirst();
+    void barButtonsRingOnlyFromTheKeyboard();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -495,6 +496,29 @@ void TestDeskView::restoreOverADraftAsksFirst()
     QTRY_COMPARE_WITH_TIMEOUT(storedDraft(), restored, 5000);
     QCOMPARE(draftText(), restored);
     QVERIFY(!desk.state().alert());
+}
+
+void TestDeskView::barButtonsRingOnlyFromTheKeyboard()
+{
+    const DeskStyles styles = DeskStyles::build(Appearance::light);
+    QWidget window;
+    auto *web = new BarButton(styles, QStringLiteral("safari"), QStringLiteral("Open on the web"), &window);
+    auto *choice = new VersionSegment(styles, QStringLiteral("v1"), false, false, &window);
+    web->setGeometry(0, 0, 120, 28);
+    choice->setGeometry(0, 40, 60, 28);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QColor ring = styles.button.focusRing;
+    for (const auto &[button, other] : {std::pair<QWidget *, QWidget *>{web, choice}, {choice, web}}) {
+        const QPoint edge(button->width() / 2, 1);
+        button->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(button->grab().toImage().pixelColor(edge) != ring);
+        other->setFocus(Qt::TabFocusReason);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QCOMPARE(button->grab().toImage().pixelColor(edge), ring);
+    }
 }
 
 QTEST_MAIN(TestDeskView)
