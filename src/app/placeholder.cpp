@@ -1,6 +1,6 @@
 #include "app/placeholder.h"
 
-#include "views/forms/quiet_button.h"
+#include "views/theme/push_button.h"
 #include "views/style/styles.h"
 #include "views/theme/label_p.h"
 
@@ -47,7 +47,7 @@ QString Placeholder::text() const
     return m_text->text();
 }
 
-void Placeholder::setLinks(const QuietButtonStyle &style, const QList<std::pair<QString, std::function<void()>>> &links)
+void Placeholder::setLinks(const PushButtonStyle &style, const QList<std::pair<QString, std::function<void()>>> &links)
 {
     delete m_links;
     m_links = new QWidget;
@@ -55,7 +55,7 @@ void Placeholder::setLinks(const QuietButtonStyle &style, const QList<std::pair<
     column->setContentsMargins(0, m_style.buttonTop, 0, 0);
     column->setSpacing(m_style.buttonTop);
     for (const auto &[text, action] : links) {
-        auto *button = new QuietButton(style, text, m_links);
+        auto *button = new PushButton(style, text, m_links);
         connect(button, &QAbstractButton::clicked, this, action);
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
@@ -66,7 +66,7 @@ QStringList Placeholder::links() const
 {
     QStringList texts;
     if (m_links) {
-        for (const QuietButton *button : m_links->findChildren<QuietButton *>())
+        for (const PushButton *button : m_links->findChildren<PushButton *>())
             texts.append(button->text());
     }
     return texts;

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QVBoxLayout;
-struct QuietButtonStyle;
+struct PushButtonStyle;
 struct StateStyle;
 
 //! A screen that a later version fills in: its name and what will stand there.
@@ -22,7 +22,7 @@ public:
     QString text() const;
 
     //! One button per (text, action) under the text, in place of the ones shown before.
-    void setLinks(const QuietButtonStyle &style, const QList<std::pair<QString, std::function<void()>>> &links);
+    void setLinks(const PushButtonStyle &style, const QList<std::pair<QString, std::function<void()>>> &links);
     //! The buttons' texts, in order.
     QStringList links() const;
 

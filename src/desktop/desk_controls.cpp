@@ -27,22 +27,14 @@ QList<qsizetype> graphemes(const QString &text)
 
 } // namespace
 
-void DeskHoverButton::enterEvent(QEnterEvent *event)
+FocusRing deskFocusRing(const DeskStyles &styles, qreal radius)
 {
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void DeskHoverButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    const DeskButtonStyle &s = styles.button;
+    return {s.focusRing, s.focusWidth, std::max<qreal>(radius - s.focusWidth / 2, 0)};
 }
 
 DeskTab::DeskTab(const DeskStyles &styles, const QString &title, const QString &symbol, QWidget *parent)
-    : DeskHoverButton(parent), m_styles(styles), m_title(title), m_symbol(symbol)
+    : PaintedButton(parent), m_styles(styles), m_title(title), m_symbol(symbol)
 {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -172,7 +164,7 @@ void DeskTab::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    DeskHoverButton::mousePressEvent(event);
+    PaintedButton::mousePressEvent(event);
 }
 
 void DeskTab::mouseReleaseEvent(QMouseEvent *event)
@@ -184,17 +176,17 @@ void DeskTab::mouseReleaseEvent(QMouseEvent *event)
             Q_EMIT closeRequested();
         return;
     }
-    DeskHoverButton::mouseReleaseEvent(event);
+    PaintedButton::mouseReleaseEvent(event);
 }
 
-Segment::Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
-    : QAbstractButton(parent), m_styles(styles), m_on(on), m_draft(draft)
+VersionSegment::VersionSegment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
+    : PaintedButton(parent), m_styles(styles), m_on(on), m_draft(draft)
 {
     setText(title);
     setCursor(Qt::ArrowCursor);
 }
 
-void Segment::set(const QString &title, bool on, bool draft)
+void VersionSegment::set(const QString &title, bool on, bool draft)
 {
     setText(title);
     m_on = on;
@@ -202,13 +194,18 @@ void Segment::set(const QString &title, bool on, bool draft)
     update();
 }
 
-QSize Segment::sizeHint() const
+QSize VersionSegment::sizeHint() const
 {
     const DeskButtonStyle &s = m_styles.button;
     return {QFontMetrics(s.font).horizontalAdvance(text()) + 2 * s.segmentPaddingX, s.height};
 }
 
-void Segment::paintEvent(QPaintEvent *)
+FocusRing VersionSegment::focusRing() const
+{
+    return deskFocusRing(m_styles, 0);
+}
+
+void VersionSegment::paintEvent(QPaintEvent *)
 {
     const Tokens &c = m_styles.colors;
     QPainter painter(this);
@@ -219,7 +216,7 @@ void Segment::paintEvent(QPaintEvent *)
 }
 
 BarButton::BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
-    : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
+    : PaintedButton(parent), m_styles(styles), m_symbol(symbol)
 {
     setToolTip(plainToolTip(help));
     setAccessibleName(help);
@@ -254,6 +251,11 @@ QSize BarButton::sizeHint() const
     return {std::max(width, s.minWidth), s.height};
 }
 
+FocusRing BarButton::focusRing() const
+{
+    return deskFocusRing(m_styles, m_styles.button.radius);
+}
+
 void BarButton::paintEvent(QPaintEvent *)
 {
     const DeskButtonStyle &s = m_styles.button;
@@ -277,28 +279,3 @@ void BarButton::paintEvent(QPaintEvent *)
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
     }
 }
-
-IconButton::IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
-    : DeskHoverButton(parent), m_styles(styles), m_symbol(symbol)
-{
-    setToolTip(plainToolTip(help));
-    setAccessibleName(help);
-    setCursor(Qt::ArrowCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize IconButton::sizeHint() const
-{
-    return {m_styles.button.iconFrame, m_styles.button.iconFrame};
-}
-
-void IconButton::paintEvent(QPaintEvent *)
-{
-    const Tokens &c = m_styles.colors;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isHovered())
-        painter.fillPath(DeskPaint::rounded(rect(), m_styles.button.iconRadius), c[Token::hover]);
-    DeskPaint::symbol(painter, m_symbol, c[Token::muted], m_styles.button.symbolSize, rect());
-}
-

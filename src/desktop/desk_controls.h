@@ -1,30 +1,18 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/theme/painted_button.h"
+
 #include <QString>
 
 struct DeskStyles;
 
-//! A button that keeps a hover flag of its own and repaints when it changes.
-class DeskHoverButton : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    bool isHovered() const { return m_hover; }
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    bool m_hover = false;
-};
+//! The focus ring of a desk button whose corners are rounded by \a radius.
+FocusRing deskFocusRing(const DeskStyles &styles, qreal radius);
 
 //! One editor tab: symbol, title (cut in the middle past 30 characters) and a trailing
 //! slot with the pin, the close button, the draft dot or nothing. A click anywhere
 //! emits clicked() (select); the close button emits closeRequested() only.
-class DeskTab : public DeskHoverButton
+class DeskTab : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -68,11 +56,11 @@ private:
 };
 
 //! One choice of the version switcher: amber for a draft, on the hover colour when on.
-class Segment : public QAbstractButton
+class VersionSegment : public PaintedButton
 {
     Q_OBJECT
 public:
-    Segment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent = nullptr);
+    VersionSegment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent = nullptr);
 
     void set(const QString &title, bool on, bool draft);
     bool isOn() const { return m_on; }
@@ -80,6 +68,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -89,7 +78,7 @@ private:
 };
 
 //! A labelled or symbol-only button of the version bar, outlined, pressed-looking when on.
-class BarButton : public DeskHoverButton
+class BarButton : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -102,27 +91,11 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     const DeskStyles &m_styles;
     QString m_symbol;
     bool m_on = false;
-};
-
-//! A square symbol-only button on the hover colour while the pointer is over it.
-class IconButton : public DeskHoverButton
-{
-    Q_OBJECT
-public:
-    IconButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    const DeskStyles &m_styles;
-    QString m_symbol;
 };

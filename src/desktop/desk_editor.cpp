@@ -43,13 +43,13 @@ DeskEditor::Content DeskEditor::content() const
             return {Content::Kind::failed, *model.error()};
         return {Content::Kind::skeleton, {}};
     }
-    const Pick &active = m_desk.active();
+    const ProjectPick &active = m_desk.active();
     switch (active.kind()) {
-    case Pick::Kind::home:
+    case ProjectPick::Kind::home:
         return {Content::Kind::home, {}};
-    case Pick::Kind::view:
+    case ProjectPick::Kind::view:
         return {Content::Kind::view, active.text()};
-    case Pick::Kind::file:
+    case ProjectPick::Kind::file:
         return {model.files().contains(active.text()) ? Content::Kind::file : Content::Kind::gone, active.text()};
     }
     return {Content::Kind::home, {}};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/project/pick.h"
+#include "views/project/project_pick.h"
 
 #include <QWidget>
 

@@ -19,7 +19,7 @@ DeskState::DeskState(ProjectModel &model, Router &router, Account *account, Them
 
 DeskState::~DeskState() = default;
 
-void DeskState::setActive(const Pick &active)
+void DeskState::setActive(const ProjectPick &active)
 {
     if (m_active == active)
         return;
@@ -234,11 +234,11 @@ void DeskState::land()
             return std::any_of(wanted.begin(), wanted.end(), [&roles](Role role) { return roles.contains(role); });
         };
         if (any({Role::po, Role::pm, Role::ba, Role::techLead}))
-            m_tabs.append(Pick::view(QStringLiteral("backlog")));
+            m_tabs.append(ProjectPick::view(QStringLiteral("backlog")));
         if (any({Role::pm, Role::techLead}))
-            m_tabs.append(Pick::view(QStringLiteral("sprints")));
+            m_tabs.append(ProjectPick::view(QStringLiteral("sprints")));
         if (any({Role::pm, Role::po}))
-            m_tabs.append(Pick::view(QStringLiteral("roadmap")));
+            m_tabs.append(ProjectPick::view(QStringLiteral("roadmap")));
         if (!m_tabs.isEmpty())
             Q_EMIT tabsChanged();
     }
@@ -286,7 +286,7 @@ void DeskState::open(const QString &fileId)
     }
     setExpanded(expanded);
 
-    const Pick pick = Pick::file(fileId);
+    const ProjectPick pick = ProjectPick::file(fileId);
     if (!m_tabs.contains(pick)) {
         m_tabs.append(pick);
         Q_EMIT tabsChanged();
@@ -296,7 +296,7 @@ void DeskState::open(const QString &fileId)
 
 void DeskState::show(const QString &name)
 {
-    const Pick pick = Pick::view(name);
+    const ProjectPick pick = ProjectPick::view(name);
     if (!m_tabs.contains(pick)) {
         m_tabs.append(pick);
         Q_EMIT tabsChanged();
@@ -304,7 +304,7 @@ void DeskState::show(const QString &name)
     setActive(pick);
 }
 
-void DeskState::closeTab(const Pick &pick)
+void DeskState::closeTab(const ProjectPick &pick)
 {
     const qsizetype index = m_tabs.indexOf(pick);
     if (index < 0)
@@ -318,7 +318,7 @@ void DeskState::closeTab(const Pick &pick)
     else if (!m_tabs.isEmpty())
         setActive(m_tabs.first());
     else
-        setActive(Pick::home());
+        setActive(ProjectPick::home());
 }
 
 bool DeskState::drop(const QStringList &paths, const std::optional<QString> &folderId)
@@ -451,7 +451,7 @@ QList<PaletteCommand> DeskState::commands()
     };
     QList<PaletteCommand> list{
         {tr("Home"), QStringLiteral("house"), QStringLiteral("overview dashboard"),
-         act([](DeskState &desk) { desk.setActive(Pick::home()); })},
+         act([](DeskState &desk) { desk.setActive(ProjectPick::home()); })},
         {tr("Backlog"), QStringLiteral("list.bullet.indent"), QStringLiteral("stories epics"),
          act([](DeskState &desk) { desk.show(QStringLiteral("backlog")); })},
         {tr("Board"), QStringLiteral("rectangle.split.3x1"), QStringLiteral("sprint kanban"),

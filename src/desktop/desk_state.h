@@ -2,7 +2,7 @@
 
 #include "core/router.h"
 #include "views/project/home_nav.h"
-#include "views/project/pick.h"
+#include "views/project/project_pick.h"
 
 #include <QHash>
 #include <QList>
@@ -62,9 +62,9 @@ public:
     Account *account() const { return m_account; }
     Theme *theme() const { return m_theme; }
 
-    const QList<Pick> &tabs() const { return m_tabs; }
-    const Pick &active() const { return m_active; }
-    void setActive(const Pick &active);
+    const QList<ProjectPick> &tabs() const { return m_tabs; }
+    const ProjectPick &active() const { return m_active; }
+    void setActive(const ProjectPick &active);
     //! Per file, the version number chosen for display; no entry: the latest.
     const QHash<QString, qint64> &shown() const { return m_shown; }
     void setShown(const QString &fileId, std::optional<qint64> v);
@@ -121,7 +121,7 @@ public:
     //! Opens a view tab by name and makes it active.
     void show(const QString &name);
     //! Closes a tab; when it was active, the tab to its left, else the first, else home.
-    void closeTab(const Pick &pick);
+    void closeTab(const ProjectPick &pick);
     //! Uploads local files into a folder (none: the top level) for a user who may edit.
     //! Returns whether an upload was started.
     bool drop(const QStringList &paths, const std::optional<QString> &folderId);
@@ -140,7 +140,7 @@ public:
 
 Q_SIGNALS:
     void tabsChanged();
-    void activeChanged(const Pick &active);
+    void activeChanged(const ProjectPick &active);
     void shownChanged();
     void changesChanged();
     void expandedChanged(const QSet<QString> &expanded);
@@ -170,8 +170,8 @@ private:
     Account *m_account;
     Theme *m_theme;
 
-    QList<Pick> m_tabs;
-    Pick m_active = Pick::home();
+    QList<ProjectPick> m_tabs;
+    ProjectPick m_active = ProjectPick::home();
     QHash<QString, qint64> m_shown;
     QHash<QString, bool> m_changes;
     QSet<QString> m_expanded;

@@ -13,10 +13,10 @@ using Color::Token;
 namespace {
 
 //! A filled circle in one token's colour.
-class Dot : public QWidget
+class StatusDot : public QWidget
 {
 public:
-    Dot(const DeskStyles &styles, Token token, QWidget *parent)
+    StatusDot(const DeskStyles &styles, Token token, QWidget *parent)
         : QWidget(parent), m_styles(styles), m_token(token)
     {
         setFixedSize(styles.bar.statusDot, styles.bar.statusDot);
@@ -66,7 +66,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, const Account &account, const 
         auto *row = new QHBoxLayout(item);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(styles.bar.statusDotGap);
-        dot = new Dot(styles, token, item);
+        dot = new StatusDot(styles, token, item);
         text = label(item);
         row->addWidget(dot);
         row->addWidget(text);
@@ -115,7 +115,7 @@ void DeskStatusBar::refresh()
 {
     // Live only while changes reach the desk: loaded, and the project channel joined.
     const bool live = m_model.loaded() && m_model.joined();
-    static_cast<Dot *>(m_liveDot)->setToken(live ? Token::stGreen : Token::muted);
+    static_cast<StatusDot *>(m_liveDot)->setToken(live ? Token::stGreen : Token::muted);
     m_live->setText(live ? tr("Live") : tr("Connecting\u2026"));
 
     const qsizetype members = memberCount();

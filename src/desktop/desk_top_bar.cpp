@@ -4,9 +4,11 @@
 #include "core/project_model.h"
 #include "desktop/account_menu.h"
 #include "desktop/desk_paint_p.h"
+#include "desktop/desk_controls.h"
 #include "desktop/desk_state.h"
 #include "views/style/desk_styles.h"
 #include "views/theme/icon.h"
+#include "views/theme/layout_button.h"
 #include "views/theme/project_tile.h"
 #include "views/theme/theme.h"
 #include "views/theme/plain_text.h"
@@ -37,39 +39,29 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     return label;
 }
 
-//! A button whose label is a row of child widgets; with a hover colour it fills its
-//! rounded rectangle while the pointer is over it.
-class RowButton : public QAbstractButton
+//! A top-bar button whose face is a row of child widgets; with a hover colour it fills
+//! its rounded rectangle while the pointer is over it.
+class CrumbButton : public LayoutButton
 {
 public:
-    RowButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
-        : QAbstractButton(parent), m_styles(styles), m_hoverToken(hover)
+    CrumbButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
+        : LayoutButton(parent), m_styles(styles), m_hoverToken(hover)
     {
         setCursor(Qt::ArrowCursor);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(0, 0, 0, 0);
     }
     QHBoxLayout *row() const { return m_row; }
-    QSize sizeHint() const override { return m_row->sizeHint(); }
 
 protected:
+    FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.chatRadius); }
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_hoverToken || !(underMouse() || isDown()))
+        if (!m_hoverToken || !isHighlighted())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(DeskPaint::rounded(rect(), m_styles.top.chatRadius), m_styles.colors[*m_hoverToken]);
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
 
 private:
@@ -79,10 +71,10 @@ private:
 };
 
 //! The button drawn as a search field.
-class SearchButton : public QAbstractButton
+class SearchButton : public PaintedButton
 {
 public:
-    SearchButton(const DeskStyles &styles, QWidget *parent) : QAbstractButton(parent), m_styles(styles)
+    SearchButton(const DeskStyles &styles, QWidget *parent) : PaintedButton(parent), m_styles(styles)
     {
         setCursor(Qt::ArrowCursor);
         setText(DeskTopBar::tr("Search files and commands"));
@@ -95,6 +87,7 @@ public:
     QSize sizeHint() const override { return {m_styles.top.searchMax, m_styles.top.searchHeight}; }
 
 protected:
+    FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.searchRadius); }
     void paintEvent(QPaintEvent *) override
     {
         const DeskTopBarStyle &s = m_styles.top;
@@ -124,11 +117,11 @@ private:
 };
 
 //! The chat toggle: on the hover colour while the chat is open, with the unread dot.
-class ChatToggle : public QAbstractButton
+class ChatToggle : public PaintedButton
 {
 public:
     ChatToggle(DeskState &desk, const DeskStyles &styles, QWidget *parent)
-        : QAbstractButton(parent), m_desk(desk), m_styles(styles)
+        : PaintedButton(parent), m_desk(desk), m_styles(styles)
     {
         setCursor(Qt::ArrowCursor);
         setFixedSize(styles.top.buttonFrame);
@@ -140,6 +133,7 @@ public:
     bool dotShown() const { return m_desk.model().unread() > 0 && !m_desk.chatOpen(); }
 
 protected:
+    FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.chatRadius); }
     void paintEvent(QPaintEvent *) override
     {
         const DeskTopBarStyle &s = m_styles.top;
@@ -214,7 +208,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     layout->setContentsMargins(s.leading, 0, s.trailing, styles.line);
     layout->setSpacing(s.spacing);
 
-    auto *mark = new RowButton(styles, std::nullopt, this);
+    auto *mark = new CrumbButton(styles, std::nullopt, this);
     mark->row()->setSpacing(s.markGap);
     mark->row()->addWidget(new VantolyMark(theme.styles().mark, s.markSize, mark));
     mark->row()->addWidget(plainLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
@@ -228,7 +222,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     slash();
 
     if (const std::optional<Workspace> workspace = account.workspace(project)) {
-        auto *crumb = new RowButton(styles, Token::hover, this);
+        auto *crumb = new CrumbButton(styles, Token::hover, this);
         crumb->row()->setSpacing(s.crumbGap);
         crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
         crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,

@@ -9,6 +9,7 @@
 #include "views/theme/icon.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -17,6 +18,41 @@
 #include <QWheelEvent>
 
 using Color::Token;
+
+namespace {
+
+//! A strip of the tab row's background fading out towards the tabs, over the edge
+//! beyond which more tabs lie. Clicks pass through it.
+class EdgeFade : public QWidget
+{
+public:
+    EdgeFade(const DeskStyles &styles, Qt::Edge edge, QWidget *parent)
+        : QWidget(parent), m_styles(styles), m_edge(edge)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedWidth(styles.bar.tabFade);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor solid = m_styles.colors[Token::side];
+        QColor clear = solid;
+        clear.setAlpha(0);
+        const bool before = m_edge == Qt::LeftEdge;
+        QLinearGradient gradient(before ? 0 : width(), 0, before ? width() : 0, 0);
+        gradient.setColorAt(0, solid);
+        gradient.setColorAt(1, clear);
+        QPainter(this).fillRect(rect(), gradient);
+    }
+
+private:
+    const DeskStyles &m_styles;
+    Qt::Edge m_edge;
+};
+
+} // namespace
 
 TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     : QWidget(parent), m_desk(desk), m_styles(styles)
@@ -38,6 +74,11 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     m_layout->setSpacing(0);
     m_scroll->setWidget(m_row);
     outer->addWidget(m_scroll);
+    m_fadeBefore = new EdgeFade(styles, Qt::LeftEdge, this);
+    m_fadeAfter = new EdgeFade(styles, Qt::RightEdge, this);
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &TabStrip::placeFades);
+    connect(bar, &QScrollBar::rangeChanged, this, &TabStrip::placeFades);
 
     m_plus = new QToolButton(m_row);
     m_plus->setAutoRaise(true);
@@ -67,6 +108,47 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     connect(&desk.model(), &ProjectModel::filesChanged, this, &TabStrip::refresh);
     connect(&desk.model(), &ProjectModel::versionsChanged, this, &TabStrip::refresh);
     refresh();
+}
+
+bool TabStrip::moreBefore() const
+{
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    return bar->value() > bar->minimum();
+}
+
+bool TabStrip::moreAfter() const
+{
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    return bar->value() < bar->maximum();
+}
+
+void TabStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFades();
+}
+
+void TabStrip::placeFades()
+{
+    const QRect area = m_scroll->geometry();
+    m_fadeBefore->setGeometry(area.left(), area.top(), m_fadeBefore->width(), area.height());
+    m_fadeAfter->setGeometry(area.right() + 1 - m_fadeAfter->width(), area.top(), m_fadeAfter->width(), area.height());
+    m_fadeBefore->setVisible(moreBefore());
+    m_fadeAfter->setVisible(moreAfter());
+    m_fadeBefore->raise();
+    m_fadeAfter->raise();
+}
+
+void TabStrip::showActive()
+{
+    const qsizetype i = m_picks.indexOf(m_desk.active());
+    if (i < 0)
+        return;
+    m_shownActive = m_picks.at(i);
+    // The row takes its new width from the layout first, so a tab just added has its place.
+    m_layout->activate();
+    m_row->resize(m_row->sizeHint().expandedTo(m_scroll->viewport()->size()));
+    m_scroll->ensureWidgetVisible(m_tabs.at(i), 0, 0);
 }
 
 bool TabStrip::eventFilter(QObject *watched, QEvent *event)
@@ -119,26 +201,26 @@ void TabStrip::refresh()
 {
     struct Entry
     {
-        Pick pick;
+        ProjectPick pick;
         QString title;
         QString symbol;
         bool dot = false;
     };
-    QList<Entry> entries{{Pick::home(), tr("Home"), QStringLiteral("house")}};
+    QList<Entry> entries{{ProjectPick::home(), tr("Home"), QStringLiteral("house")}};
     const ProjectModel &model = m_desk.model();
-    for (const Pick &pick : m_desk.tabs()) {
+    for (const ProjectPick &pick : m_desk.tabs()) {
         switch (pick.kind()) {
-        case Pick::Kind::file: {
+        case ProjectPick::Kind::file: {
             const auto row = model.files().constFind(pick.text());
             if (row != model.files().cend())
                 entries.append({pick, row->name, FileIcon::symbol(&*row),
                                 fileMark(model.versions().value(pick.text())).has_value()});
             break;
         }
-        case Pick::Kind::view:
+        case ProjectPick::Kind::view:
             entries.append({pick, viewTitle(pick.text()), viewSymbol(pick.text())});
             break;
-        case Pick::Kind::home:
+        case ProjectPick::Kind::home:
             break;
         }
     }
@@ -162,6 +244,8 @@ void TabStrip::refresh()
                 m_desk.closeTab(m_picks.at(i));
         });
         m_layout->insertWidget(int(m_tabs.size()), tab);
+        if (m_row->isVisible())
+            tab->show(); // now, so the layout places it at once
         m_tabs.append(tab);
     }
     m_picks.clear();
@@ -171,9 +255,11 @@ void TabStrip::refresh()
         tab->setTitle(entry.title, entry.symbol);
         tab->setOn(m_desk.active() == entry.pick);
         tab->setDot(entry.dot);
-        tab->setPinned(entry.pick.kind() == Pick::Kind::home);
+        tab->setPinned(entry.pick.kind() == ProjectPick::Kind::home);
         m_picks.append(entry.pick);
     }
+    if (m_shownActive != m_desk.active())
+        showActive();
 }
 
 void TabStrip::paintEvent(QPaintEvent *)

@@ -10,7 +10,7 @@
 #include "desktop/desk_state.h"
 #include "views/style/desk_styles.h"
 #include "views/style/styles.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/plain_text.h"
 
 #include <QDesktopServices>
@@ -103,7 +103,7 @@ void CrumbPath::paintEvent(QPaintEvent *)
     }
 }
 
-VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButtonStyle &approveStyle,
+VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const PushButtonStyle &approveStyle,
                        const QString &fileId, QWidget *parent)
     : QWidget(parent), m_desk(desk), m_styles(styles), m_approveStyle(approveStyle), m_fileId(fileId)
 {
@@ -138,9 +138,9 @@ VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButt
     connect(m_web, &BarButton::clicked, this, &VersionBar::openOnWeb);
     m_layout->addWidget(m_web);
 
-    m_approve = new LimeButton(approveStyle, QString(), this);
+    m_approve = new PushButton(approveStyle, QString(), this);
     m_approve->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(m_approve, &LimeButton::clicked, this, [this] {
+    connect(m_approve, &PushButton::clicked, this, [this] {
         if (m_state.approve)
             m_desk.approve(m_fileId, *m_state.approve);
     });
@@ -176,14 +176,14 @@ void VersionBar::refresh()
     // Segments are reused in order, as the tabs are; one past the end goes once its
     // own click is over.
     while (m_segments.size() > m_state.segments.size()) {
-        Segment *segment = m_segments.takeLast();
+        VersionSegment *segment = m_segments.takeLast();
         m_switcher->layout()->removeWidget(segment);
         segment->hide();
         segment->deleteLater();
     }
     while (m_segments.size() < m_state.segments.size()) {
-        auto *button = new Segment(m_styles, QString(), false, false, m_switcher);
-        connect(button, &Segment::clicked, this, [this, button] {
+        auto *button = new VersionSegment(m_styles, QString(), false, false, m_switcher);
+        connect(button, &VersionSegment::clicked, this, [this, button] {
             if (const qsizetype i = m_segments.indexOf(button); i >= 0 && i < m_state.segments.size())
                 m_desk.setShown(m_fileId, m_state.segments.at(i).v);
         });

@@ -6,11 +6,11 @@
 
 class BarButton;
 class DeskState;
-class LimeButton;
+class PushButton;
 class QHBoxLayout;
-class Segment;
+class VersionSegment;
 struct DeskStyles;
-struct LimeButtonStyle;
+struct PushButtonStyle;
 
 //! The crumbs of a path, shortened to what fits: the whole chain, then "…" and the last
 //! two names, then "…" and the last name, then the last name cut in the middle, and
@@ -45,16 +45,16 @@ class VersionBar : public QWidget
 {
     Q_OBJECT
 public:
-    VersionBar(DeskState &desk, const DeskStyles &styles, const LimeButtonStyle &approveStyle, const QString &fileId,
+    VersionBar(DeskState &desk, const DeskStyles &styles, const PushButtonStyle &approveStyle, const QString &fileId,
                QWidget *parent = nullptr);
 
     const VersionBarState &state() const { return m_state; }
     CrumbPath *path() const { return m_path; }
-    QList<Segment *> segments() const { return m_segments; }
+    QList<VersionSegment *> segments() const { return m_segments; }
     BarButton *changesButton() const { return m_changes; }
     BarButton *restoreButton() const { return m_restore; }
     BarButton *webButton() const { return m_web; }
-    LimeButton *approveButton() const { return m_approve; }
+    PushButton *approveButton() const { return m_approve; }
 
     //! Restores the selected version, first asking when it would overwrite a draft.
     void restoreSelected();
@@ -68,15 +68,15 @@ private:
 
     DeskState &m_desk;
     const DeskStyles &m_styles;
-    const LimeButtonStyle &m_approveStyle;
+    const PushButtonStyle &m_approveStyle;
     const QString m_fileId;
     VersionBarState m_state;
     QHBoxLayout *m_layout;
     CrumbPath *m_path;
     QWidget *m_switcher;
-    QList<Segment *> m_segments;
+    QList<VersionSegment *> m_segments;
     BarButton *m_changes;
     BarButton *m_restore;
     BarButton *m_web;
-    LimeButton *m_approve;
+    PushButton *m_approve;
 };

@@ -17,7 +17,7 @@
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
-#include "views/forms/quiet_button.h"
+#include "views/theme/push_button.h"
 #include "views/signin/sign_in_view.h"
 #include "views/style/styles.h"
 #include "views/theme/desktop_appearance.h"
@@ -185,7 +185,7 @@ void TestApp::rootViewFollowsThePhase()
     QVERIFY(home);
     QCOMPARE(home->links().size(), account.projects().size());
     QVERIFY(home->links().contains(QStringLiteral("Blog")));
-    for (QuietButton *button : home->findChildren<QuietButton *>()) {
+    for (PushButton *button : home->findChildren<PushButton *>()) {
         if (button->text() == QLatin1String("Blog"))
             button->click();
     }

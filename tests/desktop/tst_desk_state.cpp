@@ -67,19 +67,19 @@ std::unique_ptr<ProjectModel> modelWith(const QList<Role> &roles, const QList<Fi
     return model;
 }
 
-QStringList names(const QList<Pick> &picks)
+QStringList names(const QList<ProjectPick> &picks)
 {
     QStringList texts;
-    for (const Pick &pick : picks)
-        texts.append(pick.kind() == Pick::Kind::home ? QStringLiteral("home") : pick.text());
+    for (const ProjectPick &pick : picks)
+        texts.append(pick.kind() == ProjectPick::Kind::home ? QStringLiteral("home") : pick.text());
     return texts;
 }
 
-Pick pickOf(const QString &text)
+ProjectPick pickOf(const QString &text)
 {
     if (text == QLatin1String("home"))
-        return Pick::home();
-    return text.startsWith(QLatin1String("f")) ? Pick::file(text) : Pick::view(text);
+        return ProjectPick::home();
+    return text.startsWith(QLatin1String("f")) ? ProjectPick::file(text) : ProjectPick::view(text);
 }
 
 } // namespace
@@ -231,11 +231,11 @@ void TestDeskState::openExpandsAncestors()
 
     desk.open("f");
     QCOMPARE(desk.expanded(), (QSet<QString>{"d", "s"}));
-    QCOMPARE(desk.active(), Pick::file("f"));
+    QCOMPARE(desk.active(), ProjectPick::file("f"));
     desk.open("g");
     desk.open("f");
     QCOMPARE(names(desk.tabs()), (QStringList{"f", "g"}));
-    QCOMPARE(desk.active(), Pick::file("f"));
+    QCOMPARE(desk.active(), ProjectPick::file("f"));
 }
 
 void TestDeskState::openStopsAtACycle()
@@ -248,7 +248,7 @@ void TestDeskState::openStopsAtACycle()
     desk.open("f");
     QCOMPARE(desk.expanded(), (QSet<QString>{"a", "b"}));
     desk.open("self");
-    QCOMPARE(desk.active(), Pick::file("self"));
+    QCOMPARE(desk.active(), ProjectPick::file("self"));
     QVERIFY(!desk.expanded().contains("self"));
 }
 
@@ -261,7 +261,7 @@ void TestDeskState::showAddsOneTab()
     desk.show("sprints");
     desk.show("Backlog");
     QCOMPARE(names(desk.tabs()), (QStringList{"sprints", "Backlog"}));
-    QCOMPARE(desk.active(), Pick::view("Backlog"));
+    QCOMPARE(desk.active(), ProjectPick::view("Backlog"));
 }
 
 void TestDeskState::landByRoles_data()
@@ -286,7 +286,7 @@ void TestDeskState::landByRoles()
     DeskState desk(*model, router, nullptr, nullptr);
     desk.land();
     QCOMPARE(names(desk.tabs()), tabs);
-    QCOMPARE(desk.active(), Pick::home());
+    QCOMPARE(desk.active(), ProjectPick::home());
     QCOMPARE(desk.expanded(), QSet<QString>{"d"});
 }
 
@@ -342,7 +342,7 @@ void TestDeskState::landWaitsForTheLoad()
     // A load that ends later, for instance a retry after a failure, lands at once.
     model->setLoaded(true);
     QVERIFY(!router.target());
-    QCOMPARE(desk.active(), Pick::file("f1"));
+    QCOMPARE(desk.active(), ProjectPick::file("f1"));
     QCOMPARE(names(desk.tabs()), (QStringList{"backlog", "roadmap", "f1"}));
 }
 
@@ -407,9 +407,9 @@ void TestDeskState::navChat()
     nav.chat(QStringLiteral("Draft the PRD"));
     QCOMPARE(model->compose(), std::optional(QStringLiteral("Draft the PRD")));
     nav.open("f1");
-    QCOMPARE(desk.active(), Pick::file("f1"));
+    QCOMPARE(desk.active(), ProjectPick::file("f1"));
     nav.show("sprints");
-    QCOMPARE(desk.active(), Pick::view("sprints"));
+    QCOMPARE(desk.active(), ProjectPick::view("sprints"));
 }
 
 void TestDeskState::commands()
@@ -429,9 +429,9 @@ void TestDeskState::commands()
     desk.commands().at(6).run();
     QVERIFY(desk.connectorsOpen());
     desk.commands().at(4).run();
-    QCOMPARE(desk.active(), Pick::view("roadmap"));
+    QCOMPARE(desk.active(), ProjectPick::view("roadmap"));
     desk.commands().at(0).run();
-    QCOMPARE(desk.active(), Pick::home());
+    QCOMPARE(desk.active(), ProjectPick::home());
 
     Project other;
     other.id = "other";

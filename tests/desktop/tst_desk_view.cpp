@@ -22,7 +22,7 @@
 #include "views/style/desk_styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/image_cache.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/theme.h"
 #include "views/theme/theme_picker.h"
 
@@ -86,6 +86,7 @@ private Q_SLOTS:
     void refusedApproveOffersItNoMore();
     void laterUploadKeepsTheEarlierFailureOnScreen();
     void restoreOverADraftAsksFirst();
+    void barButtonsRingOnlyFromTheKeyboard();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -173,7 +174,7 @@ void TestDeskView::opensLandsAndApproves()
     QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 drafts open"));
     QCOMPARE(desk->statusBar()->waitingText(), QStringLiteral("1 draft waiting on you"));
     QCOMPARE(state.expanded(), QSet<QString>{"docs"});
-    QCOMPARE(state.active(), Pick::file("brief"));
+    QCOMPARE(state.active(), ProjectPick::file("brief"));
 
     // The tab strip: Home, the product owner's views, then the file with its draft dot.
     QStringList titles;
@@ -196,6 +197,26 @@ void TestDeskView::opensLandsAndApproves()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(scroll->viewport(), &wheel);
     QVERIFY(scroll->horizontalScrollBar()->value() > 0);
+    QVERIFY(narrow.moreBefore());
+
+    // A tab made active out of sight scrolls into view; the edges fade where more tabs lie.
+    const auto inView = [&](DeskTab *tab) {
+        const int left = tab->mapTo(scroll->viewport(), QPoint()).x();
+        return left >= 0 && left + tab->width() <= scroll->viewport()->width();
+    };
+    state.setActive(ProjectPick::home());
+    QVERIFY(inView(narrow.tabWidgets().first()));
+    QVERIFY(!narrow.moreBefore());
+    QVERIFY(narrow.moreAfter());
+    state.setActive(ProjectPick::file("brief"));
+    QVERIFY(inView(narrow.tabWidgets().last()));
+    QVERIFY(narrow.moreBefore());
+    state.show(QStringLiteral("sprints"));
+    QCOMPARE(narrow.tabWidgets().last()->title(), QStringLiteral("Sprints"));
+    QVERIFY(inView(narrow.tabWidgets().last()));
+    QVERIFY(narrow.moreBefore());
+    state.closeTab(ProjectPick::view("sprints"));
+    state.setActive(ProjectPick::file("brief"));
 
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);
@@ -206,7 +227,7 @@ void TestDeskView::opensLandsAndApproves()
     desk->palette()->submit();
     QTRY_VERIFY(!desk->palette());
     QVERIFY(!state.palette());
-    QCOMPARE(state.active(), Pick::file("api"));
+    QCOMPARE(state.active(), ProjectPick::file("api"));
     QCOMPARE(state.expanded(), (QSet<QString>{"docs", "specs"}));
 
     // A command from the palette.
@@ -214,7 +235,7 @@ void TestDeskView::opensLandsAndApproves()
     desk->palette()->field()->setText(QStringLiteral("sprints"));
     desk->palette()->submit();
     QTRY_VERIFY(!desk->palette());
-    QCOMPARE(state.active(), Pick::view("sprints"));
+    QCOMPARE(state.active(), ProjectPick::view("sprints"));
 
     // Approving the brief's draft: the bar's button goes, and the counts fall when the
     // project channel brings the approved version back.
@@ -241,12 +262,12 @@ void TestDeskView::opensLandsAndApproves()
     QVERIFY(!tabsBefore.at(3)->hasDot());
 
     // With a tab closed, the tabs after it stand for the picks that moved up.
-    state.closeTab(Pick::file("api"));
+    state.closeTab(ProjectPick::file("api"));
     const QList<DeskTab *> tabs = desk->editor()->tabStrip()->tabWidgets();
     QCOMPARE(tabs.size(), 5);
     QCOMPARE(tabs.last()->title(), QStringLiteral("Sprints"));
     QTest::mouseClick(tabs.last(), Qt::LeftButton, {}, QPoint(12, tabs.last()->height() / 2));
-    QCOMPARE(state.active(), Pick::view("sprints"));
+    QCOMPARE(state.active(), ProjectPick::view("sprints"));
 }
 
 void TestDeskView::pictures()
@@ -475,6 +496,29 @@ void TestDeskView::restoreOverADraftAsksFirst()
     QTRY_COMPARE_WITH_TIMEOUT(storedDraft(), restored, 5000);
     QCOMPARE(draftText(), restored);
     QVERIFY(!desk.state().alert());
+}
+
+void TestDeskView::barButtonsRingOnlyFromTheKeyboard()
+{
+    const DeskStyles styles = DeskStyles::build(Appearance::light);
+    QWidget window;
+    auto *web = new BarButton(styles, QStringLiteral("safari"), QStringLiteral("Open on the web"), &window);
+    auto *choice = new VersionSegment(styles, QStringLiteral("v1"), false, false, &window);
+    web->setGeometry(0, 0, 120, 28);
+    choice->setGeometry(0, 40, 60, 28);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QColor ring = styles.button.focusRing;
+    for (const auto &[button, other] : {std::pair<QWidget *, QWidget *>{web, choice}, {choice, web}}) {
+        const QPoint edge(button->width() / 2, 1);
+        button->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(button->grab().toImage().pixelColor(edge) != ring);
+        other->setFocus(Qt::TabFocusReason);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QCOMPARE(button->grab().toImage().pixelColor(edge), ring);
+    }
 }
 
 QTEST_MAIN(TestDeskView)

@@ -4,7 +4,7 @@
 #include "views/theme/hover_button.h"
 #include "views/theme/image_cache.h"
 #include "views/theme/initials_tile.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/load_failed.h"
 #include "views/theme/logo_image.h"
 #include "views/theme/page_skeleton.h"
@@ -279,8 +279,8 @@ private Q_SLOTS:
         QFETCH(bool, small);
         QFETCH(int, height);
         QFETCH(int, padding);
-        const LimeButtonStyle &style = small ? m_styles.limeSmall : m_styles.lime;
-        LimeButton button(style, QStringLiteral("Create project"));
+        const PushButtonStyle &style = small ? m_styles.limeSmall : m_styles.lime;
+        PushButton button(style, QStringLiteral("Create project"));
         QCOMPARE(button.sizeHint().height(), height);
         QCOMPARE(button.sizeHint().width(), button.fontMetrics().horizontalAdvance(button.text()) + 2 * padding);
         button.resize(button.sizeHint());
@@ -294,6 +294,51 @@ private Q_SLOTS:
         // Disabled: faded to 45 %, and pressing shows nothing more.
         button.setEnabled(false);
         QVERIFY(near(pixel(&button, inside), over(m_styles.colors[Token::brand], 0.45, white)));
+    }
+
+    void focusRingOnlyFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("secondary");
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<bool>("ring");
+        for (const bool secondary : {false, true}) {
+            const char *kind = secondary ? "secondary, " : "primary, ";
+            QTest::addRow("%stab", kind) << secondary << Qt::TabFocusReason << true;
+            QTest::addRow("%sback tab", kind) << secondary << Qt::BacktabFocusReason << true;
+            QTest::addRow("%sshortcut", kind) << secondary << Qt::ShortcutFocusReason << true;
+            QTest::addRow("%sclick", kind) << secondary << Qt::MouseFocusReason << false;
+            QTest::addRow("%swindow activated", kind) << secondary << Qt::ActiveWindowFocusReason << false;
+        }
+    }
+
+    void focusRingOnlyFromTheKeyboard()
+    {
+        QFETCH(bool, secondary);
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(bool, ring);
+        const PushButtonStyle &style = secondary ? m_styles.quiet : m_styles.lime;
+        QWidget window;
+        auto *other = new PushButton(style, QStringLiteral("Other"), &window);
+        auto *button = new PushButton(style, QStringLiteral("Create project"), &window);
+        other->setGeometry(0, 60, 100, 38);
+        button->setGeometry(0, 0, 160, 38);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::TabFocusReason);
+        // Along the top edge, within the ring's width: the outline, or the fill.
+        const QPoint edge(button->width() / 2, secondary ? 0 : 1);
+        const QColor plain = secondary ? style.border : style.fill;
+        QCOMPARE(pixel(button, edge), plain);
+
+        button->setFocus(reason);
+        QTRY_VERIFY(button->hasFocus());
+        QCOMPARE(button->showsFocus(), ring);
+        QCOMPARE(pixel(button, edge), ring ? style.focusRing : plain);
+
+        // The ring goes with the focus.
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!button->hasFocus());
+        QCOMPARE(pixel(button, edge), plain);
     }
 
     void hoverButtonHighlightsUnderThePointer()

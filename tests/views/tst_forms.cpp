@@ -1,5 +1,5 @@
 #include "views/forms/labeled.h"
-#include "views/forms/quiet_button.h"
+#include "views/theme/push_button.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
@@ -71,7 +71,7 @@ void TestForms::tallSheetScrollsOnlyItsBody()
     Sheet sheet(m_styles.sheet, QStringLiteral("Project settings"), QStringLiteral("Name, key and colour."), 460);
     for (int i = 0; i < 12; ++i)
         sheet.addContent(block(80));
-    sheet.addAction(new QuietButton(m_styles.quiet, QStringLiteral("Cancel")));
+    sheet.addAction(new PushButton(m_styles.quiet, QStringLiteral("Cancel")));
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     sheet.resize(sheet.sizeHint());
@@ -90,9 +90,9 @@ void TestForms::tallSheetScrollsOnlyItsBody()
 void TestForms::buttonRowKeepsLeadingAndActionsApart()
 {
     Sheet sheet(m_styles.sheet, QStringLiteral("New project"), QString(), 520);
-    auto *leading = new QuietButton(m_styles.quiet, QStringLiteral("Import"));
-    auto *cancel = new QuietButton(m_styles.quiet, QStringLiteral("Cancel"));
-    auto *create = new QuietButton(m_styles.quiet, QStringLiteral("Create"));
+    auto *leading = new PushButton(m_styles.quiet, QStringLiteral("Import"));
+    auto *cancel = new PushButton(m_styles.quiet, QStringLiteral("Cancel"));
+    auto *create = new PushButton(m_styles.quiet, QStringLiteral("Create"));
     sheet.setLeading(leading);
     sheet.addAction(cancel);
     sheet.addAction(create);
@@ -123,7 +123,7 @@ void TestForms::labeledWithAndWithoutHint()
 
 void TestForms::quietButtonHighlightsWhilePressed()
 {
-    QuietButton button(m_styles.quiet, QStringLiteral("Cancel"));
+    PushButton button(m_styles.quiet, QStringLiteral("Cancel"));
     QCOMPARE(button.sizeHint().height(), 34);
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
@@ -138,7 +138,7 @@ void TestForms::quietButtonHighlightsWhilePressed()
     QCOMPARE(pixel(button, inside), m_styles.colors[Token::hover]);
     button.setDown(false);
 
-    QSignalSpy clicked(&button, &QuietButton::clicked);
+    QSignalSpy clicked(&button, &PushButton::clicked);
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
 }

@@ -1,6 +1,6 @@
 #include "views/layouts/at_least.h"
 #include "views/layouts/field_grid.h"
-#include "views/layouts/flow.h"
+#include "views/layouts/flow_layout.h"
 
 #include <QLabel>
 #include <QTest>
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(Rects, expected);
         QFETCH(int, height);
-        Flow layout(spacing);
+        FlowLayout layout(spacing);
         fill(layout, items);
         QVERIFY(layout.hasHeightForWidth());
         QCOMPARE(layout.heightForWidth(width), height);
@@ -105,16 +105,16 @@ private Q_SLOTS:
 
     void flowIdealSizeIsOneLine()
     {
-        Flow layout(6);
+        FlowLayout layout(6);
         fill(layout, {{40, 10}, {40, 20}, {40, 15}});
         QCOMPARE(layout.sizeHint(), QSize(132, 20));
-        Flow empty(6);
+        FlowLayout empty(6);
         QCOMPARE(empty.sizeHint(), QSize(0, 0));
     }
 
     void flowKeepsItsMarginsAndOrigin()
     {
-        Flow layout(6);
+        FlowLayout layout(6);
         layout.setContentsMargins(8, 4, 8, 4);
         fill(layout, {{40, 10}, {40, 10}});
         // 100 wide less 16 of margins: the second item no longer fits.
@@ -219,7 +219,7 @@ private Q_SLOTS:
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         auto *chips = new QWidget;
-        auto *flow = new Flow(6, chips);
+        auto *flow = new FlowLayout(6, chips);
         QList<QLabel *> labels;
         for (const char *tag : {"checkout", "payments", "mobile", "design review"}) {
             auto *label = new QLabel(QString::fromLatin1(tag));

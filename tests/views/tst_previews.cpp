@@ -1,4 +1,4 @@
-#include "views/forms/quiet_button.h"
+#include "views/theme/push_button.h"
 #include "views/previews/media_preview.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"

@@ -1,6 +1,6 @@
 #include "core/file_rows.h"
 #include "views/project/file_icon.h"
-#include "views/project/pick.h"
+#include "views/project/project_pick.h"
 
 #include <QSet>
 #include <QTest>
@@ -84,14 +84,14 @@ void TestProjectPieces::noNodeIsADocument()
 
 void TestProjectPieces::picks()
 {
-    QCOMPARE(Pick::home(), Pick::home());
-    QVERIFY(Pick::file(QStringLiteral("backlog")) != Pick::view(QStringLiteral("backlog")));
-    QVERIFY(Pick::view(QStringLiteral("Backlog")) != Pick::view(QStringLiteral("backlog")));
-    QCOMPARE(Pick::file(QStringLiteral("f1")), Pick::file(QStringLiteral("f1")));
+    QCOMPARE(ProjectPick::home(), ProjectPick::home());
+    QVERIFY(ProjectPick::file(QStringLiteral("backlog")) != ProjectPick::view(QStringLiteral("backlog")));
+    QVERIFY(ProjectPick::view(QStringLiteral("Backlog")) != ProjectPick::view(QStringLiteral("backlog")));
+    QCOMPARE(ProjectPick::file(QStringLiteral("f1")), ProjectPick::file(QStringLiteral("f1")));
     // The desk finds tabs by value.
-    const QSet<Pick> tabs{Pick::home(), Pick::file(QStringLiteral("f1")), Pick::view(QStringLiteral("sprints"))};
-    QVERIFY(tabs.contains(Pick::view(QStringLiteral("sprints"))));
-    QVERIFY(!tabs.contains(Pick::file(QStringLiteral("sprints"))));
+    const QSet<ProjectPick> tabs{ProjectPick::home(), ProjectPick::file(QStringLiteral("f1")), ProjectPick::view(QStringLiteral("sprints"))};
+    QVERIFY(tabs.contains(ProjectPick::view(QStringLiteral("sprints"))));
+    QVERIFY(!tabs.contains(ProjectPick::file(QStringLiteral("sprints"))));
     QCOMPARE(tabs.size(), 3);
 }
 

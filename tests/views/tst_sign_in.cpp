@@ -203,7 +203,9 @@ void TestSignIn::wrongPasswordShowsTheSentence()
     type(m_view->passwordField(), "not the password");
     QSignalSpy errors(m_view.get(), &SignInView::errorChanged);
 
-    QTest::mouseClick(m_view->signInButton(), Qt::LeftButton);
+    // Return on the focused button signs in, as a click does.
+    m_view->signInButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_view->signInButton(), Qt::Key_Return);
     QVERIFY(m_view->isBusy());
     QVERIFY(!m_view->signInButton()->isEnabled());
     // A second press while busy starts nothing.

@@ -1,7 +1,7 @@
 #include "core/project_model.h"
 #include "views/stories/epic_card_view.h"
 #include "views/stories/release_menu.h"
-#include "views/stories/row_button_p.h"
+#include "views/theme/layout_button.h"
 #include "views/stories/source_link_view.h"
 #include "views/stories/status_menu.h"
 #include "views/stories/story_card_view.h"

@@ -165,7 +165,7 @@ private Q_SLOTS:
         FakeDesktop fake;
         Theme theme(&fake);
         const Styles &styles = theme.styles();
-        const LimeButtonStyle &lime = styles.lime;
+        const PushButtonStyle &lime = styles.lime;
         QSignalSpy settings(&theme, &Theme::settingChanged);
         QSignalSpy appearances(&theme, &Theme::appearanceChanged);
 

@@ -4,11 +4,11 @@
 
 #include "core/file_rows.h"
 #include "views/forms/labeled.h"
-#include "views/forms/quiet_button.h"
+#include "views/theme/push_button.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
-#include "views/layouts/flow.h"
+#include "views/layouts/flow_layout.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
 #include "views/project/file_icon.h"
@@ -17,7 +17,7 @@
 #include "views/stories/status_pill.h"
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -83,21 +83,21 @@ ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString 
                                        "for the web shop."));
     about->setLineRange(3, 6);
     sheet->addContent(new Labeled(s.labeled, QStringLiteral("Description"), QStringLiteral("optional"), about));
-    sheet->setLeading(new QuietButton(s.quiet, QStringLiteral("Import…")));
-    sheet->addAction(new QuietButton(s.quiet, QStringLiteral("Cancel")));
-    sheet->addAction(new LimeButton(s.limeSmall, QStringLiteral("Create project")));
+    sheet->setLeading(new PushButton(s.quiet, QStringLiteral("Import…")));
+    sheet->addAction(new PushButton(s.quiet, QStringLiteral("Cancel")));
+    sheet->addAction(new PushButton(s.limeSmall, QStringLiteral("Create project")));
     sheet->setFixedHeight(470);
     layout->addWidget(sheet);
 
-    auto *disabled = new QuietButton(s.quiet, QStringLiteral("Remove"));
+    auto *disabled = new PushButton(s.quiet, QStringLiteral("Remove"));
     disabled->setEnabled(false);
-    auto *pressed = new QuietButton(s.quiet, QStringLiteral("Pressed"));
+    auto *pressed = new PushButton(s.quiet, QStringLiteral("Pressed"));
     pressed->setDown(true);
-    layout->addLayout(row({new QuietButton(s.quiet, QStringLiteral("Cancel")), pressed, disabled}));
+    layout->addLayout(row({new PushButton(s.quiet, QStringLiteral("Cancel")), pressed, disabled}));
 
     layout->addWidget(heading(QStringLiteral("File icons")));
     auto *icons = new QWidget;
-    auto *flow = new Flow(10, icons);
+    auto *flow = new FlowLayout(10, icons);
     const FileRow nodes[] = {
         node(QStringLiteral("planning"), QStringLiteral("folder")),
         node(QStringLiteral("CHK-1 Guest checkout.md"), QStringLiteral("file"), QStringLiteral("markdown"),

@@ -3,14 +3,14 @@
 #include "gallery_p.h"
 #include "views/layouts/at_least.h"
 #include "views/layouts/field_grid.h"
-#include "views/layouts/flow.h"
+#include "views/layouts/flow_layout.h"
 #include "views/style/styles.h"
 #include "views/theme/account_loading.h"
 #include "views/theme/avatar.h"
 #include "views/theme/date_ago.h"
 #include "views/theme/hover_button.h"
 #include "views/theme/icon.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 #include "views/theme/load_failed.h"
 #include "views/theme/page_skeleton.h"
 #include "views/theme/project_tile.h"
@@ -87,9 +87,9 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
                            caption(QStringLiteral("Maya Chen · Jonas Stein · Priya Rao · nobody"))}));
 
     layout->addWidget(heading(QStringLiteral("Buttons")));
-    auto *disabled = new LimeButton(s.lime, QStringLiteral("Save changes"));
+    auto *disabled = new PushButton(s.lime, QStringLiteral("Save changes"));
     disabled->setEnabled(false);
-    auto *busy = new LimeButton(s.limeSmall, QStringLiteral("Try again"));
+    auto *busy = new PushButton(s.limeSmall, QStringLiteral("Try again"));
     busy->setBusy(true);
     auto *chat = new HoverButton(s.hover, Icon::symbol(QStringLiteral("moon"), s.hover.icon, s.hover.iconSize),
                                  QStringLiteral("Dark"));
@@ -97,8 +97,8 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
     auto *iconOnly = new HoverButton(
         s.hover, Icon::symbol(QStringLiteral("desktopcomputer"), s.hover.icon, s.hover.iconSize), QString());
     iconOnly->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(row({new LimeButton(s.lime, QStringLiteral("Create project")),
-                           new LimeButton(s.limeSmall, QStringLiteral("Invite")), disabled, busy, chat, iconOnly}));
+    layout->addLayout(row({new PushButton(s.lime, QStringLiteral("Create project")),
+                           new PushButton(s.limeSmall, QStringLiteral("Invite")), disabled, busy, chat, iconOnly}));
 
     layout->addWidget(heading(QStringLiteral("Waiting")));
     auto *bars = new QVBoxLayout;
@@ -110,7 +110,7 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
 
     layout->addWidget(heading(QStringLiteral("Flow, field grid, at least 360")));
     auto *chips = new QWidget;
-    auto *flow = new Flow(6, chips);
+    auto *flow = new FlowLayout(6, chips);
     for (const char *tag : {"checkout", "payments", "mobile", "design review", "sprint 3", "release 1.2",
                             "accessibility", "onboarding"})
         flow->addWidget(caption(QString::fromLatin1(tag)));

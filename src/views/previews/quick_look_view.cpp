@@ -1,7 +1,7 @@
 #include "views/previews/quick_look_view.h"
 
 #include "core/file_rows.h"
-#include "views/forms/quiet_button.h"
+#include "views/theme/push_button.h"
 #include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
 #include "views/previews/media_preview.h"
@@ -158,9 +158,9 @@ QWidget *QuickLookView::card(const QString &path)
     QLabel *about = plainLabel(detail);
     dressLabel(about, m_style.detailFont, m_style.detail);
     layout->addWidget(about, 0, Qt::AlignHCenter);
-    m_open = new QuietButton(m_style.button, tr("Open with…"));
+    m_open = new PushButton(m_style.button, tr("Open with…"));
     m_open->setEnabled(info.exists());
-    connect(m_open, &QuietButton::clicked, this, [url = m_url] { QDesktopServices::openUrl(url); });
+    connect(m_open, &PushButton::clicked, this, [url = m_url] { QDesktopServices::openUrl(url); });
     layout->addWidget(m_open, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     m_kind = Kind::card;

@@ -5,7 +5,7 @@
 
 class QMimeType;
 class QPdfDocument;
-class QuietButton;
+class PushButton;
 struct PreviewStyle;
 
 //! A preview of a local file chosen by its type: images fitted into the view, sound
@@ -26,7 +26,7 @@ public:
     QUrl url() const { return m_url; }
     Kind kind() const { return m_kind; }
     //! The card's button; null unless the card shows.
-    QuietButton *openButton() const { return m_open; }
+    PushButton *openButton() const { return m_open; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,5 +45,5 @@ private:
     Kind m_kind = Kind::none;
     QWidget *m_shown = nullptr;
     QPdfDocument *m_document = nullptr;
-    QuietButton *m_open = nullptr;
+    PushButton *m_open = nullptr;
 };

@@ -17,9 +17,12 @@
 
 namespace {
 
-const QString footerText = QStringLiteral(
-    "One source of truth for your team, your client and every agent. Works with Jira, Confluence, GitHub, "
-    "GitLab, Azure DevOps, Figma, Linear, Notion and Sentry.");
+QString footerText()
+{
+    return BrandPanel::tr(
+        "One source of truth for your team, your client and every agent. Works with Jira, Confluence, GitHub, "
+        "GitLab, Azure DevOps, Figma, Linear, Notion and Sentry.");
+}
 
 //! Wrapping plain text with extra space between its lines.
 class LeadingText : public QWidget
@@ -97,10 +100,10 @@ QWidget *rule(QList<QWidget *> &rules)
 BrandPanel::BrandPanel(const BrandPanelStyle &style, QWidget *parent)
     : QWidget(parent)
     , m_style(style)
-    , m_kicker(plainLabel(QStringLiteral("IDEA TO RELEASE, IN ONE LOOP")))
+    , m_kicker(plainLabel(tr("IDEA TO RELEASE, IN ONE LOOP")))
     , m_headline(new Headline(style))
     , m_steps(buildSteps())
-    , m_footer(new LeadingText(footerText, style.footer, style.muted, style.footerLeading))
+    , m_footer(new LeadingText(footerText(), style.footer, style.muted, style.footerLeading))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_footer->setMaximumWidth(m_style.maxTextWidth);
@@ -125,12 +128,12 @@ BrandPanel::BrandPanel(const BrandPanelStyle &style, QWidget *parent)
 QList<std::pair<QString, QString>> BrandPanel::steps()
 {
     return {
-        {QStringLiteral("Plan"),
-         QStringLiteral("Brief, PRD, UX, prototypes and architecture, drafted for the person who signs them")},
-        {QStringLiteral("Build"),
-         QStringLiteral("Vantoly builds the story, or your own AI tools do. Every push moves it on")},
-        {QStringLiteral("Verify"), QStringLiteral("Code checked against what was agreed. QA decides")},
-        {QStringLiteral("Release"), QStringLiteral("Sprints, velocity and a forecast that moves when scope does")},
+        {tr("Plan"),
+         tr("Brief, PRD, UX, prototypes and architecture, drafted for the person who signs them")},
+        {tr("Build"),
+         tr("Vantoly builds the story, or your own AI tools do. Every push moves it on")},
+        {tr("Verify"), tr("Code checked against what was agreed. QA decides")},
+        {tr("Release"), tr("Sprints, velocity and a forecast that moves when scope does")},
     };
 }
 

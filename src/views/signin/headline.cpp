@@ -9,8 +9,15 @@
 
 namespace {
 
-const QString firstLine = QStringLiteral("Idea in.");
-const QString secondLine = QStringLiteral("Release out.");
+QString firstLine()
+{
+    return Headline::tr("Idea in.");
+}
+
+QString secondLine()
+{
+    return Headline::tr("Release out.");
+}
 
 } // namespace
 
@@ -19,7 +26,7 @@ Headline::Headline(const BrandPanelStyle &style, QWidget *parent)
     , m_style(style)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(firstLine + QLatin1Char(' ') + secondLine);
+    setAccessibleName(firstLine() + QLatin1Char(' ') + secondLine());
 }
 
 QRectF Headline::highlightBox() const
@@ -28,14 +35,14 @@ QRectF Headline::highlightBox() const
     const QFontMetricsF first(m_style.headline);
     const QFontMetricsF second(m_style.headlineItalic);
     return QRectF(-m_style.italicPull, first.height() - m_style.headlineOverlap * size,
-                  second.horizontalAdvance(secondLine) + 2 * m_style.highlightPadding, second.height());
+                  second.horizontalAdvance(secondLine()) + 2 * m_style.highlightPadding, second.height());
 }
 
 QSize Headline::sizeHint() const
 {
     const QFontMetricsF first(m_style.headline);
     const QRectF box = highlightBox();
-    return QSizeF(qMax(first.horizontalAdvance(firstLine), box.right()), box.bottom()).toSize();
+    return QSizeF(qMax(first.horizontalAdvance(firstLine()), box.right()), box.bottom()).toSize();
 }
 
 void Headline::changeEvent(QEvent *event)
@@ -55,7 +62,7 @@ void Headline::paintEvent(QPaintEvent *)
 
     painter.setFont(m_style.headline);
     painter.setPen(m_style.ink);
-    painter.drawText(QPointF(0, QFontMetricsF(m_style.headline).ascent()), firstLine);
+    painter.drawText(QPointF(0, QFontMetricsF(m_style.headline).ascent()), firstLine());
 
     // The highlighted line is slanted forward and shifted right; the layout keeps the
     // upright box.
@@ -68,5 +75,5 @@ void Headline::paintEvent(QPaintEvent *)
     painter.fillPath(barPath, m_style.brand);
     painter.setFont(m_style.headlineItalic);
     painter.setPen(m_style.onBrand);
-    painter.drawText(QPointF(m_style.highlightPadding, QFontMetricsF(m_style.headlineItalic).ascent()), secondLine);
+    painter.drawText(QPointF(m_style.highlightPadding, QFontMetricsF(m_style.headlineItalic).ascent()), secondLine());
 }

@@ -4,12 +4,14 @@
 #include "core/backend.h"
 #include "views/signin/brand_panel.h"
 #include "views/signin/logo.h"
+#include "views/forms/text_input.h"
 #include "views/style/styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/label_p.h"
-#include "views/theme/spinner.h"
+#include "views/theme/push_button.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
@@ -38,63 +40,14 @@ void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QCol
     painter.strokePath(inner, QPen(border, 1));
 }
 
-//! A borderless line edit on the login fields' rounded chrome. Its parent draws the
-//! focus ring, which stands outside the field.
-class LoginField : public QLineEdit
-{
-public:
-    explicit LoginField(const SignInStyle &style)
-        : m_style(style)
-    {
-        setFrame(false);
-        setFixedHeight(m_style.fieldHeight);
-        setTextMargins(m_style.fieldPaddingX, 0, m_style.fieldPaddingX, 0);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
-        applyStyle();
-    }
-
-    void applyStyle()
-    {
-        setFont(m_style.field);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, m_style.ink);
-        palette.setColor(QPalette::PlaceholderText, m_style.muted);
-        setPalette(palette);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(this);
-            fillRounded(painter, rect(), m_style.fieldRadius, m_style.fieldFill,
-                        hasFocus() ? m_style.fieldFocusBorder : m_style.fieldBorder);
-        }
-        QLineEdit::paintEvent(event);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QLineEdit::focusInEvent(event);
-        parentWidget()->update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        parentWidget()->update();
-    }
-
-private:
-    const SignInStyle &m_style;
-};
-
-//! The form's container: draws the focus ring around whichever login field has focus.
+//! The form's container: draws the focus ring around whichever field has focus.
 class FormWidget : public QWidget
 {
 public:
     explicit FormWidget(const SignInStyle &style)
         : m_style(style)
     {
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
     }
 
 protected:
@@ -107,8 +60,8 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             const qreal grow = m_style.ringGrow;
             QPainterPath ring;
-            ring.addRoundedRect(QRectF(field->geometry()).adjusted(-grow, -grow, grow, grow), m_style.fieldRadius + grow,
-                                m_style.fieldRadius + grow);
+            const qreal radius = m_style.input.radius + grow;
+            ring.addRoundedRect(QRectF(field->geometry()).adjusted(-grow, -grow, grow, grow), radius, radius);
             painter.strokePath(ring, QPen(m_style.focusRing, m_style.ringWidth));
         }
     }
@@ -200,92 +153,6 @@ private:
     QColor m_color;
 };
 
-//! The full-width lime button: a spinner while busy, "Sign in", an arrow while idle.
-//! Half transparent while a field is empty; being busy alone does not dim it.
-class SignInButton : public QAbstractButton
-{
-public:
-    explicit SignInButton(const SignInStyle &style)
-        : m_style(style)
-        , m_spinner(new Spinner(style.spinner, style.buttonSpinner, this))
-    {
-        setText(QStringLiteral("Sign in"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setMinimumHeight(m_style.buttonHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_spinner->hide();
-    }
-
-    void setState(bool busy, bool dimmed)
-    {
-        m_busy = busy;
-        m_dimmed = dimmed;
-        m_spinner->setVisible(busy);
-        placeSpinner();
-        update();
-    }
-
-    QSize sizeHint() const override { return {contentWidth(), m_style.buttonHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(m_dimmed ? m_style.emptyOpacity : 1.0);
-        QPainterPath shape;
-        shape.addRoundedRect(rect(), m_style.buttonRadius, m_style.buttonRadius);
-        painter.fillPath(shape, m_style.brand);
-        if (hasFocus()) {
-            QPainterPath inner;
-            inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_style.buttonRadius - 1,
-                                 m_style.buttonRadius - 1);
-            painter.strokePath(inner, QPen(m_style.onBrand, 2));
-        }
-
-        const QFontMetrics metrics(font());
-        int x = (width() - contentWidth()) / 2;
-        if (m_busy)
-            x += m_style.buttonSpinner + m_style.buttonGap;
-        painter.setPen(m_style.onBrand);
-        painter.drawText(QRect(x, 0, metrics.horizontalAdvance(text()), height()), Qt::AlignCenter, text());
-        if (!m_busy) {
-            x += metrics.horizontalAdvance(text()) + m_style.buttonGap;
-            const QIcon arrow = Icon::symbol(QStringLiteral("arrow.right"), m_style.onBrand, m_style.arrowSize);
-            arrow.paint(&painter, QRect(x, (height() - m_style.arrowSize) / 2, m_style.arrowSize, m_style.arrowSize));
-        }
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QAbstractButton::resizeEvent(event);
-        placeSpinner();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            click();
-        else
-            QAbstractButton::keyPressEvent(event);
-    }
-
-private:
-    int contentWidth() const
-    {
-        const int side = m_busy ? m_style.buttonSpinner : m_style.arrowSize;
-        return QFontMetrics(font()).horizontalAdvance(text()) + m_style.buttonGap + side;
-    }
-    void placeSpinner()
-    {
-        m_spinner->move((width() - contentWidth()) / 2, (height() - m_style.buttonSpinner) / 2);
-    }
-
-    const SignInStyle &m_style;
-    Spinner *m_spinner;
-    bool m_busy = false;
-    bool m_dimmed = false;
-};
-
 QVBoxLayout *stack(int spacing)
 {
     auto *layout = new QVBoxLayout;
@@ -325,6 +192,11 @@ SignInView::SignInView(Account &account, const Styles &styles, QWidget *parent)
     setWide(false);
     refreshButton();
     applyStyle();
+}
+
+QAbstractButton *SignInView::signInButton() const
+{
+    return m_button;
 }
 
 QUrl SignInView::siteLink(const QUrl &site, const QString &mode)
@@ -386,13 +258,13 @@ QWidget *SignInView::buildForm()
     auto *kicker = new QHBoxLayout(m_kickerRow);
     kicker->setContentsMargins(0, 0, 0, s.kickerBelow);
     kicker->setSpacing(0);
-    m_kickerIdea = plainLabel(QStringLiteral("IDEA IN. "));
-    m_kickerRelease = plainLabel(QStringLiteral("RELEASE OUT."));
+    m_kickerIdea = plainLabel(tr("IDEA IN. "));
+    m_kickerRelease = plainLabel(tr("RELEASE OUT."));
     kicker->addWidget(m_kickerIdea);
     kicker->addWidget(m_kickerRelease);
     kicker->addStretch(1);
-    m_title = plainLabel(QStringLiteral("Welcome back"));
-    m_subtitle = plainLabel(QStringLiteral("Pick up where your team left off."));
+    m_title = plainLabel(tr("Welcome back"));
+    m_subtitle = plainLabel(tr("Pick up where your team left off."));
     m_subtitle->setWordWrap(true);
     heading->addWidget(m_kickerRow);
     heading->addWidget(m_title);
@@ -401,10 +273,10 @@ QWidget *SignInView::buildForm()
 
     auto *fields = stack(s.fieldsSpacing);
     auto *emailGroup = stack(s.groupSpacing);
-    m_emailLabel = plainLabel(QStringLiteral("Work email"));
-    m_email = new LoginField(s);
-    m_email->setPlaceholderText(QStringLiteral("you@company.com"));
-    m_email->setAccessibleName(QStringLiteral("Email"));
+    m_emailLabel = plainLabel(tr("Work email"));
+    m_email = new TextInput(s.input);
+    m_email->setPlaceholderText(tr("you@company.com"));
+    m_email->setAccessibleName(tr("Email"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     emailGroup->addWidget(m_emailLabel);
     emailGroup->addWidget(m_email);
@@ -413,14 +285,14 @@ QWidget *SignInView::buildForm()
     auto *passwordGroup = stack(s.groupSpacing);
     auto *passwordRow = new QHBoxLayout;
     passwordRow->setContentsMargins(0, 0, 0, 0);
-    m_passwordLabel = plainLabel(QStringLiteral("Password"));
-    m_forgot = new TextLink(s, QStringLiteral("Forgot password?"));
+    m_passwordLabel = plainLabel(tr("Password"));
+    m_forgot = new TextLink(s, tr("Forgot password?"));
     passwordRow->addWidget(m_passwordLabel, 0, Qt::AlignBottom);
     passwordRow->addStretch(1);
     passwordRow->addWidget(m_forgot, 0, Qt::AlignBottom);
-    m_password = new LoginField(s);
+    m_password = new TextInput(s.input);
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setAccessibleName(QStringLiteral("Password"));
+    m_password->setAccessibleName(tr("Password"));
     passwordGroup->addLayout(passwordRow);
     passwordGroup->addWidget(m_password);
     fields->addLayout(passwordGroup);
@@ -429,15 +301,18 @@ QWidget *SignInView::buildForm()
     m_errorBanner->hide();
     fields->addWidget(m_errorBanner);
     fields->addSpacing(s.buttonTop);
-    m_button = new SignInButton(s);
+    m_button = new PushButton(s.submit, tr("Sign in"));
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_button->installEventFilter(this);
     fields->addWidget(m_button);
     blocks->addLayout(fields);
 
     auto *signUp = new QHBoxLayout;
     signUp->setContentsMargins(0, 0, 0, 0);
     signUp->setSpacing(s.signUpSpacing);
-    m_signUpLabel = plainLabel(QStringLiteral("New to Vantoly?"));
-    m_signUp = new TextLink(s, QStringLiteral("Create an account"), &SignInStyle::brand);
+    m_signUpLabel = plainLabel(tr("New to Vantoly?"));
+    m_signUp = new TextLink(s, tr("Create an account"), &SignInStyle::brand);
     signUp->addWidget(m_signUpLabel, 0, Qt::AlignTop);
     signUp->addWidget(m_signUp, 0, Qt::AlignTop);
     signUp->addStretch(1);
@@ -495,8 +370,8 @@ void SignInView::setError(const std::optional<QString> &error)
 void SignInView::refreshButton()
 {
     const bool filled = !m_email->text().isEmpty() && !m_password->text().isEmpty();
+    m_button->setBusy(m_busy);
     m_button->setEnabled(filled && !m_busy);
-    static_cast<SignInButton *>(m_button)->setState(m_busy, !filled);
 }
 
 void SignInView::setWide(bool wide)
@@ -533,6 +408,19 @@ void SignInView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool SignInView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return on the focused button signs in, as Space does.
+    if (watched == m_button && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SignInView::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_styles.signIn.background);
@@ -554,8 +442,7 @@ void SignInView::applyStyle()
     dressLabel(m_errorBanner, s.error, s.ink);
     static_cast<TextLink *>(m_forgot)->setLook(s.forgot, s.muted);
     static_cast<TextLink *>(m_signUp)->setLook(s.signUpLink, s.ink);
-    static_cast<LoginField *>(m_email)->applyStyle();
-    static_cast<LoginField *>(m_password)->applyStyle();
-    m_button->setFont(s.button);
+    m_button->setFont(s.submit.font);
+    m_button->setTrailingIcon(Icon::symbol(QStringLiteral("arrow.right"), s.submit.label, s.submit.iconSize));
     update();
 }

@@ -9,6 +9,7 @@
 
 class Account;
 class BrandPanel;
+class PushButton;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -36,7 +37,7 @@ public:
 
     QLineEdit *emailField() const { return m_email; }
     QLineEdit *passwordField() const { return m_password; }
-    QAbstractButton *signInButton() const { return m_button; }
+    QAbstractButton *signInButton() const;
     QAbstractButton *forgotLink() const { return m_forgot; }
     QAbstractButton *signUpLink() const { return m_signUp; }
     QWidget *formColumn() const { return m_column; }
@@ -53,6 +54,7 @@ Q_SIGNALS:
     void errorChanged(const std::optional<QString> &error);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -89,7 +91,7 @@ private:
     QLineEdit *m_password = nullptr;
     QAbstractButton *m_forgot = nullptr;
     QAbstractButton *m_signUp = nullptr;
-    QAbstractButton *m_button = nullptr;
+    PushButton *m_button = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_rule = nullptr;
     BrandPanel *m_panel = nullptr;

@@ -20,10 +20,10 @@
 namespace {
 
 //! A 1-pixel rule across the list, in the card's border colour.
-class Rule : public QWidget
+class CardDivider : public QWidget
 {
 public:
-    explicit Rule(const StoryCardStyle &style)
+    explicit CardDivider(const StoryCardStyle &style)
         : m_style(style)
     {
         setFixedHeight(1);
@@ -164,7 +164,7 @@ void EpicCardView::refresh()
     }
     m_lines.clear();
     for (const StoryRow &story : epic->stories) {
-        m_listLayout->addWidget(new Rule(m_styles.storyCard));
+        m_listLayout->addWidget(new CardDivider(m_styles.storyCard));
         auto *line = new StoryLine(m_styles.storyLine, m_styles.statusPill, story);
         connect(line, &StoryLine::openRequested, this, &EpicCardView::openRequested);
         m_listLayout->addWidget(line);

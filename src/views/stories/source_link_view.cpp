@@ -11,7 +11,7 @@
 #include <QJsonObject>
 
 SourceLinkView::SourceLinkView(const SourceLinkStyle &style, QWidget *parent)
-    : RowButton(parent)
+    : LayoutButton(parent)
     , m_style(style)
     , m_icon(new QLabel)
     , m_text(plainLabel(QString()))
@@ -22,7 +22,7 @@ SourceLinkView::SourceLinkView(const SourceLinkStyle &style, QWidget *parent)
     layout->setSpacing(m_style.spacing);
     layout->addWidget(m_icon);
     layout->addWidget(m_text);
-    connect(this, &RowButton::hoverChanged, this, &SourceLinkView::dress);
+    connect(this, &LayoutButton::hoverChanged, this, &SourceLinkView::dress);
     connect(this, &QAbstractButton::clicked, this, [this] {
         QDesktopServices::openUrl(m_url);
         Q_EMIT opened(m_url);
@@ -75,7 +75,7 @@ void SourceLinkView::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange && m_text->palette().color(QPalette::WindowText) != m_style.text
         && !isHovered())
         dress();
-    RowButton::changeEvent(event);
+    LayoutButton::changeEvent(event);
 }
 
 void SourceLinkView::dress()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/stories/row_button_p.h"
+#include "views/theme/layout_button.h"
 
 #include <QJsonValue>
 #include <QUrl>
@@ -12,7 +12,7 @@ struct SourceLinkStyle;
 
 //! "Open in <tool>" for a file imported from an issue tracker or wiki; shows nothing
 //! (hidden) when the file's source holds no web address to open.
-class SourceLinkView : public RowButton
+class SourceLinkView : public LayoutButton
 {
     Q_OBJECT
 public:

@@ -11,7 +11,7 @@
 #include <QPainter>
 
 StatusMenu::StatusMenu(const StatusPillStyle &style, QWidget *parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_style(style)
     , m_menu(new QMenu(this))
 {
@@ -76,7 +76,12 @@ void StatusMenu::changeEvent(QEvent *event)
     // The styles were rebuilt for another appearance: the menu icons follow.
     if (event->type() == QEvent::PaletteChange)
         refresh();
-    QAbstractButton::changeEvent(event);
+    PaintedButton::changeEvent(event);
+}
+
+FocusRing StatusMenu::focusRing() const
+{
+    return {m_style.colors[Color::Token::brandText], 2, m_style.height / 2.0 - 1};
 }
 
 void StatusMenu::paintEvent(QPaintEvent *)

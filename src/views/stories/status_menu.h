@@ -2,7 +2,7 @@
 
 #include "core/file_rows.h"
 
-#include <QAbstractButton>
+#include "views/theme/painted_button.h"
 
 class QMenu;
 struct StatusPillStyle;
@@ -13,7 +13,7 @@ struct StatusPillStyle;
 //!
 //! The owner decides liveness (StoryRights::canMoveStatus), calls setStory again
 //! whenever its copy of the story changes, and writes the chosen status itself.
-class StatusMenu : public QAbstractButton
+class StatusMenu : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ Q_SIGNALS:
     void statusChosen(const QString &id, const QString &status);
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -9,7 +9,7 @@
 #include "views/stories/card_panel_p.h"
 #include "views/stories/progress_bar.h"
 #include "views/stories/release_menu.h"
-#include "views/stories/row_button_p.h"
+#include "views/theme/layout_button.h"
 #include "views/stories/source_link_view.h"
 #include "views/stories/status_menu.h"
 #include "views/stories/story_fields.h"
@@ -46,7 +46,7 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     , m_sprint(new NumberField(styles.storyField, QString()))
     , m_epic(new SmallMenu(styles.storyField))
     , m_release(new ReleaseMenu(styles.storyField, model))
-    , m_progressRow(new RowButton)
+    , m_progressRow(new LayoutButton)
     , m_progressCaption(plainLabel(tr("Epic progress")))
     , m_progress(new ProgressBar(styles.progress, 0, styles.storyCard.progressHeight))
     , m_progressText(plainLabel(QString()))

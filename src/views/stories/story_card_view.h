@@ -15,7 +15,7 @@ class QBoxLayout;
 class ElidingLabel;
 class QLabel;
 class ReleaseMenu;
-class RowButton;
+class LayoutButton;
 class SmallMenu;
 class SourceLinkView;
 class StatusMenu;
@@ -50,7 +50,7 @@ public:
     SourceLinkView *sourceLink() const { return m_source; }
     ElidingLabel *note() const { return m_note; }
     //! The epic progress row; hidden without a matching epic.
-    RowButton *epicProgress() const { return m_progressRow; }
+    LayoutButton *epicProgress() const { return m_progressRow; }
     QLabel *epicProgressText() const { return m_progressText; }
 
 Q_SIGNALS:
@@ -90,7 +90,7 @@ private:
     NumberField *m_sprint;
     SmallMenu *m_epic;
     ReleaseMenu *m_release;
-    RowButton *m_progressRow;
+    LayoutButton *m_progressRow;
     QLabel *m_progressCaption;
     ProgressBar *m_progress;
     QLabel *m_progressText;

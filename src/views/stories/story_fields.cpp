@@ -45,7 +45,7 @@ void FieldLabel::dress()
 }
 
 SmallMenu::SmallMenu(const StoryFieldStyle &style, QWidget *parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_style(style)
     , m_menu(new QMenu(this))
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/theme/painted_button.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -29,7 +30,7 @@ private:
 //! A small pull-down field: an outlined face with the title and a chevron that opens
 //! menu(), which the owner fills. When not editable only the title shows, as plain
 //! text with no outline, no chevron and no menu.
-class SmallMenu : public QAbstractButton
+class SmallMenu : public PaintedButton
 {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@
 
 StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, const StoryRow &story,
                      QWidget *parent)
-    : RowButton(parent)
+    : LayoutButton(parent)
     , m_style(style)
     , m_pillStyle(pill)
     , m_story(story)
@@ -44,7 +44,7 @@ StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, c
     layout->addWidget(m_pill);
     layout->addWidget(m_points);
 
-    connect(this, &RowButton::hoverChanged, this, &StoryLine::dress);
+    connect(this, &LayoutButton::hoverChanged, this, &StoryLine::dress);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(m_story.id); });
     m_compact = true;
     setCompact(false);
@@ -64,14 +64,14 @@ void StoryLine::setCompact(bool compact)
 void StoryLine::resizeEvent(QResizeEvent *event)
 {
     setCompact(event->size().width() < m_style.compactBelow);
-    RowButton::resizeEvent(event);
+    LayoutButton::resizeEvent(event);
 }
 
 void StoryLine::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange && m_key->palette().color(QPalette::WindowText) != m_style.key)
         dress();
-    RowButton::changeEvent(event);
+    LayoutButton::changeEvent(event);
 }
 
 void StoryLine::dress()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/planning_rows.h"
-#include "views/stories/row_button_p.h"
+#include "views/theme/layout_button.h"
 
 class ElidingLabel;
 class QLabel;
@@ -11,7 +11,7 @@ struct StoryLineStyle;
 
 //! One clickable story row: key, title, status and points. Below its compact width the
 //! status shows as a coloured dot (its label as tooltip) instead of the pill.
-class StoryLine : public RowButton
+class StoryLine : public LayoutButton
 {
     Q_OBJECT
 public:

@@ -19,6 +19,7 @@ DeskStyles DeskStyles::build(Appearance appearance)
     DeskStyles styles{Tokens(appearance), {}, {}, {}, {}, {}};
     styles.tab.title = systemFont(13.5);
     styles.button.font = systemFont(13);
+    styles.button.focusRing = styles.colors[Color::Token::brandText];
     styles.bar.crumb = systemFont(13);
     styles.bar.status = systemFont(12);
     styles.top.word = systemFont(16, QFont::DemiBold);

@@ -35,8 +35,8 @@ struct DeskButtonStyle
     int minWidth = 28;
     int height = 28;
     qreal radius = 7;
-    int iconFrame = 26;
-    qreal iconRadius = 6;
+    QColor focusRing;         // around the button focused from the keyboard
+    qreal focusWidth = 2;
 };
 
 struct DeskBarStyle
@@ -45,6 +45,7 @@ struct DeskBarStyle
     int tabStripHeight = 40;
     QSize plusFrame{34, 40};
     int plusSize = 11;
+    int tabFade = 24;         // the fade over an edge with more tabs beyond
     // breadcrumb and version bar
     int crumbHeight = 40;
     int crumbSpacing = 6;

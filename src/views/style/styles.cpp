@@ -52,9 +52,6 @@ SignInStyle signInStyle(const Tokens &c)
     s.muted = c[Token::muted];
     s.brand = c[Token::brand];
     s.onBrand = c[Token::onBrand];
-    s.fieldFill = c[Token::bg];
-    s.fieldBorder = c[Token::lineStrong];
-    s.fieldFocusBorder = c[Token::muted];
     s.focusRing = faded(c[Token::muted], 0.25);
     s.errorFill = faded(c[Token::stRed], 0.10);
     s.errorBorder = faded(c[Token::stRed], 0.30);
@@ -65,11 +62,27 @@ SignInStyle signInStyle(const Tokens &c)
     s.label = textFont(13, QFont::Medium);
     s.forgot = textFont(12.5, QFont::Normal);
     s.error = textFont(13, QFont::Normal);
-    s.button = textFont(14, QFont::Medium);
-    s.field = textFont(14, QFont::Normal);
     s.signUp = textFont(13.5, QFont::Normal);
     s.signUpLink = textFont(13.5, QFont::Medium);
-    s.spinner.color = c[Token::onBrand];
+    s.input.text = c[Token::ink];
+    s.input.fill = c[Token::bg];
+    s.input.outline = c[Token::lineStrong];
+    s.input.focusOutline = c[Token::muted];
+    s.input.placeholder = c[Token::muted];
+    s.input.font = textFont(14, QFont::Normal);
+    s.input.padding = QMargins(10, 0, 10, 0);
+    s.input.height = 44;
+    s.input.focusOutlineWidth = s.input.outlineWidth;
+    s.submit.fill = c[Token::brand];
+    s.submit.label = c[Token::onBrand];
+    s.submit.focusRing = c[Token::onBrand];
+    s.submit.font = textFont(14, QFont::Medium);
+    s.submit.height = 44;
+    s.submit.pressedOpacity = 1;
+    s.submit.disabledOpacity = 0.5;
+    s.submit.busyOpacity = 1;
+    s.submit.spinnerSize = 14;
+    s.submit.spinner.color = c[Token::onBrand];
     return s;
 }
 
@@ -112,9 +125,9 @@ WindowStyle windowStyle(const Tokens &c)
     return s;
 }
 
-LimeButtonStyle limeButton(const Tokens &c, bool small)
+PushButtonStyle limeButton(const Tokens &c, bool small)
 {
-    LimeButtonStyle style;
+    PushButtonStyle style;
     style.fill = c[Token::brand];
     style.label = c[Token::onBrand];
     style.focusRing = c[Token::brandText];
@@ -126,15 +139,21 @@ LimeButtonStyle limeButton(const Tokens &c, bool small)
     return style;
 }
 
-QuietButtonStyle quietButton(const Tokens &c)
+PushButtonStyle quietButton(const Tokens &c)
 {
-    QuietButtonStyle style;
-    style.text = c[Token::ink];
+    PushButtonStyle style;
+    style.label = c[Token::ink];
     style.fill = c[Token::bg];
     style.hover = c[Token::hover];
     style.border = c[Token::lineStrong];
     style.focusRing = c[Token::brandText];
     style.font = systemFont(14, QFont::Medium);
+    style.paddingX = 14;
+    style.height = 34;
+    style.radius = 9;
+    style.borderWidth = 1;
+    style.focusWidth = 1;
+    style.pressedOpacity = 1;
     return style;
 }
 

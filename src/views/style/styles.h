@@ -59,19 +59,28 @@ struct SpinnerStyle
     int turnMs = 800;
 };
 
-struct LimeButtonStyle
+//! A text button: the primary one (lime, no outline, dimmed while pressed) and the
+//! secondary one (an outline, the hover colour while hovered or pressed) are two
+//! instances.
+struct PushButtonStyle
 {
     QColor fill;
     QColor label;
+    QColor hover;             // while hovered or pressed; none: the fill stays
+    QColor border;
     QColor focusRing;
     QFont font;
     int paddingX = 16;
     int height = 38;
     qreal radius = 10;
+    qreal borderWidth = 0;
+    qreal focusWidth = 2;
     qreal pressedOpacity = 0.8;
     qreal disabledOpacity = 0.45;
-    int spinnerGap = 6;
+    qreal busyOpacity = 0.45; // busy is disabled too, but may keep its colour
+    int spinnerGap = 6;       // also between the label and a trailing icon
     int spinnerSize = 12;
+    int iconSize = 13;
     SpinnerStyle spinner;     // shown beside the label while busy
 };
 
@@ -139,7 +148,7 @@ struct StateStyle
     int symbolSize = 40;
     int buttonTop = 4;
     int waitingSpinnerSize = 18;
-    LimeButtonStyle button;
+    PushButtonStyle button;
     SpinnerStyle waitingSpinner;
 };
 
@@ -158,6 +167,22 @@ struct BrandFonts
     QFont headingItalic;
 };
 
+struct FieldStyle
+{
+    QColor text;
+    QColor fill;
+    QColor outline;
+    QColor focusOutline;
+    QColor placeholder;
+    QFont font;
+    QMargins padding;
+    int height = 46;          // fixed for a line, the minimum for an area
+    qreal radius = 10;
+    qreal outlineWidth = 1;
+    qreal focusOutlineWidth = 1.5;
+    int lineSpacing = 0;      // extra pixels between the lines of an area
+};
+
 //! The sign-in screen: the form column, its fields, the error banner and the button.
 struct SignInStyle
 {
@@ -168,9 +193,6 @@ struct SignInStyle
     QColor muted;
     QColor brand;
     QColor onBrand;
-    QColor fieldFill;
-    QColor fieldBorder;
-    QColor fieldFocusBorder;
     QColor focusRing;         // muted at 25 %
     QColor errorFill;         // stRed at 10 %
     QColor errorBorder;       // stRed at 30 %
@@ -182,8 +204,6 @@ struct SignInStyle
     QFont label;
     QFont forgot;
     QFont error;
-    QFont button;
-    QFont field;
     QFont signUp;
     QFont signUpLink;
     int wideFrom = 1024;      // the screen's width at which the brand panel shows
@@ -204,21 +224,13 @@ struct SignInStyle
     int errorPaddingY = 8;
     qreal errorRadius = 6;
     int buttonTop = 4;
-    int buttonHeight = 44;
-    qreal buttonRadius = 10;
-    int buttonGap = 6;
-    int buttonSpinner = 14;
-    int arrowSize = 13;
-    qreal emptyOpacity = 0.5;
-    int fieldPaddingX = 10;
-    int fieldHeight = 44;
-    qreal fieldRadius = 10;
     qreal ringWidth = 3;
     qreal ringGrow = 2;
     int signUpSpacing = 4;
     int underlineHeight = 2;
     int underlineDrop = 4;
-    SpinnerStyle spinner;
+    FieldStyle input;
+    PushButtonStyle submit;   // full width, an arrow after the label while idle
 };
 
 //! The brand half of the wide sign-in screen.
@@ -292,22 +304,6 @@ struct WindowStyle
     int startingMark = 56;    // the brand mark alone while the session starts
 };
 
-//! The secondary, outlined button of form sheets.
-struct QuietButtonStyle
-{
-    QColor text;
-    QColor fill;
-    QColor hover;             // while hovered or pressed
-    QColor border;
-    QColor focusRing;
-    QFont font;
-    int paddingX = 14;
-    int height = 34;
-    qreal radius = 9;
-    qreal borderWidth = 1;
-    qreal disabledOpacity = 0.45;
-};
-
 //! The title block, scrolling body and button row of a form sheet.
 struct SheetStyle
 {
@@ -341,22 +337,6 @@ struct LabeledStyle
 };
 
 //! The chrome of a single-line or multi-line text field.
-struct FieldStyle
-{
-    QColor text;
-    QColor fill;
-    QColor outline;
-    QColor focusOutline;
-    QColor placeholder;
-    QFont font;
-    QMargins padding;
-    int height = 46;          // fixed for a line, the minimum for an area
-    qreal radius = 10;
-    qreal outlineWidth = 1;
-    qreal focusOutlineWidth = 1.5;
-    int lineSpacing = 0;      // extra pixels between the lines of an area
-};
-
 //! The per-type preview of a local file, and the card shown when no preview fits.
 struct PreviewStyle
 {
@@ -373,7 +353,7 @@ struct PreviewStyle
     int spacing = 10;
     int padding = 24;
     qint64 textLimit = 1 << 20; // bytes of a text file read for its preview
-    QuietButtonStyle button;
+    PushButtonStyle button;
 };
 
 //! A story status as a dot and label in a capsule; the live menu adds a chevron.
@@ -495,8 +475,8 @@ struct Styles
     TileStyle tile;
     AvatarStyle avatar;
     SpinnerStyle spinner;
-    LimeButtonStyle lime;
-    LimeButtonStyle limeSmall;
+    PushButtonStyle lime;
+    PushButtonStyle limeSmall;
     HoverStyle hover;
     SkeletonStyle skeleton;
     PageSkeletonStyle pageSkeleton;
@@ -506,7 +486,7 @@ struct Styles
     SignInStyle signIn;
     BrandPanelStyle brandPanel;
     WindowStyle window;
-    QuietButtonStyle quiet;
+    PushButtonStyle quiet;
     SheetStyle sheet;
     LabeledStyle labeled;
     FieldStyle input;

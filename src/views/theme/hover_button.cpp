@@ -1,12 +1,11 @@
 #include "views/theme/hover_button.h"
 
 #include "views/style/styles.h"
-#include "views/theme/focus_p.h"
 
 #include <QPainter>
 
 HoverButton::HoverButton(const HoverStyle &style, const QIcon &icon, const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+    : PaintedButton(parent)
     , m_style(style)
 {
     setIcon(icon);
@@ -14,11 +13,6 @@ HoverButton::HoverButton(const HoverStyle &style, const QIcon &icon, const QStri
     setFont(m_style.font);
     setIconSize(QSize(m_style.iconSize, m_style.iconSize));
     setFocusPolicy(Qt::TabFocus);
-}
-
-bool HoverButton::isHighlighted() const
-{
-    return m_hover || isDown();
 }
 
 QSize HoverButton::sizeHint() const
@@ -39,31 +33,11 @@ QSize HoverButton::sizeHint() const
     return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
 }
 
-void HoverButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = keyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void HoverButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void HoverButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void HoverButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isHighlighted() || (hasFocus() && m_keyboardFocus)) {
+    if (isHighlighted() || showsFocus()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_style.hover);
         painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);

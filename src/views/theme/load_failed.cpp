@@ -2,7 +2,7 @@
 
 #include "views/style/styles.h"
 #include "views/theme/label_p.h"
-#include "views/theme/lime_button.h"
+#include "views/theme/push_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ LoadFailed::LoadFailed(const StateStyle &style, const QString &title, const QStr
     , m_style(style)
     , m_title(plainLabel(title))
     , m_error(plainLabel(error))
-    , m_retry(new LimeButton(style.button, tr("Try again")))
+    , m_retry(new PushButton(style.button, tr("Try again")))
 {
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
@@ -41,7 +41,7 @@ LoadFailed::LoadFailed(const StateStyle &style, const QString &title, const QStr
     layout->addLayout(buttonRow);
     layout->addStretch(1);
 
-    connect(m_retry, &LimeButton::clicked, this, [this] {
+    connect(m_retry, &PushButton::clicked, this, [this] {
         if (isBusy())
             return;
         setBusy(true);

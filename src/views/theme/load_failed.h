@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class LimeButton;
+class PushButton;
 class QLabel;
 struct StateStyle;
 
@@ -23,7 +23,7 @@ public:
     //! The owner ends the busy state when its retry has finished, however it ended.
     void setBusy(bool busy);
 
-    LimeButton *retryButton() const { return m_retry; }
+    PushButton *retryButton() const { return m_retry; }
 
 Q_SIGNALS:
     void retryRequested();
@@ -38,5 +38,5 @@ private:
     const StateStyle &m_style;
     QLabel *m_title;
     QLabel *m_error;
-    LimeButton *m_retry;
+    PushButton *m_retry;
 };

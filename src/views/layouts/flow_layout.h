@@ -6,12 +6,12 @@
 //! breaks only when the next item would cross the right edge and the line already
 //! holds one; an item wider than the line gets the line's width on a line of its
 //! own. Items sit at the top of their line; each line is as high as its tallest item.
-class Flow : public ItemLayout
+class FlowLayout : public ItemLayout
 {
     Q_OBJECT
 public:
     //! `spacing`: between neighbours on a line and between lines.
-    explicit Flow(int spacing, QWidget *parent = nullptr);
+    explicit FlowLayout(int spacing, QWidget *parent = nullptr);
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;

@@ -1,37 +1,37 @@
-#include "views/layouts/flow.h"
+#include "views/layouts/flow_layout.h"
 
 #include "views/layouts/layout_p.h"
 
 #include <limits>
 
-Flow::Flow(int spacing, QWidget *parent)
+FlowLayout::FlowLayout(int spacing, QWidget *parent)
     : ItemLayout(parent)
 {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
 }
 
-Qt::Orientations Flow::expandingDirections() const
+Qt::Orientations FlowLayout::expandingDirections() const
 {
     return {};
 }
 
-bool Flow::hasHeightForWidth() const
+bool FlowLayout::hasHeightForWidth() const
 {
     return true;
 }
 
-int Flow::heightForWidth(int width) const
+int FlowLayout::heightForWidth(int width) const
 {
     return arrange(QRect(0, 0, width, 0), false).height();
 }
 
-QSize Flow::sizeHint() const
+QSize FlowLayout::sizeHint() const
 {
     return arrange(QRect(0, 0, std::numeric_limits<int>::max() / 2, 0), false);
 }
 
-QSize Flow::minimumSize() const
+QSize FlowLayout::minimumSize() const
 {
     QSize size;
     for (const QLayoutItem *item : items()) {
@@ -42,13 +42,13 @@ QSize Flow::minimumSize() const
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-void Flow::setGeometry(const QRect &rect)
+void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-QSize Flow::arrange(const QRect &rect, bool place) const
+QSize FlowLayout::arrange(const QRect &rect, bool place) const
 {
     const QMargins margins = contentsMargins();
     const QRect area = rect.marginsRemoved(margins);
