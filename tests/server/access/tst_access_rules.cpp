@@ -355,18 +355,18 @@ void TestAccessRules::undoPutsBackOnlyWhatTheCallerDeleted()
     QFETCH(int, status);
     // The developer deletes the folder with the PO's approved prd, as the explorer does.
     const QJsonArray files{QJsonObject{{"project_id", m_project}, {"id", "docs"}, {"name", "docs"}, {"type", "folder"}},
-                           QJsonObject{{"project_id", m_project}, {"id", "spec"}, {"parent_id", "docs"}, {"name", "spec.md"},
+                           QJsonObject{{"project_id", m_project}, {"id", "plan"}, {"parent_id", "docs"}, {"name", "plan.md"},
                                        {"type", "file"}, {"kind", "markdown"}, {"doc_role", "prd"}}};
     const QJsonArray versions{
-        QJsonObject{{"project_id", m_project}, {"file_id", "spec"}, {"v", 1}, {"status", "approved"}, {"content", "# Spec"},
+        QJsonObject{{"project_id", m_project}, {"file_id", "plan"}, {"v", 1}, {"status", "approved"}, {"content", "# Plan"},
                     {"note", "Approved."}, {"author", "Pat Owner"}, {"date", "2026-03-01"}, {"built_from", QJsonArray{QJsonObject{{"id", "brief"}, {"v", 1}}}}},
-        QJsonObject{{"project_id", m_project}, {"file_id", "spec"}, {"v", 2}, {"status", "draft"}, {"content", "# Spec 2"},
+        QJsonObject{{"project_id", m_project}, {"file_id", "plan"}, {"v", 2}, {"status", "draft"}, {"content", "# Plan 2"},
                     {"note", ""}, {"author", "Pat Owner"}, {"date", "2026-03-02"}, {"built_from", QJsonArray()}}};
     QCOMPARE(clientFor("po").send("POST", "/rest/v1/files", jsonBody(files)).status, 201);
     QCOMPARE(clientFor("po").send("POST", "/rest/v1/file_versions", jsonBody(versions)).status, 201);
-    const QString deleted = change == "folder" ? "id=eq.docs" : "id=in.(docs,spec)";
+    const QString deleted = change == "folder" ? "id=eq.docs" : "id=in.(docs,plan)";
     QCOMPARE(clientFor("dev").send("DELETE", "/rest/v1/files?project_id=eq." + m_project + "&" + deleted).status, 204);
-    QCOMPARE(scalar("SELECT count(*) FROM file_versions WHERE file_id = 'spec'"), "0");
+    QCOMPARE(scalar("SELECT count(*) FROM file_versions WHERE file_id = 'plan'"), "0");
 
     QJsonArray restoredFiles = files;
     QJsonArray restored = versions;
@@ -377,26 +377,26 @@ void TestAccessRules::undoPutsBackOnlyWhatTheCallerDeleted()
     }
     if (change == "content") {
         QJsonObject row = versions[0].toObject();
-        row.insert("content", "# Spec, as I'd like it");
+        row.insert("content", "# Plan, as I'd like it");
         restored[0] = row;
     }
     if (change == "late")
         m_server.database().exec("UPDATE kept_versions SET deleted_at = deleted_at - ?",
                                  {qint64(std::chrono::duration_cast<std::chrono::microseconds>(AccessRules::undoWindow).count() + 1'000'000)});
     if (change == "extra")
-        restored.append(QJsonObject{{"project_id", m_project}, {"file_id", "spec"}, {"v", 3}, {"status", "approved"},
-                                    {"content", "# Spec 3"}, {"author", "Dana Dev"}});
+        restored.append(QJsonObject{{"project_id", m_project}, {"file_id", "plan"}, {"v", 3}, {"status", "approved"},
+                                    {"content", "# Plan 3"}, {"author", "Dana Dev"}});
     HttpClient client = clientFor(restorer);
     QCOMPARE(client.send("POST", "/rest/v1/files", jsonBody(restoredFiles)).status, 201);
     const HttpClient::Reply reply = client.send("POST", "/rest/v1/file_versions", jsonBody(restored));
     QCOMPARE(reply.status, status);
     if (status == 201) {
         const QJsonArray stored = client.get("/rest/v1/file_versions?select=project_id,file_id,v,status,content,note,author,date,built_from"
-                                             "&file_id=eq.spec&order=v").json().array();
+                                             "&file_id=eq.plan&order=v").json().array();
         QCOMPARE(stored, versions);
     } else {
         QCOMPARE(reply.code(), "42501");
-        QCOMPARE(scalar("SELECT count(*) FROM file_versions WHERE file_id = 'spec'"), "0");
+        QCOMPARE(scalar("SELECT count(*) FROM file_versions WHERE file_id = 'plan'"), "0");
     }
 }
 
