@@ -113,21 +113,26 @@ QCoro::Task<> ProjectModel::reloadVersions(QString fileId)
     });
 }
 
-QCoro::Task<> ProjectModel::restore(QString fileId, qint64 v)
+QCoro::Task<> ProjectModel::reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write)
 {
     QPointer self(this);
     std::exception_ptr failure;
     try {
-        co_await doRestore(fileId, v);
+        co_await std::move(write);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure)
         co_return;
-    // The local copy was changed first: the server's versions replace it.
     if (self)
         co_await reloadVersions(fileId);
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ProjectModel::restore(QString fileId, qint64 v)
+{
+    // The local copy is changed first: on a failure the server's versions replace it.
+    co_await reloadingVersionsOnFailure(fileId, doRestore(fileId, v));
 }
 
 QCoro::Task<> ProjectModel::doRestore(QString fileId, qint64 v)

@@ -23,19 +23,7 @@ QCoro::Task<> ProjectModel::approve(QString fileId, qint64 v)
     const std::optional<Version> latest = this->latest(fileId);
     if (!latest || latest->v != v || !latest->isDraft())
         throw Writes::Failure(QStringLiteral("%1 v%2 isn't the draft waiting for approval any more.").arg(found->name).arg(v));
-    QPointer self(this);
-    std::exception_ptr failure;
-    try {
-        co_await Writes::approve(m_project.id, fileId, found->name, v, m_meShort);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    // The draft may have changed meanwhile; without this it would still be offered.
-    if (self)
-        co_await reloadVersions(fileId);
-    std::rethrow_exception(failure);
+    co_await reloadingVersionsOnFailure(fileId, Writes::approve(m_project.id, fileId, found->name, v, m_meShort));
 }
 
 QCoro::Task<std::optional<QString>> ProjectModel::upload(QStringList paths, std::optional<QString> into)

@@ -331,6 +331,9 @@ private:
     void setJoined(bool joined);
     //! Replaces the file's versions with the server's; errors are dropped.
     QCoro::Task<> reloadVersions(QString fileId);
+    //! Awaits \a write; when it fails, reloads the file's versions before rethrowing, so a
+    //! draft changed meanwhile is no longer offered.
+    QCoro::Task<> reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write);
     QCoro::Task<> doRestore(QString fileId, qint64 v);
 
     const Project m_project;
