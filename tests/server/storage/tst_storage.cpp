@@ -3,6 +3,7 @@
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
+#include "support/coro_wait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,24 +20,11 @@ namespace {
 
 const QString password = QStringLiteral("correct horse 42");
 
-// QCoro 0.8's waitFor() never returns when the task throws, and a bare exception_ptr given to
-// co_return is taken as the task's own failure: hand back a whole variant.
-template<typename T>
-QCoro::Task<std::variant<std::exception_ptr, T>> settle(QCoro::Task<T> task)
-{
-    using Result = std::variant<std::exception_ptr, T>;
-    try {
-        co_return Result(std::in_place_index<1>, co_await std::move(task));
-    } catch (...) {
-        co_return Result(std::in_place_index<0>, std::current_exception());
-    }
-}
-
 //! The task's result, or the BackendError it threw.
 template<typename T>
 std::variant<Hosted::BackendError, T> outcome(QCoro::Task<T> task)
 {
-    auto settled = QCoro::waitFor(settle(std::move(task)));
+    auto settled = QCoro::waitFor(TestSupport::settle(std::move(task)));
     if (auto *value = std::get_if<T>(&settled))
         return std::move(*value);
     try {
