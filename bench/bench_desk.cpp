@@ -2,15 +2,15 @@
 // markdown documents with versions, stories) kept in the snapshot cache: time from
 // building the model until the desk's first paint has been processed, median of runs.
 
-#include "core/account.h"
-#include "core/backend.h"
-#include "core/project_cache.h"
-#include "core/project_model.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/project/project_cache.h"
+#include "core/project/project_model.h"
+#include "core/account/router.h"
 #include "desktop/desk_project.h"
-#include "views/style/fonts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/desktop_appearance.h"
-#include "views/theme/image_cache.h"
+#include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // as raw HTTP bytes, against the local server started in-process. Prints both times and
 // the decoding overhead.
 
-#include "core/file_rows.h"
-#include "core/row_pages.h"
+#include "core/rows/file_rows.h"
+#include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
 

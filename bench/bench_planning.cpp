@@ -6,7 +6,7 @@
 // A project of n stories has n / 50 epics, five versions per story, 40 sprints and
 // eight releases.
 
-#include "core/planning.h"
+#include "core/planning/planning.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

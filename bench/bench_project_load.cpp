@@ -3,9 +3,9 @@
 // queries) and warm (a model started from the snapshot cache), and the growth of the
 // process's peak memory during the cold load against the JSON it received.
 
-#include "core/backend.h"
-#include "core/project_cache.h"
-#include "core/project_model.h"
+#include "core/backend/backend.h"
+#include "core/project/project_cache.h"
+#include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 
 #include "../tests/support/coro_wait.h"

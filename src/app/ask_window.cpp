@@ -2,7 +2,7 @@
 
 #include "app/frameless_frame.h"
 #include "app/placeholder.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

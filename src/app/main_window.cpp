@@ -3,10 +3,10 @@
 #include "app/frameless_frame.h"
 #include "app/root_view.h"
 #include "app/window_controls.h"
-#include "core/account.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/account/router.h"
 #include "desktop/mac_app.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/placeholder.h"
 
-#include "views/theme/push_button.h"
-#include "views/style/styles.h"
-#include "views/theme/label_p.h"
+#include "views/controls/push_button.h"
+#include "views/theme/styles.h"
+#include "views/controls/label_p.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,14 +1,14 @@
 #include "app/root_view.h"
 
 #include "app/placeholder.h"
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 #include "desktop/desk_project.h"
 #include "views/theme/theme.h"
-#include "core/account.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/account/router.h"
 #include "views/signin/sign_in_view.h"
-#include "views/style/styles.h"
-#include "views/theme/vantoly_mark.h"
+#include "views/theme/styles.h"
+#include "views/controls/vantoly_mark.h"
 
 #include <QDialog>
 #include <QGridLayout>

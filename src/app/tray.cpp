@@ -1,7 +1,7 @@
 #include "app/tray.h"
 
 #include "app/placeholder.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QCursor>
 #include <QGuiApplication>

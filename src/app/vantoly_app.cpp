@@ -1,9 +1,9 @@
 #include "app/vantoly_app.h"
 
 #include "app/tray.h"
-#include "core/backend.h"
+#include "core/backend/backend.h"
 #include "platform/hosted/client.h"
-#include "views/style/fonts.h"
+#include "views/theme/fonts.h"
 
 #include <QAction>
 #include <QApplication>

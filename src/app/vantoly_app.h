@@ -2,11 +2,11 @@
 
 #include "app/ask_window.h"
 #include "app/main_window.h"
-#include "core/account.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/account/router.h"
 #include "desktop/mac_app.h"
 #include "views/theme/desktop_appearance.h"
-#include "views/theme/image_cache.h"
+#include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
 
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "app/window_controls.h"
 
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 // Drafts, restores and plain texts of a project's documents.
-#include "core/backend.h"
-#include "core/edit_rows.h"
-#include "core/project_model.h"
-#include "core/when.h"
-#include "core/writes.h"
+#include "core/backend/backend.h"
+#include "core/rows/edit_rows.h"
+#include "core/project/project_model.h"
+#include "core/text/when.h"
+#include "core/backend/writes.h"
 #include "platform/hosted/client.h"
 
 #include <QPointer>

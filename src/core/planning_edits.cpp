@@ -1,12 +1,12 @@
 // Sprints and releases: the planning records in the project's facts.
-#include "core/backend.h"
-#include "core/days.h"
-#include "core/numbers_p.h"
-#include "core/planning.h"
-#include "core/planning_p.h"
+#include "core/backend/backend.h"
+#include "core/text/days.h"
+#include "core/text/numbers_p.h"
+#include "core/planning/planning.h"
+#include "core/planning/planning_p.h"
 #include "core/project_edits_p.h"
-#include "core/texts_p.h"
-#include "core/writes.h"
+#include "core/text/texts_p.h"
+#include "core/backend/writes.h"
 #include "platform/hosted/client.h"
 
 #include <QJsonArray>

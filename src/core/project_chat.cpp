@@ -1,13 +1,13 @@
 // ProjectModel: the agent chat turn, the unread reset and the drafting request.
 
-#include "core/backend.h"
-#include "core/error_text.h"
-#include "core/json_fields.h"
-#include "core/project_model.h"
-#include "core/tree.h"
-#include "core/uid.h"
-#include "core/when.h"
-#include "core/writes.h"
+#include "core/backend/backend.h"
+#include "core/backend/error_text.h"
+#include "core/rows/json_fields.h"
+#include "core/project/project_model.h"
+#include "core/project/tree.h"
+#include "core/rows/uid.h"
+#include "core/text/when.h"
+#include "core/backend/writes.h"
 #include "platform/hosted/client.h"
 
 #include <QDateTime>

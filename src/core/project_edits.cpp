@@ -1,13 +1,13 @@
 // The activity log, record upserts and the record collections of a project.
-#include "core/backend.h"
-#include "core/days.h"
-#include "core/edit_rows.h"
-#include "core/initials.h"
+#include "core/backend/backend.h"
+#include "core/text/days.h"
+#include "core/rows/edit_rows.h"
+#include "core/account/initials.h"
 #include "core/project_edits_p.h"
-#include "core/roles.h"
-#include "core/stories.h"
-#include "core/tree.h"
-#include "core/uid.h"
+#include "core/account/roles.h"
+#include "core/planning/stories.h"
+#include "core/project/tree.h"
+#include "core/rows/uid.h"
 #include "platform/hosted/client.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 
 #include <optional>
 

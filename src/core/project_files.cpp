@@ -1,11 +1,11 @@
 // ProjectModel: approval of the version a user saw, uploads into a folder, blob downloads.
 
-#include "core/backend.h"
-#include "core/blob_cache.h"
-#include "core/error_text.h"
-#include "core/project_model.h"
-#include "core/tree.h"
-#include "core/writes.h"
+#include "core/backend/backend.h"
+#include "core/backend/blob_cache.h"
+#include "core/backend/error_text.h"
+#include "core/project/project_model.h"
+#include "core/project/tree.h"
+#include "core/backend/writes.h"
 #include "platform/hosted/client.h"
 
 #include <QDir>

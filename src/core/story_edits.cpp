@@ -1,9 +1,9 @@
 // The metadata of stories and epics and the status line of their documents.
-#include "core/backend.h"
+#include "core/backend/backend.h"
 #include "core/project_edits_p.h"
-#include "core/stories.h"
-#include "core/story_status.h"
-#include "core/texts_p.h"
+#include "core/planning/stories.h"
+#include "core/planning/story_status.h"
+#include "core/text/texts_p.h"
 #include "platform/hosted/client.h"
 
 #include <QPointer>

@@ -1,16 +1,16 @@
 #include "desktop/account_menu.h"
 
-#include "core/account.h"
-#include "core/backend.h"
-#include "core/error_text.h"
-#include "core/people_images.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/backend/error_text.h"
+#include "core/account/people_images.h"
+#include "core/account/router.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
-#include "views/style/desk_styles.h"
-#include "views/theme/avatar.h"
+#include "desktop/desk_styles.h"
+#include "views/controls/avatar.h"
 #include "views/theme/theme.h"
-#include "views/theme/theme_picker.h"
+#include "views/controls/theme_picker.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

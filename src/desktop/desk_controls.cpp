@@ -1,8 +1,8 @@
 #include "desktop/desk_controls.h"
 
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 #include "desktop/desk_paint_p.h"
-#include "views/theme/plain_text.h"
+#include "views/controls/plain_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>

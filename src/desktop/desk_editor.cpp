@@ -1,13 +1,13 @@
 #include "desktop/desk_editor.h"
 
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/pane_placeholder.h"
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
-#include "views/style/desk_styles.h"
-#include "views/theme/load_failed.h"
-#include "views/theme/page_skeleton.h"
+#include "desktop/desk_styles.h"
+#include "views/controls/load_failed.h"
+#include "views/controls/page_skeleton.h"
 #include "views/theme/theme.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "desktop/desk_project.h"
 
-#include "core/account.h"
-#include "core/project_model.h"
+#include "core/account/account.h"
+#include "core/project/project_model.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_handle.h"
 #include "desktop/desk_state.h"

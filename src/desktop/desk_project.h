@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/account_rows.h"
+#include "core/rows/account_rows.h"
 #include "desktop/palette.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "desktop/desk_state.h"
 
-#include "core/account.h"
-#include "core/error_text.h"
-#include "core/project_model.h"
-#include "core/tree.h"
+#include "core/account/account.h"
+#include "core/backend/error_text.h"
+#include "core/project/project_model.h"
+#include "core/project/tree.h"
 #include "desktop/palette_command.h"
 #include "views/theme/theme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/router.h"
+#include "core/account/router.h"
 #include "views/project/home_nav.h"
 #include "views/project/project_pick.h"
 

@@ -1,8 +1,8 @@
 #include "desktop/desk_status_bar.h"
 
-#include "core/account.h"
-#include "core/project_model.h"
-#include "views/style/desk_styles.h"
+#include "core/account/account.h"
+#include "core/project/project_model.h"
+#include "desktop/desk_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,19 +1,19 @@
 #include "desktop/desk_top_bar.h"
 
-#include "core/account.h"
-#include "core/project_model.h"
+#include "core/account/account.h"
+#include "core/project/project_model.h"
 #include "desktop/account_menu.h"
 #include "desktop/desk_paint_p.h"
 #include "desktop/desk_controls.h"
 #include "desktop/desk_state.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/layout_button.h"
-#include "views/theme/project_tile.h"
+#include "views/controls/layout_button.h"
+#include "views/controls/project_tile.h"
 #include "views/theme/theme.h"
-#include "views/theme/plain_text.h"
-#include "views/theme/vantoly_mark.h"
-#include "views/theme/workspace_tile.h"
+#include "views/controls/plain_text.h"
+#include "views/controls/vantoly_mark.h"
+#include "views/controls/workspace_tile.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

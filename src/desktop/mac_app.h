@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/inbox.h"
+#include "core/overview/inbox.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "desktop/palette_delegate.h"
 #include "desktop/palette_filter.h"
 #include "desktop/palette_model.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 #include "views/theme/icon.h"
 
 #include <QHBoxLayout>

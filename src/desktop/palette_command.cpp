@@ -1,6 +1,6 @@
 #include "desktop/palette_command.h"
 
-#include "core/tree.h"
+#include "core/project/tree.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "desktop/desk_paint_p.h"
 #include "desktop/palette_model.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 
 #include <QPainter>
 

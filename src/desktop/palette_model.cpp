@@ -1,9 +1,9 @@
 #include "desktop/palette_model.h"
 
-#include "core/project_model.h"
-#include "core/tree.h"
+#include "core/project/project_model.h"
+#include "core/project/tree.h"
 #include "views/project/file_icon.h"
-#include "views/style/tokens.h"
+#include "views/theme/tokens.h"
 
 using Color::Token;
 

@@ -1,11 +1,11 @@
 #include "desktop/tab_strip.h"
 
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 #include "desktop/desk_controls.h"
 #include "desktop/desk_state.h"
 #include "desktop/version_bar_state.h"
 #include "views/project/file_icon.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 #include "views/theme/icon.h"
 
 #include <QHBoxLayout>

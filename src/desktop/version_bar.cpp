@@ -1,17 +1,17 @@
 #include "desktop/version_bar.h"
 
-#include "core/account.h"
-#include "core/backend.h"
-#include "core/project_link.h"
-#include "core/project_model.h"
-#include "core/tree.h"
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/project/project_link.h"
+#include "core/project/project_model.h"
+#include "core/project/tree.h"
 #include "desktop/desk_controls.h"
 #include "desktop/desk_paint_p.h"
 #include "desktop/desk_state.h"
-#include "views/style/desk_styles.h"
-#include "views/style/styles.h"
-#include "views/theme/push_button.h"
-#include "views/theme/plain_text.h"
+#include "desktop/desk_styles.h"
+#include "views/theme/styles.h"
+#include "views/controls/push_button.h"
+#include "views/controls/plain_text.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

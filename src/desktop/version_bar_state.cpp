@@ -1,7 +1,7 @@
 #include "desktop/version_bar_state.h"
 
-#include "core/doc_changes.h"
-#include "core/tree.h"
+#include "core/project/doc_changes.h"
+#include "core/project/tree.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/file_rows.h"
-#include "core/roles.h"
+#include "core/rows/file_rows.h"
+#include "core/account/roles.h"
 
 #include <QHash>
 #include <QList>

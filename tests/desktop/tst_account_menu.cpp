@@ -2,17 +2,17 @@
 // photo is uploaded and shows after the account reloads, a refused file shows the
 // alert, and "All projects" leaves the project.
 
-#include "core/account.h"
-#include "core/backend.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/account/router.h"
 #include "desktop/account_menu.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "views/theme/desktop_appearance.h"
-#include "views/theme/image_cache.h"
+#include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
-#include "views/theme/theme_picker.h"
+#include "views/controls/theme_picker.h"
 
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"

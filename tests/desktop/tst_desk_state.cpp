@@ -1,11 +1,11 @@
 // The desk's state without a window: pane widths and handles, tabs, landing, uploads,
 // alerts, the palette's search, the version bar's states and the tabs' draft marks.
 
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/palette_command.h"
 #include "desktop/version_bar_state.h"
-#include "core/tree.h"
+#include "core/project/tree.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,11 +2,11 @@
 // lands, the palette opens tabs, an approval reaches the status bar through the
 // realtime echo, and pictures of the desk in both looks.
 
-#include "core/account.h"
-#include "core/backend.h"
-#include "core/project_cache.h"
-#include "core/project_model.h"
-#include "core/router.h"
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/project/project_cache.h"
+#include "core/project/project_model.h"
+#include "core/account/router.h"
 #include "desktop/desk_controls.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_project.h"
@@ -19,12 +19,12 @@
 #include "desktop/version_bar.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 #include "views/theme/desktop_appearance.h"
-#include "views/theme/image_cache.h"
-#include "views/theme/push_button.h"
+#include "core/backend/image_cache.h"
+#include "views/controls/push_button.h"
 #include "views/theme/theme.h"
-#include "views/theme/theme_picker.h"
+#include "views/controls/theme_picker.h"
 
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"

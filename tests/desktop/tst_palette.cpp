@@ -1,11 +1,11 @@
 // The desk's palette offscreen: its models under the model tester, the rows a query shows,
 // a keyboard-only and a pointer run, and its picture for comparing by eye.
 
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 #include "desktop/palette.h"
 #include "desktop/palette_filter.h"
 #include "desktop/palette_model.h"
-#include "views/style/desk_styles.h"
+#include "desktop/desk_styles.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

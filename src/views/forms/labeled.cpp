@@ -1,7 +1,7 @@
 #include "views/forms/labeled.h"
 
-#include "views/style/styles.h"
-#include "views/theme/label_p.h"
+#include "views/theme/styles.h"
+#include "views/controls/label_p.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "gallery_p.h"
 
-#include "core/file_rows.h"
+#include "core/rows/file_rows.h"
 #include "views/forms/labeled.h"
-#include "views/theme/push_button.h"
+#include "views/controls/push_button.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
@@ -15,9 +15,9 @@
 #include "views/stories/progress_bar.h"
 #include "views/stories/status_menu.h"
 #include "views/stories/status_pill.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/push_button.h"
+#include "views/controls/push_button.h"
 
 #include <QDir>
 #include <QHBoxLayout>

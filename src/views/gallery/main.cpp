@@ -2,13 +2,13 @@
 #include "gallery_pane.h"
 #include "stories_pane.h"
 
-#include "core/project_model.h"
-#include "views/style/fonts.h"
-#include "views/style/styles.h"
+#include "core/project/project_model.h"
+#include "views/theme/fonts.h"
+#include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
-#include "views/theme/image_cache.h"
+#include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
-#include "views/theme/theme_picker.h"
+#include "views/controls/theme_picker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -2,14 +2,14 @@
 
 #include "gallery_p.h"
 
-#include "core/project_model.h"
+#include "core/project/project_model.h"
 #include "views/stories/epic_card_view.h"
 #include "views/stories/release_menu.h"
 #include "views/stories/source_link_view.h"
 #include "views/stories/story_card_view.h"
 #include "views/stories/story_fields.h"
 #include "views/stories/story_line.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,9 +2,9 @@
 
 #include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/label_p.h"
+#include "views/controls/label_p.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>

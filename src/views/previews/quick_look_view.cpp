@@ -1,14 +1,14 @@
 #include "views/previews/quick_look_view.h"
 
-#include "core/file_rows.h"
-#include "views/theme/push_button.h"
+#include "core/rows/file_rows.h"
+#include "views/controls/push_button.h"
 #include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
 #include "views/previews/media_preview.h"
 #include "views/project/file_icon.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/label_p.h"
+#include "views/controls/label_p.h"
 
 #include <QDesktopServices>
 #include <QFile>

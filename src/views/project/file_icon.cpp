@@ -1,6 +1,6 @@
 #include "views/project/file_icon.h"
 
-#include "core/file_rows.h"
+#include "core/rows/file_rows.h"
 
 
 namespace FileIcon {

@@ -1,8 +1,8 @@
 #include "views/signin/brand_panel.h"
 
 #include "views/signin/headline.h"
-#include "views/style/styles.h"
-#include "views/theme/label_p.h"
+#include "views/theme/styles.h"
+#include "views/controls/label_p.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "views/signin/headline.h"
 
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

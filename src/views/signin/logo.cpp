@@ -1,8 +1,8 @@
 #include "views/signin/logo.h"
 
-#include "views/style/styles.h"
-#include "views/theme/label_p.h"
-#include "views/theme/vantoly_mark.h"
+#include "views/theme/styles.h"
+#include "views/controls/label_p.h"
+#include "views/controls/vantoly_mark.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

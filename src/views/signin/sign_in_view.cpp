@@ -1,14 +1,14 @@
 #include "views/signin/sign_in_view.h"
 
-#include "core/account.h"
-#include "core/backend.h"
+#include "core/account/account.h"
+#include "core/backend/backend.h"
 #include "views/signin/brand_panel.h"
 #include "views/signin/logo.h"
 #include "views/forms/text_input.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/label_p.h"
-#include "views/theme/push_button.h"
+#include "views/controls/label_p.h"
+#include "views/controls/push_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "views/stories/epic_card_view.h"
 
-#include "core/planning.h"
-#include "core/project_model.h"
-#include "core/roles.h"
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
+#include "core/account/roles.h"
 #include "views/stories/card_panel_p.h"
 #include "views/stories/progress_bar.h"
 #include "views/stories/release_menu.h"
@@ -10,7 +10,7 @@
 #include "views/stories/status_pill.h"
 #include "views/stories/story_line.h"
 #include "views/stories/story_write_p.h"
-#include "views/theme/label_p.h"
+#include "views/controls/label_p.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file_rows.h"
+#include "core/rows/file_rows.h"
 #include "views/stories/story_edit.h"
 
 #include <QWidget>

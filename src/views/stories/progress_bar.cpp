@@ -1,6 +1,6 @@
 #include "views/stories/progress_bar.h"
 
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "views/stories/release_menu.h"
 
-#include "core/planning.h"
-#include "core/project_model.h"
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
 
 #include <QMenu>
 

@@ -1,9 +1,9 @@
 #include "views/stories/source_link_view.h"
 
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/label_p.h"
-#include "views/theme/plain_text.h"
+#include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 
 #include <QDesktopServices>
 #include <QEvent>

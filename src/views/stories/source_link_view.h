@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/theme/layout_button.h"
+#include "views/controls/layout_button.h"
 
 #include <QJsonValue>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "views/stories/status_colors.h"
 
-#include "core/story_status.h"
+#include "core/planning/story_status.h"
 
 using Color::Token;
 

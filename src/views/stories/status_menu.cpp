@@ -1,10 +1,10 @@
 #include "views/stories/status_menu.h"
 
-#include "core/story_status.h"
+#include "core/planning/story_status.h"
 #include "views/stories/pill_p.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/plain_text.h"
+#include "views/controls/plain_text.h"
 
 #include <QEvent>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/file_rows.h"
+#include "core/rows/file_rows.h"
 
-#include "views/theme/painted_button.h"
+#include "views/controls/painted_button.h"
 
 class QMenu;
 struct StatusPillStyle;

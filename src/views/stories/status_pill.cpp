@@ -1,9 +1,9 @@
 #include "views/stories/status_pill.h"
 
-#include "core/story_status.h"
+#include "core/planning/story_status.h"
 #include "views/stories/pill_p.h"
 #include "views/stories/status_colors.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/account_rows.h"
-#include "core/file_rows.h"
+#include "core/rows/account_rows.h"
+#include "core/rows/file_rows.h"
 #include "views/stories/story_edit.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "views/stories/story_edit.h"
 
-#include "core/account.h"
-#include "core/project_model.h"
+#include "core/account/account.h"
+#include "core/project/project_model.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "views/stories/story_fields.h"
 
 #include "views/forms/field_chrome_p.h"
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
-#include "views/theme/label_p.h"
-#include "views/theme/plain_text.h"
+#include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/theme/painted_button.h"
+#include "views/controls/painted_button.h"
 
 #include <QLabel>
 #include <QLineEdit>

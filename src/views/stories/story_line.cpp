@@ -1,12 +1,12 @@
 #include "views/stories/story_line.h"
 
-#include "core/story_status.h"
+#include "core/planning/story_status.h"
 #include "views/stories/status_colors.h"
 #include "views/stories/status_pill.h"
-#include "views/style/styles.h"
-#include "views/theme/eliding_label.h"
-#include "views/theme/label_p.h"
-#include "views/theme/plain_text.h"
+#include "views/theme/styles.h"
+#include "views/controls/eliding_label.h"
+#include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/planning_rows.h"
-#include "views/theme/layout_button.h"
+#include "core/rows/planning_rows.h"
+#include "views/controls/layout_button.h"
 
 class ElidingLabel;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "views/stories/story_write_p.h"
 
-#include "core/error_text.h"
+#include "core/backend/error_text.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/style/tokens.h"
+#include "views/theme/tokens.h"
 
 #include <QObject>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/style/styles.h"
+#include "views/theme/styles.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "access/access_rules.h"
-#include "core/stories.h"
+#include "core/planning/stories.h"
 #include "database/database.h"
 #include "http_client.h"
 #include "local_server.h"

@@ -1,4 +1,4 @@
-#include "core/chat_rows.h"
+#include "core/rows/chat_rows.h"
 #include "database/database.h"
 #include "http_client.h"
 #include "auth/jwt.h"

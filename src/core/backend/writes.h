@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/rows/file_rows.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <stdexcept>
+
+//! Server writes that need no project model, the bodies of the web-API and RPC calls
+//! that create projects and workspaces and invite people, and the error of a failed
+//! web-API call. Main thread.
+namespace Writes {
+
+//! The error of a failed web-API call, or of a check the caller words itself; what() is
+//! exactly the sentence to show.
+class Failure : public std::runtime_error
+{
+public:
+    explicit Failure(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+//! Posts \a body as JSON to the web-API \a path as the signed-in user and returns the
+//! reply's body when its status is 2xx. Throws Failure with Backend::siteError() for
+//! any other status, with the transport's text when no reply came, and the backend's
+//! error when nobody is signed in.
+QCoro::Task<QByteArray> post(QString path, QJsonObject body);
+
+//! \a wanted unchanged when no name of \a among equals it ignoring case, else the first
+//! free "<stem>-<n><.extension>" for n = 2, 3, …; a leading dot starts no extension.
+QString uniqueName(const QString &wanted, const QStringList &among);
+
+//! \a name with every run of characters other than word characters, ".", "-" and space
+//! replaced by one "_": the last segment of a stored object's key.
+QString safeName(const QString &name);
+
+//! How an uploaded file is stored.
+struct Upload
+{
+    QString kind; //!< "markdown", "csv", "text" or "blob"
+    QString mime; //!< by the name's extension; "application/octet-stream" when unknown
+    std::optional<QString> text; //!< the file as text, for every kind but a blob
+
+    friend bool operator==(const Upload &, const Upload &) = default;
+};
+//! Text files of at most this many bytes are kept as text; larger ones are blobs.
+constexpr qsizetype maxTextBytes = 400'000;
+//! Markdown, CSV or text when the extension names text and \a bytes are valid UTF-8 of
+//! at most maxTextBytes; a blob otherwise.
+Upload classify(const QString &name, const QByteArray &bytes);
+
+//! Stores the local file \a path as a node named \a name of the project's tree (under
+//! \a parentId, or at the top) and returns the stored row: a markdown document with an
+//! approved version 1, a text or CSV file with its text in the body, or a blob in the
+//! bucket "project-files". Throws the first error met; undoes nothing.
+QCoro::Task<FileRow> upload(QString path, QString projectId, std::optional<QString> parentId, QString name,
+                            QString author);
+
+//! Approves version \a v of the file when it is still a draft, then writes the activity
+//! line "approved <name> v<n>" in the background. Throws Failure when no draft was
+//! approved (approved already, changed, gone, or not the caller's to approve), and
+//! the backend's error when the write fails.
+QCoro::Task<> approve(QString projectId, QString fileId, QString fileName, qint64 v, QString who);
+
+//! The activity record that uploads and approvals insert into `project_records`.
+QJsonObject activityRecord(const QString &projectId, const QString &text, const QString &who,
+                           const std::optional<QString> &fileId);
+
+} // namespace Writes

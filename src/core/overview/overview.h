@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/rows/account_rows.h"
+#include "core/rows/chat_rows.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+//! The cross-project overview behind the projects home: one summary card per member
+//! project, the drafts waiting for this user's approval and the newest activity.
+//! One process-wide instance, shared(). Main thread.
+class Overview : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class PhaseState { done, revising, current, started, next };
+
+    //! One step of a card's phase strip.
+    struct Phase
+    {
+        QString label; //!< "Idea", "Specs", "Design", "Build", "Test" or "Release"
+        PhaseState state = PhaseState::next;
+
+        friend bool operator==(const Phase &, const Phase &) = default;
+    };
+
+    //! The summary of one project.
+    struct Card
+    {
+        QList<Phase> phases;
+        std::optional<QString> sprint;
+        std::optional<int> sprintPct; //!< present exactly when sprint is
+        std::optional<QString> milestone;
+        int unread = 0;
+        std::optional<Activity> last;
+        bool loaded = false;
+
+        friend bool operator==(const Card &, const Card &) = default;
+    };
+
+    //! One draft version waiting for this user's approval.
+    struct Need
+    {
+        Project project;
+        QString fileId;
+        QString name;
+        int v = 0;
+        QString author;
+        QString note;
+
+        friend bool operator==(const Need &, const Need &) = default;
+    };
+
+    using ActivityEntry = std::pair<Project, Activity>;
+
+    //! The one instance, created empty on first use; lives for the rest of the process.
+    static Overview &shared();
+
+    explicit Overview(QObject *parent = nullptr);
+
+    QHash<QString, Card> cards() const { return m_cards; }
+    QList<Need> needs() const { return m_needs; }
+    QList<ActivityEntry> activity() const { return m_activity; }
+    bool loading() const { return m_loading; }
+    bool loaded() const { return m_loaded; }
+
+    //! Empties cards, needs and activity and sets loaded to false; loading stays.
+    void clear();
+
+Q_SIGNALS:
+    void cardsChanged(const QHash<QString, Overview::Card> &cards);
+    void needsChanged(const QList<Overview::Need> &needs);
+    void activityChanged(const QList<Overview::ActivityEntry> &activity);
+    void loadingChanged(bool loading);
+    void loadedChanged(bool loaded);
+
+private:
+    void setCards(const QHash<QString, Card> &cards);
+    void setNeeds(const QList<Need> &needs);
+    void setActivity(const QList<ActivityEntry> &activity);
+    void setLoaded(bool loaded);
+
+    QHash<QString, Card> m_cards;
+    QList<Need> m_needs;
+    QList<ActivityEntry> m_activity;
+    bool m_loading = false;
+    bool m_loaded = false;
+};

@@ -1,0 +1,313 @@
+#include "core/planning/planning.h"
+
+#include "core/rows/json_fields.h"
+#include "core/text/localized_compare.h"
+#include "core/text/numbers_p.h"
+#include "core/planning/planning_p.h"
+#include "core/planning/stories.h"
+#include "core/planning/story_status.h"
+
+#include <QCollator>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Planning {
+
+namespace {
+
+bool hasStatus(const StoryMeta &meta, StoryStatus status)
+{
+    return status.is(meta.status);
+}
+
+bool isEpic(const StoryMeta &meta)
+{
+    return meta.type == u"epic";
+}
+
+QString newestTitle(const Versions &versions, const QString &fileId)
+{
+    const auto found = versions.constFind(fileId);
+    if (found == versions.constEnd() || found->isEmpty())
+        return {};
+    return Stories::title(found->constLast().content);
+}
+
+//! The files in order of their story keys as a file browser orders names: case
+//! aside, runs of digits by value. Files whose keys compare equal go by id, so the
+//! order never depends on the order of the map they came from.
+std::vector<const FileRow *> inKeyOrder(std::vector<const FileRow *> files)
+{
+    const QCollator collator = localizedStandardCollator();
+    std::vector<std::pair<QCollatorSortKey, const FileRow *>> keyed;
+    keyed.reserve(files.size());
+    for (const FileRow *file : files)
+        keyed.emplace_back(collator.sortKey(file->story->key), file);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        const int byKey = a.first.compare(b.first);
+        return byKey != 0 ? byKey < 0 : a.second->id < b.second->id;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        files[i] = keyed[i].second;
+    return files;
+}
+
+QString epicStatus(const StoryMeta &epic, const QList<StoryRow> &stories)
+{
+    if (stories.isEmpty())
+        return epic.status;
+    const auto any = [&](auto test) { return std::any_of(stories.cbegin(), stories.cend(), test); };
+    if (any([](const StoryRow &story) { return hasStatus(story.meta, StoryStatus::blocked); }))
+        return StoryStatus(StoryStatus::blocked).rawValue();
+    if (!any([](const StoryRow &story) { return !Internal::isDone(story.meta); }))
+        return StoryStatus(StoryStatus::done).rawValue();
+    if (any([](const StoryRow &story) { return !hasStatus(story.meta, StoryStatus::ready); }))
+        return StoryStatus(StoryStatus::inProgress).rawValue();
+    return StoryStatus(StoryStatus::ready).rawValue();
+}
+
+//! perSprint in tenths. Velocity gives one decimal; any other value is read to the
+//! nearest tenth, and a positive one as at least a tenth.
+qint64 tenths(double perSprint)
+{
+    constexpr double bound = 9.2e17;
+    const double scaled = perSprint * 10;
+    if (!(scaled < bound))
+        return qint64(bound);
+    return std::max<qint64>(1, std::llround(scaled));
+}
+
+} // namespace
+
+namespace Internal {
+
+bool isDone(const StoryMeta &meta)
+{
+    return hasStatus(meta, StoryStatus::done);
+}
+
+qint64 percent(qint64 part, qint64 whole)
+{
+    return std::clamp<qint64>(Numbers::roundedQuotient(Numbers::Wide(part) * 100, whole), 0, 100);
+}
+
+QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories)
+{
+    // One pass over the stories instead of one per epic; stories keep list order.
+    QHash<QString, QList<qsizetype>> byEpic;
+    for (qsizetype i = 0; i < stories.size(); ++i) {
+        if (stories[i].meta.epic)
+            byEpic[stories[i].meta.epic->toLower()].append(i);
+    }
+
+    std::vector<const FileRow *> epicFiles;
+    for (const FileRow &file : files) {
+        if (file.story && isEpic(*file.story))
+            epicFiles.push_back(&file);
+    }
+
+    QList<EpicRow> result;
+    result.reserve(qsizetype(epicFiles.size()));
+    for (const FileRow *file : inKeyOrder(std::move(epicFiles))) {
+        const StoryMeta &meta = *file->story;
+        EpicRow epic{.id = file->id, .key = meta.key, .title = newestTitle(versions, file->id),
+                     .status = QString(), .owner = meta.owner, .release = meta.release};
+        if (epic.title.isEmpty())
+            epic.title = file->name;
+
+        qint64 doneCount = 0;
+        const QList<qsizetype> members = byEpic.value(meta.key.toLower());
+        epic.stories.reserve(members.size());
+        for (const qsizetype i : members) {
+            const StoryRow &story = stories[i];
+            epic.stories.append(story);
+            epic.points = Numbers::add(epic.points, story.meta.points);
+            if (isDone(story.meta)) {
+                epic.donePoints = Numbers::add(epic.donePoints, story.meta.points);
+                ++doneCount;
+            }
+        }
+        epic.status = epicStatus(meta, epic.stories);
+        if (epic.stories.isEmpty())
+            epic.pct = isDone(meta) ? 100 : 0;
+        else if (epic.points > 0)
+            epic.pct = percent(epic.donePoints, epic.points);
+        else
+            epic.pct = percent(doneCount, epic.stories.size());
+        result.append(std::move(epic));
+    }
+    return result;
+}
+
+QList<SprintRecord> withRunning(QList<SprintRecord> records, const QJsonObject &facts)
+{
+    if (const std::optional<ActiveSprint> active = Json::tryDecode<ActiveSprint>(facts.value(QLatin1StringView("sprint")))) {
+        const bool listed = std::any_of(records.cbegin(), records.cend(),
+                                        [&](const SprintRecord &sprint) { return sprint.number == active->number; });
+        if (!listed) {
+            records.append({.number = active->number, .name = active->name, .goal = std::nullopt,
+                            .start = active->start.value_or(QString()), .end = active->end.value_or(QString()),
+                            .state = QStringLiteral("active")});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SprintRecord &a, const SprintRecord &b) { return a.number < b.number; });
+    return records;
+}
+
+} // namespace Internal
+
+QList<StoryRow> stories(const Files &files, const Versions &versions, std::optional<qint64> sprint)
+{
+    std::vector<const FileRow *> storyFiles;
+    for (const FileRow &file : files) {
+        if (!file.story || isEpic(*file.story) || file.kind != u"markdown")
+            continue;
+        if (!sprint || file.story->sprint == *sprint)
+            storyFiles.push_back(&file);
+    }
+
+    // Rows are made once, in their final order: copying them is what costs.
+    QList<StoryRow> result;
+    result.reserve(qsizetype(storyFiles.size()));
+    for (const FileRow *file : inKeyOrder(std::move(storyFiles)))
+        result.append({file->id, file->name, newestTitle(versions, file->id), *file->story});
+    return result;
+}
+
+QList<EpicRow> epics(const Files &files, const Versions &versions)
+{
+    return Internal::epics(files, versions, stories(files, versions));
+}
+
+QList<SprintRecord> sprints(const QJsonObject &facts)
+{
+    QList<SprintRecord> result;
+    const QJsonValue stored = facts.value(QLatin1StringView("sprints"));
+    if (stored.isArray()) {
+        try {
+            result = Json::decodeList<SprintRecord>(stored.toArray());
+        } catch (const Json::DecodeError &) {
+            result.clear();
+        }
+    }
+    return Internal::withRunning(std::move(result), facts);
+}
+
+QList<ReleaseRecord> releases(const QJsonObject &facts)
+{
+    const QJsonValue stored = facts.value(QLatin1StringView("releases"));
+    if (!stored.isArray())
+        return {};
+    try {
+        return Json::decodeList<ReleaseRecord>(stored.toArray());
+    } catch (const Json::DecodeError &) {
+        return {};
+    }
+}
+
+Velocity velocity(const QList<SprintRecord> &sprints)
+{
+    QList<SprintRecord> closed;
+    for (const SprintRecord &sprint : sprints) {
+        if (sprint.state == u"closed" && sprint.completed)
+            closed.append(sprint);
+    }
+
+    Velocity result;
+    if (!closed.isEmpty()) {
+        const QList<SprintRecord> lastThree = closed.last(std::min<qsizetype>(3, closed.size()));
+        Numbers::Wide sum = 0;
+        for (const SprintRecord &sprint : lastThree)
+            sum += *sprint.completed;
+        result.perSprint = double(Numbers::roundedQuotient(sum * 10, lastThree.size())) / 10;
+    }
+
+    Numbers::Wide totalDays = 0;
+    qint64 counted = 0;
+    for (const SprintRecord &sprint : std::as_const(closed)) {
+        if (sprint.start.isEmpty() || sprint.end.isEmpty())
+            continue;
+        totalDays += Numbers::Wide(Days::between(sprint.start, sprint.end)) + 1;
+        ++counted;
+    }
+    if (counted > 0)
+        result.sprintDays = std::max<qint64>(1, Numbers::roundedQuotient(totalDays, counted));
+
+    result.recent = closed.last(std::min<qsizetype>(8, closed.size()));
+    return result;
+}
+
+Forecast forecast(qint64 remaining, const std::optional<QString> &target, const Velocity &velocity,
+                  const QString &today)
+{
+    if (remaining < 1)
+        return {.status = QStringLiteral("done")};
+    if (!velocity.perSprint || !(*velocity.perSprint > 0))
+        return {.status = QStringLiteral("no_data")};
+
+    // In tenths throughout, so that 25 days × 2.2 sprints is 55 days, not 55.000…1.
+    const qint64 sprintsLeftTenths = Numbers::roundedQuotient(Numbers::Wide(remaining) * 100,
+                                                              tenths(*velocity.perSprint));
+    const qint64 days = Numbers::ceilQuotient(Numbers::Wide(velocity.sprintDays) * sprintsLeftTenths, 10);
+
+    Forecast result{.status = QString(), .sprintsLeft = double(sprintsLeftTenths) / 10};
+    const QString date = Days::add(today, days);
+    // A landing day beyond the calendar has no date, and its slack still counts.
+    if (Days::between(today, date) == days)
+        result.date = date;
+
+    if (!target || target->isEmpty()) {
+        result.status = QStringLiteral("no_target");
+        return result;
+    }
+    const qint64 slack = Days::date(*target)
+        ? Numbers::saturate(Numbers::Wide(Days::between(today, *target)) - days)
+        : 0;
+    result.slackDays = slack;
+    if (slack >= 0)
+        result.status = QStringLiteral("on_track");
+    else if (slack < -(velocity.sprintDays / 2))
+        result.status = QStringLiteral("behind");
+    else
+        result.status = QStringLiteral("at_risk");
+    return result;
+}
+
+bool isReady(const FileRow *file, const StoryMeta &meta, const QList<Version> &versions)
+{
+    if (Internal::isDone(meta) || hasStatus(meta, StoryStatus::inProgress) || hasStatus(meta, StoryStatus::inReview))
+        return true;
+    if (meta.points == 0 || hasStatus(meta, StoryStatus::blocked))
+        return false;
+
+    const auto approved = std::find_if(versions.crbegin(), versions.crend(),
+                                       [](const Version &version) { return !version.isDraft(); });
+    const QString text = approved != versions.crend() ? approved->content
+        : versions.isEmpty()                          ? QString()
+                                                      : versions.constFirst().content;
+    if (Stories::criteria(text).isEmpty())
+        return false;
+    if (file && file->source)
+        return true;
+    return approved != versions.crend();
+}
+
+} // namespace Planning
+
+QString Forecast::label() const
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("done"), QStringLiteral("Done")},
+        {QStringLiteral("on_track"), QStringLiteral("On track")},
+        {QStringLiteral("at_risk"), QStringLiteral("At risk")},
+        {QStringLiteral("behind"), QStringLiteral("Behind")},
+        {QStringLiteral("no_target"), QStringLiteral("Forecast")},
+        {QStringLiteral("no_data"), QStringLiteral("No forecast yet")},
+        {QStringLiteral("empty"), QStringLiteral("Nothing in it yet")},
+    };
+    return labels.value(status, QStringLiteral("Still shaping"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/text/days.h"
+#include "core/rows/planning_rows.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+//! The planning figures of one project, computed from its file rows, their versions
+//! and its facts. Every operation is a pure function of its arguments; forecasts
+//! also take today's day, which defaults to the current one.
+//!
+//! Point sums saturate at the 64-bit range and rounding is exact (halves away from
+//! zero), so outside data can neither overflow nor tip a figure across a boundary.
+namespace Planning {
+
+using Files = QHash<QString, FileRow>;           //!< by file id
+using Versions = QHash<QString, QList<Version>>; //!< by file id, each list oldest first
+
+//! The markdown story files (metadata without type "epic"), all of them or only those
+//! of \a sprint (0: the backlog), ordered by key as a file browser orders names.
+QList<StoryRow> stories(const Files &files, const Versions &versions,
+                        std::optional<qint64> sprint = std::nullopt);
+
+//! The epic files (metadata of type "epic") with their stories, matched by epic key
+//! without regard to case, ordered by key.
+QList<EpicRow> epics(const Files &files, const Versions &versions);
+
+//! The records under "sprints", plus the running sprint under "sprint" when no record
+//! has its number, by number. A list with one bad element reads as empty.
+QList<SprintRecord> sprints(const QJsonObject &facts);
+
+//! The records under "releases" as stored; empty when missing or malformed.
+QList<ReleaseRecord> releases(const QJsonObject &facts);
+
+Velocity velocity(const QList<SprintRecord> &sprints);
+
+//! When \a remaining points land at \a velocity, measured against \a target.
+//! perSprint is read at tenths, as velocity() gives it.
+Forecast forecast(qint64 remaining, const std::optional<QString> &target, const Velocity &velocity,
+                  const QString &today = Days::today());
+
+//! Whether a story can be taken into a sprint. \a file may be null; \a versions are
+//! oldest first.
+bool isReady(const FileRow *file, const StoryMeta &meta, const QList<Version> &versions);
+
+//! The release roadmap: one row per release named by the facts, an epic or a story,
+//! open releases first, with forecasts stacked release after release.
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QString &today = Days::today());
+
+} // namespace Planning

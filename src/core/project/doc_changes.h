@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/rows/file_rows.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace DocChanges {
+
+//! Whether a document shows what changed in \a version: never without an earlier
+//! version in \a versions; otherwise the explicit \a toggle when there is one; otherwise
+//! only for a draft from version 2 up whose text is not empty.
+bool on(const Version &version, const QList<Version> &versions, std::optional<bool> toggle);
+
+} // namespace DocChanges

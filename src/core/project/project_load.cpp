@@ -1,0 +1,218 @@
+// ProjectModel: the load in parallel pages and the prefetch into the snapshot cache.
+
+#include "core/backend/backend.h"
+#include "core/backend/error_text.h"
+#include "core/rows/json_fields.h"
+#include "core/project/project_model.h"
+#include "core/rows/row_pages.h"
+#include "platform/hosted/client.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+using Hosted::Query;
+
+namespace {
+
+//! The rows of one read, decoded.
+template<typename T>
+QCoro::Task<QList<T>> readRows(Query query)
+{
+    QList<T> rows = co_await RowPages::decode<T>(co_await Backend::db().send(query.request()));
+    co_return rows;
+}
+
+//! The decoded result of one query of a load, or the sentence for its failure.
+template<typename T>
+struct Outcome
+{
+    QList<T> rows;
+    std::optional<QString> failure;
+};
+
+//! Awaits \a request; never throws.
+template<typename T>
+QCoro::Task<Outcome<T>> decoded(QCoro::Task<QList<T>> request)
+{
+    // Built as a local: a braced temporary in co_return is destroyed twice by GCC 12.
+    Outcome<T> outcome;
+    try {
+        outcome.rows = co_await std::move(request);
+    } catch (const std::exception &error) {
+        outcome.failure = errorMessage(error);
+    }
+    co_return outcome;
+}
+
+struct ActivityRow
+{
+    Activity data;
+
+    static ActivityRow fromJson(const QJsonValue &value)
+    {
+        return {Activity::fromJson(Json::Fields(value, "activity row").raw("data"))};
+    }
+};
+
+struct RecordRow
+{
+    QString collection;
+    QString id;
+    QJsonValue data;
+
+    static RecordRow fromJson(const QJsonValue &value)
+    {
+        const Json::Fields fields(value, "record row");
+        if (!fields.object().contains(QLatin1String("data")))
+            fields.fail("data", "is missing");
+        return {fields.text("collection"), fields.text("id"), fields.object().value(QLatin1String("data"))};
+    }
+};
+
+struct ProjectRow
+{
+    std::optional<QJsonObject> facts;
+
+    static ProjectRow fromJson(const QJsonValue &value)
+    {
+        const Json::Fields fields(value, "project row");
+        if (fields.isMissing("facts"))
+            return {};
+        const QJsonValue facts = fields.raw("facts");
+        if (!facts.isObject())
+            fields.fail("facts", "is not an object");
+        return {facts.toObject()};
+    }
+};
+
+struct UnreadRow
+{
+    qint64 unread = 0;
+
+    static UnreadRow fromJson(const QJsonValue &value)
+    {
+        return {Json::Fields(value, "unread row").integer("unread")};
+    }
+};
+
+//! The first failure of \a outcomes, in the order given.
+template<typename... Outcomes>
+std::optional<QString> firstFailure(const Outcomes &...outcomes)
+{
+    std::optional<QString> failure;
+    ((failure = failure ? failure : outcomes.failure), ...);
+    return failure;
+}
+
+} // namespace
+
+QCoro::Task<> ProjectModel::load()
+{
+    QPointer self(this);
+    const QString projectId = m_project.id;
+    const QString projectColumn = QStringLiteral("project_id");
+    const auto last = Query::Nulls::Last;
+    const auto ascending = Query::Direction::Ascending;
+
+    // The seven queries start here and run side by side.
+    auto files = decoded<FileRow>(RowPages::all<FileRow>(Backend::db(),
+        Query(QStringLiteral("files"))
+            .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
+            .eq(projectColumn, projectId)
+            .order(QStringLiteral("id"), ascending, last)));
+    auto versions = decoded<Version>(RowPages::all<Version>(Backend::db(),
+        Query(QStringLiteral("file_versions"))
+            .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
+            .eq(projectColumn, projectId)
+            .order(QStringLiteral("file_id"), ascending, last)
+            .order(QStringLiteral("v"), ascending, last)));
+    auto chat = decoded<ChatMessage>(RowPages::all<ChatMessage>(Backend::db(),
+        Query(QStringLiteral("chat_messages"))
+            .select(QStringLiteral("id, owner_id, role, text, steps, blocks, cards, attachments, streaming, at"))
+            .eq(projectColumn, projectId)
+            .eq(QStringLiteral("owner_id"), m_meId)
+            .order(QStringLiteral("at"), ascending, last)));
+    auto activity = decoded<ActivityRow>(readRows<ActivityRow>(
+        Query(QStringLiteral("project_records"))
+            .select(QStringLiteral("data"))
+            .eq(projectColumn, projectId)
+            .eq(QStringLiteral("collection"), QStringLiteral("activity"))
+            .order(QStringLiteral("at"), Query::Direction::Descending, last)
+            .limit(60)));
+    auto records = decoded<RecordRow>(RowPages::all<RecordRow>(Backend::db(),
+        Query(QStringLiteral("project_records"))
+            .select(QStringLiteral("collection, id, data"))
+            .eq(projectColumn, projectId)
+            .neq(QStringLiteral("collection"), QStringLiteral("activity"))
+            .order(QStringLiteral("id"), ascending, last)));
+    auto projects = decoded<ProjectRow>(readRows<ProjectRow>(
+        Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), projectId)));
+    auto unread = decoded<UnreadRow>(readRows<UnreadRow>(
+        Query(QStringLiteral("chat_reads"))
+            .select(QStringLiteral("unread"))
+            .eq(projectColumn, projectId)
+            .eq(QStringLiteral("user_id"), m_meId)));
+
+    // None of them throws, so every one has ended once all are awaited.
+    const Outcome<FileRow> fileRows = co_await std::move(files);
+    const Outcome<Version> versionRows = co_await std::move(versions);
+    const Outcome<ChatMessage> chatRows = co_await std::move(chat);
+    const Outcome<ActivityRow> activityRows = co_await std::move(activity);
+    const Outcome<RecordRow> recordRows = co_await std::move(records);
+    const Outcome<ProjectRow> projectRows = co_await std::move(projects);
+    const Outcome<UnreadRow> unreadRows = co_await std::move(unread);
+    if (!self)
+        co_return;
+
+    if (const auto failure = firstFailure(fileRows, versionRows, chatRows, activityRows, recordRows, projectRows)) {
+        setError(failure);
+        co_return;
+    }
+
+    Files fileMap;
+    fileMap.reserve(fileRows.rows.size());
+    for (const FileRow &row : fileRows.rows)
+        fileMap.insert(row.id, row);
+    Versions versionMap;
+    for (const Version &row : versionRows.rows)
+        versionMap[row.fileId].append(row);
+    for (QList<Version> &list : versionMap)
+        std::stable_sort(list.begin(), list.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
+    QList<Activity> lines;
+    lines.reserve(activityRows.rows.size());
+    for (const ActivityRow &row : activityRows.rows)
+        lines.append(row.data);
+    Records recordMap;
+    for (const RecordRow &row : recordRows.rows)
+        recordMap[row.collection].insert(row.id, row.data);
+    // Not a conditional expression: GCC 12 destroys its temporaries twice in a coroutine.
+    QJsonObject facts;
+    if (!projectRows.rows.isEmpty() && projectRows.rows.first().facts)
+        facts = *projectRows.rows.first().facts;
+
+    setFiles(fileMap);
+    setVersions(versionMap);
+    setChat(chatRows.rows);
+    setActivity(lines);
+    setFacts(facts);
+    setRecords(recordMap);
+    if (!unreadRows.failure)
+        setUnread(unreadRows.rows.isEmpty() ? 0 : int(unreadRows.rows.first().unread));
+    setLoaded(true);
+    setError(std::nullopt);
+    ProjectCache::keep(*this);
+}
+
+void ProjectModel::prefetch(const Project &project, const QString &meId)
+{
+    if (ProjectCache::snapshots().contains(project.id) || ProjectCache::fetching().contains(project.id))
+        return;
+    ProjectCache::fetching().insert(project.id);
+    // Nobody awaits it: the model lives in the frame until its load has ended.
+    [](std::unique_ptr<ProjectModel> model) -> QCoro::Task<> {
+        co_await model->load();
+        ProjectCache::fetching().remove(model->project().id);
+    }(std::make_unique<ProjectModel>(project, meId, QString(), QString()));
+}

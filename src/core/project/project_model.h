@@ -1,0 +1,380 @@
+#pragma once
+
+#include "core/rows/account_rows.h"
+#include "core/rows/chat_rows.h"
+#include "core/rows/file_rows.h"
+#include "core/rows/json_fields.h"
+#include "core/project/project_cache.h"
+#include "core/project/project_coding.h"
+#include "core/project/project_connectors.h"
+#include "core/rows/project_records.h"
+#include "platform/hosted/realtime_channel.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+//! The in-memory store of one open project: its tree, versions, the user's chat with the
+//! agent and the replies streaming in, the activity feed, the facts, the other record
+//! collections and the unread counter. Main thread only.
+//!
+//! Every observable field has a change signal carrying the new value. A setter emits only
+//! when the value differs; a change*() call edits a field in place and always emits once.
+//! A model built for a user who owns the snapshot cache starts from the project's
+//! snapshot, already loaded.
+class ProjectModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Files = QHash<QString, FileRow>;
+    using Versions = QHash<QString, QList<Version>>;
+    using Records = ProjectCache::Records;
+
+    //! \a meShort and \a meName may be empty (a profile not loaded yet, a prefetch).
+    ProjectModel(Project project, QString meId, QString meShort, QString meName, QObject *parent = nullptr);
+    ~ProjectModel() override;
+
+    const Project &project() const { return m_project; }
+    QString meId() const { return m_meId; }
+    //! The user's short name: the author of activity lines.
+    QString meShort() const { return m_meShort; }
+    //! The user's full name: the author of versions and comments.
+    QString meName() const { return m_meName; }
+
+    //! The whole tree by file id.
+    const Files &files() const { return m_files; }
+    void setFiles(const Files &files);
+    void changeFiles(const std::function<void(Files &)> &change);
+
+    //! Each file's versions, ascending by number.
+    const Versions &versions() const { return m_versions; }
+    void setVersions(const Versions &versions);
+    void changeVersions(const std::function<void(Versions &)> &change);
+
+    //! The user's own chat messages, oldest first.
+    const QList<ChatMessage> &chat() const { return m_chat; }
+    void setChat(const QList<ChatMessage> &chat);
+    void changeChat(const std::function<void(QList<ChatMessage> &)> &change);
+
+    //! The latest streamed frame of each reply still being written, by message id.
+    const QHash<QString, LiveFrame> &live() const { return m_live; }
+    void setLive(const QHash<QString, LiveFrame> &live);
+    void changeLive(const std::function<void(QHash<QString, LiveFrame> &)> &change);
+
+    //! The activity feed, newest first.
+    const QList<Activity> &activity() const { return m_activity; }
+    void setActivity(const QList<Activity> &activity);
+    void changeActivity(const std::function<void(QList<Activity> &)> &change);
+
+    //! The project's facts object.
+    const QJsonObject &facts() const { return m_facts; }
+    void setFacts(const QJsonObject &facts);
+    void changeFacts(const std::function<void(QJsonObject &)> &change);
+
+    //! Every record collection but "activity".
+    const Records &records() const { return m_records; }
+    void setRecords(const Records &records);
+    void changeRecords(const std::function<void(Records &)> &change);
+
+    int unread() const { return m_unread; }
+    void setUnread(int unread);
+
+    //! A prompt for the chat composer, taken and cleared by the chat panel.
+    std::optional<QString> compose() const { return m_compose; }
+    void setCompose(const std::optional<QString> &compose);
+
+    //! True once a load succeeded or a snapshot was restored; never false again.
+    bool loaded() const { return m_loaded; }
+    void setLoaded(bool loaded);
+
+    //! True while the project channel is joined (see listen()).
+    bool joined() const { return m_joined; }
+
+    //! The message of the last failed load; cleared by the next successful one.
+    std::optional<QString> error() const { return m_error; }
+    void setError(const std::optional<QString> &error);
+
+    ProjectConnectors &connectors() { return m_connectors; }
+    ProjectCoding &coding() { return m_coding; }
+
+    //! The file's version with the highest number, or none.
+    std::optional<Version> latest(const QString &fileId) const;
+    //! The markdown files whose latest version is a draft with content, latest date first,
+    //! then names in descending order; with \a forMe only those the user may approve.
+    QList<std::pair<FileRow, Version>> drafts(bool forMe) const;
+    //! The size of drafts(), without copying or sorting them.
+    qsizetype draftCount(bool forMe) const;
+
+    //! Reads the whole project in seven parallel queries and replaces the collections with
+    //! what they returned, sets loaded and keeps the snapshot. Never throws: a failure of
+    //! any query but the unread counter's only sets error and changes nothing else.
+    QCoro::Task<> load();
+    //! Loads \a project for \a meId into the snapshot cache in the background, unless it
+    //! has a snapshot or is being fetched already. Returns at once.
+    static void prefetch(const Project &project, const QString &meId);
+
+    //! Opens the project channel and the user's reply channel and merges their events
+    //! until stop(). Returns at once; a failed subscribe is dropped (the socket joins again
+    //! once it reconnects). Each rejoin of the project channel after the first join starts
+    //! one load(), for the changes made while it was away. A second call while listening
+    //! does nothing.
+    void listen();
+
+    //! One chat turn: shows the user's message (\a show in its place when given; none when
+    //! the caller wrote it as \a userMessageId) and a streaming reply placeholder at once,
+    //! records both, queues an agent job of \a kind about \a focus and starts it through
+    //! the web API. Never throws: a failure turns the placeholder into
+    //! "I couldn't start on that: <reason>".
+    QCoro::Task<> ask(QString message, std::optional<QString> focus = std::nullopt,
+                      std::optional<QString> show = std::nullopt, QString kind = QStringLiteral("chat"),
+                      std::optional<QString> userMessageId = std::nullopt);
+    //! Sets unread to 0 and tells the server; errors are dropped.
+    QCoro::Task<> markRead();
+    //! Asks the agent to draft the file; nothing for a file the model does not hold.
+    QCoro::Task<> draft(QString fileId);
+    //! Approves version \a v of the file, the draft the user saw. Throws Writes::Failure
+    //! when that version is not the latest draft here or the server approved nothing,
+    //! and the backend's error when the write fails; after a failure the file's versions
+    //! are read again, so they show what the server holds.
+    QCoro::Task<> approve(QString fileId, qint64 v);
+    //! Stores local files one after another into the folder \a into (none: the top level)
+    //! under names unique among its children. Returns none when all were stored, else
+    //! one line per failed file: "<name on disk>: <reason>". Never throws.
+    QCoro::Task<std::optional<QString>> upload(QStringList paths, std::optional<QString> into);
+    //! The path of a local copy of a blob file, downloaded into the cache on first use.
+    //! Throws Writes::Failure for a node that is no stored blob or whose name can't be a
+    //! file name, and the storage's or file system's error.
+    QCoro::Task<QString> download(QString fileId);
+
+    //! Merges of the realtime events; listen() feeds them, each event on its own.
+    //! A row that does not decode, or a delete without the members it needs, is dropped.
+    //! Files, chat messages and records merge by id, versions by file and number.
+    void onFile(const Hosted::PostgresChange &change);
+    void onVersion(const Hosted::PostgresChange &change);
+    //! Keeps only the user's own messages; a known id is replaced in place, a new one is
+    //! appended in time order. A final (not streaming) message ends its live frames.
+    void onChat(const Hosted::PostgresChange &change);
+    //! Activity lines go on top unless already shown; other collections merge by id.
+    void onRecord(const Hosted::PostgresChange &change);
+    //! An update whose facts is an object replaces the facts whole.
+    void onFacts(const Hosted::PostgresChange &change);
+    void onUnread(const Hosted::PostgresChange &change);
+    //! A reply frame (the broadcast message or its "payload"); an older or equal seq
+    //! than the stored frame of the same message is dropped.
+    void onFrame(const QJsonObject &message);
+
+    //! Keeps the snapshot when loaded, stops the owned models and ends listening; the
+    //! channels are removed from the next event-loop turn on. Safe to call repeatedly.
+    void stop();
+
+    // Edits of the project's content. Each changes the model first, then writes the
+    // backend, then logs one activity line; a failed write is thrown (nothing is rolled
+    // back and nothing logged). An edit with nothing to do returns and writes nothing.
+
+    //! Shows the activity line at once and writes it in the background, dropping errors.
+    void log(const QString &text, const std::optional<QString> &fileId = std::nullopt);
+    //! Stores \a value as record \a id of \a collection and upserts its row. The row time
+    //! is \a at, else now for "comment" and the start of 1970 for any other collection.
+    QCoro::Task<> putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at = std::nullopt);
+    //! The display name of a story owner given as a user id or as a member's name or
+    //! short name (any letter case); an unknown owner as it stands.
+    QString ownerName(const QString &owner, const QHash<QString, Person> &people) const;
+
+    //! Risks by severity (high, medium, the rest), then title.
+    QList<Risk> risks() const;
+    //! Comments, newest first.
+    QList<NoteComment> comments() const;
+    //! Checklist items by id.
+    QList<ChecklistItem> checklist() const;
+    //! The test cases of the story \a storyId, by criterion, then id.
+    QList<TestCase> testCases(const QString &storyId) const;
+    std::optional<NextMilestone> nextMilestone() const;
+    //! The facts key \a key read with T::fromJson; none when missing or unreadable.
+    template<typename T>
+    std::optional<T> fact(const QString &key) const
+    {
+        return Json::tryDecode<T>(m_facts.value(key));
+    }
+    //! The facts key \a key as a list of T; none when missing or when one element is unreadable.
+    template<typename T>
+    std::optional<QList<T>> factList(const QString &key) const
+    {
+        const QJsonValue value = m_facts.value(key);
+        if (!value.isArray())
+            return std::nullopt;
+        try {
+            return Json::decodeList<T>(value.toArray());
+        } catch (const Json::DecodeError &) {
+            return std::nullopt;
+        }
+    }
+    //! True when \a owner is \a me's id, name or short name (names in any letter case).
+    static bool isMine(const QString &owner, const std::optional<Person> &me);
+
+    //! Adds a comment of the trimmed \a text; an empty text does nothing.
+    QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
+    QCoro::Task<> toggleChecklist(ChecklistItem item);
+    //! Sets the owner and, when the risk has none, a review a week from today.
+    QCoro::Task<> assignRisk(Risk risk, QString owner);
+    //! Creates one untested case per acceptance criterion of the story's latest version,
+    //! unless the story has cases already. Logs nothing.
+    QCoro::Task<> ensureTestCases(QString storyId);
+    //! Logs nothing.
+    QCoro::Task<> setTestCase(TestCase testCase, QString status);
+
+    //! A deleted subtree, parents before children, to hand back to undo().
+    struct Deleted
+    {
+        QList<FileRow> rows;
+        QList<Version> versions;
+        QString name; //!< the node's own name; empty when it was not stored
+
+        friend bool operator==(const Deleted &, const Deleted &) = default;
+    };
+
+    //! Each returns the new node's id. Names are made unique among the siblings.
+    QCoro::Task<QString> createFolder(QString name, std::optional<QString> parent);
+    QCoro::Task<QString> createFile(QString name, std::optional<QString> parent);
+    //! A story or epic (\a kind "story" or "epic") under planning/stories or planning/epics.
+    QCoro::Task<QString> createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint);
+    //! The board file, created under planning/sprints for a member who may edit; else none.
+    //! A call while another creates the board waits for it and returns the same board.
+    QCoro::Task<std::optional<QString>> boardId();
+    QCoro::Task<> rename(QString id, QString name);
+    //! Moves the node into \a target (none: the top level); never into its own subtree.
+    QCoro::Task<> move(QString id, std::optional<QString> target);
+    //! True when \a id lies anywhere below \a folder; false on a cycle of parents.
+    bool isInside(const QString &id, const QString &folder) const;
+    //! Deletes the node and its subtree in one request.
+    QCoro::Task<> deleteNode(QString id);
+    //! The node's subtree as stored, for undo().
+    Deleted snapshot(const QString &id) const;
+    //! Puts the rows (their source included) and versions of \a record back.
+    QCoro::Task<> undo(Deleted record);
+
+    // The writes of one document (drafts, restores, texts, status lines) go to the server
+    // one after the other, so a later text is never overwritten by an earlier one. A
+    // draft or file that changed on the server meanwhile, so that nothing was written,
+    // throws Writes::Failure.
+
+    //! Saves \a content into the latest draft, or as a new draft after an approved version.
+    QCoro::Task<> saveDraft(QString fileId, QString content);
+    //! Makes version \a v the draft again. After a failure the file's versions are read
+    //! again, so they show what the server holds.
+    QCoro::Task<> restore(QString fileId, qint64 v);
+    //! Sets the "text" of a text or CSV file's body. Logs nothing.
+    QCoro::Task<> saveText(QString fileId, QString text);
+
+    //! The story fields setStory() changes; a field without a value stays.
+    struct StoryChange
+    {
+        std::optional<QString> owner{};
+        std::optional<qint64> points{};
+        std::optional<qint64> sprint{};
+        std::optional<QString> epic{};    //!< empty removes it
+        std::optional<QString> release{}; //!< empty removes it
+    };
+    //! Moves a story to \a status; \a note says why (kept for "blocked" when not given).
+    QCoro::Task<> setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people);
+    QCoro::Task<> setStory(QString fileId, StoryChange change, QHash<QString, Person> people);
+
+    QCoro::Task<> planSprint(QString name, QString goal, QString start, QString end);
+    //! The refusal to show when another sprint runs; none otherwise.
+    QCoro::Task<std::optional<QString>> startSprint(qint64 number);
+    //! Closes the running sprint \a number; its unfinished stories go to the next planned
+    //! sprint when \a toNext, else to the backlog.
+    QCoro::Task<> completeSprint(qint64 number, bool toNext, QHash<QString, Person> people);
+    //! Removes a planned sprint; its stories go to the backlog.
+    QCoro::Task<> deleteSprint(qint64 number, QHash<QString, Person> people);
+
+    //! Changes the release named \a name (any letter case) or adds it; a rename carries
+    //! the stories that name the release along.
+    QCoro::Task<> updateRelease(QString name, std::optional<QString> rename, std::optional<QString> date,
+                                std::optional<QString> state, std::optional<QString> note);
+    //! Removes every release named \a name and clears it from the stories.
+    QCoro::Task<> deleteRelease(QString name);
+
+Q_SIGNALS:
+    void filesChanged(const ProjectModel::Files &files);
+    void versionsChanged(const ProjectModel::Versions &versions);
+    void chatChanged(const QList<ChatMessage> &chat);
+    void liveChanged(const QHash<QString, LiveFrame> &live);
+    void activityChanged(const QList<Activity> &activity);
+    void factsChanged(const QJsonObject &facts);
+    void recordsChanged(const ProjectModel::Records &records);
+    void unreadChanged(int unread);
+    void composeChanged(const std::optional<QString> &compose);
+    void loadedChanged(bool loaded);
+    void errorChanged(const std::optional<QString> &error);
+    void joinedChanged(bool joined);
+
+private:
+    //! The drafts() as references into the collections, in no order.
+    QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
+
+    void stopListening();
+    void setJoined(bool joined);
+    //! Replaces the file's versions with the server's; errors are dropped.
+    QCoro::Task<> reloadVersions(QString fileId);
+    //! Awaits \a write; when it fails, reloads the file's versions before rethrowing, so a
+    //! draft changed meanwhile is no longer offered.
+    QCoro::Task<> reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write);
+    QCoro::Task<> doRestore(QString fileId, qint64 v);
+
+    const Project m_project;
+    const QString m_meId;
+    const QString m_meShort;
+    const QString m_meName;
+
+    Files m_files;
+    Versions m_versions;
+    QList<ChatMessage> m_chat;
+    QHash<QString, LiveFrame> m_live;
+    QList<Activity> m_activity;
+    QJsonObject m_facts;
+    Records m_records;
+    int m_unread = 0;
+    std::optional<QString> m_compose;
+    bool m_loaded = false;
+    std::optional<QString> m_error;
+    bool m_joined = false;
+
+    QList<QPointer<Hosted::RealtimeChannel>> m_channels;
+    QList<QMetaObject::Connection> m_connections;
+
+    ProjectConnectors m_connectors;
+    ProjectCoding m_coding;
+
+    // Edits
+    QStringList taken(const std::optional<QString> &parent, const std::optional<QString> &except) const;
+    QCoro::Task<QString> folder(QString name, std::optional<QString> parent);
+    void logEdit(const QString &fileId, qint64 v);
+    //! Stores \a meta in the story's row and column, leaving its document alone.
+    QCoro::Task<> writeStoryRow(QString fileId, StoryMeta meta);
+    //! writeStoryRow(), then the status line of the latest version when it is a draft.
+    QCoro::Task<> writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people);
+    //! Sets \a keys in the facts, writes the whole object, then logs \a line.
+    QCoro::Task<> writeFacts(QJsonObject keys, QString line);
+    //! Waits for the earlier writes of the document \a fileId; the returned promise, once
+    //! finished or destroyed, lets the next one go.
+    QCoro::Task<std::shared_ptr<QPromise<void>>> documentTurn(QString fileId);
+
+    QHash<QString, QFuture<void>> m_documentWrites;
+    //! Running while boardId() creates the board.
+    QFuture<void> m_boardCreation;
+};

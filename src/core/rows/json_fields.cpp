@@ -1,0 +1,160 @@
+#include "core/rows/json_fields.h"
+
+#include <cmath>
+
+namespace Json {
+
+bool isWholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    // 2^63 itself is out of range; every double below it converts exactly.
+    return std::isfinite(number) && std::trunc(number) == number
+        && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+}
+
+Fields::Fields(const QJsonValue &value, const char *what)
+    : m_what(what)
+{
+    if (!value.isObject())
+        throw DecodeError(std::string(what) + " is not a JSON object");
+    m_object = value.toObject();
+}
+
+bool Fields::isMissing(const char *key) const
+{
+    const QJsonValue value = m_object.value(QLatin1StringView(key));
+    return value.isUndefined() || value.isNull();
+}
+
+QJsonValue Fields::raw(const char *key) const
+{
+    const QJsonValue value = m_object.value(QLatin1StringView(key));
+    return value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
+}
+
+void Fields::fail(const char *key, const char *problem) const
+{
+    throw DecodeError(std::string(m_what) + "." + std::string(key) + " " + problem);
+}
+
+QString Fields::text(const char *key) const
+{
+    std::optional<QString> value = optionalText(key);
+    if (!value)
+        fail(key, "is missing");
+    return *std::move(value);
+}
+
+QString Fields::text(const char *key, const QString &fallback) const
+{
+    return optionalText(key).value_or(fallback);
+}
+
+std::optional<QString> Fields::optionalText(const char *key) const
+{
+    // One look-up per field: rows are read by the thousand.
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    if (!value.isString())
+        fail(key, "is not text");
+    return value.toString();
+}
+
+qint64 Fields::integer(const char *key) const
+{
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
+        fail(key, "is missing");
+    if (!isWholeNumber(value))
+        fail(key, "is not a whole number");
+    return value.toInteger();
+}
+
+std::optional<qint64> Fields::optionalInteger(const char *key) const
+{
+    if (isMissing(key))
+        return std::nullopt;
+    return integer(key);
+}
+
+double Fields::number(const char *key) const
+{
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
+        fail(key, "is missing");
+    if (!value.isDouble())
+        fail(key, "is not a number");
+    return value.toDouble();
+}
+
+bool Fields::boolean(const char *key, bool fallback) const
+{
+    return optionalBoolean(key).value_or(fallback);
+}
+
+std::optional<bool> Fields::optionalBoolean(const char *key) const
+{
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    if (!value.isBool())
+        fail(key, "is not true or false");
+    return value.toBool();
+}
+
+namespace {
+
+//! The texts of a JSON list; no value when it is not a list of texts.
+std::optional<QStringList> textList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QStringList result;
+    result.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isString())
+            return std::nullopt;
+        result.append(element.toString());
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList Fields::texts(const char *key) const
+{
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
+        fail(key, "is missing");
+    if (!value.isArray())
+        fail(key, "is not a list");
+    std::optional<QStringList> result = textList(value);
+    if (!result)
+        fail(key, "holds something other than text");
+    return *std::move(result);
+}
+
+std::optional<QStringList> Fields::optionalTexts(const char *key) const
+{
+    if (isMissing(key))
+        return std::nullopt;
+    return texts(key);
+}
+
+std::optional<QStringList> Fields::lenientTexts(const char *key) const
+{
+    return textList(raw(key));
+}
+
+std::optional<QJsonValue> Fields::optionalValue(const char *key) const
+{
+    if (isMissing(key))
+        return std::nullopt;
+    return m_object.value(QLatin1StringView(key));
+}
+
+} // namespace Json

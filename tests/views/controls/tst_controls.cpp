@@ -1,0 +1,495 @@
+#include "views/theme/styles.h"
+#include "views/controls/account_loading.h"
+#include "views/controls/avatar.h"
+#include "views/controls/hover_button.h"
+#include "core/backend/image_cache.h"
+#include "views/controls/initials_tile.h"
+#include "views/controls/push_button.h"
+#include "views/controls/load_failed.h"
+#include "views/controls/logo_image.h"
+#include "views/controls/page_skeleton.h"
+#include "views/controls/project_tile.h"
+#include "views/controls/skeleton.h"
+#include "views/controls/spinner.h"
+#include "views/controls/vantoly_mark.h"
+#include "views/controls/workspace_tile.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using Color::Token;
+
+namespace {
+
+// Serves /logo.png (a wide red image) and answers 404 for everything else.
+class ImageServer : public QTcpServer
+{
+public:
+    ImageServer()
+    {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+    int requests = 0;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        ++requests;
+        const bool found = request.startsWith("GET /logo.png ");
+        const QByteArray body = found ? m_png : QByteArray("missing");
+        socket->write((found ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                             : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n")
+                      + QByteArray("Content-Length: ") + QByteArray::number(body.size())
+                      + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QByteArray m_png;
+};
+
+QColor pixel(QWidget *widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
+// Colours within a rounding step of each other.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+}
+
+QColor over(const QColor &top, qreal opacity, const QColor &bottom)
+{
+    const auto mix = [opacity](int t, int b) { return qRound(t * opacity + b * (1 - opacity)); };
+    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+}
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setPalette(m_styles.palette);
+    }
+
+    void workspaceTile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Token>("fill");
+        QTest::addColumn<bool>("darkText");
+        QTest::newRow("one word") << "northwind" << "st-blue" << "NO" << Token::stBlue << false;
+        QTest::newRow("three words") << "harbor and co" << "bg-st-violet/20" << "HA" << Token::stViolet << false;
+        QTest::newRow("only spaces") << "   " << "st-red" << "?" << Token::stRed << false;
+        QTest::newRow("brand gives dark initials") << "Acme" << "brand" << "AC" << Token::brand << true;
+        QTest::newRow("bg-brand gives dark initials") << "Acme" << "bg-brand" << "AC" << Token::brand << true;
+    }
+
+    void workspaceTile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, color);
+        QFETCH(QString, text);
+        QFETCH(Token, fill);
+        QFETCH(bool, darkText);
+        WorkspaceTile tile(m_styles.tile, &m_images, name, color, QUrl(), 36);
+        QCOMPARE(tile.size(), QSize(36, 36));
+        QCOMPARE(tile.initials()->text(), text);
+        QCOMPARE(tile.initials()->fillColor(), m_styles.colors[fill]);
+        QCOMPARE(tile.initials()->textColor(),
+                 darkText ? m_styles.colors[Token::onBrand] : QColor(Qt::white));
+        QVERIFY(!tile.logo());
+        QCOMPARE(pixel(&tile, QPoint(18, 2)), m_styles.colors[fill]);
+    }
+
+    void projectTile_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("darkText");
+        QTest::newRow("key as stored") << "chk" << "Checkout revamp" << "bg-brand" << "chk" << true;
+        QTest::newRow("four-letter key") << "PAYM" << "Payments" << "st-red" << "PAYM" << false;
+        QTest::newRow("no key: name's first two") << "" << "mobile app" << "st-teal" << "MO" << false;
+        QTest::newRow("no key, no name") << "" << "" << "st-teal" << "" << false;
+        QTest::newRow("brand is white on lime") << "ACM" << "Acme" << "brand" << "ACM" << false;
+    }
+
+    void projectTile()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, color);
+        QFETCH(QString, text);
+        QFETCH(bool, darkText);
+        ProjectTile tile(m_styles.tile, &m_images, key, name, color, QUrl(), 28);
+        QCOMPARE(tile.initials()->text(), text);
+        QCOMPARE(tile.initials()->textColor(),
+                 darkText ? m_styles.colors[Token::onBrand] : QColor(Qt::white));
+        QCOMPARE(tile.accessibleName(), name);
+    }
+
+    void logoReplacesTheInitialsOnceLoaded()
+    {
+        ImageServer server;
+        QNetworkAccessManager network;
+        ImageCache cache(&network);
+        WorkspaceTile tile(m_styles.tile, &cache, QStringLiteral("Harbor"), QStringLiteral("st-blue"),
+                           server.url(QStringLiteral("/logo.png")), 40);
+        tile.show();
+        QVERIFY(tile.logo());
+        QVERIFY(tile.initials()->isVisible());
+        QTRY_VERIFY(tile.logo()->hasImage());
+        QVERIFY(!tile.initials()->isVisible());
+        // Wider than tall: letter-boxed on white, the image whole in the middle.
+        const QImage picture = tile.grab().toImage();
+        QCOMPARE(picture.pixelColor(20, 6), QColor(Qt::white));
+        QCOMPARE(picture.pixelColor(20, 20), QColor(Qt::red));
+
+        // A second tile of the same address shows it at once, without a request.
+        const int requests = server.requests;
+        ProjectTile again(m_styles.tile, &cache, QStringLiteral("HB"), QStringLiteral("Harbor"),
+                          QStringLiteral("st-blue"), server.url(QStringLiteral("/logo.png")), 28);
+        QVERIFY(again.logo()->hasImage());
+        QCOMPARE(server.requests, requests);
+    }
+
+    void failedLogoKeepsTheInitials_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("not found") << "/missing.png";
+        QTest::newRow("not an image") << "/notes.txt";
+    }
+
+    void failedLogoKeepsTheInitials()
+    {
+        QFETCH(QString, path);
+        ImageServer server;
+        QNetworkAccessManager network;
+        ImageCache cache(&network);
+        QSignalSpy failed(&cache, &ImageCache::failed);
+        WorkspaceTile tile(m_styles.tile, &cache, QStringLiteral("Harbor"), QStringLiteral("st-blue"),
+                           server.url(path), 40);
+        tile.show();
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(!tile.logo()->hasImage());
+        QVERIFY(tile.initials()->isVisible());
+    }
+
+    void onlyWebAddressesAreFetched()
+    {
+        QNetworkAccessManager network;
+        ImageCache cache(&network);
+        QSignalSpy failed(&cache, &ImageCache::failed);
+        const QUrl local = QUrl::fromLocalFile(QStringLiteral(VANTOLY_TEST_DATA "/../../resources/icons/moon.svg"));
+        cache.fetch(local);
+        QCOMPARE(failed.count(), 0); // never from within the call
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(cache.image(local).isNull());
+    }
+
+    void avatar()
+    {
+        Avatar nobody(m_styles.avatar, &m_images, 28);
+        QCOMPARE(nobody.initials(), QStringLiteral("?"));
+        QColor lime = m_styles.colors[Token::brand];
+        QCOMPARE(nobody.background().rgb(), lime.rgb());
+        QCOMPARE(qRound(nobody.background().alphaF() * 100), 40);
+
+        Avatar maya(m_styles.avatar, &m_images, 28);
+        maya.setPerson(QStringLiteral("MC"), QStringLiteral("bg-st-pink"), QUrl());
+        QCOMPARE(maya.initials(), QStringLiteral("MC"));
+        QCOMPARE(maya.background().rgb(), m_styles.colors[Token::stPink].rgb());
+        QVERIFY(near(pixel(&maya, QPoint(14, 2)), over(m_styles.colors[Token::stPink], 0.4, Qt::white)));
+    }
+
+    void avatarPhotoFillsTheCircle()
+    {
+        ImageServer server;
+        QNetworkAccessManager network;
+        ImageCache cache(&network);
+        Avatar avatar(m_styles.avatar, &cache, 20);
+        avatar.setPerson(QStringLiteral("MC"), QStringLiteral("st-pink"), server.url(QStringLiteral("/logo.png")));
+        QTRY_VERIFY(avatar.hasPhoto());
+        // Wider than tall: it fills the circle, top to bottom.
+        QCOMPARE(pixel(&avatar, QPoint(10, 1)), QColor(Qt::red));
+    }
+
+    void vantolyMarkScalesItsGrid_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("28") << 28;
+        QTest::newRow("56") << 56;
+    }
+
+    void vantolyMarkScalesItsGrid()
+    {
+        QFETCH(int, size);
+        VantolyMark mark(m_styles.mark, size);
+        const QImage picture = mark.grab().toImage();
+        const qreal unit = size / 28.0;
+        const auto at = [&](qreal x, qreal y) { return picture.pixelColor(qFloor(x * unit), qFloor(y * unit)); };
+        QCOMPARE(at(18.5, 8.5), m_styles.colors[Token::onBrand]);  // the dot
+        QCOMPARE(at(9, 16), m_styles.colors[Token::onBrand]);      // the stem
+        QCOMPARE(at(22, 22), m_styles.colors[Token::brand]);       // the square
+        QCOMPARE(at(13.5, 13), m_styles.colors[Token::brand]);     // inside the shoulder
+    }
+
+    void limeButton_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("padding");
+        QTest::newRow("normal") << false << 38 << 16;
+        QTest::newRow("small") << true << 28 << 12;
+    }
+
+    void limeButton()
+    {
+        QFETCH(bool, small);
+        QFETCH(int, height);
+        QFETCH(int, padding);
+        const PushButtonStyle &style = small ? m_styles.limeSmall : m_styles.lime;
+        PushButton button(style, QStringLiteral("Create project"));
+        QCOMPARE(button.sizeHint().height(), height);
+        QCOMPARE(button.sizeHint().width(), button.fontMetrics().horizontalAdvance(button.text()) + 2 * padding);
+        button.resize(button.sizeHint());
+        const QPoint inside(4, height / 2);
+        const QColor white = m_styles.colors[Token::bg];
+        QCOMPARE(pixel(&button, inside), m_styles.colors[Token::brand]);
+
+        button.setDown(true);
+        QVERIFY(near(pixel(&button, inside), over(m_styles.colors[Token::brand], 0.8, white)));
+
+        // Disabled: faded to 45 %, and pressing shows nothing more.
+        button.setEnabled(false);
+        QVERIFY(near(pixel(&button, inside), over(m_styles.colors[Token::brand], 0.45, white)));
+    }
+
+    void focusRingOnlyFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("secondary");
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<bool>("ring");
+        for (const bool secondary : {false, true}) {
+            const char *kind = secondary ? "secondary, " : "primary, ";
+            QTest::addRow("%stab", kind) << secondary << Qt::TabFocusReason << true;
+            QTest::addRow("%sback tab", kind) << secondary << Qt::BacktabFocusReason << true;
+            QTest::addRow("%sshortcut", kind) << secondary << Qt::ShortcutFocusReason << true;
+            QTest::addRow("%sclick", kind) << secondary << Qt::MouseFocusReason << false;
+            QTest::addRow("%swindow activated", kind) << secondary << Qt::ActiveWindowFocusReason << false;
+        }
+    }
+
+    void focusRingOnlyFromTheKeyboard()
+    {
+        QFETCH(bool, secondary);
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(bool, ring);
+        const PushButtonStyle &style = secondary ? m_styles.quiet : m_styles.lime;
+        QWidget window;
+        auto *other = new PushButton(style, QStringLiteral("Other"), &window);
+        auto *button = new PushButton(style, QStringLiteral("Create project"), &window);
+        other->setGeometry(0, 60, 100, 38);
+        button->setGeometry(0, 0, 160, 38);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::TabFocusReason);
+        // Along the top edge, within the ring's width: the outline, or the fill.
+        const QPoint edge(button->width() / 2, secondary ? 0 : 1);
+        const QColor plain = secondary ? style.border : style.fill;
+        QCOMPARE(pixel(button, edge), plain);
+
+        button->setFocus(reason);
+        QTRY_VERIFY(button->hasFocus());
+        QCOMPARE(button->showsFocus(), ring);
+        QCOMPARE(pixel(button, edge), ring ? style.focusRing : plain);
+
+        // The ring goes with the focus.
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!button->hasFocus());
+        QCOMPARE(pixel(button, edge), plain);
+    }
+
+    void hoverButtonHighlightsUnderThePointer()
+    {
+        HoverButton button(m_styles.hover, QIcon(), QStringLiteral("Dark"));
+        button.setContentsMargins(8, 6, 8, 6);
+        button.resize(button.sizeHint());
+        const QPoint corner(button.width() - 3, button.height() / 2);
+        QCOMPARE(pixel(&button, corner), m_styles.colors[Token::bg]);
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&button, &enter);
+        QVERIFY(button.isHighlighted());
+        QCOMPARE(pixel(&button, corner), m_styles.colors[Token::hover]);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&button, &leave);
+        QVERIFY(!button.isHighlighted());
+        button.setDown(true);
+        QVERIFY(button.isHighlighted());
+    }
+
+    void spinner_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qreal>("stroke");
+        QTest::newRow("12 keeps the minimum stroke") << 12 << 1.4;
+        QTest::newRow("18 draws 2") << 18 << 2.0;
+        QTest::newRow("36 draws 4") << 36 << 4.0;
+    }
+
+    void spinner()
+    {
+        QFETCH(int, size);
+        QFETCH(qreal, stroke);
+        Spinner spinner(m_styles.spinner, size);
+        QCOMPARE(spinner.size(), QSize(size, size));
+        QCOMPARE(spinner.strokeWidth(), stroke);
+        QCOMPARE(spinner.accessibleName(), QStringLiteral("Working"));
+    }
+
+    void spinnerTurnsOnlyWhileShown()
+    {
+        Spinner spinner(m_styles.spinner, 18);
+        QVERIFY(!spinner.isTurning());
+        spinner.show();
+        QVERIFY(spinner.isTurning());
+        const qreal start = spinner.angle();
+        QTRY_VERIFY(spinner.angle() != start);
+        spinner.hide();
+        QVERIFY(!spinner.isTurning());
+    }
+
+    void skeleton()
+    {
+        Skeleton fixed(m_styles.skeleton, 240, 26, 7);
+        QCOMPARE(fixed.minimumWidth(), 240);
+        QCOMPARE(fixed.maximumWidth(), 240);
+        QCOMPARE(fixed.accessibleName(), QStringLiteral("Loading"));
+        Skeleton free(m_styles.skeleton, 0, 11, 6);
+        QCOMPARE(free.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        free.show();
+        QVERIFY(free.isPulsing());
+        QTRY_VERIFY(free.opacity() < 0.9);
+    }
+
+    void pageSkeletonIsACentredColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("column");
+        QTest::newRow("wide window") << 1400 << QRect(160, 0, 1080, 700);
+        QTest::newRow("narrow window") << 900 << QRect(0, 0, 900, 700);
+    }
+
+    void pageSkeletonIsACentredColumn()
+    {
+        QFETCH(int, width);
+        QFETCH(QRect, column);
+        PageSkeleton page(m_styles.pageSkeleton);
+        page.resize(width, 700);
+        page.show();
+        QCOMPARE(page.column()->geometry(), column);
+        const QList<Skeleton *> blocks = page.findChildren<Skeleton *>();
+        QCOMPARE(blocks.size(), 2 + 4 + 2 * 4);
+        // The title block at the leading edge inside the padding.
+        QCOMPARE(blocks.first()->geometry(), QRect(32, 28, 240, 26));
+    }
+
+    void loadFailedRetriesOnceAtATime()
+    {
+        LoadFailed failed(m_styles.state, QStringLiteral("Couldn't load the project"),
+                          QStringLiteral("<b>Server</b> said no"));
+        failed.resize(600, 400);
+        failed.show();
+        QCOMPARE(failed.title(), QStringLiteral("Couldn't load the project"));
+        // Error texts from servers are shown as they are, never as markup.
+        const QList<QLabel *> labels = failed.findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 2);
+        for (const QLabel *label : labels)
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(failed.error(), QStringLiteral("<b>Server</b> said no"));
+        QCOMPARE(failed.retryButton()->text(), QStringLiteral("Try again"));
+
+        QSignalSpy retries(&failed, &LoadFailed::retryRequested);
+        QTest::mouseClick(failed.retryButton(), Qt::LeftButton);
+        QCOMPARE(retries.count(), 1);
+        QVERIFY(failed.isBusy());
+        QVERIFY(!failed.retryButton()->isEnabled());
+        QVERIFY(failed.retryButton()->findChild<Spinner *>()->isVisible());
+        QTest::mouseClick(failed.retryButton(), Qt::LeftButton);
+        QCOMPARE(retries.count(), 1);
+
+        failed.setError(QStringLiteral("Still offline"));
+        failed.setBusy(false);
+        QVERIFY(failed.retryButton()->isEnabled());
+        QVERIFY(!failed.retryButton()->findChild<Spinner *>()->isVisible());
+        QTest::mouseClick(failed.retryButton(), Qt::LeftButton);
+        QCOMPARE(retries.count(), 2);
+    }
+
+    void accountLoading()
+    {
+        AccountLoading view(m_styles.state);
+        view.resize(600, 400);
+        view.show();
+        QSignalSpy retries(&view, &AccountLoading::retryRequested);
+
+        view.setState(true, QString());
+        QVERIFY(!view.showsFailure());
+        QCOMPARE(view.waitingLabel()->text(), QStringLiteral("Loading your workspaces…"));
+        QVERIFY(view.waitingLabel()->isVisible());
+
+        view.setState(false, QStringLiteral("The network connection was lost."));
+        QVERIFY(view.showsFailure());
+        QCOMPARE(view.failure()->title(), QStringLiteral("Couldn't load your workspaces"));
+        QCOMPARE(view.failure()->error(), QStringLiteral("The network connection was lost."));
+
+        QTest::mouseClick(view.failure()->retryButton(), Qt::LeftButton);
+        QCOMPARE(retries.count(), 1);
+        // An error while a reload runs shows the waiting state.
+        view.setState(true, QStringLiteral("The network connection was lost."));
+        QVERIFY(!view.showsFailure());
+        view.setState(false, QStringLiteral("Still lost."));
+        QVERIFY(view.failure()->retryButton()->isEnabled());
+    }
+
+private:
+    Styles m_styles = Styles::build(Appearance::light);
+    QNetworkAccessManager m_network;
+    ImageCache m_images{&m_network};
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

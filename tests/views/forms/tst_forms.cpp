@@ -1,0 +1,173 @@
+#include "views/forms/labeled.h"
+#include "views/controls/push_button.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_area.h"
+#include "views/forms/text_input.h"
+#include "views/theme/styles.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using Color::Token;
+
+namespace {
+
+QColor pixel(QWidget &widget, QPoint at)
+{
+    return widget.grab().toImage().pixelColor(at * widget.devicePixelRatioF());
+}
+
+QWidget *block(int height)
+{
+    auto *widget = new QWidget;
+    widget->setFixedHeight(height);
+    return widget;
+}
+
+} // namespace
+
+class TestForms : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sheetShowsItsTexts();
+    void tallSheetScrollsOnlyItsBody();
+    void buttonRowKeepsLeadingAndActionsApart();
+    void labeledWithAndWithoutHint();
+    void quietButtonHighlightsWhilePressed();
+    void focusChangesOnlyTheOutline();
+
+private:
+    const Styles m_styles = Styles::build(Appearance::light);
+};
+
+void TestForms::sheetShowsItsTexts()
+{
+    const QString subtitle = QStringLiteral("<b>Invite</b> people to Checkout revamp. They get an e-mail with a "
+                                            "link and join with the roles you give them here.");
+    Sheet sheet(m_styles.sheet, QStringLiteral("Invite people"), subtitle, 300);
+    QCOMPARE(sheet.title(), QStringLiteral("Invite people"));
+    QCOMPARE(sheet.subtitle(), subtitle);
+    // Plain text, and the long subtitle wraps instead of being cut.
+    const QList<QLabel *> labels = sheet.findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(sheet.width(), 300);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QLabel *subtitleLabel = labels.at(1);
+    QVERIFY(subtitleLabel->wordWrap());
+    QVERIFY(subtitleLabel->height() > 2 * subtitleLabel->fontMetrics().height());
+}
+
+void TestForms::tallSheetScrollsOnlyItsBody()
+{
+    Sheet sheet(m_styles.sheet, QStringLiteral("Project settings"), QStringLiteral("Name, key and colour."), 460);
+    for (int i = 0; i < 12; ++i)
+        sheet.addContent(block(80));
+    sheet.addAction(new PushButton(m_styles.quiet, QStringLiteral("Cancel")));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.resize(sheet.sizeHint());
+    QCOMPARE(sheet.height(), 760);
+    QVERIFY(sheet.body()->verticalScrollBar()->maximum() > 0);
+
+    Sheet small(m_styles.sheet, QStringLiteral("Rename"), QStringLiteral("A new name."), 460);
+    small.addContent(block(46));
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    small.resize(small.sizeHint());
+    QVERIFY(small.height() < 300);
+    QCOMPARE(small.body()->verticalScrollBar()->maximum(), 0);
+}
+
+void TestForms::buttonRowKeepsLeadingAndActionsApart()
+{
+    Sheet sheet(m_styles.sheet, QStringLiteral("New project"), QString(), 520);
+    auto *leading = new PushButton(m_styles.quiet, QStringLiteral("Import"));
+    auto *cancel = new PushButton(m_styles.quiet, QStringLiteral("Cancel"));
+    auto *create = new PushButton(m_styles.quiet, QStringLiteral("Create"));
+    sheet.setLeading(leading);
+    sheet.addAction(cancel);
+    sheet.addAction(create);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QCOMPARE(leading->x(), 24);
+    QCOMPARE(create->geometry().right(), 520 - 24 - 1);
+    QCOMPARE(cancel->geometry().right() + 8 + 1, create->x());
+}
+
+void TestForms::labeledWithAndWithoutHint()
+{
+    Labeled plain(m_styles.labeled, QStringLiteral("Name"), std::nullopt, new QWidget);
+    QCOMPARE(plain.findChildren<QLabel *>().size(), 1);
+    QVERIFY(!plain.hint());
+
+    Labeled hinted(m_styles.labeled, QStringLiteral("Key"), QStringLiteral("used in story keys"), block(46));
+    hinted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hinted));
+    QCOMPARE(hinted.hint(), QStringLiteral("used in story keys"));
+    const QList<QLabel *> labels = hinted.findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 2);
+    // The hint follows the label on its line, 4 after it; the field 8 below.
+    QCOMPARE(labels.at(1)->y(), labels.at(0)->y());
+    QCOMPARE(labels.at(1)->x(), labels.at(0)->geometry().right() + 1 + 4);
+    QCOMPARE(hinted.content()->y(), labels.at(0)->geometry().bottom() + 1 + 8);
+}
+
+void TestForms::quietButtonHighlightsWhilePressed()
+{
+    PushButton button(m_styles.quiet, QStringLiteral("Cancel"));
+    QCOMPARE(button.sizeHint().height(), 34);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    // Wherever the pointer starts, it leaves first.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    const QPoint inside(button.width() / 2, 4);
+    QCOMPARE(pixel(button, inside), m_styles.colors[Token::bg]);
+    QVERIFY(!button.isHighlighted());
+    button.setDown(true);
+    QVERIFY(button.isHighlighted());
+    QCOMPARE(pixel(button, inside), m_styles.colors[Token::hover]);
+    button.setDown(false);
+
+    QSignalSpy clicked(&button, &PushButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestForms::focusChangesOnlyTheOutline()
+{
+    QWidget window;
+    auto *input = new TextInput(m_styles.input, &window);
+    auto *area = new TextArea(m_styles.area, &window);
+    auto *other = new TextInput(m_styles.input, &window);
+    input->setGeometry(0, 0, 200, input->sizeHint().height());
+    area->setGeometry(0, 60, 200, area->sizeHint().height());
+    other->setGeometry(0, 160, 200, 46);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(input->height(), 46);
+    QVERIFY(area->height() >= 78);
+
+    for (QWidget *field : {static_cast<QWidget *>(input), static_cast<QWidget *>(area)}) {
+        other->setFocus();
+        const QPoint edge(field->width() / 2, 0);
+        QCOMPARE(pixel(*field, edge).rgb(), m_styles.colors[Token::lineStrong].rgb());
+        const QSize size = field->size();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(pixel(*field, edge).rgb(), m_styles.colors[Token::muted].rgb());
+        QCOMPARE(field->size(), size);
+    }
+}
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"

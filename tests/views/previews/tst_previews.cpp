@@ -1,0 +1,445 @@
+#include "views/controls/push_button.h"
+#include "views/previews/media_preview.h"
+#include "views/previews/quick_look_view.h"
+#include "views/previews/web_frame.h"
+#include "views/theme/styles.h"
+
+#include <QDataStream>
+#include <QDesktopServices>
+#include <QFile>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+// Receives the addresses QDesktopServices would hand to the desktop.
+class Opener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Silence as a 16-bit mono WAV file of `seconds` at 8 kHz.
+QByteArray silentWav(int seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 data = rate * 2 * seconds;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << data;
+    return wav + QByteArray(int(data), '\0');
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(content);
+    return file.fileName();
+}
+
+// Runs a script in the frame's page and waits for its result.
+QVariant evaluate(WebFrame &frame, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    frame.view()->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("The script did not answer");
+    return result;
+}
+
+} // namespace
+
+class TestPreviews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void largeHtmlLoads();
+    void htmlReachesNoLocalFile();
+    void sameSourceLoadsOnce();
+    void profilesArePrivate();
+    void localPageLoadsNoOtherFile();
+    void linkToTheWebOpensInTheBrowser();
+    void scriptCannotNavigateAway();
+
+    void quickLookByType();
+    void quickLookKeepsItsPreview();
+    void soundPlaysInPlace();
+    void videoShowsItsFrames();
+    void unplayableSoundSaysSo();
+    void mediaClock_data();
+    void mediaClock();
+    void cardOpensTheFile();
+
+private:
+    bool waitForLoad(WebFrame &frame);
+
+    const Styles m_styles = Styles::build(Appearance::light);
+    Opener m_opener;
+    QTemporaryDir m_dir;
+};
+
+void TestPreviews::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_opener, "open");
+}
+
+void TestPreviews::cleanupTestCase()
+{
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void TestPreviews::init()
+{
+    m_opener.opened.clear();
+}
+
+// Waits for the end of the current load, however it ended.
+bool TestPreviews::waitForLoad(WebFrame &frame)
+{
+    QSignalSpy finished(frame.view()->page(), &QWebEnginePage::loadFinished);
+    return finished.wait(20000);
+}
+
+// Clicks the page at `point` as the user would.
+static void click(WebFrame &frame, QPoint point)
+{
+    QWidget *input = frame.view()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, point);
+}
+
+void TestPreviews::largeHtmlLoads()
+{
+    // Beyond what a data: address may carry.
+    const QString body(3 << 20, QLatin1Char('x'));
+    WebFrame frame;
+    frame.setSource(WebFrame::Source::html(QStringLiteral("<title>big \u00e9</title><p>") + body));
+    QVERIFY(waitForLoad(frame));
+    QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("big \u00e9"));
+    QCOMPARE(evaluate(frame, QStringLiteral("document.querySelector('p').textContent.length")).toInt(), body.size());
+}
+
+void TestPreviews::htmlReachesNoLocalFile()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString png = m_dir.filePath(QStringLiteral("local.png"));
+    QVERIFY(image.save(png));
+
+    WebFrame frame;
+    frame.setSource(WebFrame::Source::html(QStringLiteral("<title>first</title>")));
+    QVERIFY(waitForLoad(frame));
+    const QString first = frame.view()->url().toString();
+    // A picture and a fetch of a local file, and a fetch of the page shown before.
+    frame.setSource(WebFrame::Source::html(QStringLiteral(R"(<title>second</title>
+<img src="%1" onload="window.picture = 'loaded'" onerror="window.picture = 'refused'">
+<script>
+fetch('%1').then(() => { window.file = 'fetched'; }, () => { window.file = 'refused'; });
+fetch('%2').then(() => { window.before = 'fetched'; }, () => { window.before = 'refused'; });
+</script>)").arg(QUrl::fromLocalFile(png).toString(), first)));
+    QVERIFY(waitForLoad(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(frame, QStringLiteral("[window.picture, window.file, window.before].join()")).toString(),
+                              QStringLiteral("refused,refused,refused"), 10000);
+}
+
+void TestPreviews::sameSourceLoadsOnce()
+{
+    WebFrame frame;
+    QSignalSpy started(frame.view()->page(), &QWebEnginePage::loadStarted);
+    const auto html = WebFrame::Source::html(QStringLiteral("<p>Checkout</p>"));
+    frame.setSource(html);
+    QVERIFY(waitForLoad(frame));
+    frame.setSource(html);
+    QCOMPARE(started.count(), 1);
+
+    // One character more is another source.
+    frame.setSource(WebFrame::Source::html(QStringLiteral("<p>Checkout!</p>")));
+    QVERIFY(waitForLoad(frame));
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(frame.loaded(), WebFrame::Source::html(QStringLiteral("<p>Checkout!</p>")));
+}
+
+void TestPreviews::profilesArePrivate()
+{
+    WebFrame first;
+    WebFrame second;
+    QVERIFY(first.profile()->isOffTheRecord());
+    QVERIFY(first.profile() != second.profile());
+    QVERIFY(first.profile() != QWebEngineProfile::defaultProfile());
+}
+
+void TestPreviews::localPageLoadsNoOtherFile()
+{
+    const QString other = writeFile(m_dir, QStringLiteral("other.html"), "<title>other</title>secret");
+    // The page tries every road to the file beside it: a frame, a fetch and a jump.
+    const QString page = writeFile(m_dir, QStringLiteral("page.html"), R"(<title>page</title>
+<iframe id="f" src="other.html"></iframe>
+<script>
+fetch('other.html').then(r => r.text()).then(t => { window.fetched = t; }, () => { window.fetched = 'refused'; });
+window.onload = () => { location.href = 'other.html'; };
+</script>)");
+    QVERIFY(!other.isEmpty() && !page.isEmpty());
+
+    WebFrame frame;
+    QSignalSpy refused(&frame, &WebFrame::navigationRefused);
+    frame.setSource(WebFrame::Source::url(QUrl::fromLocalFile(page)));
+    QVERIFY(waitForLoad(frame));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(frame, QStringLiteral("window.fetched")).toString() == QLatin1String("refused"),
+                             10000);
+    // The frame and the jump were both refused; the page is still the one given.
+    QTRY_VERIFY_WITH_TIMEOUT(refused.count() >= 2, 10000);
+    QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("page"));
+    QCOMPARE(frame.view()->url(), QUrl::fromLocalFile(page));
+    QVERIFY(m_opener.opened.isEmpty());
+}
+
+void TestPreviews::linkToTheWebOpensInTheBrowser()
+{
+    WebFrame frame;
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.setSource(WebFrame::Source::html(QStringLiteral(
+        "<title>links</title><style>body{margin:0} a{display:block;height:50px}</style>"
+        "<a href='https://example.com/docs'>docs</a>"
+        "<a target='_blank' href='https://example.com/new'>new</a>"
+        "<a href='file:///etc/hostname'>file</a>"
+        "<a href='https://example.com/after'>after</a>")));
+    QVERIFY(waitForLoad(frame));
+
+    click(frame, {20, 25});
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))}, 10000);
+    // A link that asks for a new window goes to the browser as well.
+    click(frame, {20, 75});
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 2, 10000);
+    QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/new")));
+
+    // Only web addresses go to the browser: the file link opens nothing, the link
+    // after it does, and the frame stays on its page.
+    click(frame, {20, 125});
+    click(frame, {20, 175});
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 3, 10000);
+    QCOMPARE(m_opener.opened.last(), QUrl(QStringLiteral("https://example.com/after")));
+    QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("links"));
+}
+
+void TestPreviews::scriptCannotNavigateAway()
+{
+    WebFrame frame;
+    QSignalSpy refused(&frame, &WebFrame::navigationRefused);
+    frame.setSource(WebFrame::Source::html(QStringLiteral(
+        "<title>stay</title><script>setTimeout(() => { location.href = 'https://example.com/away'; }, 0)</script>")));
+    QVERIFY(waitForLoad(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 10000);
+    QCOMPARE(refused.constFirst().constFirst().toUrl(), QUrl(QStringLiteral("https://example.com/away")));
+    // A script's jump is not the user's click: nothing opens.
+    QVERIFY(m_opener.opened.isEmpty());
+    QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("stay"));
+}
+
+void TestPreviews::quickLookByType()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString png = m_dir.filePath(QStringLiteral("mock.png"));
+    QVERIFY(image.save(png));
+    const QString text = writeFile(m_dir, QStringLiteral("notes.txt"), "Release notes\n");
+    const QString zip = writeFile(m_dir, QStringLiteral("assets.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(60, 0));
+    const QString broken = writeFile(m_dir, QStringLiteral("broken.png"), "not an image");
+    const QString wav = writeFile(m_dir, QStringLiteral("jingle.wav"), silentWav(1));
+    const QString pdf = m_dir.filePath(QStringLiteral("brief.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Brief"));
+    }
+
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(png));
+    QCOMPARE(view.kind(), QuickLookView::Kind::image);
+    view.setUrl(QUrl::fromLocalFile(text));
+    QCOMPARE(view.kind(), QuickLookView::Kind::text);
+    view.setUrl(QUrl::fromLocalFile(pdf));
+    QCOMPARE(view.kind(), QuickLookView::Kind::pdf);
+    view.setUrl(QUrl::fromLocalFile(wav));
+    QCOMPARE(view.kind(), QuickLookView::Kind::media);
+    view.setUrl(QUrl::fromLocalFile(zip));
+    QCOMPARE(view.kind(), QuickLookView::Kind::card);
+    QVERIFY(view.openButton()->isEnabled());
+    // A file that does not read as its type falls back to the card.
+    view.setUrl(QUrl::fromLocalFile(broken));
+    QCOMPARE(view.kind(), QuickLookView::Kind::card);
+    for (const char *gone : {"gone.pdf", "gone.mp4"}) {
+        view.setUrl(QUrl::fromLocalFile(m_dir.filePath(QString::fromLatin1(gone))));
+        QCOMPARE(view.kind(), QuickLookView::Kind::card);
+    }
+    QVERIFY(!view.openButton()->isEnabled());
+}
+
+void TestPreviews::quickLookKeepsItsPreview()
+{
+    const QString text = writeFile(m_dir, QStringLiteral("keep.txt"), "kept");
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(text));
+    const QList<QWidget *> before = view.findChildren<QWidget *>();
+    view.setUrl(QUrl::fromLocalFile(text));
+    QCOMPARE(view.findChildren<QWidget *>(), before);
+}
+
+void TestPreviews::soundPlaysInPlace()
+{
+    const QString wav = writeFile(m_dir, QStringLiteral("voice.wav"), silentWav(20));
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(wav));
+    auto *media = view.findChild<MediaPreview *>();
+    QVERIFY(media);
+    QCOMPARE(media->player()->source(), QUrl::fromLocalFile(wav));
+    QTRY_COMPARE_WITH_TIMEOUT(media->player()->duration(), 20000, 10000);
+    QVERIFY(media->timeText().endsWith(QStringLiteral(" / 0:20")));
+    QCOMPARE(media->slider()->maximum(), 20000);
+    QVERIFY(media->failure().isEmpty());
+
+    // Showing the same file again keeps its player, so playback goes on.
+    const QMediaPlayer *player = media->player();
+    view.setUrl(QUrl::fromLocalFile(wav));
+    QCOMPARE(view.findChild<MediaPreview *>()->player(), player);
+
+    // The button pauses what plays and plays what is paused.
+    QTRY_COMPARE_WITH_TIMEOUT(media->player()->playbackState(), QMediaPlayer::PlayingState, 10000);
+    QTest::mouseClick(media->playButton(), Qt::LeftButton);
+    QCOMPARE(media->player()->playbackState(), QMediaPlayer::PausedState);
+    QCOMPARE(media->playButton()->toolTip(), QStringLiteral("Play"));
+    QTest::mouseClick(media->playButton(), Qt::LeftButton);
+    QCOMPARE(media->playButton()->toolTip(), QStringLiteral("Pause"));
+}
+
+void TestPreviews::videoShowsItsFrames()
+{
+    // One second of green, 64 × 48.
+    const QUrl clip = QUrl::fromLocalFile(QStringLiteral(VANTOLY_TEST_DATA "/clip.mp4"));
+    QuickLookView view(m_styles.preview);
+    view.resize(320, 240);
+    view.setUrl(clip);
+    QCOMPARE(view.kind(), QuickLookView::Kind::media);
+    auto *media = view.findChild<MediaPreview *>();
+    QVERIFY(media);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->frame().isNull(), 10000);
+    QCOMPARE(media->frame().size(), QSize(64, 48));
+    const QColor middle = media->frame().pixelColor(32, 24);
+    QVERIFY2(middle.green() > 100 && middle.red() < 80 && middle.blue() < 80, qPrintable(middle.name()));
+    // Stopped, the last picture stays.
+    media->player()->stop();
+    QTest::qWait(100);
+    QCOMPARE(media->frame().size(), QSize(64, 48));
+}
+
+void TestPreviews::unplayableSoundSaysSo()
+{
+    const QString wav = writeFile(m_dir, QStringLiteral("noise.wav"), QByteArray("RIFF") + QByteArray(200, 'z'));
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(wav));
+    auto *media = view.findChild<MediaPreview *>();
+    QVERIFY(media);
+    QTRY_COMPARE_WITH_TIMEOUT(media->failure(), QStringLiteral("This file can't be played here."), 10000);
+    QVERIFY(!media->playButton()->isEnabled());
+}
+
+void TestPreviews::mediaClock_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("start") << qint64(0) << QStringLiteral("0:00");
+    QTest::newRow("below a second") << qint64(999) << QStringLiteral("0:00");
+    QTest::newRow("seconds") << qint64(5000) << QStringLiteral("0:05");
+    QTest::newRow("minutes") << qint64(65000) << QStringLiteral("1:05");
+    QTest::newRow("an hour") << qint64(3600000) << QStringLiteral("1:00:00");
+    QTest::newRow("hours") << qint64(3723000) << QStringLiteral("1:02:03");
+    QTest::newRow("unknown") << qint64(-1) << QStringLiteral("0:00");
+}
+
+void TestPreviews::mediaClock()
+{
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, shown);
+    QCOMPARE(MediaPreview::clock(milliseconds), shown);
+}
+
+void TestPreviews::cardOpensTheFile()
+{
+    const QString zip = writeFile(m_dir, QStringLiteral("bundle.zip"), QByteArray("PK\x03\x04", 4));
+    QuickLookView view(m_styles.preview);
+    view.setUrl(QUrl::fromLocalFile(zip));
+    QCOMPARE(view.openButton()->text(), QStringLiteral("Open with…"));
+    QTest::mouseClick(view.openButton(), Qt::LeftButton);
+    QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(zip)});
+}
+
+// The web engine's own code (not ours) frees some objects through a base without a
+// matching size, which AddressSanitizer reports when the page is taken down. Only
+// that check is off, and only in this executable; CI's options still apply.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
+// What the web engine, the font and device libraries, the PDF view (its render
+// thread, its kinetic scrolling) and the media stack (GLib, PulseAudio, the streaming
+// library GStreamer loads) keep until exit. Suppressed by library or Qt function, so
+// a leak of ours still fails.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libudev.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libpulse.so\n"
+           "leak:libsrt-gnutls.so\n"
+           "leak:QScroller::grabGesture\n"
+           "leak:QPdfPageRenderer::setRenderMode\n";
+}
+
+int main(int argc, char *argv[])
+{
+    // Chromium refuses to start as root with its sandbox; the pages here are our own.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-zygote");
+    QApplication app(argc, argv);
+    TestPreviews test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_previews.moc"

@@ -1,0 +1,143 @@
+#include "core/planning/story_status.h"
+#include "views/stories/progress_bar.h"
+#include "views/stories/status_colors.h"
+#include "views/stories/status_menu.h"
+#include "views/stories/status_pill.h"
+#include "views/theme/styles.h"
+
+#include "../../support/tool_tips.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+using Color::Token;
+
+class TestStoryControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statusLabelAndColor_data();
+    void statusLabelAndColor();
+    void pillShowsItsWholeLabel();
+    void menuOffersTheFiveStatuses();
+    void menuThatIsNotLiveIsThePill();
+    void progressFill_data();
+    void progressFill();
+
+private:
+    const Styles m_styles = Styles::build(Appearance::light);
+};
+
+void TestStoryControls::statusLabelAndColor_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<Token>("color");
+    QTest::newRow("ready") << "ready" << "Ready" << Token::stTeal;
+    QTest::newRow("in progress") << "in_progress" << "In progress" << Token::stBlue;
+    QTest::newRow("blocked") << "blocked" << "Blocked" << Token::stRed;
+    QTest::newRow("in review") << "in_review" << "In review" << Token::stViolet;
+    QTest::newRow("done") << "done" << "Done" << Token::stGreen;
+    QTest::newRow("capitalised is unknown") << "Done" << "Done" << Token::muted;
+    QTest::newRow("outside word") << "in_qa" << "In Qa" << Token::muted;
+    QTest::newRow("mixed case") << "ready_for_QA" << "Ready For Qa" << Token::muted;
+    QTest::newRow("empty") << "" << "" << Token::muted;
+}
+
+void TestStoryControls::statusLabelAndColor()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, label);
+    QFETCH(Token, color);
+    QCOMPARE(statusColor(status), color);
+    StatusPill pill(m_styles.statusPill, status);
+    QCOMPARE(pill.label(), label);
+    QCOMPARE(pill.accessibleName(), label);
+}
+
+void TestStoryControls::pillShowsItsWholeLabel()
+{
+    StatusPill pill(m_styles.statusPill, QStringLiteral("ready"));
+    const QFontMetrics metrics(m_styles.statusPill.font);
+    QCOMPARE(pill.sizeHint().height(), 22);
+    QVERIFY(pill.sizeHint().width() >= metrics.horizontalAdvance(QStringLiteral("Ready")) + 2 * 8 + 6 + 6);
+    // A longer label makes a wider pill instead of a cut one.
+    const int before = pill.sizeHint().width();
+    pill.setStatus(QStringLiteral("waiting_on_the_client"));
+    QVERIFY(pill.sizeHint().width() > before);
+    QCOMPARE(pill.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+void TestStoryControls::menuOffersTheFiveStatuses()
+{
+    StatusMenu menu(m_styles.statusPill);
+    StoryMeta meta;
+    meta.key = QStringLiteral("CHK-12");
+    meta.status = QStringLiteral("in_review");
+    menu.setStory(QStringLiteral("file-12"), meta);
+    menu.setLive(true);
+
+    QCOMPARE(TestSupport::shownToolTip(menu), QStringLiteral("Status of CHK-12"));
+    QCOMPARE(menu.focusPolicy(), Qt::StrongFocus);
+    QStringList texts;
+    for (QAction *action : menu.menu()->actions())
+        texts.append(action->text());
+    QCOMPARE(texts, (QStringList{"Ready", "In progress", "Blocked", "In review", "Done"}));
+    // The face is wider than the pill by the chevron.
+    StatusPill pill(m_styles.statusPill, meta.status);
+    QCOMPARE(menu.sizeHint().width(), pill.sizeHint().width() + 6 + 8);
+
+    QSignalSpy chosen(&menu, &StatusMenu::statusChosen);
+    menu.menu()->actions().at(2)->trigger();
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.constFirst(), (QVariantList{QStringLiteral("file-12"), QStringLiteral("blocked")}));
+
+    // A key with markup stays text in the tooltip.
+    meta.key = QStringLiteral("<b>X</b>-1");
+    menu.setStory(QStringLiteral("file-12"), meta);
+    QCOMPARE(TestSupport::shownToolTip(menu), QStringLiteral("Status of <b>X</b>-1"));
+}
+
+void TestStoryControls::menuThatIsNotLiveIsThePill()
+{
+    StatusMenu menu(m_styles.statusPill);
+    StoryMeta meta;
+    meta.key = QStringLiteral("CHK-3");
+    meta.status = QStringLiteral("done");
+    menu.setStory(QStringLiteral("file-3"), meta);
+    QVERIFY(!menu.isLive());
+    QVERIFY(menu.toolTip().isEmpty());
+    QCOMPARE(menu.focusPolicy(), Qt::NoFocus);
+    QCOMPARE(menu.sizeHint(), StatusPill(m_styles.statusPill, meta.status).sizeHint());
+    menu.show();
+    QTest::mouseClick(&menu, Qt::LeftButton);
+    QVERIFY(!menu.menu()->isVisible());
+}
+
+void TestStoryControls::progressFill_data()
+{
+    QTest::addColumn<int>("pct");
+    QTest::addColumn<qreal>("fill");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("none") << 0 << 0.0 << "0%";
+    QTest::newRow("below zero shows an empty track") << -5 << 0.0 << "-5%";
+    QTest::newRow("part") << 37 << 74.0 << "37%";
+    QTest::newRow("beyond full reads the real value") << 250 << 200.0 << "250%";
+}
+
+void TestStoryControls::progressFill()
+{
+    QFETCH(int, pct);
+    QFETCH(qreal, fill);
+    QFETCH(QString, spoken);
+    ProgressBar bar(m_styles.progress, pct, 6);
+    bar.resize(200, 6);
+    QCOMPARE(bar.height(), 6);
+    QCOMPARE(bar.fillWidth(), fill);
+    QCOMPARE(bar.accessibleName(), spoken);
+}
+
+QTEST_MAIN(TestStoryControls)
+#include "tst_story_controls.moc"
