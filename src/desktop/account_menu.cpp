@@ -5,8 +5,6 @@
 #include "core/backend/error_text.h"
 #include "core/account/people_images.h"
 #include "core/account/router.h"
-#include "platform/hosted/auth.h"
-#include "platform/hosted/client.h"
 #include "desktop/desk_styles.h"
 #include "views/controls/avatar.h"
 #include "views/theme/theme.h"
@@ -22,15 +20,6 @@
 #include <QWidgetAction>
 
 namespace {
-
-QCoro::Task<> signOut()
-{
-    try {
-        co_await Backend::db().auth().signOut();
-    } catch (const std::exception &) {
-        // The watch hears of a sign-out; a failed one leaves the user signed in.
-    }
-}
 
 //! The menu's header: the e-mail address, in full (a text section of the menu is cut
 //! to the width of its items).
@@ -120,7 +109,7 @@ void AccountMenu::rebuildMenu()
         QDesktopServices::openUrl(Backend::withPath(Backend::site(), QStringLiteral("app")));
     });
     menu->addSeparator();
-    menu->addAction(tr("Sign out"), this, [] { signOut(); });
+    menu->addAction(tr("Sign out"), this, [this] { m_account.signOut(); });
 }
 
 void AccountMenu::pickPhoto()

@@ -148,6 +148,15 @@ QCoro::Task<> Account::signIn(QString email, QString password)
     co_await m_client.auth().signIn(trimmedEmail(email), std::move(password));
 }
 
+QCoro::Task<> Account::signOut()
+{
+    try {
+        co_await m_client.auth().signOut();
+    } catch (const std::exception &) {
+        // The signed-out event clears the account; a failure here changes nothing.
+    }
+}
+
 QCoro::Task<> Account::load()
 {
     QPointer self(this);
@@ -235,13 +244,8 @@ QCoro::Task<bool> Account::loadOnce()
             if (!refused)
                 qCWarning(lcAccount, "couldn't check the user without a profile: %s", error.what());
         }
-        if (refused && current()) {
-            try {
-                co_await m_client.auth().signOut();
-            } catch (const std::exception &) {
-                // The signed-out event clears the account; a failure here changes nothing.
-            }
-        }
+        if (refused && current())
+            co_await signOut();
         if (!self)
             co_return true;
     }

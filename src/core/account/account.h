@@ -69,6 +69,9 @@ public:
     //! Signs in with \a email (spaces and tabs trimmed from both ends) and \a password.
     //! Throws the client's error unchanged. The signed-in event reaches watch().
     QCoro::Task<> signIn(QString email, QString password);
+    //! Signs out. The signed-out event reaches watch(), which clears the account; a
+    //! failed sign-out leaves the user signed in. Never throws.
+    QCoro::Task<> signOut();
 
     //! Loads the account-wide data, retrying once after 1.5 s. Never throws.
     QCoro::Task<> load();
