@@ -12,7 +12,6 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -47,26 +46,21 @@ std::optional<QString> pickWithDialog(QWidget *parent)
 
 } // namespace
 
-AccountMenu::AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskTopBarStyle &style,
+AccountMenu::AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskStyles &styles,
                          QWidget *parent)
-    : QToolButton(parent)
+    : DeskLayoutButton(styles, std::nullopt, parent)
     , m_account(account)
     , m_router(router)
     , m_theme(theme)
-    , m_headerMargins(style.menuHeader)
+    , m_headerMargins(styles.top.menuHeader)
     , m_picker(pickWithDialog)
 {
-    const int size = style.avatar;
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    const int size = styles.top.avatar;
     setFixedSize(size, size);
     setAccessibleName(tr("Account"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     m_avatar = new Avatar(theme.styles().avatar, cache, size, this);
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_avatar);
+    row()->addWidget(m_avatar);
     setMenu(new QMenu(this));
     // One picker for the menu's life: clearing the menu leaves its submenus alive.
     m_themePicker = new ThemePicker(&theme, menu());

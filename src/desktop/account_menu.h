@@ -1,9 +1,10 @@
 #pragma once
 
+#include "desktop/desk_controls.h"
+
 #include <QCoro/QCoroTask>
 #include <QMessageBox>
 #include <QPointer>
-#include <QToolButton>
 
 #include <functional>
 #include <optional>
@@ -13,13 +14,13 @@ class Avatar;
 class ImageCache;
 class Router;
 class Theme;
-struct DeskTopBarStyle;
+struct DeskStyles;
 
 //! The signed-in user's menu, labelled with the user's avatar: all projects, adding,
 //! changing or removing the profile photo, the theme, the web app and signing out.
 //! A photo change reloads the account when it succeeds, so every avatar of the user
 //! follows; a failure shows the alert "Couldn't change your photo".
-class AccountMenu : public QToolButton
+class AccountMenu : public DeskLayoutButton
 {
     Q_OBJECT
 public:
@@ -27,7 +28,7 @@ public:
     using PhotoPicker = std::function<std::optional<QString>(QWidget *parent)>;
 
     //! Everything given must outlive the menu.
-    AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskTopBarStyle &style,
+    AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskStyles &styles,
                 QWidget *parent = nullptr);
 
     //! Replaces the file dialog that picks a photo.

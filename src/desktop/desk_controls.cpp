@@ -3,7 +3,10 @@
 #include "desktop/desk_styles.h"
 #include "desktop/desk_paint_p.h"
 #include "views/controls/plain_text.h"
+#include "views/theme/icon.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +34,35 @@ FocusRing deskFocusRing(const DeskStyles &styles, qreal radius)
 {
     const DeskButtonStyle &s = styles.button;
     return {s.focusRing, s.focusWidth, std::max<qreal>(radius - s.focusWidth / 2, 0)};
+}
+
+DeskLayoutButton::DeskLayoutButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
+    : LayoutButton(parent), m_styles(styles), m_hoverToken(hover), m_row(new QHBoxLayout(this))
+{
+    setCursor(Qt::ArrowCursor);
+    m_row->setContentsMargins(0, 0, 0, 0);
+}
+
+void DeskLayoutButton::addSymbol(const QString &name, const QColor &color, int size)
+{
+    auto *label = new QLabel(this);
+    label->setPixmap(Icon::symbol(name, color, size).pixmap(size));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_row->addWidget(label, 0, Qt::AlignCenter);
+}
+
+FocusRing DeskLayoutButton::focusRing() const
+{
+    return deskFocusRing(m_styles, m_styles.top.chatRadius);
+}
+
+void DeskLayoutButton::paintEvent(QPaintEvent *)
+{
+    if (!m_hoverToken || !isHighlighted())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(DeskPaint::rounded(rect(), m_styles.top.chatRadius), m_styles.colors[*m_hoverToken]);
 }
 
 DeskTab::DeskTab(const DeskStyles &styles, const QString &title, const QString &symbol, QWidget *parent)

@@ -1,13 +1,39 @@
 #pragma once
 
-#include "views/controls/painted_button.h"
+#include "views/controls/layout_button.h"
+#include "views/theme/tokens.h"
 
 #include <QString>
 
+#include <optional>
+
+class QHBoxLayout;
 struct DeskStyles;
 
 //! The focus ring of a desk button whose corners are rounded by \a radius.
 FocusRing deskFocusRing(const DeskStyles &styles, qreal radius);
+
+//! A desk button whose face is a row of child widgets; with a hover colour it fills
+//! its rounded rectangle while the pointer is over it or it is pressed.
+class DeskLayoutButton : public LayoutButton
+{
+    Q_OBJECT
+public:
+    DeskLayoutButton(const DeskStyles &styles, std::optional<Color::Token> hover, QWidget *parent = nullptr);
+
+    QHBoxLayout *row() const { return m_row; }
+    //! Adds the symbol \a name, \a size pixels square, centred in the row.
+    void addSymbol(const QString &name, const QColor &color, int size);
+
+protected:
+    FocusRing focusRing() const override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const DeskStyles &m_styles;
+    std::optional<Color::Token> m_hoverToken;
+    QHBoxLayout *m_row;
+};
 
 //! One editor tab: symbol, title (cut in the middle past 30 characters) and a trailing
 //! slot with the pin, the close button, the draft dot or nothing. A click anywhere

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
-#include <QToolButton>
 
 using Color::Token;
 
@@ -38,37 +37,6 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
-
-//! A top-bar button whose face is a row of child widgets; with a hover colour it fills
-//! its rounded rectangle while the pointer is over it.
-class CrumbButton : public LayoutButton
-{
-public:
-    CrumbButton(const DeskStyles &styles, std::optional<Token> hover, QWidget *parent)
-        : LayoutButton(parent), m_styles(styles), m_hoverToken(hover)
-    {
-        setCursor(Qt::ArrowCursor);
-        m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(0, 0, 0, 0);
-    }
-    QHBoxLayout *row() const { return m_row; }
-
-protected:
-    FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.chatRadius); }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_hoverToken || !isHighlighted())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(DeskPaint::rounded(rect(), m_styles.top.chatRadius), m_styles.colors[*m_hoverToken]);
-    }
-
-private:
-    const DeskStyles &m_styles;
-    std::optional<Token> m_hoverToken;
-    QHBoxLayout *m_row;
-};
 
 //! The button drawn as a search field.
 class SearchButton : public PaintedButton
@@ -208,7 +176,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     layout->setContentsMargins(s.leading, 0, s.trailing, styles.line);
     layout->setSpacing(s.spacing);
 
-    auto *mark = new CrumbButton(styles, std::nullopt, this);
+    auto *mark = new DeskLayoutButton(styles, std::nullopt, this);
     mark->row()->setSpacing(s.markGap);
     mark->row()->addWidget(new VantolyMark(theme.styles().mark, s.markSize, mark));
     mark->row()->addWidget(plainLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
@@ -222,7 +190,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     slash();
 
     if (const std::optional<Workspace> workspace = account.workspace(project)) {
-        auto *crumb = new CrumbButton(styles, Token::hover, this);
+        auto *crumb = new DeskLayoutButton(styles, Token::hover, this);
         crumb->row()->setSpacing(s.crumbGap);
         crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
         crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,
@@ -246,23 +214,16 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
         slash();
     }
 
-    m_project = new QToolButton(this);
-    m_project->setPopupMode(QToolButton::InstantPopup);
-    m_project->setAutoRaise(true);
-    m_project->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_project = new DeskLayoutButton(styles, Token::hover, this);
     m_project->setAccessibleName(project.name);
-    auto *projectRow = new QHBoxLayout(m_project);
-    projectRow->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *projectRow = m_project->row();
     projectRow->setSpacing(s.crumbGap);
     auto *tile = new ProjectTile(theme.styles().tile, cache, project.key, project.name, project.color,
                                  project.logo().value_or(QUrl()), s.tileSize, m_project);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     projectRow->addWidget(tile);
     projectRow->addWidget(plainLabel(project.name, s.crumb, c[Token::ink], m_project));
-    auto *chevron = new QLabel(m_project);
-    chevron->setPixmap(Icon::symbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize).pixmap(s.chevronSize));
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    projectRow->addWidget(chevron);
+    m_project->addSymbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize);
     m_project->setFixedSize(projectRow->sizeHint().width(), s.crumbHeight);
     m_project->setMenu(new QMenu(m_project));
     connect(m_project->menu(), &QMenu::aboutToShow, this, &DeskTopBar::rebuildProjectMenu);
@@ -283,14 +244,12 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     chipLayout->setSpacing(s.chipSpacing);
     layout->addWidget(m_chipRow);
 
-    m_connectors = new QToolButton(this);
-    m_connectors->setAutoRaise(true);
+    m_connectors = new DeskLayoutButton(styles, Token::hover, this);
     m_connectors->setFixedSize(s.buttonFrame);
-    m_connectors->setIcon(Icon::symbol(QStringLiteral("powerplug"), c[Token::muted], s.connectorsIcon));
-    m_connectors->setIconSize(QSize(s.connectorsIcon, s.connectorsIcon));
+    m_connectors->addSymbol(QStringLiteral("powerplug"), c[Token::muted], s.connectorsIcon);
     m_connectors->setToolTip(tr("Connectors"));
     m_connectors->setAccessibleName(tr("Connectors"));
-    connect(m_connectors, &QToolButton::clicked, this, [this] { m_desk.setConnectorsOpen(true); });
+    connect(m_connectors, &QAbstractButton::clicked, this, [this] { m_desk.setConnectorsOpen(true); });
     layout->addWidget(m_connectors);
 
     auto *chat = new ChatToggle(desk, styles, this);
@@ -298,7 +257,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     m_chat = chat;
     layout->addWidget(chat);
 
-    m_accountMenu = new AccountMenu(account, desk.router(), theme, cache, s, this);
+    m_accountMenu = new AccountMenu(account, desk.router(), theme, cache, styles, this);
     layout->addWidget(m_accountMenu);
 
     connect(&desk, &DeskState::chatOpenChanged, chat, qOverload<>(&QWidget::update));

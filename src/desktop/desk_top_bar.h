@@ -4,10 +4,10 @@
 
 class Account;
 class AccountMenu;
+class DeskLayoutButton;
 class DeskState;
 class ImageCache;
 class QAbstractButton;
-class QToolButton;
 class Theme;
 struct DeskStyles;
 
@@ -26,10 +26,10 @@ public:
     QAbstractButton *markButton() const { return m_mark; }
     //! Null when the project's workspace is not the account's.
     QAbstractButton *workspaceButton() const { return m_workspace; }
-    QToolButton *projectButton() const { return m_project; }
+    DeskLayoutButton *projectButton() const { return m_project; }
     QAbstractButton *searchButton() const { return m_search; }
     QAbstractButton *chatButton() const { return m_chat; }
-    QToolButton *connectorsButton() const { return m_connectors; }
+    DeskLayoutButton *connectorsButton() const { return m_connectors; }
     //! The role chips' texts as shown now.
     QStringList chips() const;
     bool unreadDotShown() const;
@@ -47,11 +47,11 @@ private:
     const DeskStyles &m_styles;
     QAbstractButton *m_mark;
     QAbstractButton *m_workspace = nullptr;
-    QToolButton *m_project;
+    DeskLayoutButton *m_project;
     QAbstractButton *m_search;
     QWidget *m_chipRow;
     QList<QWidget *> m_chips;
-    QToolButton *m_connectors;
+    DeskLayoutButton *m_connectors;
     QAbstractButton *m_chat;
     AccountMenu *m_accountMenu;
 };

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QWheelEvent>
 
 using Color::Token;
@@ -80,12 +79,9 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     connect(bar, &QScrollBar::valueChanged, this, &TabStrip::placeFades);
     connect(bar, &QScrollBar::rangeChanged, this, &TabStrip::placeFades);
 
-    m_plus = new QToolButton(m_row);
-    m_plus->setAutoRaise(true);
-    m_plus->setPopupMode(QToolButton::InstantPopup);
+    m_plus = new DeskLayoutButton(styles, Token::hover, m_row);
     m_plus->setFixedSize(styles.bar.plusFrame);
     m_plus->setToolTip(tr("Open the backlog, board, sprints, roadmap or coding"));
-    m_plus->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto *menu = new QMenu(m_plus);
     const auto item = [&](const QString &title, const QString &symbol, auto action) {
         menu->addAction(Icon::symbol(symbol, styles.colors[Token::muted], styles.button.symbolSize), title, this, action);
@@ -99,7 +95,7 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
          [this] { m_desk.show(QStringLiteral("coding")); });
     m_plus->setMenu(menu);
 
-    m_plus->setIcon(Icon::symbol(QStringLiteral("plus"), m_styles.colors[Token::muted], m_styles.bar.plusSize));
+    m_plus->addSymbol(QStringLiteral("plus"), m_styles.colors[Token::muted], m_styles.bar.plusSize);
     m_layout->addWidget(m_plus);
     m_layout->addStretch(1);
 

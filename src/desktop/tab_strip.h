@@ -7,10 +7,10 @@
 #include <optional>
 
 class DeskState;
+class DeskLayoutButton;
 class DeskTab;
 class QHBoxLayout;
 class QScrollArea;
-class QToolButton;
 struct DeskStyles;
 
 //! The row of editor tabs: the pinned Home tab, one tab per open pick whose file is in
@@ -25,7 +25,7 @@ public:
 
     //! The tabs as drawn, Home first.
     QList<DeskTab *> tabWidgets() const { return m_tabs; }
-    QToolButton *plusButton() const { return m_plus; }
+    DeskLayoutButton *plusButton() const { return m_plus; }
     //! Whether tabs lie beyond the leading or the trailing edge, faded there.
     bool moreBefore() const;
     bool moreAfter() const;
@@ -49,7 +49,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_row;
     QHBoxLayout *m_layout;
-    QToolButton *m_plus;
+    DeskLayoutButton *m_plus;
     QList<DeskTab *> m_tabs;
     QList<ProjectPick> m_picks; // what each tab stands for, in the same order
     std::optional<ProjectPick> m_shownActive; // the active pick last scrolled into view

@@ -54,6 +54,7 @@ private:
     std::unique_ptr<TestSupport::ServerFixture> m_server;
     DesktopAppearance m_desktop;
     std::unique_ptr<Theme> m_theme;
+    const DeskStyles m_styles = DeskStyles::build(Appearance::light);
     QNetworkAccessManager m_network;
     std::unique_ptr<ImageCache> m_images;
     std::unique_ptr<Account> m_account;
@@ -79,7 +80,7 @@ void TestAccountMenu::initTestCase()
 
 std::unique_ptr<AccountMenu> TestAccountMenu::makeMenu()
 {
-    auto menu = std::make_unique<AccountMenu>(*m_account, m_router, *m_theme, m_images.get(), DeskTopBarStyle());
+    auto menu = std::make_unique<AccountMenu>(*m_account, m_router, *m_theme, m_images.get(), m_styles);
     menu->setPhotoPicker([this](QWidget *) {
         ++m_picks;
         return m_pick;

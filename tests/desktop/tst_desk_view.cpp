@@ -42,6 +42,7 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
 
 using TestSupport::await;
@@ -86,7 +87,7 @@ private Q_SLOTS:
     void refusedApproveOffersItNoMore();
     void laterUploadKeepsTheEarlierFailureOnScreen();
     void restoreOverADraftAsksFirst();
-    void barButtonsRingOnlyFromTheKeyboard();
+    void deskButtonsRingOnlyFromTheKeyboard();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -498,18 +499,25 @@ void TestDeskView::restoreOverADraftAsksFirst()
     QVERIFY(!desk.state().alert());
 }
 
-void TestDeskView::barButtonsRingOnlyFromTheKeyboard()
+void TestDeskView::deskButtonsRingOnlyFromTheKeyboard()
 {
     const DeskStyles styles = DeskStyles::build(Appearance::light);
     QWidget window;
     auto *web = new BarButton(styles, QStringLiteral("safari"), QStringLiteral("Open on the web"), &window);
     auto *choice = new VersionSegment(styles, QStringLiteral("v1"), false, false, &window);
+    auto *plus = new DeskLayoutButton(styles, Color::Token::hover, &window);
+    plus->addSymbol(QStringLiteral("plus"), styles.colors[Color::Token::muted], 14);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Backlog"));
+    plus->setMenu(&menu);
     web->setGeometry(0, 0, 120, 28);
     choice->setGeometry(0, 40, 60, 28);
+    plus->setGeometry(0, 80, 28, 28);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QColor ring = styles.button.focusRing;
-    for (const auto &[button, other] : {std::pair<QWidget *, QWidget *>{web, choice}, {choice, web}}) {
+    for (const auto &[button, other] :
+         {std::pair<QWidget *, QWidget *>{web, choice}, {choice, web}, {plus, web}}) {
         const QPoint edge(button->width() / 2, 1);
         button->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(button->hasFocus());
@@ -519,6 +527,20 @@ void TestDeskView::barButtonsRingOnlyFromTheKeyboard()
         QTRY_VERIFY(button->hasFocus());
         QCOMPARE(button->grab().toImage().pixelColor(edge), ring);
     }
+
+    // A desk button with a menu pops it below itself on a click or on Space.
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(menu.geometry().top(), plus->mapToGlobal(QPoint(0, plus->height())).y());
+    menu.hide();
+    plus->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(plus, Qt::Key_Space);
+    QTRY_VERIFY(menu.isVisible());
+    menu.hide();
+    menu.setEnabled(false);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(!menu.isVisible());
 }
 
 QTEST_MAIN(TestDeskView)

@@ -1,6 +1,7 @@
 #include "views/controls/painted_button.h"
 
 #include <QFocusEvent>
+#include <QMenu>
 #include <QPainter>
 
 namespace {
@@ -18,6 +19,10 @@ bool keyboardFocus(const QFocusEvent *event)
 PaintedButton::PaintedButton(QWidget *parent)
     : QAbstractButton(parent)
 {
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_menu && m_menu->isEnabled())
+            m_menu->popup(mapToGlobal(QPoint(0, height())));
+    });
 }
 
 bool PaintedButton::event(QEvent *event)

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QMenu;
+
 //! The mark of a keyboard-focused button: a stroke `width` wide along the button's
 //! edge, inside it, its centre line rounded by `radius`. No colour, no ring.
 struct FocusRing
@@ -28,6 +30,11 @@ public:
     //! True while the button has focus that came from the keyboard.
     bool showsFocus() const { return m_keyboardFocus && hasFocus(); }
 
+    //! The menu a click (or Space) pops up below the button while the menu is
+    //! enabled; the button does not own it.
+    void setMenu(QMenu *menu) { m_menu = menu; }
+    QMenu *menu() const { return m_menu; }
+
 Q_SIGNALS:
     void hoverChanged(bool hover);
 
@@ -44,6 +51,7 @@ protected:
 private:
     void setHover(bool hover);
 
+    QMenu *m_menu = nullptr;
     bool m_hover = false;
     bool m_keyboardFocus = false;
 };

@@ -13,21 +13,18 @@
 StatusMenu::StatusMenu(const StatusPillStyle &style, QWidget *parent)
     : PaintedButton(parent)
     , m_style(style)
-    , m_menu(new QMenu(this))
 {
+    auto *menu = new QMenu(this);
+    setMenu(menu);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (const StoryStatus::Value value : StoryStatus::allCases()) {
         const StoryStatus status(value);
-        QAction *action = m_menu->addAction(status.label());
+        QAction *action = menu->addAction(status.label());
         action->setData(QString(status.rawValue()));
         connect(action, &QAction::triggered, this, [this, raw = QString(status.rawValue())] {
             Q_EMIT statusChosen(m_id, raw);
         });
     }
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_live)
-            m_menu->popup(mapToGlobal(QPoint(0, height())));
-    });
     refresh();
 }
 
@@ -50,9 +47,10 @@ void StatusMenu::refresh()
 {
     setCursor(m_live ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(m_live ? Qt::StrongFocus : Qt::NoFocus);
+    menu()->setEnabled(m_live);
     setToolTip(m_live ? plainToolTip(tr("Status of %1").arg(m_meta.key)) : QString());
     setAccessibleName(StoryStatus::labelFor(m_meta.status));
-    for (QAction *action : m_menu->actions()) {
+    for (QAction *action : menu()->actions()) {
         const bool current = action->data().toString() == m_meta.status;
         action->setIcon(Icon::symbol(current ? QStringLiteral("checkmark") : QStringLiteral("circle.fill"),
                                      m_style.menu.icon, m_style.menu.iconSize));

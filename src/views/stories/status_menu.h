@@ -4,7 +4,6 @@
 
 #include "views/controls/painted_button.h"
 
-class QMenu;
 struct StatusPillStyle;
 
 //! A story's status pill that, when live, carries a chevron and opens a menu of the
@@ -27,7 +26,6 @@ public:
     bool isLive() const { return m_live; }
 
     //! The five statuses in their fixed order; the current one carries the check mark.
-    QMenu *menu() const { return m_menu; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,7 +44,6 @@ private:
     void refresh();
 
     const StatusPillStyle &m_style;
-    QMenu *m_menu;
     QString m_id;
     StoryMeta m_meta;
     bool m_live = false;

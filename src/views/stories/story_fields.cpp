@@ -47,13 +47,9 @@ void FieldLabel::dress()
 SmallMenu::SmallMenu(const StoryFieldStyle &style, QWidget *parent)
     : PaintedButton(parent)
     , m_style(style)
-    , m_menu(new QMenu(this))
 {
+    setMenu(new QMenu(this));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_editable)
-            m_menu->popup(mapToGlobal(QPoint(0, height())));
-    });
     setEditable(false);
 }
 
@@ -70,12 +66,13 @@ void SmallMenu::setEditable(bool editable)
     m_editable = editable;
     setCursor(editable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    menu()->setEnabled(editable);
     update();
 }
 
 void SmallMenu::addChoice(const QString &text, const std::function<void()> &chosen)
 {
-    m_menu->addAction(plainMenuText(text), this, chosen);
+    menu()->addAction(plainMenuText(text), this, chosen);
 }
 
 QSize SmallMenu::sizeHint() const

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QMenu;
 struct StoryFieldStyle;
 
 //! The caption over a card field: upper case, small, tracked, muted.
@@ -40,7 +39,6 @@ public:
     void setTitle(const QString &title);
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
-    QMenu *menu() const { return m_menu; }
     //! Adds an item whose text is shown as it stands (an "&" is no shortcut mark).
     void addChoice(const QString &text, const std::function<void()> &chosen);
 
@@ -52,7 +50,6 @@ protected:
 
 private:
     const StoryFieldStyle &m_style;
-    QMenu *m_menu;
     bool m_editable = false;
 };
 
