@@ -1,7 +1,7 @@
 #include "app/placeholder.h"
 
 #include "views/controls/push_button.h"
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
 #include "views/controls/label_p.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "app/window_controls.h"
 
-#include "views/theme/styles.h"
+#include "views/theme/window_style.h"
 
 #include <QEvent>
 #include <QMouseEvent>

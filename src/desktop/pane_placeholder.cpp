@@ -1,6 +1,6 @@
 #include "desktop/pane_placeholder.h"
 
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
 #include "views/theme/icon.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "views/controls/account_loading.h"
 
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
 #include "views/controls/label_p.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/spinner.h"

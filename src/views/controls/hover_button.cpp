@@ -1,6 +1,6 @@
 #include "views/controls/hover_button.h"
 
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "views/controls/project_tile.h"
 
 #include "core/account/initials.h"
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
 #include "views/controls/initials_tile.h"
 #include "views/controls/tile_p.h"
 

@@ -1,6 +1,6 @@
 #include "views/controls/spinner.h"
 
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

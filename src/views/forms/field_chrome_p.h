@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/theme/styles.h"
+#include "views/forms/form_styles.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -2,7 +2,7 @@
 
 #include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
-#include "views/theme/styles.h"
+#include "views/previews/preview_style.h"
 #include "views/theme/icon.h"
 #include "views/controls/label_p.h"
 

@@ -6,7 +6,7 @@
 #include "views/previews/fitted_image_p.h"
 #include "views/previews/media_preview.h"
 #include "views/project/file_icon.h"
-#include "views/theme/styles.h"
+#include "views/previews/preview_style.h"
 #include "views/theme/icon.h"
 #include "views/controls/label_p.h"
 

@@ -1,7 +1,7 @@
 #include "views/signin/brand_panel.h"
 
 #include "views/signin/headline.h"
-#include "views/theme/styles.h"
+#include "views/signin/sign_in_styles.h"
 #include "views/controls/label_p.h"
 
 #include <QEvent>

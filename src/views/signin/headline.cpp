@@ -1,6 +1,6 @@
 #include "views/signin/headline.h"
 
-#include "views/theme/styles.h"
+#include "views/signin/sign_in_styles.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,7 @@
 #include "views/signin/logo.h"
 
-#include "views/theme/styles.h"
+#include "views/controls/control_styles.h"
+#include "views/signin/sign_in_styles.h"
 #include "views/controls/label_p.h"
 #include "views/controls/vantoly_mark.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/theme/styles.h"
+#include "views/stories/story_styles.h"
 
 #include <QPainter>
 #include <QWidget>

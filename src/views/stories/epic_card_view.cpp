@@ -4,6 +4,7 @@
 #include "core/project/project_model.h"
 #include "core/account/roles.h"
 #include "views/stories/card_panel_p.h"
+#include "views/theme/styles.h"
 #include "views/stories/progress_bar.h"
 #include "views/stories/release_menu.h"
 #include "views/stories/source_link_view.h"

@@ -1,6 +1,6 @@
 #include "views/stories/progress_bar.h"
 
-#include "views/theme/styles.h"
+#include "views/stories/story_styles.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "views/stories/source_link_view.h"
 
-#include "views/theme/styles.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/icon.h"
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"

@@ -2,7 +2,7 @@
 
 #include "core/planning/story_status.h"
 #include "views/stories/pill_p.h"
-#include "views/theme/styles.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/icon.h"
 #include "views/controls/plain_text.h"
 

@@ -3,7 +3,7 @@
 #include "core/planning/story_status.h"
 #include "views/stories/pill_p.h"
 #include "views/stories/status_colors.h"
-#include "views/theme/styles.h"
+#include "views/stories/story_styles.h"
 
 #include <QFontMetrics>
 #include <QPainter>

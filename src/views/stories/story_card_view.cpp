@@ -7,6 +7,7 @@
 #include "core/planning/story_rights.h"
 #include "views/layouts/field_grid.h"
 #include "views/stories/card_panel_p.h"
+#include "views/theme/styles.h"
 #include "views/stories/progress_bar.h"
 #include "views/stories/release_menu.h"
 #include "views/controls/layout_button.h"

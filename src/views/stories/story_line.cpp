@@ -3,7 +3,7 @@
 #include "core/planning/story_status.h"
 #include "views/stories/status_colors.h"
 #include "views/stories/status_pill.h"
-#include "views/theme/styles.h"
+#include "views/stories/story_styles.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"

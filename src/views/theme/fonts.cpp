@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 // The resource lives in a static library: make sure the linker keeps it.
 static void initFontResource()
@@ -21,26 +24,56 @@ bool registerBundled()
     return ok;
 }
 
-QFont serif(int pixelSize, bool italic)
+namespace {
+
+//! A whole size is set in pixels; a fraction through the point size at the screen's
+//! logical resolution, since QFont's pixel size is whole.
+void setSize(QFont &font, qreal pixels)
+{
+    if (pixels == std::floor(pixels)) {
+        font.setPixelSize(int(pixels));
+        return;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    font.setPointSizeF(pixels * 72 / dpi);
+}
+
+} // namespace
+
+QFont system(qreal pixels, QFont::Weight weight, qreal letterSpacing)
+{
+    QFont font = QGuiApplication::font();
+    setSize(font, pixels);
+    font.setWeight(weight);
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QFont fixed(qreal pixels, qreal letterSpacing)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    setSize(font, pixels);
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QFont serif(qreal pixels, bool italic)
 {
     QFont font(QStringLiteral("Instrument Serif"));
     font.setStyleHint(QFont::Serif);
-    font.setPixelSize(pixelSize);
+    setSize(font, pixels);
     font.setItalic(italic);
     return font;
 }
 
 void prepare()
 {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPixelSize(12);
-    QList<QFont> faces{fixed, serif(16, false), serif(16, true)};
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
-        QFont font = QGuiApplication::font();
-        font.setPixelSize(13);
-        font.setWeight(weight);
-        faces.append(font);
-    }
+    QList<QFont> faces{fixed(12), serif(16, false), serif(16, true)};
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+        faces.append(system(13, weight));
     // Measuring a text loads the face's engine and the shaper for it.
     for (const QFont &font : faces)
         QFontMetricsF(font).horizontalAdvance(QStringLiteral("Vantoly 0123"));

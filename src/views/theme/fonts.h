@@ -9,8 +9,14 @@ namespace Fonts {
 //! Returns false when a font could not be loaded.
 bool registerBundled();
 
-//! Instrument Serif at a pixel size; the system serif until registerBundled() ran.
-QFont serif(int pixelSize, bool italic);
+// Every size here is in device-independent pixels and may hold a fraction.
+
+//! The application's font at \a pixels, in \a weight, tracked by \a letterSpacing.
+QFont system(qreal pixels, QFont::Weight weight = QFont::Normal, qreal letterSpacing = 0);
+//! The system's fixed-pitch font.
+QFont fixed(qreal pixels, qreal letterSpacing = 0);
+//! Instrument Serif; the system serif until registerBundled() ran.
+QFont serif(qreal pixels, bool italic);
 
 //! Reads the font database and opens the faces the styles draw with (the application's
 //! font in its weights, the system's fixed font, the serif upright and italic), which a

@@ -3,38 +3,10 @@
 #include "views/theme/fonts.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 
 using Color::Token;
 
 namespace {
-
-// Sizes are device-independent pixels; halves round up.
-QFont systemFont(qreal pixelSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-QFont monospaced(qreal pixelSize, qreal letterSpacing = 0)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(pixelSize));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
-
-//! The system font at a size that may hold a fraction, with tracking.
-QFont textFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
-{
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pixelSize * 0.75);
-    font.setWeight(weight);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
 
 QColor faded(QColor color, qreal opacity)
 {
@@ -55,28 +27,28 @@ SignInStyle signInStyle(const Tokens &c)
     s.focusRing = faded(c[Token::muted], 0.25);
     s.errorFill = faded(c[Token::stRed], 0.10);
     s.errorBorder = faded(c[Token::stRed], 0.30);
-    s.wordmark = textFont(16, QFont::DemiBold, s.wordmarkSpacing);
-    s.kicker = monospaced(11.5, 0.7);
-    s.title = textFont(30, QFont::DemiBold, -0.9);
-    s.subtitle = textFont(14.5, QFont::Normal);
-    s.label = textFont(13, QFont::Medium);
-    s.forgot = textFont(12.5, QFont::Normal);
-    s.error = textFont(13, QFont::Normal);
-    s.signUp = textFont(13.5, QFont::Normal);
-    s.signUpLink = textFont(13.5, QFont::Medium);
+    s.wordmark = Fonts::system(16, QFont::DemiBold, s.wordmarkSpacing);
+    s.kicker = Fonts::fixed(11.5, 0.7);
+    s.title = Fonts::system(30, QFont::DemiBold, -0.9);
+    s.subtitle = Fonts::system(14.5, QFont::Normal);
+    s.label = Fonts::system(13, QFont::Medium);
+    s.forgot = Fonts::system(12.5, QFont::Normal);
+    s.error = Fonts::system(13, QFont::Normal);
+    s.signUp = Fonts::system(13.5, QFont::Normal);
+    s.signUpLink = Fonts::system(13.5, QFont::Medium);
     s.input.text = c[Token::ink];
     s.input.fill = c[Token::bg];
     s.input.outline = c[Token::lineStrong];
     s.input.focusOutline = c[Token::muted];
     s.input.placeholder = c[Token::muted];
-    s.input.font = textFont(14, QFont::Normal);
+    s.input.font = Fonts::system(14, QFont::Normal);
     s.input.padding = QMargins(10, 0, 10, 0);
     s.input.height = 44;
     s.input.focusOutlineWidth = s.input.outlineWidth;
     s.submit.fill = c[Token::brand];
     s.submit.label = c[Token::onBrand];
     s.submit.focusRing = c[Token::onBrand];
-    s.submit.font = textFont(14, QFont::Medium);
+    s.submit.font = Fonts::system(14, QFont::Medium);
     s.submit.height = 44;
     s.submit.pressedOpacity = 1;
     s.submit.disabledOpacity = 0.5;
@@ -100,16 +72,16 @@ BrandPanelStyle brandPanelStyle(const Tokens &c)
     s.muted = c[Token::muted];
     s.brand = c[Token::brand];
     s.onBrand = c[Token::onBrand];
-    s.kicker = monospaced(12, s.kickerSpacing);
+    s.kicker = Fonts::fixed(12, s.kickerSpacing);
     const qreal tracking = s.headlineTracking * s.headlineSize;
     s.headline = Fonts::serif(s.headlineSize, false);
     s.headline.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     s.headlineItalic = Fonts::serif(s.headlineSize, true);
     s.headlineItalic.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    s.number = monospaced(11);
-    s.stepTitle = textFont(15, QFont::DemiBold);
-    s.stepText = textFont(13.5, QFont::Normal);
-    s.footer = monospaced(12);
+    s.number = Fonts::fixed(11);
+    s.stepTitle = Fonts::system(15, QFont::DemiBold);
+    s.stepText = Fonts::system(13.5, QFont::Normal);
+    s.footer = Fonts::fixed(12);
     return s;
 }
 
@@ -131,7 +103,7 @@ PushButtonStyle limeButton(const Tokens &c, bool small)
     style.fill = c[Token::brand];
     style.label = c[Token::onBrand];
     style.focusRing = c[Token::brandText];
-    style.font = systemFont(small ? 13 : 14, QFont::DemiBold);
+    style.font = Fonts::system(small ? 13 : 14, QFont::DemiBold);
     style.paddingX = small ? 12 : 16;
     style.height = small ? 28 : 38;
     style.radius = small ? 7 : 10;
@@ -147,7 +119,7 @@ PushButtonStyle quietButton(const Tokens &c)
     style.hover = c[Token::hover];
     style.border = c[Token::lineStrong];
     style.focusRing = c[Token::brandText];
-    style.font = systemFont(14, QFont::Medium);
+    style.font = Fonts::system(14, QFont::Medium);
     style.paddingX = 14;
     style.height = 34;
     style.radius = 9;
@@ -165,7 +137,7 @@ FieldStyle field(const Tokens &c, bool multiLine)
     style.outline = c[Token::lineStrong];
     style.focusOutline = c[Token::muted];
     style.placeholder = c[Token::muted];
-    style.font = systemFont(multiLine ? 14 : 15.5, QFont::Normal);
+    style.font = Fonts::system(multiLine ? 14 : 15.5, QFont::Normal);
     style.padding = multiLine ? QMargins(12, 10, 12, 10) : QMargins(14, 0, 14, 0);
     style.height = multiLine ? 78 : 46;
     style.lineSpacing = multiLine ? 3 : 0;
@@ -182,9 +154,9 @@ StoryFieldStyle storyFieldStyle(const Tokens &c, const MenuStyle &menu)
     style.invalidOutline = c[Token::stRed];
     style.chevron = c[Token::muted];
     style.placeholder = c[Token::muted];
-    style.captionFont = textFont(10.5, QFont::Medium, 0.5);
+    style.captionFont = Fonts::system(10.5, QFont::Medium, 0.5);
     style.captionFont.setCapitalization(QFont::AllUppercase);
-    style.font = textFont(13, QFont::Normal);
+    style.font = Fonts::system(13, QFont::Normal);
     style.numberFont = style.font;
     style.menu = menu;
     return style;
@@ -200,12 +172,12 @@ StoryCardStyle storyCardStyle(const Tokens &c)
     style.muted = c[Token::muted];
     style.badge = c[Token::text2];
     style.failure = c[Token::stRed];
-    style.keyFont = monospaced(12.5);
+    style.keyFont = Fonts::fixed(12.5);
     style.keyFont.setWeight(QFont::Medium);
-    style.noteFont = textFont(12, QFont::Normal);
+    style.noteFont = Fonts::system(12, QFont::Normal);
     style.smallFont = style.noteFont;
-    style.pctFont = textFont(12.5, QFont::Normal);
-    style.badgeFont = textFont(11.5, QFont::Normal);
+    style.pctFont = Fonts::system(12.5, QFont::Normal);
+    style.badgeFont = Fonts::system(11.5, QFont::Normal);
     return style;
 }
 
@@ -231,7 +203,7 @@ Styles Styles::build(Appearance appearance)
     hover.hover = c[Token::hover];
     hover.text = c[Token::ink];
     hover.icon = c[Token::muted];
-    hover.font = systemFont(13, QFont::Medium);
+    hover.font = Fonts::system(13, QFont::Medium);
 
     SkeletonStyle skeleton;
     skeleton.fill = c[Token::active];
@@ -246,8 +218,8 @@ Styles Styles::build(Appearance appearance)
     state.title = c[Token::ink];
     state.message = c[Token::text2];
     state.waiting = c[Token::muted];
-    state.titleFont = systemFont(15, QFont::DemiBold);
-    state.messageFont = systemFont(13, QFont::Normal);
+    state.titleFont = Fonts::system(15, QFont::DemiBold);
+    state.messageFont = Fonts::system(13, QFont::Normal);
     state.button = limeButton(c, true);
     state.waitingSpinner = spinner;
 
@@ -262,14 +234,14 @@ Styles Styles::build(Appearance appearance)
     sheet.background = c[Token::panel];
     sheet.title = c[Token::ink];
     sheet.subtitle = c[Token::text2];
-    sheet.titleFont = systemFont(18, QFont::DemiBold);
-    sheet.subtitleFont = systemFont(13, QFont::Normal);
+    sheet.titleFont = Fonts::system(18, QFont::DemiBold);
+    sheet.subtitleFont = Fonts::system(13, QFont::Normal);
 
     LabeledStyle labeled;
     labeled.label = c[Token::ink];
     labeled.hint = c[Token::muted];
-    labeled.labelFont = systemFont(13, QFont::Medium);
-    labeled.hintFont = systemFont(13, QFont::Normal);
+    labeled.labelFont = Fonts::system(13, QFont::Medium);
+    labeled.hintFont = Fonts::system(13, QFont::Normal);
 
     PreviewStyle preview;
     preview.background = c[Token::bg];
@@ -277,21 +249,21 @@ Styles Styles::build(Appearance appearance)
     preview.detail = c[Token::muted];
     preview.icon = c[Token::muted];
     preview.text = c[Token::ink];
-    preview.nameFont = systemFont(15, QFont::DemiBold);
-    preview.detailFont = systemFont(13, QFont::Normal);
+    preview.nameFont = Fonts::system(15, QFont::DemiBold);
+    preview.detailFont = Fonts::system(13, QFont::Normal);
     preview.textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     preview.textFont.setPixelSize(13);
     preview.button = quietButton(c);
 
     StatusPillStyle pill{c, c[Token::text2], c[Token::line], c[Token::lineStrong], c[Token::muted],
-                         systemFont(11.5, QFont::Normal), menu};
+                         Fonts::system(11.5, QFont::Normal), menu};
 
     ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
 
-    SourceLinkStyle link{c[Token::muted], c[Token::ink], textFont(12, QFont::Normal)};
+    SourceLinkStyle link{c[Token::muted], c[Token::ink], Fonts::system(12, QFont::Normal)};
 
     StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
-                        monospaced(12), textFont(13, QFont::Normal), monospaced(12)};
+                        Fonts::fixed(12), Fonts::system(13, QFont::Normal), Fonts::fixed(12)};
 
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "views/theme/tokens.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+
+// The looks of the shared controls, built from the colour tokens of one appearance.
+
+struct MarkStyle
+{
+    QColor fill;
+    QColor stroke;
+    // The mark is drawn on a grid of this many units per side.
+    qreal grid = 28;
+    qreal radius = 8;
+    qreal lineWidth = 2.8;
+    QPointF stemBottom{9, 19.5};
+    QPointF shoulderCentre{13.5, 13};
+    qreal shoulderRadius = 4.5;
+    QRectF dot{16.6, 6.6, 3.8, 3.8};
+};
+
+//! Workspace and project tiles, and the logo image shown in them.
+struct TileStyle
+{
+    Tokens colors;
+    QColor lightInitials;     // initials on a coloured tile
+    QColor logoBackground;    // behind a loaded logo, in both appearances
+    QColor logoBorder;
+    qreal radius = 0.28;      // fractions of the tile's size
+    qreal workspaceFont = 0.4;
+    qreal projectFont = 0.36;
+    qreal textRoom = 0.86;    // the widest the initials may be
+    qreal logoBorderWidth = 1;
+};
+
+struct AvatarStyle
+{
+    Tokens colors;
+    QColor initials;
+    qreal font = 0.42;        // fraction of the avatar's size
+    qreal tintOpacity = 0.4;
+};
+
+struct SpinnerStyle
+{
+    QColor color;
+    qreal minStroke = 1.4;
+    qreal strokeDivisor = 9;  // stroke = size / divisor, at least minStroke
+    qreal margin = 1;
+    int turnMs = 800;
+};
+
+//! A text button: the primary one (lime, no outline, dimmed while pressed) and the
+//! secondary one (an outline, the hover colour while hovered or pressed) are two
+//! instances.
+struct PushButtonStyle
+{
+    QColor fill;
+    QColor label;
+    QColor hover;             // while hovered or pressed; none: the fill stays
+    QColor border;
+    QColor focusRing;
+    QFont font;
+    int paddingX = 16;
+    int height = 38;
+    qreal radius = 10;
+    qreal borderWidth = 0;
+    qreal focusWidth = 2;
+    qreal pressedOpacity = 0.8;
+    qreal disabledOpacity = 0.45;
+    qreal busyOpacity = 0.45; // busy is disabled too, but may keep its colour
+    int spinnerGap = 6;       // also between the label and a trailing icon
+    int spinnerSize = 12;
+    int iconSize = 13;
+    SpinnerStyle spinner;     // shown beside the label while busy
+};
+
+struct HoverStyle
+{
+    QColor hover;
+    QColor text;
+    QColor icon;
+    QFont font;
+    qreal radius = 8;
+    int iconSize = 16;
+    int iconGap = 6;
+    qreal disabledOpacity = 0.45;
+};
+
+struct SkeletonStyle
+{
+    QColor fill;
+    qreal dimOpacity = 0.55;
+    int pulseMs = 900;
+};
+
+//! One placeholder block; width 0 stretches across the room given.
+struct SkeletonBlock
+{
+    int width;
+    int height;
+    qreal radius;
+};
+
+struct PageSkeletonStyle
+{
+    SkeletonStyle skeleton;
+    SkeletonBlock title{240, 26, 7};
+    SkeletonBlock subtitle{340, 13, 6};
+    SkeletonBlock tile{0, 92, 12};
+    int tileCount = 4;
+    std::array<SkeletonBlock, 4> cardLines{{{160, 13, 6}, {0, 11, 6}, {280, 11, 6}, {0, 11, 6}}};
+    int cardCount = 2;
+    QColor background;
+    QColor cardBorder;
+    int maxWidth = 1080;
+    int paddingX = 32;
+    int paddingTop = 28;
+    int spacing = 20;
+    int tileSpacing = 10;
+    int tileTop = 4;
+    int cardPadding = 16;
+    int cardSpacing = 12;
+    qreal cardRadius = 12;
+};
+
+//! The centred states: a load that failed, the account loading.
+struct StateStyle
+{
+    QColor background;
+    QColor title;
+    QColor message;
+    QColor waiting;
+    QFont titleFont;
+    QFont messageFont;
+    int spacing = 12;
+    int padding = 40;
+    int maxMessageWidth = 420;
+    int symbolSize = 40;
+    int buttonTop = 4;
+    int waitingSpinnerSize = 18;
+    PushButtonStyle button;
+    SpinnerStyle waitingSpinner;
+};
+
+//! Icons of menus such as the theme picker.
+struct MenuStyle
+{
+    QColor icon;
+    int iconSize = 16;
+};

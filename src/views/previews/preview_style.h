@@ -1,0 +1,26 @@
+#pragma once
+
+#include "views/controls/control_styles.h"
+
+#include <QColor>
+#include <QFont>
+
+//! The chrome of a single-line or multi-line text field.
+//! The per-type preview of a local file, and the card shown when no preview fits.
+struct PreviewStyle
+{
+    QColor background;
+    QColor name;
+    QColor detail;
+    QColor icon;
+    QColor text;
+    QFont nameFont;
+    QFont detailFont;
+    QFont textFont;           // monospaced, for text files
+    int iconSize = 48;
+    int controlSize = 18;     // play and pause of sound and video
+    int spacing = 10;
+    int padding = 24;
+    qint64 textLimit = 1 << 20; // bytes of a text file read for its preview
+    PushButtonStyle button;
+};
