@@ -63,6 +63,17 @@ QList<PaletteCommand> commandsNoting(QStringList &ran)
     return commands;
 }
 
+//! The palette's source and filter models over a store, each under the model tester.
+struct TestedModels
+{
+    TestedModels(ProjectModel &store, QStringList &ran) : source(store, commandsNoting(ran)), filter(source) {}
+
+    PaletteModel source;
+    QAbstractItemModelTester sourceTester{&source, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    PaletteFilter filter;
+    QAbstractItemModelTester filterTester{&filter, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
 } // namespace
 
 class TestPalette : public QObject
@@ -104,10 +115,8 @@ void TestPalette::rows()
     QFETCH(QStringList, texts);
     const auto store = storeWith(projectFiles());
     QStringList ran;
-    PaletteModel source(*store, commandsNoting(ran));
-    QAbstractItemModelTester sourceTester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    PaletteFilter filter(source);
-    QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TestedModels models(*store, ran);
+    PaletteFilter &filter = models.filter;
     for (const QString &query : queries)
         filter.setQuery(query);
     QStringList shown;
@@ -171,10 +180,9 @@ void TestPalette::oneFileChangeTouchesItsRow()
     QFETCH(QStringList, announced);
     const auto store = storeWith(projectFiles());
     QStringList ran;
-    PaletteModel source(*store, commandsNoting(ran));
-    QAbstractItemModelTester sourceTester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    PaletteFilter filter(source);
-    QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TestedModels models(*store, ran);
+    PaletteModel &source = models.source;
+    PaletteFilter &filter = models.filter;
     filter.setQuery(QStringLiteral("md"));
 
     QStringList seen;
