@@ -224,16 +224,16 @@ Q_SIGNALS:
     // beginRemoveRows (a reset into a model reset), so a change of one row repaints one row.
     // Nothing is emitted for a change that leaves every row as it was.
 
-    //! By file id.
+    //! By file id; never a reset.
     void filesChanged(const RowChanges &changes);
-    //! By the id of the file whose list of versions came, changed or went.
+    //! By the id of the file whose list of versions came, changed or went; never a reset.
     void versionsChanged(const RowChanges &changes);
     //! By message id; an updated message may have moved to its place in time.
     void chatChanged(const RowChanges &changes);
     void liveChanged(const QHash<QString, LiveFrame> &live);
     void activityChanged(const QList<Activity> &activity);
     void factsChanged(const QJsonObject &facts);
-    //! By record id within \a collection; one emission per collection changed.
+    //! By record id within \a collection; one emission per collection changed; never a reset.
     void recordsChanged(const QString &collection, const RowChanges &changes);
     void unreadChanged(int unread);
     void composeChanged(const std::optional<QString> &compose);
