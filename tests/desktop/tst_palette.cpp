@@ -190,9 +190,12 @@ void TestPalette::oneFileChangeTouchesItsRow()
         for (int at = first; at <= last; ++at)
             seen.append(QLatin1String(what) + QLatin1Char(' ') + source.index(at).data().toString());
     };
-    connect(&source, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) { note("inserted", first, last); });
-    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [&](const QModelIndex &, int first, int last) { note("removed", first, last); });
-    connect(&source, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) { note("changed", from.row(), to.row()); });
+    connect(&source, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { note("inserted", first, last); });
+    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&](const QModelIndex &, int first, int last) { note("removed", first, last); });
+    connect(&source, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &from, const QModelIndex &to) { note("changed", from.row(), to.row()); });
     connect(&source, &QAbstractItemModel::modelReset, this, [&] { seen.append(QStringLiteral("reset")); });
 
     Hosted::PostgresChange change;
@@ -206,12 +209,15 @@ void TestPalette::oneFileChangeTouchesItsRow()
     PaletteModel fresh(*store, commandsNoting(ran));
     PaletteFilter freshFilter(fresh);
     freshFilter.setQuery(QStringLiteral("md"));
-    QStringList shown, expected;
-    for (int at = 0; at < filter.rowCount(); ++at)
-        shown.append(filter.index(at, 0).data().toString() + QLatin1Char(' ') + filter.index(at, 0).data(PaletteModel::DetailRole).toString());
-    for (int at = 0; at < freshFilter.rowCount(); ++at)
-        expected.append(freshFilter.index(at, 0).data().toString() + QLatin1Char(' ') + freshFilter.index(at, 0).data(PaletteModel::DetailRole).toString());
-    QCOMPARE(shown, expected);
+    const auto rows = [](const QAbstractItemModel &model) {
+        QStringList texts;
+        for (int at = 0; at < model.rowCount(); ++at) {
+            const QModelIndex index = model.index(at, 0);
+            texts.append(index.data().toString() + QLatin1Char(' ') + index.data(PaletteModel::DetailRole).toString());
+        }
+        return texts;
+    };
+    QCOMPARE(rows(filter), rows(freshFilter));
 }
 
 void TestPalette::keyboard_data()
