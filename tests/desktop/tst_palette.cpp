@@ -153,6 +153,7 @@ void TestPalette::filesChangeUnderAnOpenPalette()
 
 void TestPalette::oneFileChangeTouchesItsRow_data()
 {
+    QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("removal");
     QTest::addColumn<QJsonObject>("row");
     QTest::addColumn<QStringList>("announced"); //!< of the source model, sorted
@@ -160,21 +161,25 @@ void TestPalette::oneFileChangeTouchesItsRow_data()
     const auto brief = [](const QString &name) {
         return QJsonObject{{"id", "brief"}, {"name", name}, {"parent_id", "d"}, {"type", "file"}, {"kind", "markdown"}};
     };
-    QTest::newRow("renamed") << false << brief("plan.md") << QStringList{"changed plan.md"};
-    QTest::newRow("written back as shown") << false << brief("brief.md") << QStringList{};
-    QTest::newRow("new") << false << QJsonObject{{"id", "new"}, {"name", "new.md"}, {"type", "file"}}
+    const QString md = QStringLiteral("md");
+    QTest::newRow("renamed") << md << false << brief("plan.md") << QStringList{"changed plan.md"};
+    QTest::newRow("written back as shown") << md << false << brief("brief.md") << QStringList{};
+    QTest::newRow("new") << md << false << QJsonObject{{"id", "new"}, {"name", "new.md"}, {"type", "file"}}
                          << QStringList{"inserted new.md"};
-    QTest::newRow("deleted") << true << QJsonObject{{"id", "api"}} << QStringList{"removed api.md"};
-    QTest::newRow("folder renamed: the paths below")
-        << false << QJsonObject{{"id", "d"}, {"name", "papers"}, {"type", "folder"}}
-        << QStringList{"changed api.md", "changed brief.md"};
-    QTest::newRow("folder deleted: the paths below") << true << QJsonObject{{"id", "d"}}
+    QTest::newRow("deleted") << md << true << QJsonObject{{"id", "api"}} << QStringList{"removed api.md"};
+    QTest::newRow("folder renamed: the paths below") << md << false << QJsonObject{{"id", "d"}, {"name", "papers"}, {"type", "folder"}}
                                                      << QStringList{"changed api.md", "changed brief.md"};
-    QTest::newRow("new folder") << false << QJsonObject{{"id", "e"}, {"name", "empty"}, {"type", "folder"}} << QStringList{};
+    QTest::newRow("folder deleted: the paths below") << md << true << QJsonObject{{"id", "d"}}
+                                                     << QStringList{"changed api.md", "changed brief.md"};
+    QTest::newRow("new folder") << md << false << QJsonObject{{"id", "e"}, {"name", "empty"}, {"type", "folder"}} << QStringList{};
+    QTest::newRow("the first match: its heading comes")
+        << QStringLiteral("txt") << false << QJsonObject{{"id", "n"}, {"name", "notes.txt"}, {"type", "file"}}
+        << QStringList{"inserted notes.txt"};
 }
 
 void TestPalette::oneFileChangeTouchesItsRow()
 {
+    QFETCH(QString, query);
     QFETCH(bool, removal);
     QFETCH(QJsonObject, row);
     QFETCH(QStringList, announced);
@@ -183,7 +188,7 @@ void TestPalette::oneFileChangeTouchesItsRow()
     TestedModels models(*store, ran);
     PaletteModel &source = models.source;
     PaletteFilter &filter = models.filter;
-    filter.setQuery(QStringLiteral("md"));
+    filter.setQuery(query);
 
     QStringList seen;
     const auto note = [&](const char *what, int first, int last) {
@@ -208,7 +213,7 @@ void TestPalette::oneFileChangeTouchesItsRow()
     // The filtered rows are those of a palette opened now.
     PaletteModel fresh(*store, commandsNoting(ran));
     PaletteFilter freshFilter(fresh);
-    freshFilter.setQuery(QStringLiteral("md"));
+    freshFilter.setQuery(query);
     const auto rows = [](const QAbstractItemModel &model) {
         QStringList texts;
         for (int at = 0; at < model.rowCount(); ++at) {
