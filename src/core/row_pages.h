@@ -18,8 +18,10 @@
 //! Decoding the rows of read replies into row types.
 namespace RowPages {
 
-//! Replies from this size on are parsed and decoded on a pool thread.
-constexpr qsizetype workerBytes = 64 * 1024;
+//! Replies from this size on are decoded on a pool thread. A smaller one decodes in a
+//! millisecond or two, less than handing it to a pool thread and back costs on a busy
+//! machine, where each side waits for a core to run on.
+constexpr qsizetype workerBytes = 512 * 1024;
 
 //! The rows of \a response decoded with T::fromJson on the calling thread. A row type whose
 //! fromJson takes a Json::Source reads each row straight from the reply's bytes; a reply
