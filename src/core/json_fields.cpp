@@ -43,7 +43,7 @@ QByteArrayView Fields::pageText(const char *key) const
         const size_t index = (m_next + step) % m_row.size();
         if (m_row[index].key == wanted) {
             m_next = index + 1;
-            return m_row[index].value;
+            return m_row[index].value == "null" ? QByteArrayView() : m_row[index].value;
         }
     }
     return {};
@@ -51,10 +51,8 @@ QByteArrayView Fields::pageText(const char *key) const
 
 bool Fields::isMissing(const char *key) const
 {
-    if (m_fromPage) {
-        const QByteArrayView text = pageText(key);
-        return text.isEmpty() || text == "null";
-    }
+    if (m_fromPage)
+        return pageText(key).isEmpty();
     const QJsonValue value = m_object.value(QLatin1StringView(key));
     return value.isUndefined() || value.isNull();
 }
@@ -63,7 +61,7 @@ QJsonValue Fields::raw(const char *key) const
 {
     if (m_fromPage) {
         const QByteArrayView text = pageText(key);
-        return text.isEmpty() || text == "null" ? QJsonValue(QJsonValue::Undefined) : valueOf(text);
+        return text.isEmpty() ? QJsonValue(QJsonValue::Undefined) : valueOf(text);
     }
     const QJsonValue value = m_object.value(QLatin1StringView(key));
     return value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
@@ -91,7 +89,7 @@ std::optional<QString> Fields::optionalText(const char *key) const
 {
     if (m_fromPage) {
         const QByteArrayView text = pageText(key);
-        if (text.isEmpty() || text == "null")
+        if (text.isEmpty())
             return std::nullopt;
         if (text.front() != '"')
             fail(key, "is not text");

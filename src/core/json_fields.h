@@ -138,7 +138,7 @@ public:
     }
 
 private:
-    //! The JSON text under \a key in a row of a page; empty when absent.
+    //! The JSON text under \a key in a row of a page; empty when absent or null.
     QByteArrayView pageText(const char *key) const;
 
     QJsonObject m_object;

@@ -230,7 +230,7 @@ private:
         if (m_end - m_at < 2)
             return false;
         if (m_at[1] != 'u') {
-            if (!std::strchr("\"\\/bfnrt", m_at[1]) || m_at[1] == '\0')
+            if (!QByteArrayView("\"\\/bfnrt").contains(m_at[1]))
                 return false;
             m_at += 2;
             return true;
