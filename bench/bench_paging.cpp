@@ -1,7 +1,7 @@
 // Reads a generated project of 10,000 files and 50,000 versions in pages of 1,000,
 // through the client's paged read (parsed and decoded, as the project load reads) and
-// as raw HTTP bytes, against the local server started in-process. Prints both times and
-// the decoding overhead.
+// as raw HTTP bytes, against the local server started in-process. Each round times both
+// ways back to back; prints the medians and the decoding overhead's median and spread.
 
 #include "core/rows/file_rows.h"
 #include "core/rows/row_pages.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr int fileCount = 10'000;
 constexpr int versionsPerFile = 5;
 constexpr int pageSize = 1'000;
-constexpr int rounds = 5;
+constexpr int rounds = 21;
 
 Query filesQuery(const QString &projectId)
 {
@@ -87,10 +87,11 @@ QCoro::Task<QByteArray> fetchRaw(QNetworkAccessManager &network, QNetworkRequest
     co_return reply->readAll();
 }
 
-// The same pages as bytes, with the same headers and no parsing.
-qint64 raw(Hosted::Client &client, const Hosted::Transport &transport, const Query &query, qint64 &bytes)
+// The same pages as bytes, with the same headers and no parsing, on a network manager
+// kept across rounds as the client keeps its own, so both reuse their connection.
+qint64 raw(QNetworkAccessManager &network, Hosted::Client &client, const Hosted::Transport &transport, const Query &query,
+           qint64 &bytes)
 {
-    QNetworkAccessManager network;
     const QByteArray bearer = "Bearer " + client.auth().session()->accessToken.toUtf8();
     QElapsedTimer timer;
     timer.start();
@@ -141,30 +142,39 @@ int main(int argc, char **argv)
         Through through;
     } tables[] = {{"files", filesQuery(projectId), &throughClient<FileRow>},
                   {"file_versions", versionsQuery(projectId), &throughClient<Version>}};
+    QNetworkAccessManager network;
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.at(values.size() / 2);
+    };
     for (const auto &[name, query, through] : tables) {
-        qint64 bestClient = std::numeric_limits<qint64>::max();
-        qint64 bestRaw = std::numeric_limits<qint64>::max();
+        QList<double> clientMs, rawMs, overheads;
         qint64 rows = 0;
         qint64 bytes = 0;
         for (int round = 0; round < rounds; ++round) {
             rows = 0;
             bytes = 0;
+            qint64 clientNs = 0;
+            qint64 rawNs = 0;
             // Alternate the order, so neither side always runs on a warmer server.
             if (round % 2) {
-                bestClient = std::min(bestClient, through(client, query, rows));
-                bestRaw = std::min(bestRaw, raw(client, transport, query, bytes));
+                clientNs = through(client, query, rows);
+                rawNs = raw(network, client, transport, query, bytes);
             } else {
-                bestRaw = std::min(bestRaw, raw(client, transport, query, bytes));
-                bestClient = std::min(bestClient, through(client, query, rows));
+                rawNs = raw(network, client, transport, query, bytes);
+                clientNs = through(client, query, rows);
             }
+            clientMs.append(clientNs / 1e6);
+            rawMs.append(rawNs / 1e6);
+            overheads.append((double(clientNs) - double(rawNs)) / double(rawNs) * 100.0);
         }
-        const double clientMs = bestClient / 1e6;
-        const double rawMs = bestRaw / 1e6;
         out << name << ": " << rows << " rows, " << bytes / 1024 << " KiB in pages of " << pageSize
-            << "; raw " << QString::number(rawMs, 'f', 1) << " ms, through the client "
-            << QString::number(clientMs, 'f', 1) << " ms, decoding overhead "
-            << QString::number((clientMs - rawMs) / rawMs * 100.0, 'f', 1) << " % (goal < 50 %; best of "
-            << rounds << ")\n";
+            << "; raw " << QString::number(median(rawMs), 'f', 1) << " ms, through the client "
+            << QString::number(median(clientMs), 'f', 1) << " ms, decoding overhead "
+            << QString::number(median(overheads), 'f', 1) << " % (goal < 50 %; spread "
+            << QString::number(*std::min_element(overheads.begin(), overheads.end()), 'f', 1) << " to "
+            << QString::number(*std::max_element(overheads.begin(), overheads.end()), 'f', 1) << " %; medians of "
+            << rounds << " rounds)\n";
     }
     return 0;
 }

@@ -62,12 +62,13 @@ struct RecordRow
     QString id;
     QJsonValue data;
 
-    static RecordRow fromJson(const QJsonValue &value)
+    static RecordRow fromJson(const Json::Source &source)
     {
-        const Json::Fields fields(value, "record row");
-        if (!fields.object().contains(QLatin1String("data")))
+        const Json::Fields fields(source, "record row");
+        const QJsonObject object = fields.object(); // data may be null, but not absent
+        if (!object.contains(QLatin1String("data")))
             fields.fail("data", "is missing");
-        return {fields.text("collection"), fields.text("id"), fields.object().value(QLatin1String("data"))};
+        return {fields.text("collection"), fields.text("id"), object.value(QLatin1String("data"))};
     }
 };
 

@@ -60,9 +60,9 @@ ChatMessage::Attachment ChatMessage::Attachment::fromJson(const QJsonValue &valu
     return Attachment{f.text("uploadId")};
 }
 
-ChatMessage ChatMessage::fromJson(const QJsonValue &value)
+ChatMessage ChatMessage::fromJson(const Json::Source &source)
 {
-    const Json::Fields f(value, "chat_messages");
+    const Json::Fields f(source, "chat_messages");
     ChatMessage message;
     message.id = f.text("id");
     message.ownerId = f.text("owner_id");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rows/json_fields.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -92,7 +94,7 @@ struct ChatMessage
     bool streaming = false;
     QString at;
 
-    static ChatMessage fromJson(const QJsonValue &value);
+    static ChatMessage fromJson(const Json::Source &source);
 
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };

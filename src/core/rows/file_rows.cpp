@@ -92,9 +92,9 @@ QJsonObject StoryMeta::toJson() const
     return object;
 }
 
-FileRow FileRow::fromJson(const QJsonValue &value)
+FileRow FileRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields f(value, "files");
+    const Json::Fields f(source, "files");
     FileRow row;
     row.id = f.text("id");
     row.parentId = f.optionalText("parent_id");
@@ -121,9 +121,9 @@ std::optional<QString> FileRow::bodyString(const QString &key) const
     return value.toString();
 }
 
-Version Version::fromJson(const QJsonValue &value)
+Version Version::fromJson(const Json::Source &source)
 {
-    const Json::Fields f(value, "file_versions");
+    const Json::Fields f(source, "file_versions");
     Version version;
     version.fileId = f.text("file_id");
     version.v = f.integer("v");

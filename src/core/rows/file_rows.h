@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rows/json_fields.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -51,7 +53,7 @@ struct FileRow
     std::optional<QJsonValue> source;
     QStringList feeds;
 
-    static FileRow fromJson(const QJsonValue &value);
+    static FileRow fromJson(const Json::Source &source);
 
     bool isFolder() const { return type == QLatin1String("folder"); }
     //! The text under \a key of an object body; no value for anything else.
@@ -72,7 +74,7 @@ struct Version
     QString date; //!< yyyy-MM-dd
     std::optional<QJsonValue> builtFrom;
 
-    static Version fromJson(const QJsonValue &value);
+    static Version fromJson(const Json::Source &source);
 
     bool isDraft() const { return status == QLatin1String("draft"); }
 

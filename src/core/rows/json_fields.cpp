@@ -14,22 +14,55 @@ bool isWholeNumber(const QJsonValue &value)
         && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
 }
 
-Fields::Fields(const QJsonValue &value, const char *what)
-    : m_what(what)
+Fields::Fields(const Source &source, const char *what)
+    : m_row(source.row())
+    , m_fromPage(source.fromPage())
+    , m_what(what)
 {
-    if (!value.isObject())
+    if (m_fromPage)
+        return;
+    if (!source.value().isObject())
         throw DecodeError(std::string(what) + " is not a JSON object");
-    m_object = value.toObject();
+    m_object = source.value().toObject();
+}
+
+QJsonObject Fields::object() const
+{
+    if (!m_fromPage)
+        return m_object;
+    QJsonObject object;
+    for (const RawField &field : m_row)
+        object.insert(QLatin1StringView(field.key), valueOf(field.value));
+    return object;
+}
+
+QByteArrayView Fields::pageText(const char *key) const
+{
+    const QByteArrayView wanted(key);
+    for (size_t step = 0; step < m_row.size(); ++step) {
+        const size_t index = (m_next + step) % m_row.size();
+        if (m_row[index].key == wanted) {
+            m_next = index + 1;
+            return m_row[index].value == "null" ? QByteArrayView() : m_row[index].value;
+        }
+    }
+    return {};
 }
 
 bool Fields::isMissing(const char *key) const
 {
+    if (m_fromPage)
+        return pageText(key).isEmpty();
     const QJsonValue value = m_object.value(QLatin1StringView(key));
     return value.isUndefined() || value.isNull();
 }
 
 QJsonValue Fields::raw(const char *key) const
 {
+    if (m_fromPage) {
+        const QByteArrayView text = pageText(key);
+        return text.isEmpty() ? QJsonValue(QJsonValue::Undefined) : valueOf(text);
+    }
     const QJsonValue value = m_object.value(QLatin1StringView(key));
     return value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
 }
@@ -54,6 +87,14 @@ QString Fields::text(const char *key, const QString &fallback) const
 
 std::optional<QString> Fields::optionalText(const char *key) const
 {
+    if (m_fromPage) {
+        const QByteArrayView text = pageText(key);
+        if (text.isEmpty())
+            return std::nullopt;
+        if (text.front() != '"')
+            fail(key, "is not text");
+        return textOf(text);
+    }
     // One look-up per field: rows are read by the thousand.
     const QJsonValue value = raw(key);
     if (value.isUndefined())
@@ -152,9 +193,10 @@ std::optional<QStringList> Fields::lenientTexts(const char *key) const
 
 std::optional<QJsonValue> Fields::optionalValue(const char *key) const
 {
-    if (isMissing(key))
+    const QJsonValue value = raw(key);
+    if (value.isUndefined())
         return std::nullopt;
-    return m_object.value(QLatin1StringView(key));
+    return value;
 }
 
 } // namespace Json

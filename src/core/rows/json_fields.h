@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rows/json_page.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,6 +25,35 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+//! What a record is read from: a parsed JSON value, or a row of a Page read straight
+//! from a reply's bytes.
+class Source
+{
+public:
+    Source(const QJsonValue &value)
+        : m_value(value)
+    {
+    }
+    Source(const QJsonObject &object)
+        : m_value(object)
+    {
+    }
+    Source(std::span<const RawField> row)
+        : m_row(row)
+        , m_fromPage(true)
+    {
+    }
+
+    const QJsonValue &value() const { return m_value; }
+    std::span<const RawField> row() const { return m_row; }
+    bool fromPage() const { return m_fromPage; }
+
+private:
+    QJsonValue m_value;
+    std::span<const RawField> m_row;
+    bool m_fromPage = false;
+};
+
 //! True when the value is a JSON number holding a whole number that fits in 64 bits.
 bool isWholeNumber(const QJsonValue &value);
 
@@ -30,10 +61,10 @@ bool isWholeNumber(const QJsonValue &value);
 class Fields
 {
 public:
-    //! Throws DecodeError when \a value is not an object; \a what names the record in errors.
-    Fields(const QJsonValue &value, const char *what);
+    //! Throws DecodeError when \a source is not an object; \a what names the record in errors.
+    Fields(const Source &source, const char *what);
 
-    const QJsonObject &object() const { return m_object; }
+    QJsonObject object() const;
 
     //! Absent or null.
     bool isMissing(const char *key) const;
@@ -107,7 +138,15 @@ public:
     }
 
 private:
+    //! The JSON text under \a key in a row of a page; empty when absent or null.
+    QByteArrayView pageText(const char *key) const;
+
     QJsonObject m_object;
+    std::span<const RawField> m_row;
+    bool m_fromPage = false;
+    //! Where the next look-up in a page's row starts: rows mostly read their keys in the
+    //! order the server sends them, so most look-ups take one comparison.
+    mutable size_t m_next = 0;
     const char *m_what;
 };
 

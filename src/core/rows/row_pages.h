@@ -18,19 +18,38 @@
 //! Decoding the rows of read replies into row types.
 namespace RowPages {
 
-//! Replies from this size on are parsed and decoded on a pool thread.
-constexpr qsizetype workerBytes = 64 * 1024;
+//! Replies from this size on are decoded on a pool thread. A smaller one decodes in a
+//! millisecond or two, less than handing it to a pool thread and back costs on a busy
+//! machine, where each side waits for a core to run on.
+constexpr qsizetype workerBytes = 512 * 1024;
 
-//! The rows of \a response parsed and decoded with T::fromJson, straight from the page's
-//! document. A reply of workerBytes or more is decoded on a pool thread, so the calling
-//! thread stays free meanwhile; the rows always come back on the calling thread. Throws
+//! The rows of \a response decoded with T::fromJson on the calling thread. A row type whose
+//! fromJson takes a Json::Source reads each row straight from the reply's bytes; a reply
+//! the page reader leaves alone, and every other row type, goes through QJsonDocument.
+template<typename T>
+QList<T> decodeHere(const Hosted::Response &response)
+{
+    if constexpr (requires(const Json::Source &source) { T::fromJson(source); }) {
+        if (const std::optional<Json::Page> page = Json::Page::read(response.body)) {
+            QList<T> rows;
+            rows.reserve(page->size());
+            for (qsizetype index = 0; index < page->size(); ++index)
+                rows.append(T::fromJson(Json::Source(page->row(index))));
+            return rows;
+        }
+    }
+    return Json::decodeList<T>(Hosted::rowsOf(response));
+}
+
+//! The rows of \a response decoded by decodeHere(). A reply of workerBytes or more is
+//! decoded on a pool thread, so the calling thread stays free meanwhile; the rows always come back on the calling thread. Throws
 //! BackendError for a reply that is not a JSON list and Json::DecodeError for a row that
 //! fails. T::fromJson must be safe to call on any thread.
 template<typename T>
 QCoro::Task<QList<T>> decode(Hosted::Response response)
 {
     if (response.body.size() < workerBytes) {
-        QList<T> rows = Json::decodeList<T>(Hosted::rowsOf(response));
+        QList<T> rows = decodeHere<T>(response);
         co_return rows;
     }
 
@@ -47,7 +66,7 @@ QCoro::Task<QList<T>> decode(Hosted::Response response)
     QThreadPool::globalInstance()->start([promise, response = std::move(response)] {
         Page page;
         try {
-            page.rows = Json::decodeList<T>(Hosted::rowsOf(response));
+            page.rows = decodeHere<T>(response);
         } catch (...) {
             page.failure = std::current_exception();
         }

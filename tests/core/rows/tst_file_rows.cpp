@@ -113,7 +113,10 @@ void TestFileRows::fileRow()
 {
     QFETCH(QString, row);
     QFETCH(bool, decodes);
-    const std::optional<FileRow> file = Json::tryDecode<FileRow>(json(row.toUtf8().constData()));
+    std::optional<FileRow> file;
+    decodeBothWays<FileRow>(row.toUtf8(), file);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(file.has_value(), decodes);
     if (decodes) {
         QCOMPARE(file->id, QStringLiteral("f1"));
@@ -125,8 +128,12 @@ void TestFileRows::fileRow()
 
 void TestFileRows::bodyString()
 {
-    const FileRow file = FileRow::fromJson(json(R"({"id":"f","name":"n","type":"file",
-        "body":{"blobKey":"p/blob-1/a.png","text":3},"feeds":["x"]})"));
+    std::optional<FileRow> decoded;
+    decodeBothWays<FileRow>(R"({"id":"f","name":"n","type":"file",
+        "body":{"blobKey":"p/blob-1/a.png","text":3},"feeds":["x"],"story":{"key":"S-1","points":"3"}})", decoded);
+    QVERIFY(decoded);
+    const FileRow &file = *decoded;
+    QCOMPARE(file.story->points, 3);
     QCOMPARE(file.bodyString(QStringLiteral("blobKey")), QStringLiteral("p/blob-1/a.png"));
     QCOMPARE(file.bodyString(QStringLiteral("text")), std::nullopt);
     QCOMPARE(file.bodyString(QStringLiteral("absent")), std::nullopt);
@@ -152,7 +159,10 @@ void TestFileRows::version()
 {
     QFETCH(QString, row);
     QFETCH(bool, decodes);
-    const std::optional<Version> version = Json::tryDecode<Version>(json(row.toUtf8().constData()));
+    std::optional<Version> version;
+    decodeBothWays<Version>(row.toUtf8(), version);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(version.has_value(), decodes);
     if (decodes) {
         QCOMPARE(version->v, 2);

@@ -76,14 +76,14 @@ void TestRowPages::initTestCase()
     Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
     await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
 
-    // Three pages of files and of chat messages, each page large enough for a worker,
+    // Three pages of files and of chat messages, each chat page large enough for a worker,
     // inserted against the order the load asks for.
     QJsonArray files, chat;
     for (int i = 2499; i >= 0; --i) {
         const QString id = QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0'));
         files.append(QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", id + ".md"}, {"type", "file"}, {"kind", "markdown"}});
         chat.append(QJsonObject{{"project_id", m_projectId}, {"id", QStringLiteral("m-%1").arg(i)}, {"owner_id", m_userId},
-                                {"role", "user"}, {"text", QStringLiteral("Message %1 of the chat, long enough to fill a page.").arg(i)},
+                                {"role", "user"}, {"text", QStringLiteral("Message %1 of the chat, long enough to fill a page. ").arg(i).repeated(8)},
                                 {"at", QDateTime::fromSecsSinceEpoch(1'770'000'000 + i).toUTC().toString(Qt::ISODate)}});
     }
     m_server->insertRows(QStringLiteral("files"), files);
@@ -105,7 +105,7 @@ void TestRowPages::decodesInOrder_data()
 
     QTest::newRow("empty reply") << 0 << false;
     QTest::newRow("small page on the calling thread") << 10 << false;
-    QTest::newRow("large page on a worker") << 2000 << true;
+    QTest::newRow("large page on a worker") << 6000 << true;
 }
 
 void TestRowPages::decodesInOrder()
@@ -129,10 +129,10 @@ void TestRowPages::failuresReachTheCaller_data()
     QTest::addColumn<bool>("badRow");
 
     QTest::newRow("bad row in a small page") << replyBody(10, 7) << true;
-    QTest::newRow("bad row in a large page") << replyBody(2000, 1999) << true;
+    QTest::newRow("bad row in a large page") << replyBody(6000, 5999) << true;
     QTest::newRow("not JSON") << QByteArray("[{\"n\":1}") << false;
     QTest::newRow("an object, not a list") << QByteArray("{\"n\":1}") << false;
-    QTest::newRow("large reply cut short") << replyBody(2000).chopped(1) << false;
+    QTest::newRow("large reply cut short") << replyBody(6000).chopped(1) << false;
 }
 
 void TestRowPages::failuresReachTheCaller()
