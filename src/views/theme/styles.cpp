@@ -7,8 +7,6 @@
 
 using Color::Token;
 
-namespace {
-
 // Sizes are device-independent pixels; halves round up.
 QFont systemFont(qreal pixelSize, QFont::Weight weight)
 {
@@ -18,13 +16,15 @@ QFont systemFont(qreal pixelSize, QFont::Weight weight)
     return font;
 }
 
-QFont monospaced(qreal pixelSize, qreal letterSpacing = 0)
+QFont monospaced(qreal pixelSize, qreal letterSpacing)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(qRound(pixelSize));
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
 }
+
+namespace {
 
 //! The system font at a size that may hold a fraction, with tracking.
 QFont textFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
@@ -139,6 +139,8 @@ PushButtonStyle limeButton(const Tokens &c, bool small)
     return style;
 }
 
+} // namespace
+
 PushButtonStyle quietButton(const Tokens &c)
 {
     PushButtonStyle style;
@@ -156,6 +158,8 @@ PushButtonStyle quietButton(const Tokens &c)
     style.pressedOpacity = 1;
     return style;
 }
+
+namespace {
 
 FieldStyle field(const Tokens &c, bool multiLine)
 {
