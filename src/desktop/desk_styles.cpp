@@ -1,18 +1,6 @@
 #include "desktop/desk_styles.h"
 
-#include <QGuiApplication>
-
-namespace {
-
-QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-} // namespace
+#include "views/theme/styles.h"
 
 DeskStyles DeskStyles::build(Appearance appearance)
 {

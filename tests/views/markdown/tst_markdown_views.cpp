@@ -1,3 +1,4 @@
+#include "views/controls/push_button.h"
 #include "views/markdown/block_view.h"
 #include "views/markdown/design_card.h"
 #include "views/markdown/inline.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void blocks();
     void table();
     void tableScrolls();
+    void designCard_data();
     void designCard();
 
 private:
@@ -296,13 +298,33 @@ void TestMarkdownViews::tableScrolls()
     QVERIFY(!view.scroller()->more());
 }
 
+void TestMarkdownViews::designCard_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("labelled link, query and fragment kept")
+        << "[mock](https://www.figma.com/file/abc?node-id=1#f)" << "https://www.figma.com/file/abc?node-id=1#f" << true;
+    QTest::newRow("in a list item") << "- https://figma.com/design/x" << "https://figma.com/design/x" << true;
+    QTest::newRow("not a web address: shown, never opened") << "<ftp://figma.com/file/x>" << "ftp://figma.com/file/x"
+                                                            << false;
+}
+
 void TestMarkdownViews::designCard()
 {
-    const Parsed parsed(QStringLiteral("[mock](https://www.figma.com/file/abc?node-id=1#f)"));
+    QFETCH(QString, markdown);
+    QFETCH(QString, url);
+    QFETCH(bool, opens);
+    const Parsed parsed(markdown);
     const BlockView view(parsed.first(), DocScale::doc, m_styles);
-    auto *card = qobject_cast<DesignCard *>(view.content());
+    auto *card = view.findChild<DesignCard *>();
     QVERIFY(card);
-    QCOMPARE(card->url(), QUrl(QStringLiteral("https://www.figma.com/file/abc?node-id=1#f")));
+    QCOMPARE(card->url(), QUrl(url));
+    auto *open = card->findChild<PushButton *>();
+    QVERIFY(open);
+    QCOMPARE(open->text(), QStringLiteral("Open in Figma"));
+    QCOMPARE(open->isEnabled(), opens);
 }
 
 int main(int argc, char *argv[])
