@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -36,7 +37,8 @@ QString block(int i)
     default:
         return QStringLiteral("Paragraph %1 holds *emphasis*, **strong text**, a [link](https://example.org/%1), "
                               "`inline code` and plain words to fill the line up to a realistic length for a "
-                              "document written by a team, about two lines on screen.\n")
+                              "document written by a team, about two lines on screen. A second sentence follows, as "
+                              "paragraphs in specifications often hold more than one thought, with a closing remark or two.\n")
             .arg(i);
     }
 }
@@ -49,17 +51,26 @@ QString documentText(int blocks)
     return text;
 }
 
-double median(std::function<void()> run)
+double timed(const std::function<void()> &run)
 {
-    QList<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double median(const std::function<void()> &run)
+{
+    QList<double> times;
+    for (int r = 0; r < rounds; ++r)
+        times.append(timed(run));
+    return median(times);
 }
 
 } // namespace
@@ -80,16 +91,33 @@ int main(int argc, char *argv[])
         << " ms\n";
 
     const MarkdownStyles styles = MarkdownStyles::build(Appearance::light);
+    // Views are taken down outside the timing, once the events they posted were
+    // delivered, as in a running application.
+    std::unique_ptr<MarkdownView> view;
+    const auto takeDown = [&] {
+        QCoreApplication::sendPostedEvents();
+        view.reset();
+    };
     for (const int blocks : {50, 500}) {
         const QString part = documentText(blocks);
-        out << "MarkdownView of " << blocks << " blocks, built, laid out at 800 px and painted: "
-            << median([&] {
-                   MarkdownView view(part, DocScale::doc, styles);
-                   view.resize(800, view.heightForWidth(800));
-                   QPixmap canvas(800, 1000);
-                   view.render(&canvas);
-               })
-            << " ms\n";
+        QList<double> built;
+        QList<double> shown;
+        for (int r = 0; r < rounds; ++r) {
+            built.append(timed([&] { view = std::make_unique<MarkdownView>(part, DocScale::doc, styles); }));
+            takeDown();
+            shown.append(timed([&] {
+                view = std::make_unique<MarkdownView>(part, DocScale::doc, styles);
+                QCoreApplication::sendPostedEvents();
+                view->resize(800, view->heightForWidth(800));
+                // The first screenful, as a window shows it.
+                QPixmap canvas(800, 1000);
+                view->render(&canvas, {}, QRegion(0, 0, 800, 1000));
+            }));
+            takeDown();
+        }
+        out << "MarkdownView of " << blocks << " blocks, built: " << median(built) << " ms\n";
+        out << "MarkdownView of " << blocks << " blocks, built, laid out at 800 px, first 1000 px painted: "
+            << median(shown) << " ms\n";
     }
     return 0;
 }
