@@ -64,6 +64,10 @@ I drafted **checkout.md** from the brief:
 - guest checkout
 - saved cards
 
+| Story | Points |
+|---|---|
+| CHK-12 | 3 |
+
 Want me to add the *edge cases* next?)";
 
 } // namespace
