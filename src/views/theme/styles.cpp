@@ -111,24 +111,6 @@ PushButtonStyle limeButton(const Tokens &c, bool small)
     return style;
 }
 
-PushButtonStyle quietButton(const Tokens &c)
-{
-    PushButtonStyle style;
-    style.label = c[Token::ink];
-    style.fill = c[Token::bg];
-    style.hover = c[Token::hover];
-    style.border = c[Token::lineStrong];
-    style.focusRing = c[Token::brandText];
-    style.font = Fonts::system(14, QFont::Medium);
-    style.paddingX = 14;
-    style.height = 34;
-    style.radius = 9;
-    style.borderWidth = 1;
-    style.focusWidth = 1;
-    style.pressedOpacity = 1;
-    return style;
-}
-
 FieldStyle field(const Tokens &c, bool multiLine)
 {
     FieldStyle style;
@@ -182,6 +164,24 @@ StoryCardStyle storyCardStyle(const Tokens &c)
 }
 
 } // namespace
+
+PushButtonStyle quietButton(const Tokens &c)
+{
+    PushButtonStyle style;
+    style.label = c[Token::ink];
+    style.fill = c[Token::bg];
+    style.hover = c[Token::hover];
+    style.border = c[Token::lineStrong];
+    style.focusRing = c[Token::brandText];
+    style.font = Fonts::system(14, QFont::Medium);
+    style.paddingX = 14;
+    style.height = 34;
+    style.radius = 9;
+    style.borderWidth = 1;
+    style.focusWidth = 1;
+    style.pressedOpacity = 1;
+    return style;
+}
 
 Styles Styles::build(Appearance appearance)
 {

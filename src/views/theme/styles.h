@@ -50,3 +50,6 @@ struct Styles
 
 //! A Fusion palette drawn from the tokens.
 QPalette paletteFor(const Tokens &tokens);
+
+//! The secondary button: an outline on the surface, the hover colour while hovered.
+PushButtonStyle quietButton(const Tokens &c);
