@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+struct BoardStyle;
+
+//! Paints a board card: key and points, the title on up to three lines, the note on
+//! up to two, then the epic and the owner; its outline darkens under the pointer.
+class BoardCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    BoardCardDelegate(const BoardStyle &style, QObject *parent = nullptr);
+
+    //! The width the cards are laid out for.
+    void setWidth(int width) { m_width = width; }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    struct Layout
+    {
+        QRect key;
+        QRect title;
+        QRect note;
+        QRect footer;
+        int height = 0;
+    };
+    Layout layout(const QModelIndex &index, int width) const;
+
+    const BoardStyle &m_style;
+    int m_width = 200;
+};
