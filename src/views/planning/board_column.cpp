@@ -31,7 +31,8 @@ BoardColumn::BoardColumn(const BoardStyle &style, int status, Drop drop, QWidget
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setLayoutMode(QListView::Batched);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // A drag takes the selected card: a press selects it; the cards draw no selection.
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
     m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setAcceptDrops(false);
