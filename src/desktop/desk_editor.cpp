@@ -8,6 +8,7 @@
 #include "desktop/desk_styles.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/page_skeleton.h"
+#include "views/planning/backlog_view.h"
 #include "views/planning/board_view.h"
 #include "views/theme/theme.h"
 
@@ -96,8 +97,13 @@ QWidget *DeskEditor::build(const Content &content)
     case Content::Kind::home:
         return placeholder(tr("Home"), tr("The project's role home stands here."));
     case Content::Kind::view:
-        if (content.text == QLatin1String("backlog"))
-            return placeholder(tr("Backlog"), tr("The backlog of stories and epics stands here."));
+        if (content.text == QLatin1String("backlog")) {
+            if (!m_desk.account())
+                return placeholder(tr("Backlog"), tr("The backlog of stories and epics stands here."));
+            auto *backlog = new BacklogView(m_desk.model(), *m_desk.account(), m_theme, this);
+            connect(backlog, &BacklogView::openRequested, &m_desk, &DeskState::open);
+            return backlog;
+        }
         if (content.text == QLatin1String("sprints"))
             return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
         if (content.text == QLatin1String("coding"))

@@ -1,21 +1,11 @@
 #include "views/planning/board_style.h"
 
-#include "core/planning/story_status.h"
-#include "views/stories/status_colors.h"
+#include "views/planning/planning_style_p.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
 
-namespace {
-
-QFont sized(QFont font, qreal pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-} // namespace
+using PlanningStyle::sized;
 
 BoardStyle BoardStyle::build(const Styles &styles)
 {
@@ -36,8 +26,7 @@ BoardStyle BoardStyle::build(const Styles &styles)
     s.card = c[Token::panel];
     s.cardLine = c[Token::line];
     s.cardHover = c[Token::lineStrong];
-    for (const StoryStatus::Value status : StoryStatus::allCases())
-        s.dots[status] = c[statusColor(StoryStatus(status).rawValue())];
+    s.dots = PlanningStyle::statusDots(c);
     s.title = sized(text, 22, QFont::DemiBold);
     s.title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     s.hint = sized(text, 13);
