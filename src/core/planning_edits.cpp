@@ -1,5 +1,6 @@
 // Sprints and releases: the planning records in the project's facts.
 #include "core/backend/backend.h"
+#include "core/edits/facts_writes.h"
 #include "core/text/days.h"
 #include "core/text/numbers_p.h"
 #include "core/planning/planning.h"
@@ -108,13 +109,13 @@ QStringList storiesOfRelease(const ProjectModel::Files &files, const QString &na
 
 QCoro::Task<> ProjectModel::writeFacts(QJsonObject keys, QString line)
 {
-    changeFacts([&](QJsonObject &facts) {
-        for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
-            facts.insert(it.key(), it.value());
-    });
+    QJsonObject base;
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+        if (m_facts.contains(it.key()))
+            base.insert(it.key(), m_facts.value(it.key()));
+    }
     QPointer self(this);
-    const Query update = Query(QStringLiteral("projects")).update({{"facts", m_facts}}).eq(QStringLiteral("id"), m_project.id);
-    co_await Backend::db().execute(update);
+    co_await FactsWrites(*this).write(keys, base);
     if (self)
         log(line);
 }

@@ -368,7 +368,8 @@ private:
     QCoro::Task<> writeStoryRow(QString fileId, StoryMeta meta);
     //! writeStoryRow(), then the status line of the latest version when it is a draft.
     QCoro::Task<> writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people);
-    //! Sets \a keys in the facts, writes the whole object, then logs \a line.
+    //! Shows \a keys in the facts and writes them over the server's facts (FactsWrites), then
+    //! logs \a line.
     QCoro::Task<> writeFacts(QJsonObject keys, QString line);
     //! Waits for the earlier writes of the document \a fileId; the returned promise, once
     //! finished or destroyed, lets the next one go.
