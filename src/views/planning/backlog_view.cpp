@@ -129,8 +129,12 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &BacklogView::refresh);
     const auto later = [this] { m_refresh.start(); };
-    connect(&model, &ProjectModel::filesChanged, this, later);
-    connect(&model, &ProjectModel::versionsChanged, this, later);
+    const auto rederive = [this] {
+        m_derived = false;
+        m_refresh.start();
+    };
+    connect(&model, &ProjectModel::filesChanged, this, rederive);
+    connect(&model, &ProjectModel::versionsChanged, this, rederive);
     connect(&model, &ProjectModel::factsChanged, this, later);
     connect(&account, &Account::peopleChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, [this] {
@@ -195,9 +199,13 @@ int BacklogView::contentWidth() const
 
 void BacklogView::refresh()
 {
-    const Planning::Files &files = m_model.files();
-    const QList<StoryRow> stories = Planning::stories(files, m_model.versions());
-    const QList<EpicRow> epics = Planning::epics(files, m_model.versions());
+    if (!m_derived) {
+        m_stories = Planning::stories(m_model.files(), m_model.versions());
+        m_epics = Planning::epics(m_model.files(), m_model.versions());
+        m_derived = true;
+    }
+    const QList<StoryRow> &stories = m_stories;
+    const QList<EpicRow> &epics = m_epics;
     const QList<StoryRow> loose = BacklogFigures::loose(stories, epics);
     const std::optional<Member> member = m_model.project().member(m_model.meId());
     const bool editor = canEdit(member ? member->roles : QList<Role>{});

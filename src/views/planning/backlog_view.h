@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rows/planning_rows.h"
 #include "views/planning/backlog_style.h"
 
 #include <QList>
@@ -70,6 +71,11 @@ private:
 
     std::optional<QString> m_filter;
     QSet<QString> m_closed;
+    //! The stories and epics as last derived from the model; a search or a filter
+    //! reuses them, a change of the model derives them again.
+    QList<StoryRow> m_stories;
+    QList<EpicRow> m_epics;
+    bool m_derived = false;
 
     QScrollArea *m_scroll;
     QWidget *m_page;

@@ -57,7 +57,12 @@ BoardCardDelegate::Layout BoardCardDelegate::layout(const QModelIndex &index, in
 
 QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    return {m_width, layout(index, m_width).height + m_style.cardGap};
+    const StoryRow &story = cardAt(index).story;
+    const QString note = story.meta.note.value_or(QString());
+    Measured &measured = m_heights[story.id];
+    if (measured.width != m_width || measured.title != story.title || measured.note != note)
+        measured = {story.title, note, m_width, layout(index, m_width).height};
+    return {m_width, measured.height + m_style.cardGap};
 }
 
 void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

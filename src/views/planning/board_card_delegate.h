@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 struct BoardStyle;
@@ -29,6 +30,17 @@ private:
     };
     Layout layout(const QModelIndex &index, int width) const;
 
+    //! A card's height, kept while its title, note and width stay: a list lays out
+    //! every card again whenever one comes or goes.
+    struct Measured
+    {
+        QString title;
+        QString note;
+        int width = 0;
+        int height = 0;
+    };
+
     const BoardStyle &m_style;
     int m_width = 200;
+    mutable QHash<QString, Measured> m_heights;
 };
