@@ -47,15 +47,22 @@ QCoro::Task<> moveStatus(ProjectModel &model, QString fileId, QString key, QStri
 
 StoryTable::StoryTable(const BacklogStyle &style, const Styles &styles, ProjectModel &model, Account &account,
                        QWidget *parent)
-    : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account),
-      m_status(new StatusMenu(styles.statusPill, this))
+    : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account)
 {
-    m_status->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+StatusMenu *StoryTable::statusMenu()
+{
+    if (m_status)
+        return m_status;
+    m_status = new StatusMenu(m_styles.statusPill, this);
+    m_status->hide();
     connect(m_status, &StatusMenu::statusChosen, this, [this](const QString &id, const QString &status) {
         const QString key = m_model.files().value(id).story.value_or(StoryMeta{}).key;
         moveStatus(m_model, id, key, status, m_account.people(), this);
     });
+    return m_status;
 }
 
 void StoryTable::setRows(const QList<StoryRow> &rows, int width)
@@ -241,9 +248,10 @@ void StoryTable::chooseStatus(int row, const QPoint &at)
     const StoryRow &story = m_rows.at(row);
     if (!BoardFigures::mayMove(m_model.project().member(m_model.meId()), story.meta.owner, m_account.me()))
         return;
-    m_status->setStory(story.id, story.meta);
-    m_status->setLive(true);
-    m_status->menu()->popup(mapToGlobal(at));
+    StatusMenu *menu = statusMenu();
+    menu->setStory(story.id, story.meta);
+    menu->setLive(true);
+    menu->menu()->popup(mapToGlobal(at));
 }
 
 void StoryTable::mouseReleaseEvent(QMouseEvent *event)

@@ -32,7 +32,8 @@ public:
     //! Where the row's title and status are, for clicks.
     QRect titleRect(int row) const;
     QRect statusRect(int row) const;
-    StatusMenu *statusMenu() const { return m_status; }
+    //! The menu a status click opens, made on first use.
+    StatusMenu *statusMenu();
 
     QSize sizeHint() const override;
 
@@ -65,7 +66,7 @@ private:
     const Styles &m_styles;
     ProjectModel &m_model;
     Account &m_account;
-    StatusMenu *m_status;
+    StatusMenu *m_status = nullptr;
     QList<StoryRow> m_rows;
     int m_width = 1000;
 };
