@@ -4,6 +4,7 @@
 #include "storage/storage_service.h"
 #include "rest/values.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -43,6 +44,30 @@ const QHash<QString, QString> &readRules()
         {"workspace_billing", isWorkspaceMember},
     };
     return rules;
+}
+
+//! Why a planner's list of sprints can't be stored: a number twice, two running
+//! sprints, or one ending before it starts; none when it can.
+std::optional<QString> sprintsProblem(const QJsonValue &sprints)
+{
+    QSet<qint64> numbers;
+    int active = 0;
+    for (const QJsonValue &entry : sprints.toArray()) {
+        const QJsonObject sprint = entry.toObject();
+        const QJsonValue number = sprint.value("number");
+        if (number.isDouble()) {
+            if (numbers.contains(number.toInteger()))
+                return QStringLiteral("Two sprints can't have the same number.");
+            numbers.insert(number.toInteger());
+        }
+        if (sprint.value("state").toString() == QLatin1String("active") && ++active > 1)
+            return QStringLiteral("Only one sprint can run at a time.");
+        const QDate start = QDate::fromString(sprint.value("start").toString(), Qt::ISODate);
+        const QDate end = QDate::fromString(sprint.value("end").toString(), Qt::ISODate);
+        if (start.isValid() && end.isValid() && end < start)
+            return QStringLiteral("A sprint can't end before it starts.");
+    }
+    return std::nullopt;
 }
 
 // A plain condition on a stored row: who the caller must be for it.
@@ -665,6 +690,10 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             // Planners own sprints, sprint and releases; every other key keeps its stored value.
             QJsonObject facts = jsonObjectOf(old.value("facts"));
             const QJsonObject written = jsonObjectOf(updated.value("facts"));
+            const QJsonValue sprints = written.value("sprints");
+            const std::optional<QString> problem = sprints == facts.value("sprints") ? std::nullopt : sprintsProblem(sprints);
+            if (problem)
+                refuse(caller, *problem);
             for (const char *key : {"sprints", "sprint", "releases"}) {
                 if (written.contains(QLatin1String(key)))
                     facts.insert(QLatin1String(key), written.value(QLatin1String(key)));

@@ -8,6 +8,8 @@
 #include "desktop/desk_styles.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/page_skeleton.h"
+#include "views/planning/backlog_view.h"
+#include "views/planning/board_view.h"
 #include "views/theme/theme.h"
 
 #include <QLabel>
@@ -95,8 +97,13 @@ QWidget *DeskEditor::build(const Content &content)
     case Content::Kind::home:
         return placeholder(tr("Home"), tr("The project's role home stands here."));
     case Content::Kind::view:
-        if (content.text == QLatin1String("backlog"))
-            return placeholder(tr("Backlog"), tr("The backlog of stories and epics stands here."));
+        if (content.text == QLatin1String("backlog")) {
+            if (!m_desk.account())
+                return placeholder(tr("Backlog"), tr("The backlog of stories and epics stands here."));
+            auto *backlog = new BacklogView(m_desk.model(), *m_desk.account(), m_theme, this);
+            connect(backlog, &BacklogView::openRequested, &m_desk, &DeskState::open);
+            return backlog;
+        }
         if (content.text == QLatin1String("sprints"))
             return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
         if (content.text == QLatin1String("coding"))
@@ -108,8 +115,14 @@ QWidget *DeskEditor::build(const Content &content)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(new VersionBar(m_desk, m_styles, styles.limeSmall, content.text, page));
-        const QString name = m_desk.model().files().value(content.text).name;
-        column->addWidget(new PanePlaceholder(styles.state, name, tr("The file's page stands here."), page), 1);
+        const FileRow file = m_desk.model().files().value(content.text);
+        if (file.kind == QLatin1String("board") && m_desk.account()) {
+            auto *board = new BoardView(m_desk.model(), *m_desk.account(), m_theme, page);
+            connect(board, &BoardView::openRequested, &m_desk, &DeskState::open);
+            column->addWidget(board, 1);
+        } else {
+            column->addWidget(new PanePlaceholder(styles.state, file.name, tr("The file's page stands here."), page), 1);
+        }
         return page;
     }
     case Content::Kind::gone: {

@@ -2,6 +2,7 @@
 #include "core/edits/planning_edits.h"
 
 #include "core/backend/backend.h"
+#include "core/edits/facts_writes.h"
 #include "core/text/days.h"
 #include "core/edits/edit_text.h"
 #include "core/edits/record_edits.h"
@@ -114,14 +115,13 @@ PlanningEdits::PlanningEdits(ProjectModel &store) : QObject(&store), m_store(sto
 
 QCoro::Task<> PlanningEdits::writeFacts(QJsonObject keys, QString line)
 {
-    m_store.changeFacts([&](QJsonObject &facts) {
-        for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
-            facts.insert(it.key(), it.value());
-    });
+    QJsonObject base;
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+        if (m_store.facts().contains(it.key()))
+            base.insert(it.key(), m_store.facts().value(it.key()));
+    }
     QPointer self(this);
-    const Query update =
-        Query(QStringLiteral("projects")).update({{"facts", m_store.facts()}}).eq(QStringLiteral("id"), m_store.project().id);
-    co_await Backend::db().execute(update);
+    co_await FactsWrites(m_store).write(keys, base);
     if (self)
         m_store.edits<RecordEdits>().log(line);
 }

@@ -201,6 +201,17 @@ void TestAccessRules::refusedWrites_data()
         << R"({"name":")" + QString(61, u'n') + R"("})" << "A project name has 1 to 60 characters."
         << "SELECT name FROM projects WHERE id = '$P'" << "Shop";
 
+    const QString storedFacts = "SELECT facts FROM projects WHERE id = '$P'";
+    QTest::newRow("two sprints with one number") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"facts":{"sprints":[{"number":1,"name":"A","state":"done"},{"number":1,"name":"B","state":"planned"}]}})"
+        << "Two sprints can't have the same number." << storedFacts << "{}";
+    QTest::newRow("two running sprints") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"facts":{"sprints":[{"number":1,"name":"A","state":"active"},{"number":2,"name":"B","state":"active"}]}})"
+        << "Only one sprint can run at a time." << storedFacts << "{}";
+    QTest::newRow("a sprint ending before it starts") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"facts":{"sprints":[{"number":1,"name":"A","state":"planned","start":"2026-03-10","end":"2026-03-09"}]}})"
+        << "A sprint can't end before it starts." << storedFacts << "{}";
+
     const QString dev2Memberships = "SELECT count(*) FROM project_members WHERE user_id = '$dev2$'";
     QTest::newRow("admin removes a project's one admin from the workspace") << "po" << QByteArray("DELETE")
         << "workspace_members?workspace_id=eq.$W&user_id=eq.$dev2$" << "" << "\"Solo\" needs another admin first." << dev2Memberships << "2";
@@ -270,6 +281,10 @@ void TestAccessRules::acceptedWrites_data()
     QTest::newRow("project name of 60 characters with emoji") << "dev" << QByteArray("PATCH") << "projects?id=eq.$P"
         << R"({"name":")" + QString(59, u'n') + QStringLiteral("\U0001F44D\U0001F3FD") + R"("})"
         << "SELECT length(name) FROM projects WHERE id = '$P'" << "61";
+    QTest::newRow("sprints: one running, one planned, a one-day sprint") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"facts":{"sprints":[{"number":1,"name":"A","state":"active","start":"2026-03-02","end":"2026-03-13"},)"
+           R"({"number":2,"name":"B","state":"planned","start":"2026-03-16","end":"2026-03-16"}]}})"
+        << "SELECT json_array_length(facts, '$.sprints') FROM projects WHERE id = '$P'" << "2";
     QTest::newRow("member added with repeated roles") << "dev2" << QByteArray("POST") << "project_members"
         << R"({"project_id":"$S","user_id":"$stakeholder$","roles":["qa","developer","qa"],"is_admin":false})"
         << "SELECT roles FROM project_members WHERE project_id = '$S' AND user_id = '$stakeholder$'" << R"(["developer","qa"])";

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/rows/planning_rows.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class Account;
+class ProjectModel;
+class StoryTable;
+struct BacklogStyle;
+struct Styles;
+
+//! A card of the backlog: an epic with its header (chevron, key and title, status,
+//! progress, summary, add button) over the table of its stories that pass the
+//! filter, or the dashed card of stories under no epic.
+class BacklogCard : public QWidget
+{
+    Q_OBJECT
+public:
+    BacklogCard(const BacklogStyle &style, const Styles &styles, ProjectModel &model, Account &account,
+                QWidget *parent = nullptr);
+
+    //! An epic's card; \a rows are its stories that pass the filter.
+    void setEpic(const EpicRow &epic, const QList<StoryRow> &rows, bool open, bool filtering, bool canEdit, int width);
+    //! The card of \a looseCount stories under no epic; \a rows pass the filter.
+    void setLoose(qsizetype looseCount, const QList<StoryRow> &rows, bool open, int width);
+
+    bool isLoose() const { return !m_epic; }
+    bool isDimmed() const { return m_dimmed; }
+    //! The message under the header of an open card without rows; empty otherwise.
+    QString message() const;
+    QString summary() const;
+    StoryTable *table() const { return m_table; }
+
+    //! Where the header's controls are, for clicks.
+    QRect chevronRect() const;
+    QRect titleRect() const;
+    QRect addRect() const;
+
+Q_SIGNALS:
+    void toggleRequested();
+    void openRequested(const QString &fileId);
+    void addRequested(const QString &epicKey);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void place(const QList<StoryRow> &rows, bool open, int width);
+    int headerHeight() const;
+
+    const BacklogStyle &m_style;
+    const Styles &m_styles;
+    StoryTable *m_table;
+    std::optional<EpicRow> m_epic;
+    qsizetype m_looseCount = 0;
+    bool m_open = true;
+    bool m_dimmed = false;
+    bool m_canEdit = false;
+    bool m_noMatch = false;
+    int m_width = 1000;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <array>
+
+struct Styles;
+
+//! The look of the backlog page, its cards and story tables.
+struct BacklogStyle
+{
+    QColor background; // bg
+    QColor ink;
+    QColor muted;
+    QColor note;       // stAmber
+    QColor failure;    // stRed
+    QColor panel;
+    QColor line;
+    QColor lineStrong;
+    QColor active;
+    QColor addOutline;  // brandText at 50 %
+    QColor shaping;     // stViolet
+    std::array<QColor, 5> dots; // by status, in StoryStatus order
+    QFont title;        // 22, semibold
+    QFont hint;         // 13
+    QFont chip;         // 12
+    QFont search;       // 12.5
+    QFont key;          // monospaced 12
+    QFont epicTitle;    // 14.5, semibold
+    QFont rowTitle;     // 13
+    QFont small;        // 12
+    QFont message;      // 12.5
+    QFont add;          // 14
+    int margin = 28;
+    int maxWidth = 1080;
+    int spacing = 16;
+    int rowHeight = 34;
+    int compactRowHeight = 56;
+
+    static BacklogStyle build(const Styles &styles);
+};

@@ -1,0 +1,41 @@
+#include "views/planning/board_style.h"
+
+#include "views/planning/planning_style_p.h"
+#include "views/theme/styles.h"
+
+using Color::Token;
+
+using PlanningStyle::sized;
+
+BoardStyle BoardStyle::build(const Styles &styles)
+{
+    const Tokens &c = styles.colors;
+    const QFont text = styles.storyLine.titleFont;
+    const QFont mono = styles.storyLine.keyFont;
+    BoardStyle s;
+    s.background = c[Token::bg];
+    s.ink = c[Token::ink];
+    s.muted = c[Token::muted];
+    s.note = c[Token::stAmber];
+    s.failure = c[Token::stRed];
+    s.column = c[Token::side];
+    s.columnLine = c[Token::line];
+    s.dropColumn = c[Token::brandSoft];
+    s.dropLine = c[Token::brandText];
+    s.dropLine.setAlphaF(0.5);
+    s.card = c[Token::panel];
+    s.cardLine = c[Token::line];
+    s.cardHover = c[Token::lineStrong];
+    s.dots = PlanningStyle::statusDots(c);
+    s.title = sized(text, 22, QFont::DemiBold);
+    s.title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    s.hint = sized(text, 13);
+    s.columnTitle = sized(text, 13, QFont::DemiBold);
+    s.count = sized(text, 12);
+    s.columnPoints = sized(text, 11.5);
+    s.key = sized(mono, 11.5);
+    s.cardTitle = sized(text, 13, QFont::Medium);
+    s.small = sized(text, 11.5);
+    s.epic = sized(text, 11);
+    return s;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <array>
+
+struct Styles;
+
+//! The board's look, from the theme's tokens and fonts.
+struct BoardStyle
+{
+    QColor background; // bg
+    QColor ink;
+    QColor muted;
+    QColor note;       // stAmber
+    QColor failure;    // stRed
+    QColor column;     // side
+    QColor columnLine; // line
+    QColor dropColumn; // brandSoft
+    QColor dropLine;   // brandText at 50 %
+    QColor card;       // panel
+    QColor cardLine;   // line
+    QColor cardHover;  // lineStrong
+    std::array<QColor, 5> dots; // by status, in StoryStatus order
+    QFont title;       // 22, semibold
+    QFont hint;        // 13
+    QFont columnTitle; // 13, semibold
+    QFont count;       // 12
+    QFont columnPoints; // 11.5
+    QFont key;         // monospaced 11.5
+    QFont cardTitle;   // 13, medium
+    QFont small;       // 11.5
+    QFont epic;        // 11
+    int margin = 28;
+    int spacing = 16;
+    int columnSpacing = 12;
+    int columnPadding = 10;
+    int columnMinHeight = 420;
+    int emptyDropHeight = 60;
+    int cardPadding = 10;
+    int cardSpacing = 8;
+    int cardGap = 8;
+    int dot = 7;
+
+    static BoardStyle build(const Styles &styles);
+};

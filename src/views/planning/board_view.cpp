@@ -1,0 +1,183 @@
+#include "views/planning/board_view.h"
+
+#include "core/account/account.h"
+#include "core/backend/error_text.h"
+#include "core/edits/story_moves.h"
+#include "core/planning/backlog_figures.h"
+#include "core/planning/board_figures.h"
+#include "core/planning/planning.h"
+#include "core/planning/story_status.h"
+#include "core/project/project_model.h"
+#include "views/planning/board_column.h"
+#include "views/planning/board_column_model.h"
+#include "views/theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHash<QString, Person> people,
+                        QPointer<QLabel> failure)
+{
+    const QString key = model.files().value(fileId).story.value_or(StoryMeta{}).key;
+    QString sentence;
+    try {
+        co_await StoryMoves(model).move(fileId, status, people);
+        co_return;
+    } catch (const std::exception &error) {
+        sentence = BoardFigures::moveFailed(key, errorMessage(error));
+    }
+    if (failure) {
+        failure->setText(sentence);
+        failure->show();
+    }
+}
+
+} // namespace
+
+BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
+    : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
+      m_title(new QLabel(this)), m_hint(new QLabel(this)), m_failure(new QLabel(this)), m_scroll(new QScrollArea(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
+    column->setSpacing(m_style.spacing);
+    auto *heading = new QVBoxLayout;
+    heading->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    heading->setSpacing(4);
+    heading->addWidget(m_title);
+    heading->addWidget(m_hint);
+    heading->addWidget(m_failure);
+    m_hint->setWordWrap(true);
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addLayout(heading);
+
+    auto *row = new QWidget;
+    auto *columns = new QHBoxLayout(row);
+    columns->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
+    columns->setSpacing(m_style.columnSpacing);
+    columns->setAlignment(Qt::AlignLeft);
+    for (const StoryStatus::Value value : StoryStatus::allCases()) {
+        const QString raw = StoryStatus(value).rawValue();
+        auto *board = new BoardColumn(m_style, value, [this, raw](const QStringList &texts) { return drop(texts, raw); }, row);
+        connect(board, &BoardColumn::openRequested, this, &BoardView::openRequested);
+        columns->addWidget(board);
+        m_columns.append(board);
+    }
+    m_scroll->setWidget(row);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    column->addWidget(m_scroll, 1);
+
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    connect(&m_refresh, &QTimer::timeout, this, &BoardView::refresh);
+    const auto later = [this] { m_refresh.start(); };
+    connect(&model, &ProjectModel::filesChanged, this, later);
+    connect(&model, &ProjectModel::versionsChanged, this, later);
+    connect(&model, &ProjectModel::factsChanged, this, later);
+    connect(&account, &Account::peopleChanged, this, later);
+    connect(&theme, &Theme::appearanceChanged, this, [this] {
+        m_style = BoardStyle::build(m_theme.styles());
+        dress();
+    });
+    dress();
+    refresh();
+}
+
+QString BoardView::title() const
+{
+    return m_title->text();
+}
+
+QString BoardView::hint() const
+{
+    return m_hint->text();
+}
+
+QString BoardView::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void BoardView::dress()
+{
+    const auto paint = [](QLabel *label, const QFont &font, const QColor &color) {
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    };
+    paint(m_title, m_style.title, m_style.ink);
+    paint(m_hint, m_style.hint, m_style.muted);
+    paint(m_failure, m_style.hint, m_style.failure);
+    for (BoardColumn *column : std::as_const(m_columns))
+        column->update();
+    update();
+}
+
+void BoardView::refresh()
+{
+    const std::optional<ActiveSprint> running = m_model.fact<ActiveSprint>(QStringLiteral("sprint"));
+    const std::optional<qint64> sprint = running ? std::optional(running->number) : std::nullopt;
+    const QList<StoryRow> shown = Planning::stories(m_model.files(), m_model.versions(), sprint);
+    m_title->setText(BoardFigures::title(running));
+    m_hint->setText(BoardFigures::hint(shown, running));
+
+    const QHash<QString, QString> epics = BoardFigures::epicTitles(Planning::epics(m_model.files(), m_model.versions()));
+    const QHash<QString, Person> people = m_account.people();
+    QList<QList<BoardCardData>> cards(m_columns.size());
+    for (const StoryRow &story : shown) {
+        const std::optional<StoryStatus> status = StoryStatus::fromRawValue(story.meta.status);
+        if (!status)
+            continue;
+        BoardCardData card{story, {}, {}};
+        if (story.meta.epic)
+            card.epic = epics.value(story.meta.epic->toLower());
+        if (!story.meta.owner.isEmpty())
+            card.owner = BacklogFigures::ownerLabel(m_model.ownerName(story.meta.owner, people));
+        cards[qsizetype(status->value())].append(std::move(card));
+    }
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->model()->setCards(cards[i]);
+}
+
+bool BoardView::drop(const QStringList &texts, const QString &status)
+{
+    const std::optional<QString> id = BoardFigures::droppedStory(texts, m_model.files());
+    if (!id)
+        return false;
+    const QString owner = m_model.files().value(*id).story->owner;
+    if (!BoardFigures::mayMove(m_model.project().member(m_model.meId()), owner, m_account.me()))
+        return false;
+    m_failure->hide();
+    moveStory(m_model, *id, status, m_account.people(), m_failure);
+    return true;
+}
+
+void BoardView::layOutColumns()
+{
+    const int width = qRound(BoardFigures::columnWidth(this->width()));
+    for (BoardColumn *column : std::as_const(m_columns))
+        column->setFixedWidth(width);
+}
+
+void BoardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOutColumns();
+}
+
+void BoardView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_style.background);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "views/planning/board_style.h"
+
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+class Account;
+class BoardColumn;
+class ProjectModel;
+class QLabel;
+class QScrollArea;
+class Theme;
+
+//! The kanban board: one column per story status with a card for every story of the
+//! running sprint, or of the project when none runs. Dragging a card into another
+//! column asks to move the story; a move that fails goes back and says why.
+class BoardView : public QWidget
+{
+    Q_OBJECT
+public:
+    BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent = nullptr);
+
+    QString title() const;
+    QString hint() const;
+    //! The sentence about the last failed move; empty when there is none.
+    QString failure() const;
+    //! The columns in status order: ready, in progress, blocked, in review, done.
+    const QList<BoardColumn *> &columns() const { return m_columns; }
+
+    //! The drop rule: whether \a texts dropped on the column of \a status are taken;
+    //! a taken drop starts the move.
+    bool drop(const QStringList &texts, const QString &status);
+
+Q_SIGNALS:
+    void openRequested(const QString &fileId);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void dress();
+    void layOutColumns();
+
+    ProjectModel &m_model;
+    Account &m_account;
+    Theme &m_theme;
+    BoardStyle m_style;
+    QLabel *m_title;
+    QLabel *m_hint;
+    QLabel *m_failure;
+    QScrollArea *m_scroll;
+    QList<BoardColumn *> m_columns;
+    //! Recomputes once per event-loop turn after the model changed.
+    QTimer m_refresh;
+};
