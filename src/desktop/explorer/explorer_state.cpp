@@ -13,8 +13,6 @@
 #include <QSaveFile>
 #include <QTimer>
 
-#include <QCoro/QCoroTimer>
-
 #include <algorithm>
 #include <exception>
 #include <iterator>
@@ -414,14 +412,12 @@ QCoro::Task<> ExplorerState::doRemove(QString id)
     const quint64 token = ++self->m_deletions;
     self->m_deleted = Deletion{std::move(record), token};
     Q_EMIT self->deletedChanged();
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(self->m_toastTime);
-    co_await timer;
-    if (self && self->m_deleted && self->m_deleted->token == token) {
-        self->m_deleted.reset();
-        Q_EMIT self->deletedChanged();
-    }
+    QTimer::singleShot(self->m_toastTime, self, [self, token] {
+        if (self->m_deleted && self->m_deleted->token == token) {
+            self->m_deleted.reset();
+            Q_EMIT self->deletedChanged();
+        }
+    });
 }
 
 void ExplorerState::undo()

@@ -44,6 +44,7 @@ FolderId ExplorerView::folderAt(const QPoint &pos) const
 
 void ExplorerView::mousePressEvent(QMouseEvent *event)
 {
+    m_doubled = false;
     if (event->button() == Qt::LeftButton) {
         m_pressKey = keyAt(event->position().toPoint());
         m_pressPos = event->position().toPoint();
