@@ -1,12 +1,23 @@
-// The explorer's rules without a window: badges, what a read-only member does not see,
-// folding of long levels, the folder the header acts on, the name field's preselection
-// and the menus offered to each member.
+// The explorer's rules without a project on a server: badges, what a read-only member
+// does not see, folding of long levels, the folder the header acts on, the name field's
+// preselection, the menus offered to each member, the list model's narrow changes and
+// the timeline's rows.
 
 #include "core/account/router.h"
 #include "core/project/project_model.h"
 #include "core/project/tree_mark.h"
 #include "desktop/desk_state.h"
+#include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_state.h"
+#include "desktop/explorer/explorer_style.h"
+#include "desktop/explorer/timeline.h"
+#include "desktop/explorer/timeline_model.h"
+#include "views/theme/styles.h"
+
+#include <QAbstractItemModelTester>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -121,6 +132,12 @@ private Q_SLOTS:
     void changedFoldersCarryTheDot();
     void menus_data();
     void menus();
+    void listChangesNarrowly();
+    void timelineRows_data();
+    void timelineRows();
+    void timelineHeight_data();
+    void timelineHeight();
+    void timelineNoteRoom();
 };
 
 void TestExplorerState::marks_data()
@@ -409,6 +426,145 @@ void TestExplorerState::menus()
         desk.state->removeSelected();
         QVERIFY(desk.model->files().contains(node));
     }
+}
+
+void TestExplorerState::listChangesNarrowly()
+{
+    QList<FileRow> rows{folder("docs", "docs"), row("a", "a.md", "docs"), row("b", "b.md", "docs"), row("c", "c.md")};
+    Desk desk({Role::developer}, rows, {{"a", versionsOf("a", {"approved"})}});
+    desk.desk->setExpanded({"docs"});
+    ExplorerModel list(*desk.state);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto keys = [&list] {
+        QStringList keys;
+        for (const ExplorerLine &line : list.rows())
+            keys.append(line.key);
+        return keys;
+    };
+    QCOMPARE(keys(), (QStringList{"root", "n:docs", "n:a", "n:b", "n:c"}));
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    const auto counts = [&] {
+        const QList<qsizetype> counts{inserted.size(), removed.size(), changed.size(), reset.size()};
+        inserted.clear();
+        removed.clear();
+        changed.clear();
+        return counts;
+    };
+
+    // A draft of a.md: its row and its folder's (the dot), nothing else.
+    desk.model->changeVersions({"a"}, [](ProjectModel::Versions &versions) {
+        versions["a"].append(version("a", 2, "draft"));
+    });
+    QCOMPARE(counts(), (QList<qsizetype>{0, 0, 1, 0}));
+    QVERIFY(list.line(1).changed && list.line(2).mark);
+
+    // A new file comes in at its place.
+    desk.model->changeFiles({"ab"}, [](ProjectModel::Files &files) { files.insert("ab", row("ab", "ab.md", "docs")); });
+    QCOMPARE(counts(), (QList<qsizetype>{1, 0, 0, 0}));
+    QCOMPARE(keys(), (QStringList{"root", "n:docs", "n:a", "n:ab", "n:b", "n:c"}));
+
+    // A rename that moves a row: out and back in at its new place, and no more.
+    desk.model->changeFiles({"a"}, [](ProjectModel::Files &files) { files["a"].name = QStringLiteral("z.md"); });
+    QCOMPARE(counts(), (QList<qsizetype>{1, 1, 0, 0}));
+    QCOMPARE(keys(), (QStringList{"root", "n:docs", "n:ab", "n:b", "n:a", "n:c"}));
+
+    // Closing the folder takes its rows out in one run and turns its chevron; the
+    // selection changes one row.
+    desk.desk->setExpanded({});
+    QCOMPARE(counts(), (QList<qsizetype>{0, 1, 1, 0}));
+    desk.state->setSelected(QStringLiteral("c"));
+    QCOMPARE(counts(), (QList<qsizetype>{0, 0, 1, 0}));
+    QCOMPARE(keys(), (QStringList{"root", "n:docs", "n:c"}));
+    QCOMPARE(reset.size(), 0);
+}
+
+void TestExplorerState::timelineRows_data()
+{
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<int>("shown"); // 0: no entry
+    QTest::addColumn<QStringList>("rows"); // label, mark, shown
+
+    QTest::newRow("one draft") << QStringList{"draft"} << 0 << QStringList{"v1 draft|draft|shown"};
+    QTest::newRow("two approved, a draft")
+        << QStringList{"approved", "approved", "draft"} << 0
+        << QStringList{"v3 draft|draft|shown", "v2|approved|", "v1|other|"};
+    QTest::newRow("v1 chosen") << QStringList{"approved", "approved", "draft"} << 1
+                               << QStringList{"v3 draft|draft|", "v2|approved|", "v1|other|shown"};
+    QTest::newRow("a missing version chosen") << QStringList{"approved", "draft"} << 9
+                                              << QStringList{"v2 draft|draft|", "v1|approved|"};
+    QTest::newRow("an unknown status counts as approved")
+        << QStringList{"approved", "odd"} << 0 << QStringList{"v2|approved|shown", "v1|other|"};
+}
+
+void TestExplorerState::timelineRows()
+{
+    QFETCH(QStringList, statuses);
+    QFETCH(int, shown);
+    QFETCH(QStringList, rows);
+
+    QList<Version> versions = versionsOf("f", statuses);
+    versions.first().date = QStringLiteral("2026-03-05");
+    versions.last().date = QStringLiteral("2026-03-09");
+    versions.last().note = QString();
+    versions.last().author = QStringLiteral("Ann");
+    const QList<TimelineRow> got = TimelineModel::rowsOf(versions, shown ? std::optional<qint64>(shown) : std::nullopt,
+                                                         QStringLiteral("2026-03-09"));
+    static const QHash<TimelineRow::Mark, QString> marks{{TimelineRow::Mark::draft, "draft"},
+                                                        {TimelineRow::Mark::approved, "approved"},
+                                                        {TimelineRow::Mark::other, "other"}};
+    QStringList texts;
+    for (const TimelineRow &row : got)
+        texts.append(row.label + u'|' + marks.value(row.mark) + u'|' + (row.shown ? "shown" : ""));
+    QCOMPARE(texts, rows);
+    QCOMPARE(got.first().day, "Today");
+    QCOMPARE(got.first().help, " \u00B7 Ann");
+    QCOMPARE(got.last().day, got.size() > 1 ? "Mar 5" : "Today");
+}
+
+void TestExplorerState::timelineHeight_data()
+{
+    QTest::addColumn<int>("versions");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("7") << 7 << 196 << false;
+    QTest::newRow("8") << 8 << 220 << true;
+}
+
+void TestExplorerState::timelineHeight()
+{
+    QFETCH(int, versions);
+    QFETCH(int, height);
+    QFETCH(bool, scrolls);
+
+    Desk desk({Role::developer}, {row("f", "f.md")}, {{"f", versionsOf("f", QStringList(versions, QStringLiteral("approved")))}});
+    const ExplorerStyle style = ExplorerStyle::build(Styles::build(Appearance::light));
+    Timeline timeline(*desk.desk, style);
+    QVERIFY(timeline.isHidden());
+    desk.desk->open(QStringLiteral("f"));
+    timeline.resize(270, 400);
+    timeline.show();
+    QCOMPARE(timeline.list()->height(), height);
+    QCoreApplication::processEvents();
+    QCOMPARE(timeline.list()->verticalScrollBar()->maximum() > 0, scrolls);
+
+    timeline.list()->viewport()->grab(); // lays the rows out
+    const QRect second = timeline.list()->visualRect(timeline.model().index(1));
+    QTest::mouseClick(timeline.list()->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(desk.desk->shown().value("f"), versions - 1);
+}
+
+void TestExplorerState::timelineNoteRoom()
+{
+    const ExplorerStyle style = ExplorerStyle::build(Styles::build(Appearance::light));
+    // The row's fixed parts: insets, mark, label and three gaps, then the day.
+    const int fixed = 2 * style.timelineInset + style.mark + style.labelWidth + 3 * style.timelineGap;
+    QCOMPARE(TimelineDelegate::noteWidth(style, fixed + 40 + 48, 40), 48);
+    QCOMPARE(TimelineDelegate::noteWidth(style, fixed + 40 + 47, 40), 0);
+    QCOMPARE(TimelineDelegate::noteWidth(style, 100, 40), 0);
 }
 
 QTEST_MAIN(TestExplorerState)

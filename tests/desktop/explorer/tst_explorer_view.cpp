@@ -141,6 +141,7 @@ private Q_SLOTS:
     void stakeholderSeesAReadOnlyPane();
     void download();
     void timelineShowsAVersion();
+    void tasksOutliveThePane();
     void pictures();
 
 private:
@@ -543,6 +544,27 @@ void TestExplorerView::timelineShowsAVersion()
         versions["brief"][1].status = QStringLiteral("approved");
     });
     QVERIFY(!o.list().line(o.list().rowOf("n:brief")).mark);
+}
+
+void TestExplorerView::tasksOutliveThePane()
+{
+    const Project project = newProject();
+    Open o = open(project, m_ann);
+    o.state().startCreate(QStringLiteral("folder"), std::nullopt);
+    o.state().setNewName(QStringLiteral("late"));
+    o.state().commitCreate();
+    o.state().remove(QStringLiteral("notes"));
+    const QString path = m_files.filePath("late.md");
+    o.state().download(QStringLiteral("plan"), path);
+    o.pane.reset();
+
+    // Each finishes its work; none touches the pane that went.
+    QTRY_VERIFY(o.named("late"));
+    QTRY_VERIFY(!o.model->files().contains("notes"));
+    QTRY_VERIFY(QFile::exists(path));
+    QStringList activity = TestSupport::serverActivity(project.id, 2);
+    activity.sort();
+    QCOMPARE(activity, (QStringList{"created late/", "deleted notes.txt"}));
 }
 
 void TestExplorerView::pictures()
