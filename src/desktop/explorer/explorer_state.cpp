@@ -319,7 +319,7 @@ void ExplorerState::commitRename()
     const QString id = *m_renaming;
     m_renaming.reset();
     Q_EMIT changed();
-    doRename(id, m_newName);
+    reported(m_model.rename(id, m_newName));
 }
 
 void ExplorerState::cancelRename()
@@ -330,11 +330,11 @@ void ExplorerState::cancelRename()
     Q_EMIT changed();
 }
 
-QCoro::Task<> ExplorerState::doRename(QString id, QString name)
+QCoro::Task<> ExplorerState::reported(QCoro::Task<> edit)
 {
     QPointer self(this);
     try {
-        co_await m_model.rename(id, name);
+        co_await std::move(edit);
     } catch (const std::exception &error) {
         if (self)
             self->setFailure(errorMessage(error));
@@ -427,36 +427,14 @@ void ExplorerState::undo()
     ProjectModel::Deleted record = m_deleted->record;
     m_deleted.reset();
     Q_EMIT deletedChanged();
-    doUndo(std::move(record));
-}
-
-QCoro::Task<> ExplorerState::doUndo(ProjectModel::Deleted record)
-{
-    QPointer self(this);
-    try {
-        co_await m_model.undo(std::move(record));
-    } catch (const std::exception &error) {
-        if (self)
-            self->setFailure(errorMessage(error));
-    }
+    reported(m_model.undo(std::move(record)));
 }
 
 void ExplorerState::move(const QString &id, const FolderId &folder)
 {
     if (folder)
         expand(*folder);
-    doMove(id, folder);
-}
-
-QCoro::Task<> ExplorerState::doMove(QString id, FolderId folder)
-{
-    QPointer self(this);
-    try {
-        co_await m_model.move(id, folder);
-    } catch (const std::exception &error) {
-        if (self)
-            self->setFailure(errorMessage(error));
-    }
+    reported(m_model.move(id, folder));
 }
 
 void ExplorerState::copyPath(const QString &id)

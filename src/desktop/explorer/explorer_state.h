@@ -158,10 +158,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> doCreate(Creation creation, QString name);
-    QCoro::Task<> doRename(QString id, QString name);
     QCoro::Task<> doRemove(QString id);
-    QCoro::Task<> doUndo(ProjectModel::Deleted record);
-    QCoro::Task<> doMove(QString id, FolderId folder);
+    //! Awaits \a edit, a model call already started; its failure goes to failure()
+    //! while the state lives.
+    QCoro::Task<> reported(QCoro::Task<> edit);
     QCoro::Task<> doDownload(FileRow file, std::optional<qint64> shown, QString path);
     void expand(const QString &folderId);
 
