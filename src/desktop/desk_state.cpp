@@ -1,6 +1,10 @@
 #include "desktop/desk_state.h"
 
 #include "core/account/account.h"
+#include "core/edits/chat_edits.h"
+#include "core/edits/document_edits.h"
+#include "core/edits/file_edits.h"
+#include "core/edits/tree_edits.h"
 #include "core/backend/error_text.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
@@ -262,7 +266,7 @@ void DeskState::land()
 
 QCoro::Task<> DeskState::doAsk(Router::Target::Ask ask, std::optional<QString> focus)
 {
-    co_await m_model.ask(ask.message, focus, ask.show, QStringLiteral("chat"), std::nullopt);
+    co_await m_model.edits<ChatEdits>().ask(ask.message, focus, ask.show, QStringLiteral("chat"), std::nullopt);
 }
 
 void DeskState::open(const QString &fileId)
@@ -337,7 +341,7 @@ bool DeskState::drop(const QStringList &paths, const std::optional<QString> &fol
 QCoro::Task<> DeskState::doUpload(QStringList paths, std::optional<QString> folderId)
 {
     QPointer self(this);
-    const std::optional<QString> failed = co_await m_model.upload(paths, folderId);
+    const std::optional<QString> failed = co_await m_model.edits<FileEdits>().upload(paths, folderId);
     // A success says nothing: an earlier failure still waiting to be seen stays.
     if (self && failed)
         pushAlert({tr("Couldn't add everything"), *failed});
@@ -356,7 +360,7 @@ QCoro::Task<> DeskState::doOpenBoard()
     m_boarding = true;
     std::optional<QString> board;
     try {
-        board = co_await m_model.boardId();
+        board = co_await m_model.edits<TreeEdits>().boardId();
     } catch (const std::exception &) {
         board.reset();
     }
@@ -382,7 +386,7 @@ QCoro::Task<> DeskState::doApprove(QString fileId, qint64 v)
     setApproving(true);
     std::optional<QString> failure;
     try {
-        co_await m_model.approve(fileId, v);
+        co_await m_model.edits<DocumentEdits>().approve(fileId, v);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
@@ -403,7 +407,7 @@ QCoro::Task<> DeskState::doRestore(QString fileId, qint64 v)
     QPointer self(this);
     std::optional<QString> failure;
     try {
-        co_await m_model.restore(fileId, v);
+        co_await m_model.edits<DocumentEdits>().restore(fileId, v);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

@@ -81,12 +81,6 @@ int PaletteModel::commandsHeading() const
 
 void PaletteModel::apply(const RowChanges &changes)
 {
-    if (changes.reset) {
-        beginResetModel();
-        reload();
-        endResetModel();
-        return;
-    }
     const ProjectModel::Files &files = m_store.files();
     const auto fileOf = [&](const QString &id) -> const FileRow * {
         const auto found = files.constFind(id);

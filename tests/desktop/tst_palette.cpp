@@ -63,6 +63,17 @@ QList<PaletteCommand> commandsNoting(QStringList &ran)
     return commands;
 }
 
+//! The palette's source and filter models over a store, each under the model tester.
+struct TestedModels
+{
+    TestedModels(ProjectModel &store, QStringList &ran) : source(store, commandsNoting(ran)), filter(source) {}
+
+    PaletteModel source;
+    QAbstractItemModelTester sourceTester{&source, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    PaletteFilter filter;
+    QAbstractItemModelTester filterTester{&filter, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
 } // namespace
 
 class TestPalette : public QObject
@@ -104,10 +115,8 @@ void TestPalette::rows()
     QFETCH(QStringList, texts);
     const auto store = storeWith(projectFiles());
     QStringList ran;
-    PaletteModel source(*store, commandsNoting(ran));
-    QAbstractItemModelTester sourceTester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    PaletteFilter filter(source);
-    QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TestedModels models(*store, ran);
+    PaletteFilter &filter = models.filter;
     for (const QString &query : queries)
         filter.setQuery(query);
     QStringList shown;
@@ -144,6 +153,7 @@ void TestPalette::filesChangeUnderAnOpenPalette()
 
 void TestPalette::oneFileChangeTouchesItsRow_data()
 {
+    QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("removal");
     QTest::addColumn<QJsonObject>("row");
     QTest::addColumn<QStringList>("announced"); //!< of the source model, sorted
@@ -151,40 +161,46 @@ void TestPalette::oneFileChangeTouchesItsRow_data()
     const auto brief = [](const QString &name) {
         return QJsonObject{{"id", "brief"}, {"name", name}, {"parent_id", "d"}, {"type", "file"}, {"kind", "markdown"}};
     };
-    QTest::newRow("renamed") << false << brief("plan.md") << QStringList{"changed plan.md"};
-    QTest::newRow("written back as shown") << false << brief("brief.md") << QStringList{};
-    QTest::newRow("new") << false << QJsonObject{{"id", "new"}, {"name", "new.md"}, {"type", "file"}}
+    const QString md = QStringLiteral("md");
+    QTest::newRow("renamed") << md << false << brief("plan.md") << QStringList{"changed plan.md"};
+    QTest::newRow("written back as shown") << md << false << brief("brief.md") << QStringList{};
+    QTest::newRow("new") << md << false << QJsonObject{{"id", "new"}, {"name", "new.md"}, {"type", "file"}}
                          << QStringList{"inserted new.md"};
-    QTest::newRow("deleted") << true << QJsonObject{{"id", "api"}} << QStringList{"removed api.md"};
-    QTest::newRow("folder renamed: the paths below")
-        << false << QJsonObject{{"id", "d"}, {"name", "papers"}, {"type", "folder"}}
-        << QStringList{"changed api.md", "changed brief.md"};
-    QTest::newRow("folder deleted: the paths below") << true << QJsonObject{{"id", "d"}}
+    QTest::newRow("deleted") << md << true << QJsonObject{{"id", "api"}} << QStringList{"removed api.md"};
+    QTest::newRow("folder renamed: the paths below") << md << false << QJsonObject{{"id", "d"}, {"name", "papers"}, {"type", "folder"}}
                                                      << QStringList{"changed api.md", "changed brief.md"};
-    QTest::newRow("new folder") << false << QJsonObject{{"id", "e"}, {"name", "empty"}, {"type", "folder"}} << QStringList{};
+    QTest::newRow("folder deleted: the paths below") << md << true << QJsonObject{{"id", "d"}}
+                                                     << QStringList{"changed api.md", "changed brief.md"};
+    QTest::newRow("new folder") << md << false << QJsonObject{{"id", "e"}, {"name", "empty"}, {"type", "folder"}} << QStringList{};
+    QTest::newRow("the first match: its heading comes")
+        << QStringLiteral("txt") << false << QJsonObject{{"id", "n"}, {"name", "notes.txt"}, {"type", "file"}}
+        << QStringList{"inserted notes.txt"};
 }
 
 void TestPalette::oneFileChangeTouchesItsRow()
 {
+    QFETCH(QString, query);
     QFETCH(bool, removal);
     QFETCH(QJsonObject, row);
     QFETCH(QStringList, announced);
     const auto store = storeWith(projectFiles());
     QStringList ran;
-    PaletteModel source(*store, commandsNoting(ran));
-    QAbstractItemModelTester sourceTester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    PaletteFilter filter(source);
-    QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    filter.setQuery(QStringLiteral("md"));
+    TestedModels models(*store, ran);
+    PaletteModel &source = models.source;
+    PaletteFilter &filter = models.filter;
+    filter.setQuery(query);
 
     QStringList seen;
     const auto note = [&](const char *what, int first, int last) {
         for (int at = first; at <= last; ++at)
             seen.append(QLatin1String(what) + QLatin1Char(' ') + source.index(at).data().toString());
     };
-    connect(&source, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) { note("inserted", first, last); });
-    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [&](const QModelIndex &, int first, int last) { note("removed", first, last); });
-    connect(&source, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) { note("changed", from.row(), to.row()); });
+    connect(&source, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { note("inserted", first, last); });
+    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&](const QModelIndex &, int first, int last) { note("removed", first, last); });
+    connect(&source, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &from, const QModelIndex &to) { note("changed", from.row(), to.row()); });
     connect(&source, &QAbstractItemModel::modelReset, this, [&] { seen.append(QStringLiteral("reset")); });
 
     Hosted::PostgresChange change;
@@ -197,13 +213,16 @@ void TestPalette::oneFileChangeTouchesItsRow()
     // The filtered rows are those of a palette opened now.
     PaletteModel fresh(*store, commandsNoting(ran));
     PaletteFilter freshFilter(fresh);
-    freshFilter.setQuery(QStringLiteral("md"));
-    QStringList shown, expected;
-    for (int at = 0; at < filter.rowCount(); ++at)
-        shown.append(filter.index(at, 0).data().toString() + QLatin1Char(' ') + filter.index(at, 0).data(PaletteModel::DetailRole).toString());
-    for (int at = 0; at < freshFilter.rowCount(); ++at)
-        expected.append(freshFilter.index(at, 0).data().toString() + QLatin1Char(' ') + freshFilter.index(at, 0).data(PaletteModel::DetailRole).toString());
-    QCOMPARE(shown, expected);
+    freshFilter.setQuery(query);
+    const auto rows = [](const QAbstractItemModel &model) {
+        QStringList texts;
+        for (int at = 0; at < model.rowCount(); ++at) {
+            const QModelIndex index = model.index(at, 0);
+            texts.append(index.data().toString() + QLatin1Char(' ') + index.data(PaletteModel::DetailRole).toString());
+        }
+        return texts;
+    };
+    QCOMPARE(rows(filter), rows(freshFilter));
 }
 
 void TestPalette::keyboard_data()

@@ -65,6 +65,14 @@ RowChanges changed(Rows &rows, QStringList ids, const Change &change)
     return changes;
 }
 
+//! Emits \a signal with \a changes unless they are empty.
+template<typename Signal>
+void announce(ProjectModel *model, const RowChanges &changes, Signal signal)
+{
+    if (!changes.isEmpty())
+        Q_EMIT (model->*signal)(changes);
+}
+
 //! The rows of \a now added, changed and gone since \a old.
 template<typename T>
 RowChanges compared(const QHash<QString, T> &old, const QHash<QString, T> &now)
@@ -116,30 +124,24 @@ void ProjectModel::setFiles(const Files &files)
 {
     const RowChanges changes = compared(m_files, files);
     m_files = files;
-    if (!changes.isEmpty())
-        Q_EMIT filesChanged(changes);
+    announce(this, changes, &ProjectModel::filesChanged);
 }
 
 void ProjectModel::changeFiles(const QStringList &ids, const std::function<void(Files &)> &change)
 {
-    const RowChanges changes = changed(m_files, ids, change);
-    if (!changes.isEmpty())
-        Q_EMIT filesChanged(changes);
+    announce(this, changed(m_files, ids, change), &ProjectModel::filesChanged);
 }
 
 void ProjectModel::setVersions(const Versions &versions)
 {
     const RowChanges changes = compared(m_versions, versions);
     m_versions = versions;
-    if (!changes.isEmpty())
-        Q_EMIT versionsChanged(changes);
+    announce(this, changes, &ProjectModel::versionsChanged);
 }
 
 void ProjectModel::changeVersions(const QStringList &fileIds, const std::function<void(Versions &)> &change)
 {
-    const RowChanges changes = changed(m_versions, fileIds, change);
-    if (!changes.isEmpty())
-        Q_EMIT versionsChanged(changes);
+    announce(this, changed(m_versions, fileIds, change), &ProjectModel::versionsChanged);
 }
 
 void ProjectModel::setChat(const QList<ChatMessage> &chat)
@@ -152,9 +154,7 @@ void ProjectModel::setChat(const QList<ChatMessage> &chat)
 
 void ProjectModel::changeChat(const QStringList &ids, const std::function<void(QList<ChatMessage> &)> &change)
 {
-    const RowChanges changes = changed(m_chat, ids, change);
-    if (!changes.isEmpty())
-        Q_EMIT chatChanged(changes);
+    announce(this, changed(m_chat, ids, change), &ProjectModel::chatChanged);
 }
 
 void ProjectModel::setLive(const QHash<QString, LiveFrame> &live)

@@ -12,20 +12,17 @@
 #include "platform/hosted/realtime_channel.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -149,32 +146,6 @@ public:
     //! does nothing.
     void listen();
 
-    //! One chat turn: shows the user's message (\a show in its place when given; none when
-    //! the caller wrote it as \a userMessageId) and a streaming reply placeholder at once,
-    //! records both, queues an agent job of \a kind about \a focus and starts it through
-    //! the web API. Never throws: a failure turns the placeholder into
-    //! "I couldn't start on that: <reason>".
-    QCoro::Task<> ask(QString message, std::optional<QString> focus = std::nullopt,
-                      std::optional<QString> show = std::nullopt, QString kind = QStringLiteral("chat"),
-                      std::optional<QString> userMessageId = std::nullopt);
-    //! Sets unread to 0 and tells the server; errors are dropped.
-    QCoro::Task<> markRead();
-    //! Asks the agent to draft the file; nothing for a file the model does not hold.
-    QCoro::Task<> draft(QString fileId);
-    //! Approves version \a v of the file, the draft the user saw. Throws Writes::Failure
-    //! when that version is not the latest draft here or the server approved nothing,
-    //! and the backend's error when the write fails; after a failure the file's versions
-    //! are read again, so they show what the server holds.
-    QCoro::Task<> approve(QString fileId, qint64 v);
-    //! Stores local files one after another into the folder \a into (none: the top level)
-    //! under names unique among its children. Returns none when all were stored, else
-    //! one line per failed file: "<name on disk>: <reason>". Never throws.
-    QCoro::Task<std::optional<QString>> upload(QStringList paths, std::optional<QString> into);
-    //! The path of a local copy of a blob file, downloaded into the cache on first use.
-    //! Throws Writes::Failure for a node that is no stored blob or whose name can't be a
-    //! file name, and the storage's or file system's error.
-    QCoro::Task<QString> download(QString fileId);
-
     //! Merges of the realtime events; listen() feeds them, each event on its own.
     //! A row that does not decode, or a delete without the members it needs, is dropped.
     //! Files, chat messages and records merge by id, versions by file and number.
@@ -196,19 +167,25 @@ public:
     //! channels are removed from the next event-loop turn on. Safe to call repeatedly.
     void stop();
 
-    // Edits of the project's content. Each changes the model first, then writes the
-    // backend, then logs one activity line; a failed write is thrown (nothing is rolled
-    // back and nothing logged). An edit with nothing to do returns and writes nothing.
+    //! The edits of one feature (TreeEdits, DocumentEdits, StoryEdits, PlanningEdits,
+    //! ChatEdits, FileEdits, RecordEdits in core/edits/), made on first use and owned by the
+    //! store, so an edit still running when its caller has gone ends with the store.
+    //! Each edit changes the store first, then writes the backend, then logs one activity
+    //! line; a failed write is thrown (nothing is rolled back and nothing logged). An edit
+    //! with nothing to do returns and writes nothing.
+    template<typename Edits>
+    Edits &edits()
+    {
+        if (auto *found = findChild<Edits *>(QString(), Qt::FindDirectChildrenOnly))
+            return *found;
+        return *new Edits(*this);
+    }
 
-    //! Shows the activity line at once and writes it in the background, dropping errors.
-    void log(const QString &text, const std::optional<QString> &fileId = std::nullopt);
-    //! Stores \a value as record \a id of \a collection and upserts its row. The row time
-    //! is \a at, else now for "comment" and the start of 1970 for any other collection.
-    QCoro::Task<> putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at = std::nullopt);
+    // Reads of the record collections and the facts.
+
     //! The display name of a story owner given as a user id or as a member's name or
     //! short name (any letter case); an unknown owner as it stands.
     QString ownerName(const QString &owner, const QHash<QString, Person> &people) const;
-
     //! Risks by severity (high, medium, the rest), then title.
     QList<Risk> risks() const;
     //! Comments, newest first.
@@ -240,89 +217,6 @@ public:
     //! True when \a owner is \a me's id, name or short name (names in any letter case).
     static bool isMine(const QString &owner, const std::optional<Person> &me);
 
-    //! Adds a comment of the trimmed \a text; an empty text does nothing.
-    QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
-    QCoro::Task<> toggleChecklist(ChecklistItem item);
-    //! Sets the owner and, when the risk has none, a review a week from today.
-    QCoro::Task<> assignRisk(Risk risk, QString owner);
-    //! Creates one untested case per acceptance criterion of the story's latest version,
-    //! unless the story has cases already. Logs nothing.
-    QCoro::Task<> ensureTestCases(QString storyId);
-    //! Logs nothing.
-    QCoro::Task<> setTestCase(TestCase testCase, QString status);
-
-    //! A deleted subtree, parents before children, to hand back to undo().
-    struct Deleted
-    {
-        QList<FileRow> rows;
-        QList<Version> versions;
-        QString name; //!< the node's own name; empty when it was not stored
-
-        friend bool operator==(const Deleted &, const Deleted &) = default;
-    };
-
-    //! Each returns the new node's id. Names are made unique among the siblings.
-    QCoro::Task<QString> createFolder(QString name, std::optional<QString> parent);
-    QCoro::Task<QString> createFile(QString name, std::optional<QString> parent);
-    //! A story or epic (\a kind "story" or "epic") under planning/stories or planning/epics.
-    QCoro::Task<QString> createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint);
-    //! The board file, created under planning/sprints for a member who may edit; else none.
-    //! A call while another creates the board waits for it and returns the same board.
-    QCoro::Task<std::optional<QString>> boardId();
-    QCoro::Task<> rename(QString id, QString name);
-    //! Moves the node into \a target (none: the top level); never into its own subtree.
-    QCoro::Task<> move(QString id, std::optional<QString> target);
-    //! True when \a id lies anywhere below \a folder; false on a cycle of parents.
-    bool isInside(const QString &id, const QString &folder) const;
-    //! Deletes the node and its subtree in one request.
-    QCoro::Task<> deleteNode(QString id);
-    //! The node's subtree as stored, for undo().
-    Deleted snapshot(const QString &id) const;
-    //! Puts the rows (their source included) and versions of \a record back.
-    QCoro::Task<> undo(Deleted record);
-
-    // The writes of one document (drafts, restores, texts, status lines) go to the server
-    // one after the other, so a later text is never overwritten by an earlier one. A
-    // draft or file that changed on the server meanwhile, so that nothing was written,
-    // throws Writes::Failure.
-
-    //! Saves \a content into the latest draft, or as a new draft after an approved version.
-    QCoro::Task<> saveDraft(QString fileId, QString content);
-    //! Makes version \a v the draft again. After a failure the file's versions are read
-    //! again, so they show what the server holds.
-    QCoro::Task<> restore(QString fileId, qint64 v);
-    //! Sets the "text" of a text or CSV file's body. Logs nothing.
-    QCoro::Task<> saveText(QString fileId, QString text);
-
-    //! The story fields setStory() changes; a field without a value stays.
-    struct StoryChange
-    {
-        std::optional<QString> owner{};
-        std::optional<qint64> points{};
-        std::optional<qint64> sprint{};
-        std::optional<QString> epic{};    //!< empty removes it
-        std::optional<QString> release{}; //!< empty removes it
-    };
-    //! Moves a story to \a status; \a note says why (kept for "blocked" when not given).
-    QCoro::Task<> setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people);
-    QCoro::Task<> setStory(QString fileId, StoryChange change, QHash<QString, Person> people);
-
-    QCoro::Task<> planSprint(QString name, QString goal, QString start, QString end);
-    //! The refusal to show when another sprint runs; none otherwise.
-    QCoro::Task<std::optional<QString>> startSprint(qint64 number);
-    //! Closes the running sprint \a number; its unfinished stories go to the next planned
-    //! sprint when \a toNext, else to the backlog.
-    QCoro::Task<> completeSprint(qint64 number, bool toNext, QHash<QString, Person> people);
-    //! Removes a planned sprint; its stories go to the backlog.
-    QCoro::Task<> deleteSprint(qint64 number, QHash<QString, Person> people);
-
-    //! Changes the release named \a name (any letter case) or adds it; a rename carries
-    //! the stories that name the release along.
-    QCoro::Task<> updateRelease(QString name, std::optional<QString> rename, std::optional<QString> date,
-                                std::optional<QString> state, std::optional<QString> note);
-    //! Removes every release named \a name and clears it from the stories.
-    QCoro::Task<> deleteRelease(QString name);
-
 Q_SIGNALS:
     // The keyed collections announce the ids of the rows that changed; the new state is
     // read from files(), versions(), chat() and records() at once. A list model turns
@@ -330,16 +224,16 @@ Q_SIGNALS:
     // beginRemoveRows (a reset into a model reset), so a change of one row repaints one row.
     // Nothing is emitted for a change that leaves every row as it was.
 
-    //! By file id.
+    //! By file id; never a reset.
     void filesChanged(const RowChanges &changes);
-    //! By the id of the file whose list of versions came, changed or went.
+    //! By the id of the file whose list of versions came, changed or went; never a reset.
     void versionsChanged(const RowChanges &changes);
     //! By message id; an updated message may have moved to its place in time.
     void chatChanged(const RowChanges &changes);
     void liveChanged(const QHash<QString, LiveFrame> &live);
     void activityChanged(const QList<Activity> &activity);
     void factsChanged(const QJsonObject &facts);
-    //! By record id within \a collection; one emission per collection changed.
+    //! By record id within \a collection; one emission per collection changed; never a reset.
     void recordsChanged(const QString &collection, const RowChanges &changes);
     void unreadChanged(int unread);
     void composeChanged(const std::optional<QString> &compose);
@@ -350,15 +244,8 @@ Q_SIGNALS:
 private:
     //! The drafts() as references into the collections, in no order.
     QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
-
     void stopListening();
     void setJoined(bool joined);
-    //! Replaces the file's versions with the server's; errors are dropped.
-    QCoro::Task<> reloadVersions(QString fileId);
-    //! Awaits \a write; when it fails, reloads the file's versions before rethrowing, so a
-    //! draft changed meanwhile is no longer offered.
-    QCoro::Task<> reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write);
-    QCoro::Task<> doRestore(QString fileId, qint64 v);
 
     const Project m_project;
     const QString m_meId;
@@ -383,22 +270,4 @@ private:
 
     ProjectConnectors m_connectors;
     ProjectCoding m_coding;
-
-    // Edits
-    QStringList taken(const std::optional<QString> &parent, const std::optional<QString> &except) const;
-    QCoro::Task<QString> folder(QString name, std::optional<QString> parent);
-    void logEdit(const QString &fileId, qint64 v);
-    //! Stores \a meta in the story's row and column, leaving its document alone.
-    QCoro::Task<> writeStoryRow(QString fileId, StoryMeta meta);
-    //! writeStoryRow(), then the status line of the latest version when it is a draft.
-    QCoro::Task<> writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people);
-    //! Sets \a keys in the facts, writes the whole object, then logs \a line.
-    QCoro::Task<> writeFacts(QJsonObject keys, QString line);
-    //! Waits for the earlier writes of the document \a fileId; the returned promise, once
-    //! finished or destroyed, lets the next one go.
-    QCoro::Task<std::shared_ptr<QPromise<void>>> documentTurn(QString fileId);
-
-    QHash<QString, QFuture<void>> m_documentWrites;
-    //! Running while boardId() creates the board.
-    QFuture<void> m_boardCreation;
 };

@@ -4,7 +4,7 @@
 
 //! What one change of a keyed collection of the store did, by row id: the rows it
 //! added, the rows whose value it changed and the rows it took out. A reset replaced
-//! the collection whole (a load), so any row may have changed and the lists are empty.
+//! the collection whole, so any row may have changed or moved and the lists are empty.
 struct RowChanges
 {
     QStringList inserted = {};

@@ -1,6 +1,8 @@
 #include "desktop/explorer/explorer_state.h"
 
 #include "core/backend/error_text.h"
+#include "core/edits/file_edits.h"
+#include "core/edits/tree_edits.h"
 #include "core/planning/stories.h"
 #include "core/project/tree.h"
 #include "desktop/desk_state.h"
@@ -276,18 +278,19 @@ QCoro::Task<> ExplorerState::doCreate(Creation creation, QString name)
 {
     QPointer self(this);
     ProjectModel &model = m_model;
+    TreeEdits &edits = model.edits<TreeEdits>();
     QString id;
     try {
         const std::optional<QString> storyKind = creation.kind == QLatin1String("file") ? Stories::kind(name)
                                                                                          : std::nullopt;
         if (creation.kind == QLatin1String("folder"))
-            id = co_await model.createFolder(name, creation.parent);
+            id = co_await edits.createFolder(name, creation.parent);
         else if (creation.kind == QLatin1String("story") || creation.kind == QLatin1String("epic"))
-            id = co_await model.createStory(creation.kind, name, std::nullopt, 0);
+            id = co_await edits.createStory(creation.kind, name, std::nullopt, 0);
         else if (storyKind)
-            id = co_await model.createStory(*storyKind, name.left(name.lastIndexOf(u'.')), std::nullopt, 0);
+            id = co_await edits.createStory(*storyKind, name.left(name.lastIndexOf(u'.')), std::nullopt, 0);
         else
-            id = co_await model.createFile(name, creation.parent);
+            id = co_await edits.createFile(name, creation.parent);
     } catch (const std::exception &error) {
         if (self)
             self->setFailure(errorMessage(error));
@@ -319,7 +322,7 @@ void ExplorerState::commitRename()
     const QString id = *m_renaming;
     m_renaming.reset();
     Q_EMIT changed();
-    reported(m_model.rename(id, m_newName));
+    reported(m_model.edits<TreeEdits>().rename(id, m_newName));
 }
 
 void ExplorerState::cancelRename()
@@ -398,9 +401,9 @@ QCoro::Task<> ExplorerState::doRemove(QString id)
 {
     QPointer self(this);
     ProjectModel &model = m_model;
-    ProjectModel::Deleted record = model.snapshot(id);
+    TreeEdits::Deleted record = model.edits<TreeEdits>().snapshot(id);
     try {
-        co_await model.deleteNode(id);
+        co_await model.edits<TreeEdits>().deleteNode(id);
     } catch (const std::exception &error) {
         if (self)
             self->setFailure(errorMessage(error));
@@ -424,17 +427,17 @@ void ExplorerState::undo()
 {
     if (!m_deleted)
         return;
-    ProjectModel::Deleted record = m_deleted->record;
+    TreeEdits::Deleted record = m_deleted->record;
     m_deleted.reset();
     Q_EMIT deletedChanged();
-    reported(m_model.undo(std::move(record)));
+    reported(m_model.edits<TreeEdits>().undo(std::move(record)));
 }
 
 void ExplorerState::move(const QString &id, const FolderId &folder)
 {
     if (folder)
         expand(*folder);
-    reported(m_model.move(id, folder));
+    reported(m_model.edits<TreeEdits>().move(id, folder));
 }
 
 void ExplorerState::copyPath(const QString &id)
@@ -459,7 +462,7 @@ QCoro::Task<> ExplorerState::doDownload(FileRow file, std::optional<qint64> show
     try {
         QByteArray bytes;
         if (file.kind == QLatin1String("blob")) {
-            const QString copy = co_await model.download(file.id);
+            const QString copy = co_await model.edits<FileEdits>().download(file.id);
             QFile source(copy);
             if (!source.open(QIODevice::ReadOnly))
                 throw std::runtime_error(source.errorString().toStdString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/edits/tree_edits.h"
 #include "core/project/project_model.h"
 #include "desktop/explorer/explorer_line.h"
 
@@ -48,7 +49,7 @@ public:
     //! The last deletion, while its toast shows; each deletion gets its own token.
     struct Deletion
     {
-        ProjectModel::Deleted record;
+        TreeEdits::Deleted record;
         quint64 token = 0;
     };
 

@@ -1,6 +1,7 @@
 #include "views/stories/story_edit.h"
 
 #include "core/account/account.h"
+#include "core/edits/story_edits.h"
 #include "core/project/project_model.h"
 
 #include <QPointer>
@@ -14,10 +15,10 @@ QCoro::Task<> write(QPointer<ProjectModel> model, QPointer<Account> account, Sto
     const QHash<QString, Person> people = account->people();
     using Field = StoryEdit::Field;
     if (edit.field == Field::status) {
-        co_await model->setStatus(edit.id, edit.text, std::nullopt, people);
+        co_await model->edits<StoryEdits>().setStatus(edit.id, edit.text, std::nullopt, people);
         co_return;
     }
-    ProjectModel::StoryChange change;
+    StoryEdits::StoryChange change;
     switch (edit.field) {
     case Field::owner: change.owner = edit.text; break;
     case Field::points: change.points = edit.number; break;
@@ -26,7 +27,7 @@ QCoro::Task<> write(QPointer<ProjectModel> model, QPointer<Account> account, Sto
     case Field::release: change.release = edit.text; break;
     case Field::status: break;
     }
-    co_await model->setStory(edit.id, change, people);
+    co_await model->edits<StoryEdits>().setStory(edit.id, change, people);
 }
 
 } // namespace

@@ -1,4 +1,9 @@
 #include "core/backend/backend.h"
+#include "core/edits/document_edits.h"
+#include "core/edits/planning_edits.h"
+#include "core/edits/record_edits.h"
+#include "core/edits/story_edits.h"
+#include "core/edits/tree_edits.h"
 #include "core/project/project_model.h"
 #include "core/backend/writes.h"
 #include "platform/hosted/client.h"
@@ -176,8 +181,8 @@ void TestProjectEdits::insertVersion(const QString &fileId, qint64 v, const QStr
 
 void TestProjectEdits::logShowsAtOnceAndWritesTheRow()
 {
-    m_model->log(QStringLiteral("first"));
-    m_model->log(QStringLiteral("second"), QStringLiteral("f-1"));
+    m_model->edits<RecordEdits>().log(QStringLiteral("first"));
+    m_model->edits<RecordEdits>().log(QStringLiteral("second"), QStringLiteral("f-1"));
     const QList<Activity> &shown = m_model->activity();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QStringLiteral("second"));
@@ -197,9 +202,9 @@ void TestProjectEdits::logShowsAtOnceAndWritesTheRow()
 
 void TestProjectEdits::putRecordTimes()
 {
-    await(m_model->putRecord(QStringLiteral("risk"), QStringLiteral("r1"), QJsonObject{{"id", "r1"}}));
-    await(m_model->putRecord(QStringLiteral("comment"), QStringLiteral("c1"), QJsonObject{{"id", "c1"}, {"author", "ada"}}));
-    await(m_model->putRecord(QStringLiteral("risk"), QStringLiteral("r1"), QJsonObject{{"id", "r1"}, {"title", "again"}}));
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), QJsonObject{{"id", "r1"}}));
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("comment"), QStringLiteral("c1"), QJsonObject{{"id", "c1"}, {"author", "ada"}}));
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), QJsonObject{{"id", "r1"}, {"title", "again"}}));
     QCOMPARE(m_model->records().value("risk").value("r1")[QLatin1String("title")].toString(), QStringLiteral("again"));
     QHash<QString, QString> at;
     for (const QJsonValue &row : serverRows(QStringLiteral("project_records")))
@@ -232,17 +237,17 @@ void TestProjectEdits::ownerName()
 void TestProjectEdits::recordEdits()
 {
     const QString longText = QString(70, u'x');
-    await(m_model->addComment(QStringLiteral("   "), std::nullopt));
-    await(m_model->addComment(QStringLiteral("  ") + longText + QStringLiteral("\n"), std::nullopt));
+    await(m_model->edits<RecordEdits>().addComment(QStringLiteral("   "), std::nullopt));
+    await(m_model->edits<RecordEdits>().addComment(QStringLiteral("  ") + longText + QStringLiteral("\n"), std::nullopt));
     QCOMPARE(m_model->comments().size(), 1);
     QCOMPARE(m_model->comments().first().role, QStringLiteral("Product owner"));
 
     const ChecklistItem item{"k1", "Backups", false, "ada"};
-    await(m_model->toggleChecklist(item));
+    await(m_model->edits<RecordEdits>().toggleChecklist(item));
     QVERIFY(m_model->checklist().first().done);
 
     const Risk risk{"r1", "Outage", "high", "ai", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    await(m_model->assignRisk(risk, QStringLiteral("  Bob Stone")));
+    await(m_model->edits<RecordEdits>().assignRisk(risk, QStringLiteral("  Bob Stone")));
     QCOMPARE(m_model->risks().first().owner, QStringLiteral("  Bob Stone"));
     QVERIFY(!m_model->risks().first().review->isEmpty());
 
@@ -254,12 +259,12 @@ void TestProjectEdits::recordEdits()
                            .eq(QStringLiteral("project_id"), m_projectId)
                            .eq(QStringLiteral("user_id"), m_userId);
     await(Backend::db().execute(asQa));
-    await(m_model->ensureTestCases(QStringLiteral("s1")));
-    await(m_model->ensureTestCases(QStringLiteral("s1")));
+    await(m_model->edits<RecordEdits>().ensureTestCases(QStringLiteral("s1")));
+    await(m_model->edits<RecordEdits>().ensureTestCases(QStringLiteral("s1")));
     const QList<TestCase> cases = m_model->testCases(QStringLiteral("s1"));
     QCOMPARE(cases.size(), 2);
     QCOMPARE(cases[0].text, QStringLiteral("Check: given a user"));
-    await(m_model->setTestCase(cases[1], QStringLiteral("pass")));
+    await(m_model->edits<RecordEdits>().setTestCase(cases[1], QStringLiteral("pass")));
 
     reload();
     QCOMPARE(m_model->testCases(QStringLiteral("s1"))[1].status, QStringLiteral("pass"));
@@ -273,13 +278,13 @@ void TestProjectEdits::createNodes()
 {
     insertFile("f-top", std::nullopt, "new-folder", "folder");
     reload();
-    const QString folder = await(m_model->createFolder(QStringLiteral(" \t"), std::nullopt));
+    const QString folder = await(m_model->edits<TreeEdits>().createFolder(QStringLiteral(" \t"), std::nullopt));
     QCOMPARE(m_model->files().value(folder).name, QStringLiteral("new-folder-2"));
 
-    const QString doc = await(m_model->createFile(QStringLiteral("notes"), folder));
-    const QString csv = await(m_model->createFile(QStringLiteral("Data.CSV"), folder));
-    const QString story = await(m_model->createStory(QStringLiteral("story"), QString(), QStringLiteral("ACM-9"), 0));
-    QCOMPARE(await(m_model->boardId()), await(m_model->boardId()));
+    const QString doc = await(m_model->edits<TreeEdits>().createFile(QStringLiteral("notes"), folder));
+    const QString csv = await(m_model->edits<TreeEdits>().createFile(QStringLiteral("Data.CSV"), folder));
+    const QString story = await(m_model->edits<TreeEdits>().createStory(QStringLiteral("story"), QString(), QStringLiteral("ACM-9"), 0));
+    QCOMPARE(await(m_model->edits<TreeEdits>().boardId()), await(m_model->edits<TreeEdits>().boardId()));
 
     QCOMPARE(serverFile(doc).value("doc_role").toString(), QStringLiteral("doc"));
     const QList<QJsonObject> docVersions = serverVersions(doc);
@@ -301,12 +306,12 @@ void TestProjectEdits::createNodes()
 void TestProjectEdits::concurrentBoardCallsShareOneCreation()
 {
     // Both start before the first has stored its folders: one board, one of each folder.
-    auto first = m_model->boardId();
-    auto second = m_model->boardId();
+    auto first = m_model->edits<TreeEdits>().boardId();
+    auto second = m_model->edits<TreeEdits>().boardId();
     const std::optional<QString> board = await(std::move(first));
     QVERIFY(board);
     QCOMPARE(await(std::move(second)), board);
-    QCOMPARE(await(m_model->boardId()), board);
+    QCOMPARE(await(m_model->edits<TreeEdits>().boardId()), board);
 
     QStringList stored;
     for (const QJsonValue &row : serverRows(QStringLiteral("files"), QStringLiteral("name")))
@@ -324,15 +329,15 @@ void TestProjectEdits::renameAndMove()
     insertFile("b", std::nullopt, "Spec.md", "file", {{"kind", "markdown"}});
     reload();
 
-    await(m_model->rename(QStringLiteral("a"), QStringLiteral("notes")));
-    await(m_model->move(QStringLiteral("d"), QStringLiteral("e")));
-    await(m_model->move(QStringLiteral("d"), QStringLiteral("d")));
-    await(m_model->rename(QStringLiteral("a"), QStringLiteral(" plan ")));
-    await(m_model->move(QStringLiteral("a"), std::nullopt));
+    await(m_model->edits<TreeEdits>().rename(QStringLiteral("a"), QStringLiteral("notes")));
+    await(m_model->edits<TreeEdits>().move(QStringLiteral("d"), QStringLiteral("e")));
+    await(m_model->edits<TreeEdits>().move(QStringLiteral("d"), QStringLiteral("d")));
+    await(m_model->edits<TreeEdits>().rename(QStringLiteral("a"), QStringLiteral(" plan ")));
+    await(m_model->edits<TreeEdits>().move(QStringLiteral("a"), std::nullopt));
 
     QCOMPARE(serverFile("a").value("name").toString(), QStringLiteral("plan.md"));
     QCOMPARE(serverFile("a").value("parent_id"), QJsonValue(QJsonValue::Null));
-    await(m_model->move(QStringLiteral("b"), QStringLiteral("d")));
+    await(m_model->edits<TreeEdits>().move(QStringLiteral("b"), QStringLiteral("d")));
     QCOMPARE(serverFile("d").value("parent_id"), QJsonValue(QJsonValue::Null));
     QCOMPARE(serverActivity(3), (QStringList{"renamed notes.md to plan.md", "moved plan.md to /", "moved Spec.md to docs/"}));
 }
@@ -348,16 +353,16 @@ void TestProjectEdits::isInsideSurvivesCycles()
         files.insert(id, row);
     }
     m_model->setFiles(files);
-    QVERIFY(m_model->isInside(QStringLiteral("leaf"), QStringLiteral("z")));
-    QVERIFY(!m_model->isInside(QStringLiteral("leaf"), QStringLiteral("elsewhere")));
-    QCOMPARE(m_model->snapshot(QStringLiteral("nowhere")).name, QString());
+    QVERIFY(m_model->edits<TreeEdits>().isInside(QStringLiteral("leaf"), QStringLiteral("z")));
+    QVERIFY(!m_model->edits<TreeEdits>().isInside(QStringLiteral("leaf"), QStringLiteral("elsewhere")));
+    QCOMPARE(m_model->edits<TreeEdits>().snapshot(QStringLiteral("nowhere")).name, QString());
 
     // Undo of rows whose parents loop still orders them and ends.
-    ProjectModel::Deleted looped;
+    TreeEdits::Deleted looped;
     looped.rows = files.values();
     const QList<FileRow> rows = files.values();
     m_model->setFiles({});
-    QVERIFY(TestSupport::failure<std::exception>(m_model->undo(looped)).has_value());
+    QVERIFY(TestSupport::failure<std::exception>(m_model->edits<TreeEdits>().undo(looped)).has_value());
     QCOMPARE(m_model->files().size(), rows.size());
 }
 
@@ -372,17 +377,17 @@ void TestProjectEdits::deleteAndUndoThreeLevels()
     reload();
     const QJsonArray filesBefore = serverRows(QStringLiteral("files"));
 
-    const ProjectModel::Deleted record = m_model->snapshot(QStringLiteral("docs"));
+    const TreeEdits::Deleted record = m_model->edits<TreeEdits>().snapshot(QStringLiteral("docs"));
     QCOMPARE(record.name, QStringLiteral("docs"));
     QCOMPARE(record.rows.size(), 3);
     QCOMPARE(record.versions.size(), 2);
-    await(m_model->deleteNode(QStringLiteral("docs")));
+    await(m_model->edits<TreeEdits>().deleteNode(QStringLiteral("docs")));
     QVERIFY(m_model->files().isEmpty());
     QVERIFY(m_model->versions().isEmpty());
     QVERIFY(serverRows(QStringLiteral("files")).isEmpty());
     QVERIFY(serverVersions("a").isEmpty());
 
-    await(m_model->undo(record));
+    await(m_model->edits<TreeEdits>().undo(record));
     QCOMPARE(m_model->files().value("a").source, std::optional<QJsonValue>(source));
     QCOMPARE(m_model->versions().value("a").size(), 2);
     QCOMPARE(serverFile("a").value("source").toObject(), source);
@@ -393,7 +398,7 @@ void TestProjectEdits::deleteAndUndoThreeLevels()
     QCOMPARE(versions[0].value("built_from").toArray().size(), 1);
     QCOMPARE(versions[1].value("content").toString(), QStringLiteral("two"));
 
-    await(m_model->deleteNode(QStringLiteral("a")));
+    await(m_model->edits<TreeEdits>().deleteNode(QStringLiteral("a")));
     QCOMPARE(serverActivity(3), (QStringList{"deleted docs", "undid a delete", "deleted docs/specs/a.md"}));
 }
 
@@ -410,9 +415,9 @@ void TestProjectEdits::undoByADeveloperPutsBackTheApprovedPrd()
                                       {"content", "one"}, {"note", "Approved."}, {"author", "Pat Owner"}, {"date", "2026-03-01"}}});
     reload();
 
-    const ProjectModel::Deleted record = m_model->snapshot(QStringLiteral("p"));
-    await(m_model->deleteNode(QStringLiteral("p")));
-    await(m_model->undo(record));
+    const TreeEdits::Deleted record = m_model->edits<TreeEdits>().snapshot(QStringLiteral("p"));
+    await(m_model->edits<TreeEdits>().deleteNode(QStringLiteral("p")));
+    await(m_model->edits<TreeEdits>().undo(record));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 1);
     QCOMPARE(versions[0].value("status").toString(), QStringLiteral("approved"));
@@ -426,9 +431,9 @@ void TestProjectEdits::saveDraftIntoDraftAndAfterApproval()
     insertVersion("p", 1, "approved", "old", builtFrom);
     reload();
 
-    await(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("old")));
-    await(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("new 1")));
-    await(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("new 2")));
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("old")));
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("new 1")));
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("new 2")));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 2);
     QCOMPARE(versions[1].value("status").toString(), QStringLiteral("draft"));
@@ -447,16 +452,16 @@ void TestProjectEdits::restoreAndSaveText()
     insertFile("t", std::nullopt, "todo.txt", "file", {{"kind", "text"}, {"body", QJsonObject{{"text", "a"}, {"author", "x"}}}});
     reload();
 
-    await(m_model->restore(QStringLiteral("p"), 9));
-    await(m_model->restore(QStringLiteral("p"), 1));
-    await(m_model->restore(QStringLiteral("p"), 2));
+    await(m_model->edits<DocumentEdits>().restore(QStringLiteral("p"), 9));
+    await(m_model->edits<DocumentEdits>().restore(QStringLiteral("p"), 1));
+    await(m_model->edits<DocumentEdits>().restore(QStringLiteral("p"), 2));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 3);
     QCOMPARE(versions[2].value("content").toString(), QStringLiteral("second"));
     QCOMPARE(versions[2].value("note").toString(), QStringLiteral("Restored from v2."));
 
-    await(m_model->saveText(QStringLiteral("t"), QStringLiteral("a")));
-    await(m_model->saveText(QStringLiteral("t"), QStringLiteral("b")));
+    await(m_model->edits<DocumentEdits>().saveText(QStringLiteral("t"), QStringLiteral("a")));
+    await(m_model->edits<DocumentEdits>().saveText(QStringLiteral("t"), QStringLiteral("b")));
     QCOMPARE(serverFile("t").value("body").toObject(), (QJsonObject{{"text", "b"}, {"author", "x"}}));
     QCOMPARE(serverActivity(2), (QStringList{"restored prd.md from v1", "restored prd.md from v2"}));
 }
@@ -469,7 +474,7 @@ void TestProjectEdits::concurrentSavesEndWithTheNewestText()
 
     std::vector<QCoro::Task<>> saves;
     for (int i = 1; i <= 6; ++i)
-        saves.push_back(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("text %1").arg(i)));
+        saves.push_back(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("text %1").arg(i)));
     for (QCoro::Task<> &save : saves)
         await(std::move(save));
     const QList<QJsonObject> versions = serverVersions("p");
@@ -488,7 +493,7 @@ void TestProjectEdits::saveIntoDraftApprovedMeanwhileIsReported()
                                     .eq(QStringLiteral("project_id"), m_projectId)
                                     .eq(QStringLiteral("file_id"), QStringLiteral("p"))));
 
-    const auto refused = TestSupport::failure<Writes::Failure>(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("mine")));
+    const auto refused = TestSupport::failure<Writes::Failure>(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("mine")));
     QVERIFY(refused);
     QVERIFY(m_model->activity().isEmpty());
     QCOMPARE(serverVersions("p")[0].value("content").toString(), QStringLiteral("draft text"));
@@ -504,11 +509,11 @@ void TestProjectEdits::storyStatusRewritesTheDraftLiterally()
     insertVersion("s", 1, "draft", "# ACM-1 · T\n\n**Status:** Ready · **Owner:** x\n\n**Status:** second\n");
     reload();
 
-    await(m_model->setStatus(QStringLiteral("s"), QStringLiteral("ready"), std::nullopt, {}));
-    await(m_model->setStatus(QStringLiteral("s"), QStringLiteral("blocked"), std::nullopt, {}));
+    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("ready"), std::nullopt, {}));
+    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("blocked"), std::nullopt, {}));
     QCOMPARE(m_model->files().value("s").story->note, QStringLiteral("waiting"));
-    await(m_model->setStatus(QStringLiteral("s"), QStringLiteral("on_hold"), QStringLiteral("vendor"), {}));
-    await(m_model->setStatus(QStringLiteral("s"), QStringLiteral("in_progress"), std::nullopt, {}));
+    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("on_hold"), QStringLiteral("vendor"), {}));
+    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("in_progress"), std::nullopt, {}));
 
     const QJsonObject stored = serverFile("s").value("story").toObject();
     QCOMPARE(stored.value("status").toString(), QStringLiteral("in_progress"));
@@ -525,7 +530,7 @@ void TestProjectEdits::storyOfApprovedVersionChangesTheColumnOnly()
     insertFile("s", std::nullopt, "ACM-1.story", "file", {{"kind", "markdown"}, {"doc_role", "story"}, {"story", storyMeta("ACM-1", 0)}});
     insertVersion("s", 1, "approved", approved);
     reload();
-    await(m_model->setStatus(QStringLiteral("s"), QStringLiteral("done"), std::nullopt, {}));
+    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("done"), std::nullopt, {}));
     QCOMPARE(serverFile("s").value("story").toObject().value("status").toString(), QStringLiteral("done"));
     QCOMPARE(serverVersions("s").size(), 1);
     QCOMPARE(serverVersions("s")[0].value("content").toString(), approved);
@@ -541,9 +546,9 @@ void TestProjectEdits::setStoryFieldsAndKeepsUnknownKeys()
     insertVersion("s", 1, "draft", "**Status:** Ready\n");
     reload();
 
-    await(m_model->setStory(QStringLiteral("s"), {.points = 3, .sprint = 2, .epic = QStringLiteral("ACM-9")}, {}));
-    await(m_model->setStory(QStringLiteral("s"), {.owner = QStringLiteral("  \t"), .points = 250}, {}));
-    await(m_model->setStory(QStringLiteral("s"), {.sprint = -1, .epic = QString(), .release = QStringLiteral("R1")}, {}));
+    await(m_model->edits<StoryEdits>().setStory(QStringLiteral("s"), {.points = 3, .sprint = 2, .epic = QStringLiteral("ACM-9")}, {}));
+    await(m_model->edits<StoryEdits>().setStory(QStringLiteral("s"), {.owner = QStringLiteral("  \t"), .points = 250}, {}));
+    await(m_model->edits<StoryEdits>().setStory(QStringLiteral("s"), {.sprint = -1, .epic = QString(), .release = QStringLiteral("R1")}, {}));
 
     const QJsonObject stored = serverFile("s").value("story").toObject();
     QCOMPARE(stored.value("imported").toObject(), (QJsonObject{{"from", "jira"}}));
@@ -583,12 +588,12 @@ void TestProjectEdits::sprintLifecycle()
     }
     reload();
 
-    await(m_model->planSprint(QStringLiteral("  "), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
-    await(m_model->planSprint(QStringLiteral("Later"), QStringLiteral(" "), QStringLiteral("2026-03-16"), QStringLiteral("2026-03-27")));
-    QCOMPARE(await(m_model->startSprint(1)), std::nullopt);
-    QCOMPARE(await(m_model->startSprint(2)), QStringLiteral("Complete the running sprint before starting another."));
-    await(m_model->deleteSprint(1, {}));
-    await(m_model->completeSprint(1, toNext, {}));
+    await(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("  "), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+    await(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("Later"), QStringLiteral(" "), QStringLiteral("2026-03-16"), QStringLiteral("2026-03-27")));
+    QCOMPARE(await(m_model->edits<PlanningEdits>().startSprint(1)), std::nullopt);
+    QCOMPARE(await(m_model->edits<PlanningEdits>().startSprint(2)), QStringLiteral("Complete the running sprint before starting another."));
+    await(m_model->edits<PlanningEdits>().deleteSprint(1, {}));
+    await(m_model->edits<PlanningEdits>().completeSprint(1, toNext, {}));
 
     const QJsonObject facts = serverRows(QStringLiteral("projects"), QStringLiteral("facts"))[0][QLatin1String("facts")].toObject();
     QCOMPARE(facts.value("sprint"), QJsonValue(QJsonValue::Null));
@@ -618,8 +623,8 @@ void TestProjectEdits::sprintEditKeepsUnreadableEntries()
             .eq(QStringLiteral("id"), m_projectId)));
     reload();
 
-    await(m_model->planSprint(QStringLiteral("Next"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
-    await(m_model->updateRelease(QStringLiteral("R1"), std::nullopt, QStringLiteral("2026-06-01"), std::nullopt, std::nullopt));
+    await(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("Next"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("R1"), std::nullopt, QStringLiteral("2026-06-01"), std::nullopt, std::nullopt));
     const QJsonObject facts = serverRows(QStringLiteral("projects"), QStringLiteral("facts"))[0][QLatin1String("facts")].toObject();
     const QJsonArray sprints = facts.value("sprints").toArray();
     QCOMPARE(sprints.size(), 2);
@@ -629,7 +634,7 @@ void TestProjectEdits::sprintEditKeepsUnreadableEntries()
              (QJsonArray{release, QJsonObject{{"name", "R1"}, {"date", "2026-06-01"}, {"state", "planned"}}, oddRelease}));
 
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("sprints"), QStringLiteral("garbled")); });
-    QVERIFY(TestSupport::failure<Writes::Failure>(m_model->planSprint(QStringLiteral("X"), {}, {}, {})));
+    QVERIFY(TestSupport::failure<Writes::Failure>(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("X"), {}, {}, {})));
 }
 
 void TestProjectEdits::releaseRenameAndDelete()
@@ -642,16 +647,16 @@ void TestProjectEdits::releaseRenameAndDelete()
     insertFile("s2", std::nullopt, "ACM-2.story", "file", {{"kind", "markdown"}, {"doc_role", "story"}, {"story", other}});
     insertVersion("s1", 1, "draft", "**Status:** Ready · **Release:** r1\n");
     reload();
-    await(m_model->updateRelease(QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
 
     QSignalSpy files(m_model.get(), &ProjectModel::filesChanged);
-    await(m_model->updateRelease(QStringLiteral("r1"), QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt));
+    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("r1"), QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt));
     QCOMPARE(files.count(), 0);
-    await(m_model->updateRelease(QStringLiteral("R1"), QStringLiteral(" Spring "), std::nullopt, QStringLiteral("released"), std::nullopt));
+    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("R1"), QStringLiteral(" Spring "), std::nullopt, QStringLiteral("released"), std::nullopt));
     QCOMPARE(serverFile("s1").value("story").toObject().value("release").toString(), QStringLiteral("Spring"));
     QCOMPARE(serverVersions("s1")[0].value("content").toString(), QStringLiteral("**Status:** Ready · **Release:** r1\n"));
 
-    await(m_model->deleteRelease(QStringLiteral("SPRING")));
+    await(m_model->edits<PlanningEdits>().deleteRelease(QStringLiteral("SPRING")));
     QVERIFY(!serverFile("s1").value("story").toObject().contains("release"));
     QCOMPARE(serverFile("s2").value("story").toObject().value("release").toString(), QStringLiteral("R2"));
     const QJsonObject facts = serverRows(QStringLiteral("projects"), QStringLiteral("facts"))[0][QLatin1String("facts")].toObject();

@@ -4,6 +4,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
+#include "core/edits/planning_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
@@ -94,7 +95,7 @@ void TestStoryCardEdits::initTestCase()
     m_model = std::make_unique<ProjectModel>(project, m_ada, QStringLiteral("ada"), QStringLiteral("ada"));
     await(m_model->load());
     QVERIFY(!m_model->error());
-    await(m_model->updateRelease(QStringLiteral("Gamma"), std::nullopt, std::nullopt, QStringLiteral("planned"), std::nullopt));
+    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("Gamma"), std::nullopt, std::nullopt, QStringLiteral("planned"), std::nullopt));
 }
 
 void TestStoryCardEdits::cleanupTestCase()

@@ -1,4 +1,6 @@
-// ProjectModel: approval of the version a user saw, uploads into a folder, blob downloads.
+// Uploads into a folder and blob downloads.
+
+#include "core/edits/file_edits.h"
 
 #include "core/backend/backend.h"
 #include "core/backend/blob_cache.h"
@@ -15,34 +17,25 @@
 
 using Hosted::Query;
 
-QCoro::Task<> ProjectModel::approve(QString fileId, qint64 v)
-{
-    const auto found = m_files.constFind(fileId);
-    if (found == m_files.cend())
-        throw Writes::Failure(QStringLiteral("This file isn't in the project any more."));
-    const std::optional<Version> latest = this->latest(fileId);
-    if (!latest || latest->v != v || !latest->isDraft())
-        throw Writes::Failure(QStringLiteral("%1 v%2 isn't the draft waiting for approval any more.").arg(found->name).arg(v));
-    co_await reloadingVersionsOnFailure(fileId, Writes::approve(m_project.id, fileId, found->name, v, m_meShort));
-}
+FileEdits::FileEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
 
-QCoro::Task<std::optional<QString>> ProjectModel::upload(QStringList paths, std::optional<QString> into)
+QCoro::Task<std::optional<QString>> FileEdits::upload(QStringList paths, std::optional<QString> into)
 {
     QPointer self(this);
-    const QString projectId = m_project.id;
+    const QString projectId = m_store.project().id;
     QStringList failures;
     for (const QString &path : std::as_const(paths)) {
         if (!self)
             break;
         QStringList siblings;
-        for (const FileRow &row : Tree::children(m_files, into))
+        for (const FileRow &row : Tree::children(m_store.files(), into))
             siblings.append(row.name);
         const QString diskName = QFileInfo(path).fileName();
         const QString name = Writes::uniqueName(diskName, siblings);
 
         std::optional<FileRow> stored;
         try {
-            stored = co_await Writes::upload(path, projectId, into, name, m_meName);
+            stored = co_await Writes::upload(path, projectId, into, name, m_store.meName());
         } catch (const std::exception &error) {
             failures.append(diskName + QStringLiteral(": ") + errorMessage(error));
             continue;
@@ -50,29 +43,31 @@ QCoro::Task<std::optional<QString>> ProjectModel::upload(QStringList paths, std:
         if (!self)
             break;
         // In the tree before the next file picks its name.
-        changeFiles({stored->id}, [&](Files &files) { files.insert(stored->id, *stored); });
+        m_store.changeFiles({stored->id}, [&](ProjectModel::Files &files) { files.insert(stored->id, *stored); });
 
-        const QString folder = into ? Tree::path(m_files, *into).join(QLatin1Char('/')) + QLatin1Char('/') : QStringLiteral("/");
+        const QString folder =
+            into ? Tree::path(m_store.files(), *into).join(QLatin1Char('/')) + QLatin1Char('/') : QStringLiteral("/");
         const QJsonObject record = Writes::activityRecord(
-            projectId, QStringLiteral("uploaded %1 to %2").arg(stored->name, folder), m_meShort, stored->id);
+            projectId, QStringLiteral("uploaded %1 to %2").arg(stored->name, folder), m_store.meShort(), stored->id);
         try {
             co_await Backend::db().execute(Query(QStringLiteral("project_records")).insert(record));
         } catch (const std::exception &) {
             // The file is stored; the feed line is only a record of it.
         }
         if (self && stored->kind == QLatin1String("markdown"))
-            co_await load();
+            co_await m_store.load();
     }
     co_return failures.isEmpty() ? std::nullopt : std::optional(failures.join(QLatin1Char('\n')));
 }
 
-QCoro::Task<QString> ProjectModel::download(QString fileId)
+QCoro::Task<QString> FileEdits::download(QString fileId)
 {
-    const auto found = m_files.constFind(fileId);
-    const std::optional<QString> key = found == m_files.cend() ? std::nullopt : found->bodyString(QStringLiteral("blobKey"));
+    const ProjectModel::Files &files = m_store.files();
+    const auto found = files.constFind(fileId);
+    const std::optional<QString> key = found == files.cend() ? std::nullopt : found->bodyString(QStringLiteral("blobKey"));
     if (!key)
         throw Writes::Failure(QStringLiteral("This file has no stored copy to download."));
-    const std::optional<QString> target = BlobCache::path(BlobCache::root(), m_project.id, fileId, found->name);
+    const std::optional<QString> target = BlobCache::path(BlobCache::root(), m_store.project().id, fileId, found->name);
     if (!target)
         throw Writes::Failure(QStringLiteral("This file's name can't be used for a local copy."));
     if (QFileInfo::exists(*target))

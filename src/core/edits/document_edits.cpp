@@ -1,6 +1,9 @@
 // Drafts, restores and plain texts of a project's documents.
+#include "core/edits/document_edits.h"
+
 #include "core/backend/backend.h"
 #include "core/rows/edit_rows.h"
+#include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
 #include "core/backend/writes.h"
@@ -38,30 +41,32 @@ Writes::Failure draftChanged()
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<QPromise<void>>> ProjectModel::documentTurn(QString fileId)
+DocumentEdits::DocumentEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
+
+QCoro::Task<std::shared_ptr<QPromise<void>>> DocumentEdits::documentTurn(QString fileId)
 {
     auto turn = std::make_shared<QPromise<void>>();
     turn->start();
-    const bool waits = m_documentWrites.contains(fileId) && !m_documentWrites.value(fileId).isFinished();
-    const QFuture<void> before = m_documentWrites.value(fileId);
-    m_documentWrites.insert(fileId, turn->future());
+    const bool waits = m_writes.contains(fileId) && !m_writes.value(fileId).isFinished();
+    const QFuture<void> before = m_writes.value(fileId);
+    m_writes.insert(fileId, turn->future());
     if (waits)
         co_await before;
     co_return turn;
 }
 
-QCoro::Task<> ProjectModel::saveDraft(QString fileId, QString content)
+QCoro::Task<> DocumentEdits::saveDraft(QString fileId, QString content)
 {
-    const std::optional<Version> last = latest(fileId);
+    const std::optional<Version> last = m_store.latest(fileId);
     if (!last || last->content == content)
         co_return;
     QPointer self(this);
     if (last->isDraft()) {
-        changeVersions({fileId}, [&](Versions &versions) { versions[fileId].last().content = content; });
+        m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].last().content = content; });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
-        const Query update = draftUpdate(m_project.id, fileId, last->v, {{"content", content}});
+        const Query update = draftUpdate(m_store.project().id, fileId, last->v, {{"content", content}});
         const QJsonArray changed = co_await Backend::db().execute(update);
         if (!self)
             co_return;
@@ -70,33 +75,34 @@ QCoro::Task<> ProjectModel::saveDraft(QString fileId, QString content)
         logEdit(fileId, last->v);
         co_return;
     }
-    const Version draft{fileId,   last->v + 1,    QStringLiteral("draft"), content, QStringLiteral("Edited by %1.").arg(m_meShort),
-                        m_meName, When::today(), last->builtFrom};
-    changeVersions({fileId}, [&](Versions &versions) { versions[fileId].append(draft); });
+    const QString note = QStringLiteral("Edited by %1.").arg(m_store.meShort());
+    const Version draft{fileId, last->v + 1, QStringLiteral("draft"), content, note, m_store.meName(), When::today(), last->builtFrom};
+    m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].append(draft); });
     const auto turn = co_await documentTurn(fileId);
     if (!self)
         co_return;
-    co_await Backend::db().execute(versionsTable().insert(EditRows::versionWrite(m_project.id, draft)));
+    co_await Backend::db().execute(versionsTable().insert(EditRows::versionWrite(m_store.project().id, draft)));
     if (self)
         logEdit(fileId, draft.v);
 }
 
-void ProjectModel::logEdit(const QString &fileId, qint64 v)
+void DocumentEdits::logEdit(const QString &fileId, qint64 v)
 {
-    const QString text = QStringLiteral("edited %1 (v%2 draft)").arg(m_files.value(fileId).name, QString::number(v));
-    if (!m_activity.isEmpty() && m_activity.first().who == m_meShort && m_activity.first().text == text)
+    const QString text = QStringLiteral("edited %1 (v%2 draft)").arg(m_store.files().value(fileId).name, QString::number(v));
+    const QList<Activity> &activity = m_store.activity();
+    if (!activity.isEmpty() && activity.first().who == m_store.meShort() && activity.first().text == text)
         return;
-    log(text, fileId);
+    m_store.edits<RecordEdits>().log(text, fileId);
 }
 
-QCoro::Task<> ProjectModel::reloadVersions(QString fileId)
+QCoro::Task<> DocumentEdits::reloadVersions(QString fileId)
 {
     QPointer self(this);
     QList<Version> list;
     try {
         const Query query = versionsTable()
                                 .select(QStringLiteral("*"))
-                                .eq(QStringLiteral("project_id"), m_project.id)
+                                .eq(QStringLiteral("project_id"), m_store.project().id)
                                 .eq(QStringLiteral("file_id"), fileId)
                                 .order(QStringLiteral("v"));
         list = Json::decodeList<Version>(co_await Backend::db().execute(query));
@@ -105,7 +111,7 @@ QCoro::Task<> ProjectModel::reloadVersions(QString fileId)
     }
     if (!self)
         co_return;
-    changeVersions({fileId}, [&](Versions &versions) {
+    m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) {
         if (list.isEmpty())
             versions.remove(fileId);
         else
@@ -113,7 +119,7 @@ QCoro::Task<> ProjectModel::reloadVersions(QString fileId)
     });
 }
 
-QCoro::Task<> ProjectModel::reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write)
+QCoro::Task<> DocumentEdits::reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write)
 {
     QPointer self(this);
     std::exception_ptr failure;
@@ -129,29 +135,41 @@ QCoro::Task<> ProjectModel::reloadingVersionsOnFailure(QString fileId, QCoro::Ta
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<> ProjectModel::restore(QString fileId, qint64 v)
+QCoro::Task<> DocumentEdits::approve(QString fileId, qint64 v)
+{
+    const auto found = m_store.files().constFind(fileId);
+    if (found == m_store.files().cend())
+        throw Writes::Failure(QStringLiteral("This file isn't in the project any more."));
+    const std::optional<Version> latest = m_store.latest(fileId);
+    if (!latest || latest->v != v || !latest->isDraft())
+        throw Writes::Failure(QStringLiteral("%1 v%2 isn't the draft waiting for approval any more.").arg(found->name).arg(v));
+    co_await reloadingVersionsOnFailure(fileId,
+                                        Writes::approve(m_store.project().id, fileId, found->name, v, m_store.meShort()));
+}
+
+QCoro::Task<> DocumentEdits::restore(QString fileId, qint64 v)
 {
     // The local copy is changed first: on a failure the server's versions replace it.
     co_await reloadingVersionsOnFailure(fileId, doRestore(fileId, v));
 }
 
-QCoro::Task<> ProjectModel::doRestore(QString fileId, qint64 v)
+QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
 {
-    const QList<Version> list = m_versions.value(fileId);
+    const QList<Version> list = m_store.versions().value(fileId);
     const auto found = std::find_if(list.cbegin(), list.cend(), [&](const Version &version) { return version.v == v; });
     if (found == list.cend())
         co_return;
     const Version last = list.last();
     const Version restored{fileId,   last.isDraft() ? last.v : last.v + 1, QStringLiteral("draft"), found->content,
-                           QStringLiteral("Restored from v%1.").arg(v), m_meName, When::today(), found->builtFrom};
+                           QStringLiteral("Restored from v%1.").arg(v), m_store.meName(), When::today(), found->builtFrom};
     QPointer self(this);
     if (last.isDraft()) {
-        changeVersions({fileId}, [&](Versions &versions) { versions[fileId].last() = restored; });
+        m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].last() = restored; });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
         const Query update = draftUpdate(
-            m_project.id, fileId, last.v,
+            m_store.project().id, fileId, last.v,
             {{"content", restored.content}, {"note", restored.note}, {"author", restored.author}, {"date", restored.date}});
         const QJsonArray changed = co_await Backend::db().execute(update);
         if (!self)
@@ -159,35 +177,36 @@ QCoro::Task<> ProjectModel::doRestore(QString fileId, qint64 v)
         if (changed.isEmpty())
             throw draftChanged();
     } else {
-        changeVersions({fileId}, [&](Versions &versions) { versions[fileId].append(restored); });
+        m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].append(restored); });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
-        co_await Backend::db().execute(versionsTable().insert(EditRows::versionWrite(m_project.id, restored)));
+        co_await Backend::db().execute(versionsTable().insert(EditRows::versionWrite(m_store.project().id, restored)));
         if (!self)
             co_return;
     }
-    log(QStringLiteral("restored %1 from v%2").arg(m_files.value(fileId).name, QString::number(v)), fileId);
+    const QString name = m_store.files().value(fileId).name;
+    m_store.edits<RecordEdits>().log(QStringLiteral("restored %1 from v%2").arg(name, QString::number(v)), fileId);
 }
 
-QCoro::Task<> ProjectModel::saveText(QString fileId, QString text)
+QCoro::Task<> DocumentEdits::saveText(QString fileId, QString text)
 {
-    const auto found = m_files.constFind(fileId);
-    if (found == m_files.cend() || !found->body || !found->body->isObject())
+    const auto found = m_store.files().constFind(fileId);
+    if (found == m_store.files().cend() || !found->body || !found->body->isObject())
         co_return;
     QJsonObject body = found->body->toObject();
     const QJsonValue stored = body.value(QLatin1StringView("text"));
     if (stored.isString() && stored.toString() == text)
         co_return;
     body.insert(QStringLiteral("text"), text);
-    changeFiles({fileId}, [&](Files &files) { files[fileId].body = body; });
+    m_store.changeFiles({fileId}, [&](ProjectModel::Files &files) { files[fileId].body = body; });
     QPointer self(this);
     const auto turn = co_await documentTurn(fileId);
     if (!self)
         co_return;
     const Query update = Query(QStringLiteral("files"))
                              .update({{"body", body}})
-                             .eq(QStringLiteral("project_id"), m_project.id)
+                             .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), fileId)
                              .select(QStringLiteral("id"));
     const QJsonArray changed = co_await Backend::db().execute(update);

@@ -1,6 +1,10 @@
 // The metadata of stories and epics and the status line of their documents.
+#include "core/edits/story_edits.h"
+
 #include "core/backend/backend.h"
-#include "core/project_edits_p.h"
+#include "core/edits/document_edits.h"
+#include "core/edits/edit_text.h"
+#include "core/edits/record_edits.h"
 #include "core/planning/stories.h"
 #include "core/planning/story_status.h"
 #include "core/text/texts_p.h"
@@ -28,18 +32,20 @@ QString sprintText(qint64 sprint)
 
 } // namespace
 
-QCoro::Task<> ProjectModel::writeStoryRow(QString fileId, StoryMeta meta)
+StoryEdits::StoryEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
+
+QCoro::Task<> StoryEdits::writeStoryRow(QString fileId, StoryMeta meta)
 {
-    if (m_files.contains(fileId))
-        changeFiles({fileId}, [&](Files &files) { files[fileId].story = meta; });
+    if (m_store.files().contains(fileId))
+        m_store.changeFiles({fileId}, [&](ProjectModel::Files &files) { files[fileId].story = meta; });
     const Query update = Query(QStringLiteral("files"))
                              .update({{"story", meta.toJson()}})
-                             .eq(QStringLiteral("project_id"), m_project.id)
+                             .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), fileId);
     co_await Backend::db().execute(update);
 }
 
-QCoro::Task<> ProjectModel::writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people)
+QCoro::Task<> StoryEdits::writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people)
 {
     QPointer self(this);
     co_await writeStoryRow(fileId, meta);
@@ -47,31 +53,31 @@ QCoro::Task<> ProjectModel::writeStory(QString fileId, StoryMeta meta, QHash<QSt
         co_return;
     // Only a draft takes the new status line: an approved text stays as it was approved,
     // and the story column alone carries the change.
-    const std::optional<Version> last = latest(fileId);
+    const std::optional<Version> last = m_store.latest(fileId);
     if (!last || !last->isDraft())
         co_return;
     const std::optional<QString> content =
-        ProjectEdits::withStatusLine(last->content, Stories::statusLine(meta, ownerName(meta.owner, people)));
+        ProjectEdits::withStatusLine(last->content, Stories::statusLine(meta, m_store.ownerName(meta.owner, people)));
     if (!content || *content == last->content)
         co_return;
-    changeVersions({fileId}, [&](Versions &versions) { versions[fileId].last().content = *content; });
-    const auto turn = co_await documentTurn(fileId);
+    m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].last().content = *content; });
+    const auto turn = co_await m_store.edits<DocumentEdits>().documentTurn(fileId);
     if (!self)
         co_return;
     // A draft approved meanwhile keeps its text, as above.
     const Query update = Query(QStringLiteral("file_versions"))
                              .update({{"content", *content}})
-                             .eq(QStringLiteral("project_id"), m_project.id)
+                             .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("file_id"), fileId)
                              .eq(QStringLiteral("v"), QString::number(last->v))
                              .eq(QStringLiteral("status"), QStringLiteral("draft"));
     co_await Backend::db().execute(update);
 }
 
-QCoro::Task<> ProjectModel::setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people)
+QCoro::Task<> StoryEdits::setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people)
 {
-    const auto found = m_files.constFind(fileId);
-    if (found == m_files.cend() || !found->story)
+    const auto found = m_store.files().constFind(fileId);
+    if (found == m_store.files().cend() || !found->story)
         co_return;
     StoryMeta meta = *found->story;
     if (meta.status == status) {
@@ -90,20 +96,20 @@ QCoro::Task<> ProjectModel::setStatus(QString fileId, QString status, std::optio
     QString line = QStringLiteral("moved %1 to %2").arg(meta.key, StoryStatus::labelFor(status));
     if (note)
         line += QStringLiteral(": ") + *note;
-    log(line, fileId);
+    m_store.edits<RecordEdits>().log(line, fileId);
 }
 
-QCoro::Task<> ProjectModel::setStory(QString fileId, StoryChange change, QHash<QString, Person> people)
+QCoro::Task<> StoryEdits::setStory(QString fileId, StoryChange change, QHash<QString, Person> people)
 {
-    const auto found = m_files.constFind(fileId);
-    if (found == m_files.cend() || !found->story)
+    const auto found = m_store.files().constFind(fileId);
+    if (found == m_store.files().cend() || !found->story)
         co_return;
     const StoryMeta before = *found->story;
     StoryMeta meta = before;
     QStringList phrases;
     if (change.owner) {
         meta.owner = Texts::trimmedOfSpacesAndTabs(*change.owner);
-        phrases.append(QStringLiteral("owner of %1 to %2").arg(meta.key, orNone(ownerName(meta.owner, people))));
+        phrases.append(QStringLiteral("owner of %1 to %2").arg(meta.key, orNone(m_store.ownerName(meta.owner, people))));
     }
     if (change.points) {
         meta.points = std::clamp<qint64>(*change.points, 0, 100);
@@ -126,5 +132,5 @@ QCoro::Task<> ProjectModel::setStory(QString fileId, StoryChange change, QHash<Q
     QPointer self(this);
     co_await writeStory(fileId, meta, people);
     if (self)
-        log(QStringLiteral("set the ") + phrases.join(QStringLiteral(", ")), fileId);
+        m_store.edits<RecordEdits>().log(QStringLiteral("set the ") + phrases.join(QStringLiteral(", ")), fileId);
 }

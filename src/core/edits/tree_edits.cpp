@@ -1,8 +1,11 @@
 // Creating, renaming, moving and deleting nodes of a project's tree, and undoing a delete.
+#include "core/edits/tree_edits.h"
+
 #include "core/backend/backend.h"
 #include "core/rows/edit_rows.h"
+#include "core/edits/edit_text.h"
+#include "core/edits/record_edits.h"
 #include "core/project/new_file.h"
-#include "core/project_edits_p.h"
 #include "core/account/roles.h"
 #include "core/planning/stories.h"
 #include "core/text/texts_p.h"
@@ -57,19 +60,21 @@ QJsonValue orNull(const std::optional<QString> &value)
 
 } // namespace
 
-QStringList ProjectModel::taken(const std::optional<QString> &parent, const std::optional<QString> &except) const
+TreeEdits::TreeEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
+
+QStringList TreeEdits::taken(const std::optional<QString> &parent, const std::optional<QString> &except) const
 {
     QStringList names;
-    for (const FileRow &row : Tree::children(m_files, parent)) {
+    for (const FileRow &row : Tree::children(m_store.files(), parent)) {
         if (row.id != except)
             names.append(row.name);
     }
     return names;
 }
 
-QCoro::Task<QString> ProjectModel::folder(QString name, std::optional<QString> parent)
+QCoro::Task<QString> TreeEdits::folder(QString name, std::optional<QString> parent)
 {
-    for (const FileRow &row : std::as_const(m_files)) {
+    for (const FileRow &row : std::as_const(m_store.files())) {
         if (row.isFolder() && row.name == name && row.parentId == parent)
             co_return row.id;
     }
@@ -78,12 +83,12 @@ QCoro::Task<QString> ProjectModel::folder(QString name, std::optional<QString> p
     row.parentId = parent;
     row.name = name;
     row.type = QStringLiteral("folder");
-    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
     co_return row.id;
 }
 
-QCoro::Task<QString> ProjectModel::createFolder(QString name, std::optional<QString> parent)
+QCoro::Task<QString> TreeEdits::createFolder(QString name, std::optional<QString> parent)
 {
     QString wanted = Texts::trimmedOfSpacesAndTabs(name);
     if (wanted.isEmpty())
@@ -93,15 +98,15 @@ QCoro::Task<QString> ProjectModel::createFolder(QString name, std::optional<QStr
     row.parentId = parent;
     row.name = Writes::uniqueName(wanted, taken(parent, std::nullopt));
     row.type = QStringLiteral("folder");
-    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
+    m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     QPointer self(this);
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
     if (self)
-        log(QStringLiteral("created %1/").arg(pathText(m_files, row.id)));
+        m_store.edits<RecordEdits>().log(QStringLiteral("created %1/").arg(pathText(m_store.files(), row.id)));
     co_return row.id;
 }
 
-QCoro::Task<QString> ProjectModel::createFile(QString name, std::optional<QString> parent)
+QCoro::Task<QString> TreeEdits::createFile(QString name, std::optional<QString> parent)
 {
     const QString trimmed = Texts::trimmedOfSpacesAndTabs(name);
     QString wanted = QStringLiteral("untitled.md");
@@ -121,37 +126,38 @@ QCoro::Task<QString> ProjectModel::createFile(QString name, std::optional<QStrin
         QString text;
         if (kind == QLatin1String("csv"))
             text = QStringLiteral("name,value\n");
-        row.body = QJsonObject{{"text", text}, {"author", m_meName}, {"date", today}};
+        row.body = QJsonObject{{"text", text}, {"author", m_store.meName()}, {"date", today}};
     }
-    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
+    m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     QPointer self(this);
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
     if (!self)
         co_return row.id;
     if (kind == QLatin1String("markdown")) {
-        const Version first{row.id, 1, QStringLiteral("draft"), QString(), QStringLiteral("Created."), m_meName, today, std::nullopt};
-        changeVersions({row.id}, [&](Versions &versions) { versions.insert(row.id, {first}); });
+        const Version first{row.id, 1,     QStringLiteral("draft"), QString(), QStringLiteral("Created."),
+                            m_store.meName(), today, std::nullopt};
+        m_store.changeVersions({row.id}, [&](ProjectModel::Versions &versions) { versions.insert(row.id, {first}); });
         co_await Backend::db().execute(
-            Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_project.id, first)));
+            Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_store.project().id, first)));
         if (!self)
             co_return row.id;
     }
-    log(QStringLiteral("created ") + pathText(m_files, row.id), row.id);
+    m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
     co_return row.id;
 }
 
-QCoro::Task<QString> ProjectModel::createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint)
+QCoro::Task<QString> TreeEdits::createStory(QString kind, QString title, std::optional<QString> epic, qint64 sprint)
 {
     const bool isEpic = kind == QLatin1String("epic");
     QString trimmed = Texts::trimmedOfSpacesAndTabs(title);
     if (trimmed.isEmpty())
         trimmed = QStringLiteral("New ") + kindWord(isEpic);
     QList<StoryMeta> metas;
-    for (const FileRow &row : std::as_const(m_files)) {
+    for (const FileRow &row : std::as_const(m_store.files())) {
         if (row.story)
             metas.append(*row.story);
     }
-    QString prefix = m_project.key;
+    QString prefix = m_store.project().key;
     if (prefix.isEmpty())
         prefix = QStringLiteral("ST");
     const QString key = Stories::nextKey(prefix, metas);
@@ -180,19 +186,20 @@ QCoro::Task<QString> ProjectModel::createStory(QString kind, QString title, std:
     row.docRole = QStringLiteral("story");
     row.story = document.meta;
     const Version first{row.id, 1, QStringLiteral("draft"), document.content, QStringLiteral("Created."),
-                        m_meName, When::today(), std::nullopt};
-    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
-    changeVersions({row.id}, [&](Versions &versions) { versions.insert(row.id, {first}); });
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
+                        m_store.meName(), When::today(), std::nullopt};
+    m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
+    m_store.changeVersions({row.id}, [&](ProjectModel::Versions &versions) { versions.insert(row.id, {first}); });
+    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
     if (!self)
         co_return row.id;
-    co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_project.id, first)));
+    co_await Backend::db().execute(
+        Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_store.project().id, first)));
     if (self)
-        log(QStringLiteral("created ") + pathText(m_files, row.id), row.id);
+        m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
     co_return row.id;
 }
 
-QCoro::Task<std::optional<QString>> ProjectModel::boardId()
+QCoro::Task<std::optional<QString>> TreeEdits::boardId()
 {
     QPointer self(this);
     // A creation in flight makes the board the later calls find, so none makes another.
@@ -202,11 +209,11 @@ QCoro::Task<std::optional<QString>> ProjectModel::boardId()
         if (!self)
             co_return std::nullopt;
     }
-    for (const FileRow &row : std::as_const(m_files)) {
+    for (const FileRow &row : std::as_const(m_store.files())) {
         if (row.kind == QLatin1String("board"))
             co_return row.id;
     }
-    const std::optional<Member> member = m_project.member(m_meId);
+    const std::optional<Member> member = m_store.project().member(m_store.meId());
     if (!member || !canEdit(member->roles))
         co_return std::nullopt;
     QPromise<void> creation;
@@ -225,17 +232,17 @@ QCoro::Task<std::optional<QString>> ProjectModel::boardId()
     row.name = Writes::uniqueName(QStringLiteral("Sprint board.board"), taken(sprints, std::nullopt));
     row.type = QStringLiteral("file");
     row.kind = QStringLiteral("board");
-    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
-    QJsonObject write = EditRows::fileWrite(m_project.id, row);
+    m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
+    QJsonObject write = EditRows::fileWrite(m_store.project().id, row);
     write.insert(QStringLiteral("body"), QJsonObject());
     co_await Backend::db().execute(filesTable().insert(write));
     co_return row.id;
 }
 
-QCoro::Task<> ProjectModel::rename(QString id, QString name)
+QCoro::Task<> TreeEdits::rename(QString id, QString name)
 {
-    const auto found = m_files.constFind(id);
-    if (found == m_files.cend())
+    const auto found = m_store.files().constFind(id);
+    if (found == m_store.files().cend())
         co_return;
     QString wanted = Texts::trimmedOfSpacesAndTabs(name);
     if (wanted.isEmpty())
@@ -246,19 +253,21 @@ QCoro::Task<> ProjectModel::rename(QString id, QString name)
     const QString unique = Writes::uniqueName(wanted, taken(row.parentId, id));
     if (unique == row.name)
         co_return;
-    changeFiles({id}, [&](Files &files) { files[id].name = unique; });
+    m_store.changeFiles({id}, [&](ProjectModel::Files &files) { files[id].name = unique; });
     QPointer self(this);
-    const Query update =
-        filesTable().update({{"name", unique}}).eq(QStringLiteral("project_id"), m_project.id).eq(QStringLiteral("id"), id);
+    const Query update = filesTable()
+                             .update({{"name", unique}})
+                             .eq(QStringLiteral("project_id"), m_store.project().id)
+                             .eq(QStringLiteral("id"), id);
     co_await Backend::db().execute(update);
     if (self)
-        log(QStringLiteral("renamed %1 to %2").arg(row.name, unique), fileIdOf(row));
+        m_store.edits<RecordEdits>().log(QStringLiteral("renamed %1 to %2").arg(row.name, unique), fileIdOf(row));
 }
 
-QCoro::Task<> ProjectModel::move(QString id, std::optional<QString> target)
+QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
 {
-    const auto found = m_files.constFind(id);
-    if (found == m_files.cend())
+    const auto found = m_store.files().constFind(id);
+    if (found == m_store.files().cend())
         co_return;
     const FileRow row = *found;
     if (target && (*target == id || row.parentId == target || isInside(*target, id)))
@@ -266,28 +275,28 @@ QCoro::Task<> ProjectModel::move(QString id, std::optional<QString> target)
     if (!target && !row.parentId)
         co_return;
     const QString name = Writes::uniqueName(row.name, taken(target, id));
-    changeFiles({id}, [&](Files &files) {
+    m_store.changeFiles({id}, [&](ProjectModel::Files &files) {
         files[id].parentId = target;
         files[id].name = name;
     });
     QPointer self(this);
     const Query update = filesTable()
                              .update({{"parent_id", orNull(target)}, {"name", name}})
-                             .eq(QStringLiteral("project_id"), m_project.id)
+                             .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), id);
     co_await Backend::db().execute(update);
     if (!self)
         co_return;
     QString place = QStringLiteral("/");
     if (target)
-        place = pathText(m_files, *target) + u'/';
-    log(QStringLiteral("moved %1 to %2").arg(name, place), fileIdOf(row));
+        place = pathText(m_store.files(), *target) + u'/';
+    m_store.edits<RecordEdits>().log(QStringLiteral("moved %1 to %2").arg(name, place), fileIdOf(row));
 }
 
-bool ProjectModel::isInside(const QString &id, const QString &folder) const
+bool TreeEdits::isInside(const QString &id, const QString &folder) const
 {
-    const auto found = m_files.constFind(id);
-    if (found == m_files.cend())
+    const auto found = m_store.files().constFind(id);
+    if (found == m_store.files().cend())
         return false;
     QSet<QString> seen;
     std::optional<QString> parent = found->parentId;
@@ -297,8 +306,8 @@ bool ProjectModel::isInside(const QString &id, const QString &folder) const
         seen.insert(*parent);
         if (*parent == folder)
             return true;
-        const auto row = m_files.constFind(*parent);
-        if (row == m_files.cend())
+        const auto row = m_store.files().constFind(*parent);
+        if (row == m_store.files().cend())
             return false;
         parent = row->parentId;
     }
@@ -307,11 +316,11 @@ bool ProjectModel::isInside(const QString &id, const QString &folder) const
 
 namespace {
 
-QStringList subtree(const ProjectModel &model, const QString &id)
+QStringList subtree(const TreeEdits &tree, const ProjectModel::Files &files, const QString &id)
 {
     QStringList ids;
-    for (auto it = model.files().cbegin(); it != model.files().cend(); ++it) {
-        if (it.key() == id || model.isInside(it.key(), id))
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key() == id || tree.isInside(it.key(), id))
             ids.append(it.key());
     }
     return ids;
@@ -319,39 +328,39 @@ QStringList subtree(const ProjectModel &model, const QString &id)
 
 } // namespace
 
-QCoro::Task<> ProjectModel::deleteNode(QString id)
+QCoro::Task<> TreeEdits::deleteNode(QString id)
 {
-    if (!m_files.contains(id))
+    if (!m_store.files().contains(id))
         co_return;
-    const QString line = QStringLiteral("deleted ") + pathText(m_files, id);
-    const QStringList ids = subtree(*this, id);
-    changeFiles(ids, [&](Files &files) {
+    const QString line = QStringLiteral("deleted ") + pathText(m_store.files(), id);
+    const QStringList ids = subtree(*this, m_store.files(), id);
+    m_store.changeFiles(ids, [&](ProjectModel::Files &files) {
         for (const QString &each : ids)
             files.remove(each);
     });
-    changeVersions(ids, [&](Versions &versions) {
+    m_store.changeVersions(ids, [&](ProjectModel::Versions &versions) {
         for (const QString &each : ids)
             versions.remove(each);
     });
     QPointer self(this);
     co_await Backend::db().execute(
-        filesTable().remove().eq(QStringLiteral("project_id"), m_project.id).in(QStringLiteral("id"), ids));
+        filesTable().remove().eq(QStringLiteral("project_id"), m_store.project().id).in(QStringLiteral("id"), ids));
     if (self)
-        log(line);
+        m_store.edits<RecordEdits>().log(line);
 }
 
-ProjectModel::Deleted ProjectModel::snapshot(const QString &id) const
+TreeEdits::Deleted TreeEdits::snapshot(const QString &id) const
 {
     Deleted record;
-    for (const QString &each : subtree(*this, id)) {
-        record.rows.append(m_files.value(each));
-        record.versions.append(m_versions.value(each));
+    for (const QString &each : subtree(*this, m_store.files(), id)) {
+        record.rows.append(m_store.files().value(each));
+        record.versions.append(m_store.versions().value(each));
     }
-    record.name = m_files.value(id).name;
+    record.name = m_store.files().value(id).name;
     return record;
 }
 
-QCoro::Task<> ProjectModel::undo(Deleted record)
+QCoro::Task<> TreeEdits::undo(Deleted record)
 {
     QHash<QString, const FileRow *> byId;
     for (const FileRow &row : std::as_const(record.rows))
@@ -375,10 +384,10 @@ QCoro::Task<> ProjectModel::undo(Deleted record)
     QStringList ids;
     for (const FileRow &row : std::as_const(record.rows))
         ids.append(row.id);
-    changeFiles(ids, [&](Files &files) {
+    m_store.changeFiles(ids, [&](ProjectModel::Files &files) {
         for (const auto &[level, row] : std::as_const(ordered)) {
             files.insert(row.id, row);
-            QJsonObject write = EditRows::fileWrite(m_project.id, row);
+            QJsonObject write = EditRows::fileWrite(m_store.project().id, row);
             if (row.source)
                 write.insert(QStringLiteral("source"), *row.source);
             rows.append(write);
@@ -393,7 +402,7 @@ QCoro::Task<> ProjectModel::undo(Deleted record)
         for (const Version &version : std::as_const(record.versions))
             touched.append(version.fileId);
         touched.removeDuplicates();
-        changeVersions(touched, [&](Versions &stored) {
+        m_store.changeVersions(touched, [&](ProjectModel::Versions &stored) {
             for (const Version &version : std::as_const(record.versions))
                 stored[version.fileId].append(version);
             for (const QString &fileId : std::as_const(touched)) {
@@ -409,10 +418,10 @@ QCoro::Task<> ProjectModel::undo(Deleted record)
     if (!versions.isEmpty()) {
         QJsonArray versionRows;
         for (const Version &version : std::as_const(versions))
-            versionRows.append(EditRows::versionWrite(m_project.id, version));
+            versionRows.append(EditRows::versionWrite(m_store.project().id, version));
         co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(versionRows));
         if (!self)
             co_return;
     }
-    log(QStringLiteral("undid a delete"));
+    m_store.edits<RecordEdits>().log(QStringLiteral("undid a delete"));
 }

@@ -1,4 +1,6 @@
-// ProjectModel: the agent chat turn, the unread reset and the drafting request.
+// The agent chat turn, the unread reset and the drafting request.
+
+#include "core/edits/chat_edits.h"
 
 #include "core/backend/backend.h"
 #include "core/backend/error_text.h"
@@ -45,27 +47,29 @@ QCoro::Task<> abandonStart(QString projectId, QString replyId, QString reason)
 
 } // namespace
 
-QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, std::optional<QString> show,
-                                QString kind, std::optional<QString> userMessageId)
+ChatEdits::ChatEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
+
+QCoro::Task<> ChatEdits::ask(QString message, std::optional<QString> focus, std::optional<QString> show,
+                             QString kind, std::optional<QString> userMessageId)
 {
     QPointer self(this);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString projectId = m_project.id;
+    const QString projectId = m_store.project().id;
 
     ChatMessage user;
     user.id = userMessageId.value_or(uid(QStringLiteral("m")));
-    user.ownerId = m_meId;
+    user.ownerId = m_store.meId();
     user.role = QStringLiteral("user");
     user.text = show.value_or(message);
     user.at = When::fractional(now);
     ChatMessage placeholder;
     placeholder.id = uid(QStringLiteral("m"));
-    placeholder.ownerId = m_meId;
+    placeholder.ownerId = m_store.meId();
     placeholder.role = QStringLiteral("assistant");
     placeholder.streaming = true;
     placeholder.at = When::fractional(now.addMSecs(1));
 
-    changeChat({user.id, placeholder.id}, [&](QList<ChatMessage> &chat) {
+    m_store.changeChat({user.id, placeholder.id}, [&](QList<ChatMessage> &chat) {
         if (!userMessageId)
             chat.append(user);
         chat.append(placeholder);
@@ -81,7 +85,7 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
     if (focus)
         input.insert(QStringLiteral("focusFileId"), *focus);
     const QJsonObject job{{QStringLiteral("project_id"), projectId},
-                          {QStringLiteral("requested_by"), m_meId},
+                          {QStringLiteral("requested_by"), m_store.meId()},
                           {QStringLiteral("kind"), kind},
                           {QStringLiteral("status"), QStringLiteral("queued")},
                           {QStringLiteral("input"), input}};
@@ -106,23 +110,24 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
     if (!self)
         co_return;
     // Looked up now: the chat may have changed while the requests ran.
-    const auto found = std::find_if(m_chat.cbegin(), m_chat.cend(), [&](const ChatMessage &m) { return m.id == placeholder.id; });
-    if (found == m_chat.cend())
+    const QList<ChatMessage> &chat = m_store.chat();
+    const auto found = std::find_if(chat.cbegin(), chat.cend(), [&](const ChatMessage &m) { return m.id == placeholder.id; });
+    if (found == chat.cend())
         co_return;
-    const qsizetype index = std::distance(m_chat.cbegin(), found);
-    changeChat({placeholder.id}, [&](QList<ChatMessage> &chat) {
+    const qsizetype index = std::distance(chat.cbegin(), found);
+    m_store.changeChat({placeholder.id}, [&](QList<ChatMessage> &chat) {
         chat[index].text = QStringLiteral("I couldn't start on that: ") + *reason;
         chat[index].streaming = false;
     });
 }
 
-QCoro::Task<> ProjectModel::markRead()
+QCoro::Task<> ChatEdits::markRead()
 {
-    if (m_unread <= 0)
+    if (m_store.unread() <= 0)
         co_return;
-    setUnread(0);
-    const QJsonObject row{{QStringLiteral("project_id"), m_project.id},
-                          {QStringLiteral("user_id"), m_meId},
+    m_store.setUnread(0);
+    const QJsonObject row{{QStringLiteral("project_id"), m_store.project().id},
+                          {QStringLiteral("user_id"), m_store.meId()},
                           {QStringLiteral("unread"), 0}};
     try {
         co_await Backend::db().execute(Query(QStringLiteral("chat_reads")).upsert(row, QStringLiteral("project_id,user_id")));
@@ -131,12 +136,12 @@ QCoro::Task<> ProjectModel::markRead()
     }
 }
 
-QCoro::Task<> ProjectModel::draft(QString fileId)
+QCoro::Task<> ChatEdits::draft(QString fileId)
 {
-    const auto found = m_files.constFind(fileId);
-    if (found == m_files.cend())
+    const auto found = m_store.files().constFind(fileId);
+    if (found == m_store.files().cend())
         co_return;
-    const QString path = Tree::path(m_files, fileId).join(QLatin1Char('/'));
+    const QString path = Tree::path(m_store.files(), fileId).join(QLatin1Char('/'));
     const QString instruction = QStringLiteral("Draft `%1`. Build it from the docs before it in the chain and follow the "
                                                "matching playbook. Keep anything already written that still holds.")
                                     .arg(path);

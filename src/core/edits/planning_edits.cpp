@@ -1,10 +1,14 @@
 // Sprints and releases: the planning records in the project's facts.
+#include "core/edits/planning_edits.h"
+
 #include "core/backend/backend.h"
 #include "core/text/days.h"
+#include "core/edits/edit_text.h"
+#include "core/edits/record_edits.h"
+#include "core/edits/story_edits.h"
 #include "core/text/numbers_p.h"
 #include "core/planning/planning.h"
 #include "core/planning/planning_p.h"
-#include "core/project_edits_p.h"
 #include "core/text/texts_p.h"
 #include "core/backend/writes.h"
 #include "platform/hosted/client.h"
@@ -106,22 +110,25 @@ QStringList storiesOfRelease(const ProjectModel::Files &files, const QString &na
 
 } // namespace
 
-QCoro::Task<> ProjectModel::writeFacts(QJsonObject keys, QString line)
+PlanningEdits::PlanningEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
+
+QCoro::Task<> PlanningEdits::writeFacts(QJsonObject keys, QString line)
 {
-    changeFacts([&](QJsonObject &facts) {
+    m_store.changeFacts([&](QJsonObject &facts) {
         for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
             facts.insert(it.key(), it.value());
     });
     QPointer self(this);
-    const Query update = Query(QStringLiteral("projects")).update({{"facts", m_facts}}).eq(QStringLiteral("id"), m_project.id);
+    const Query update =
+        Query(QStringLiteral("projects")).update({{"facts", m_store.facts()}}).eq(QStringLiteral("id"), m_store.project().id);
     co_await Backend::db().execute(update);
     if (self)
-        log(line);
+        m_store.edits<RecordEdits>().log(line);
 }
 
-QCoro::Task<> ProjectModel::planSprint(QString name, QString goal, QString start, QString end)
+QCoro::Task<> PlanningEdits::planSprint(QString name, QString goal, QString start, QString end)
 {
-    StoredList<SprintRecord> list = storedSprints(m_facts);
+    StoredList<SprintRecord> list = storedSprints(m_store.facts());
     qint64 highest = 0;
     for (const SprintRecord &sprint : std::as_const(list.records))
         highest = std::max(highest, sprint.number);
@@ -145,16 +152,16 @@ QCoro::Task<> ProjectModel::planSprint(QString name, QString goal, QString start
     co_await writeFacts(keys, QStringLiteral("planned ") + trimmed);
 }
 
-QCoro::Task<std::optional<QString>> ProjectModel::startSprint(qint64 number)
+QCoro::Task<std::optional<QString>> PlanningEdits::startSprint(qint64 number)
 {
-    StoredList<SprintRecord> list = storedSprints(m_facts);
+    StoredList<SprintRecord> list = storedSprints(m_store.facts());
     SprintRecord *sprint = sprintNumbered(list, number);
     if (!sprint || sprint->state != QLatin1String("planned"))
         co_return std::nullopt;
     if (std::any_of(list.records.cbegin(), list.records.cend(),
                     [](const SprintRecord &each) { return each.state == QLatin1String("active"); }))
         co_return QStringLiteral("Complete the running sprint before starting another.");
-    const qint64 sum = pointsOf(Planning::stories(m_files, m_versions, number));
+    const qint64 sum = pointsOf(Planning::stories(m_store.files(), m_store.versions(), number));
     sprint->state = QStringLiteral("active");
     sprint->committed = sum;
     const QString line = QStringLiteral("started %1 with %2 points").arg(sprint->name, QString::number(sum));
@@ -164,13 +171,13 @@ QCoro::Task<std::optional<QString>> ProjectModel::startSprint(qint64 number)
     co_return std::nullopt;
 }
 
-QCoro::Task<> ProjectModel::completeSprint(qint64 number, bool toNext, QHash<QString, Person> people)
+QCoro::Task<> PlanningEdits::completeSprint(qint64 number, bool toNext, QHash<QString, Person> people)
 {
-    StoredList<SprintRecord> list = storedSprints(m_facts);
+    StoredList<SprintRecord> list = storedSprints(m_store.facts());
     const SprintRecord *found = sprintNumbered(list, number);
     if (!found || found->state != QLatin1String("active"))
         co_return;
-    const QList<StoryRow> stories = Planning::stories(m_files, m_versions, number);
+    const QList<StoryRow> stories = Planning::stories(m_store.files(), m_store.versions(), number);
     QList<StoryRow> unfinished;
     qint64 done = 0;
     for (const StoryRow &story : stories) {
@@ -190,10 +197,10 @@ QCoro::Task<> ProjectModel::completeSprint(qint64 number, bool toNext, QHash<QSt
         destination = next->name;
 
     QPointer self(this);
-    StoryChange change;
+    StoryEdits::StoryChange change;
     change.sprint = std::max<qint64>(target, 0);
     for (const StoryRow &story : std::as_const(unfinished)) {
-        co_await setStory(story.id, change, people);
+        co_await m_store.edits<StoryEdits>().setStory(story.id, change, people);
         if (!self)
             co_return;
     }
@@ -204,7 +211,7 @@ QCoro::Task<> ProjectModel::completeSprint(qint64 number, bool toNext, QHash<QSt
     sprint->carried = Numbers::saturate(Numbers::Wide(total) - done);
 
     QJsonObject keys{{"sprints", list.toJson()}};
-    const std::optional<ActiveSprint> running = fact<ActiveSprint>(QStringLiteral("sprint"));
+    const std::optional<ActiveSprint> running = m_store.fact<ActiveSprint>(QStringLiteral("sprint"));
     if (running && running->number == number)
         keys.insert(QStringLiteral("sprint"), QJsonValue::Null);
     QString line = QStringLiteral("completed %1: %2 of %3 points done")
@@ -214,19 +221,19 @@ QCoro::Task<> ProjectModel::completeSprint(qint64 number, bool toNext, QHash<QSt
     co_await writeFacts(keys, line);
 }
 
-QCoro::Task<> ProjectModel::deleteSprint(qint64 number, QHash<QString, Person> people)
+QCoro::Task<> PlanningEdits::deleteSprint(qint64 number, QHash<QString, Person> people)
 {
-    StoredList<SprintRecord> list = storedSprints(m_facts);
+    StoredList<SprintRecord> list = storedSprints(m_store.facts());
     const SprintRecord *found = sprintNumbered(list, number);
     if (!found || found->state != QLatin1String("planned"))
         co_return;
     const QString name = found->name;
     QPointer self(this);
-    StoryChange change;
+    StoryEdits::StoryChange change;
     change.sprint = 0;
-    const QList<StoryRow> stories = Planning::stories(m_files, m_versions, number);
+    const QList<StoryRow> stories = Planning::stories(m_store.files(), m_store.versions(), number);
     for (const StoryRow &story : stories) {
-        co_await setStory(story.id, change, people);
+        co_await m_store.edits<StoryEdits>().setStory(story.id, change, people);
         if (!self)
             co_return;
     }
@@ -235,10 +242,11 @@ QCoro::Task<> ProjectModel::deleteSprint(qint64 number, QHash<QString, Person> p
     co_await writeFacts(keys, QStringLiteral("removed ") + name);
 }
 
-QCoro::Task<> ProjectModel::updateRelease(QString name, std::optional<QString> rename, std::optional<QString> date,
-                                          std::optional<QString> state, std::optional<QString> note)
+QCoro::Task<> PlanningEdits::updateRelease(QString name, std::optional<QString> rename, std::optional<QString> date,
+                                           std::optional<QString> state, std::optional<QString> note)
 {
-    StoredList<ReleaseRecord> list = storedList<ReleaseRecord>(m_facts, QStringLiteral("releases"), QStringLiteral("releases"));
+    StoredList<ReleaseRecord> list =
+        storedList<ReleaseRecord>(m_store.facts(), QStringLiteral("releases"), QStringLiteral("releases"));
     const auto found = std::find_if(list.records.begin(), list.records.end(),
                                     [&](const ReleaseRecord &release) { return sameName(release.name, name); });
     const bool isNew = found == list.records.end();
@@ -263,13 +271,13 @@ QCoro::Task<> ProjectModel::updateRelease(QString name, std::optional<QString> r
 
     if (!sameName(newName, name)) {
         QPointer self(this);
-        for (const QString &id : storiesOfRelease(m_files, name)) {
+        for (const QString &id : storiesOfRelease(m_store.files(), name)) {
             // Read afresh: an earlier write may have let other changes in.
-            std::optional<StoryMeta> meta = m_files.value(id).story;
+            std::optional<StoryMeta> meta = m_store.files().value(id).story;
             if (!meta)
                 continue;
             meta->release = newName;
-            co_await writeStoryRow(id, *meta);
+            co_await m_store.edits<StoryEdits>().writeStoryRow(id, *meta);
             if (!self)
                 co_return;
         }
@@ -281,16 +289,17 @@ QCoro::Task<> ProjectModel::updateRelease(QString name, std::optional<QString> r
     co_await writeFacts(keys, line);
 }
 
-QCoro::Task<> ProjectModel::deleteRelease(QString name)
+QCoro::Task<> PlanningEdits::deleteRelease(QString name)
 {
-    StoredList<ReleaseRecord> list = storedList<ReleaseRecord>(m_facts, QStringLiteral("releases"), QStringLiteral("releases"));
+    StoredList<ReleaseRecord> list =
+        storedList<ReleaseRecord>(m_store.facts(), QStringLiteral("releases"), QStringLiteral("releases"));
     QPointer self(this);
-    for (const QString &id : storiesOfRelease(m_files, name)) {
-        std::optional<StoryMeta> meta = m_files.value(id).story;
+    for (const QString &id : storiesOfRelease(m_store.files(), name)) {
+        std::optional<StoryMeta> meta = m_store.files().value(id).story;
         if (!meta)
             continue;
         meta->release.reset();
-        co_await writeStoryRow(id, *meta);
+        co_await m_store.edits<StoryEdits>().writeStoryRow(id, *meta);
         if (!self)
             co_return;
     }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class ProjectModel;
+
+//! The drafts, approvals, restores and plain texts of a project's documents. Reached
+//! through ProjectModel::edits<DocumentEdits>().
+//!
+//! The writes of one document (drafts, restores, texts, status lines) go to the server one
+//! after the other, so a later text is never overwritten by an earlier one. A draft or
+//! file that changed on the server meanwhile, so that nothing was written, throws
+//! Writes::Failure.
+class DocumentEdits : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentEdits(ProjectModel &store);
+
+    //! Saves \a content into the latest draft, or as a new draft after an approved version.
+    QCoro::Task<> saveDraft(QString fileId, QString content);
+    //! Approves version \a v of the file, the draft the user saw. Throws Writes::Failure
+    //! when that version is not the latest draft here or the server approved nothing,
+    //! and the backend's error when the write fails; after a failure the file's versions
+    //! are read again, so they show what the server holds.
+    QCoro::Task<> approve(QString fileId, qint64 v);
+    //! Makes version \a v the draft again. After a failure the file's versions are read
+    //! again, so they show what the server holds.
+    QCoro::Task<> restore(QString fileId, qint64 v);
+    //! Sets the "text" of a text or CSV file's body. Logs nothing.
+    QCoro::Task<> saveText(QString fileId, QString text);
+
+    //! Waits for the earlier writes of the document \a fileId; the returned promise, once
+    //! finished or destroyed, lets the next one go.
+    QCoro::Task<std::shared_ptr<QPromise<void>>> documentTurn(QString fileId);
+
+private:
+    void logEdit(const QString &fileId, qint64 v);
+    //! Replaces the file's versions with the server's; errors are dropped.
+    QCoro::Task<> reloadVersions(QString fileId);
+    //! Awaits \a write; when it fails, reloads the file's versions before rethrowing, so a
+    //! draft changed meanwhile is no longer offered.
+    QCoro::Task<> reloadingVersionsOnFailure(QString fileId, QCoro::Task<> write);
+    QCoro::Task<> doRestore(QString fileId, qint64 v);
+
+    ProjectModel &m_store;
+    QHash<QString, QFuture<void>> m_writes;
+};

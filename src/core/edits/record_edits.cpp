@@ -1,0 +1,139 @@
+// The activity log and the project's records.
+#include "core/edits/record_edits.h"
+
+#include "core/backend/backend.h"
+#include "core/text/days.h"
+#include "core/rows/edit_rows.h"
+#include "core/account/initials.h"
+#include "core/project/project_model.h"
+#include "core/account/roles.h"
+#include "core/planning/stories.h"
+#include "core/project/tree.h"
+#include "core/rows/uid.h"
+#include "platform/hosted/client.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using Hosted::Query;
+
+namespace {
+
+const QString onRecordConflict = QStringLiteral("project_id,collection,id");
+
+//! Upserts an activity row, dropping every error; holds nothing but the row.
+QCoro::Task<> saveActivity(QJsonObject row)
+{
+    try {
+        co_await Backend::db().execute(Query(QStringLiteral("project_records")).upsert(row, onRecordConflict));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+RecordEdits::RecordEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
+
+void RecordEdits::log(const QString &text, const std::optional<QString> &fileId)
+{
+    // Lines logged one after the other keep their order in the feed, even within one
+    // millisecond: each gets a later time than the one before.
+    static qint64 lastLogged = 0;
+    const qint64 at = std::max(QDateTime::currentMSecsSinceEpoch(), lastLogged + 1);
+    lastLogged = at;
+    const QString id = uid(QStringLiteral("a"));
+    const QJsonObject data = EditRows::activityWrite(id, m_store.meShort(), text, double(at), fileId);
+    if (const std::optional<Activity> line = Json::tryDecode<Activity>(data))
+        m_store.changeActivity([&](QList<Activity> &activity) { activity.prepend(*line); });
+    saveActivity(EditRows::recordWrite(m_store.project().id, QStringLiteral("activity"), id, data,
+                                       QDateTime::fromMSecsSinceEpoch(at, Qt::UTC)));
+}
+
+QCoro::Task<> RecordEdits::putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at)
+{
+    m_store.changeRecords(collection, {id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(id, value); });
+    QDateTime time = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    if (at)
+        time = *at;
+    else if (collection == QLatin1String("comment"))
+        time = QDateTime::currentDateTimeUtc();
+    co_await Backend::db().execute(Query(QStringLiteral("project_records"))
+                                       .upsert(EditRows::recordWrite(m_store.project().id, collection, id, value, time),
+                                               onRecordConflict));
+}
+
+QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileId)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    QStringList roles;
+    if (const std::optional<Member> member = m_store.project().member(m_store.meId())) {
+        for (const Role role : member->roles)
+            roles.append(label(role));
+    }
+    const NoteComment comment{uid(QStringLiteral("c")), fileId,       m_store.meName(), roles.join(QStringLiteral(" \u00b7 ")),
+                              trimmed,                  EditRows::nowMilliseconds()};
+    QPointer self(this);
+    co_await putRecord(QStringLiteral("comment"), comment.id, comment.toJson());
+    if (!self)
+        co_return;
+    QString place;
+    if (fileId && m_store.files().contains(*fileId))
+        place = QStringLiteral(" on ") + m_store.files().value(*fileId).name;
+    log(QStringLiteral("commented%1: \u201c%2\u201d").arg(place, People::leading(trimmed, 60)), fileId);
+}
+
+QCoro::Task<> RecordEdits::toggleChecklist(ChecklistItem item)
+{
+    ChecklistItem toggled = item;
+    toggled.done = !item.done;
+    QPointer self(this);
+    co_await putRecord(QStringLiteral("checklist"), item.id, toggled.toJson());
+    if (self && item.done)
+        log(QStringLiteral("reopened \u201c%1\u201d").arg(item.text));
+    else if (self)
+        log(QStringLiteral("checked off \u201c%1\u201d").arg(item.text));
+}
+
+QCoro::Task<> RecordEdits::assignRisk(Risk risk, QString owner)
+{
+    Risk assigned = risk;
+    assigned.owner = owner;
+    if (!assigned.review)
+        assigned.review = Days::shortLabel(Days::add(Days::today(), 7));
+    QPointer self(this);
+    co_await putRecord(QStringLiteral("risk"), risk.id, assigned.toJson());
+    if (!self)
+        co_return;
+    const QStringList words = owner.split(u' ', Qt::SkipEmptyParts);
+    log(QStringLiteral("assigned the risk \u201c%1\u201d to %2").arg(risk.title, words.value(0, owner)));
+}
+
+QCoro::Task<> RecordEdits::ensureTestCases(QString storyId)
+{
+    if (!m_store.testCases(storyId).isEmpty())
+        co_return;
+    const std::optional<Version> latestVersion = m_store.latest(storyId);
+    if (!latestVersion)
+        co_return;
+    const QStringList criteria = Stories::criteria(latestVersion->content);
+    QPointer self(this);
+    for (qsizetype i = 0; i < criteria.size(); ++i) {
+        QString criterion = criteria[i];
+        if (criterion.startsWith(QLatin1String("Given ")))
+            criterion.replace(0, 6, QStringLiteral("given "));
+        const TestCase testCase{uid(QStringLiteral("tc")), i, QStringLiteral("Check: ") + criterion,
+                                QStringLiteral("untested"), storyId};
+        co_await putRecord(QStringLiteral("test_case"), testCase.recordId(), testCase.toJson());
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<> RecordEdits::setTestCase(TestCase testCase, QString status)
+{
+    testCase.status = status;
+    co_await putRecord(QStringLiteral("test_case"), testCase.recordId(), testCase.toJson());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/rows/project_records.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class ProjectModel;
+
+//! The activity log and the project's records: comments, the checklist, risks and test
+//! cases. Reached through ProjectModel::edits<RecordEdits>().
+class RecordEdits : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RecordEdits(ProjectModel &store);
+
+    //! Shows the activity line at once and writes it in the background, dropping errors.
+    void log(const QString &text, const std::optional<QString> &fileId = std::nullopt);
+    //! Stores \a value as record \a id of \a collection and upserts its row. The row time
+    //! is \a at, else now for "comment" and the start of 1970 for any other collection.
+    QCoro::Task<> putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at = std::nullopt);
+
+    //! Adds a comment of the trimmed \a text; an empty text does nothing.
+    QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
+    QCoro::Task<> toggleChecklist(ChecklistItem item);
+    //! Sets the owner and, when the risk has none, a review a week from today.
+    QCoro::Task<> assignRisk(Risk risk, QString owner);
+    //! Creates one untested case per acceptance criterion of the story's latest version,
+    //! unless the story has cases already. Logs nothing.
+    QCoro::Task<> ensureTestCases(QString storyId);
+    //! Logs nothing.
+    QCoro::Task<> setTestCase(TestCase testCase, QString status);
+
+private:
+    ProjectModel &m_store;
+};

@@ -1,0 +1,86 @@
+// ProjectModel: the record collections read as rows.
+#include "core/project/project_model.h"
+
+#include <algorithm>
+
+namespace {
+
+template<typename T>
+QList<T> decoded(const ProjectModel::Records &records, const QString &collection)
+{
+    QList<T> result;
+    for (const QJsonValue &value : records.value(collection)) {
+        if (std::optional<T> record = Json::tryDecode<T>(value))
+            result.append(std::move(*record));
+    }
+    return result;
+}
+
+int severityRank(const QString &severity)
+{
+    if (severity == QLatin1String("high"))
+        return 0;
+    return severity == QLatin1String("medium") ? 1 : 2;
+}
+
+} // namespace
+
+QString ProjectModel::ownerName(const QString &owner, const QHash<QString, Person> &people) const
+{
+    if (owner.isEmpty())
+        return {};
+    if (const auto found = people.constFind(owner); found != people.cend())
+        return found->name;
+    const QString lowered = owner.toLower();
+    for (const Member &member : m_project.members) {
+        const auto person = people.constFind(member.personId);
+        if (person != people.cend() && (person->name.toLower() == lowered || person->shortName.toLower() == lowered))
+            return person->name;
+    }
+    return owner;
+}
+
+QList<Risk> ProjectModel::risks() const
+{
+    QList<Risk> result = decoded<Risk>(m_records, QStringLiteral("risk"));
+    std::stable_sort(result.begin(), result.end(), [](const Risk &a, const Risk &b) {
+        return std::pair(severityRank(a.severity), a.title) < std::pair(severityRank(b.severity), b.title);
+    });
+    return result;
+}
+
+QList<NoteComment> ProjectModel::comments() const
+{
+    QList<NoteComment> result = decoded<NoteComment>(m_records, QStringLiteral("comment"));
+    std::stable_sort(result.begin(), result.end(), [](const NoteComment &a, const NoteComment &b) { return a.at > b.at; });
+    return result;
+}
+
+QList<ChecklistItem> ProjectModel::checklist() const
+{
+    QList<ChecklistItem> result = decoded<ChecklistItem>(m_records, QStringLiteral("checklist"));
+    std::stable_sort(result.begin(), result.end(), [](const ChecklistItem &a, const ChecklistItem &b) { return a.id < b.id; });
+    return result;
+}
+
+QList<TestCase> ProjectModel::testCases(const QString &storyId) const
+{
+    QList<TestCase> result = decoded<TestCase>(m_records, QStringLiteral("test_case"));
+    result.removeIf([&](const TestCase &testCase) { return testCase.storyId != storyId; });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const TestCase &a, const TestCase &b) { return std::pair(a.ac, a.id) < std::pair(b.ac, b.id); });
+    return result;
+}
+
+std::optional<NextMilestone> ProjectModel::nextMilestone() const
+{
+    return NextMilestone::read(m_facts.value(QLatin1StringView("nextMilestone")));
+}
+
+bool ProjectModel::isMine(const QString &owner, const std::optional<Person> &me)
+{
+    if (owner.isEmpty() || !me)
+        return false;
+    const QString lowered = owner.toLower();
+    return owner == me->id || lowered == me->name.toLower() || lowered == me->shortName.toLower();
+}
