@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/explorer_pane.h"
+#include "desktop/explorer/explorer_view.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"

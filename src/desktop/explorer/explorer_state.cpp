@@ -41,6 +41,8 @@ FolderId ExplorerLine::dropFolder() const
 ExplorerState::ExplorerState(DeskState &desk, QObject *parent)
     : QObject(parent), m_desk(desk), m_model(desk.model())
 {
+    // Connected before any list over this state, so the levels are gone before it reads them.
+    connect(&m_model, &ProjectModel::filesChanged, this, [this] { m_levels.reset(); });
 }
 
 bool ExplorerState::canEdit() const
@@ -104,7 +106,9 @@ QList<ExplorerLine> ExplorerState::lines() const
     }
 
     const ProjectModel::Files &files = m_model.files();
-    const QHash<QString, QList<FileRow>> levels = Tree::levels(files);
+    if (!m_levels)
+        m_levels = Tree::levels(files);
+    const QHash<QString, QList<FileRow>> &levels = *m_levels;
     const QSet<QString> hidden = this->hidden();
     const QSet<QString> &expanded = m_desk.expanded();
     const std::optional<QString> active = activeFile();

@@ -179,4 +179,6 @@ private:
     std::optional<FolderId> m_importing;
     std::optional<QString> m_failure;
     std::chrono::milliseconds m_toastTime{8000};
+    //! The sorted levels of the tree, made again after the files change.
+    mutable std::optional<QHash<QString, QList<FileRow>>> m_levels;
 };
