@@ -7,6 +7,7 @@
 #include "desktop/desk_state.h"
 #include "desktop/desk_status_bar.h"
 #include "desktop/desk_top_bar.h"
+#include "desktop/explorer/explorer_pane.h"
 #include "desktop/palette.h"
 #include "desktop/pane_placeholder.h"
 #include "views/theme/theme.h"
@@ -99,7 +100,7 @@ void DeskProject::build()
     column->addWidget(m_statusBar);
 
     const StateStyle &state = m_theme.styles().state;
-    m_explorer = new PanePlaceholder(state, tr("Explorer"), tr("The project's files stand here."), m_body);
+    m_explorer = new ExplorerPane(*m_state, m_theme.styles(), m_body);
     m_editor = new DeskEditor(*m_state, m_theme, m_styles, m_body);
     m_chat = new PanePlaceholder(state, tr("Chat"), tr("The chat with Vantoly stands here."), m_body);
     // The chat pane's left border.

@@ -8,6 +8,22 @@
 
 namespace Tree {
 
+namespace {
+
+template<typename Compare>
+void sortLevel(QList<FileRow> &rows, Compare compare)
+{
+    std::sort(rows.begin(), rows.end(), [&compare](const FileRow &left, const FileRow &right) {
+        if (left.isFolder() != right.isFolder())
+            return left.isFolder();
+        const int order = compare(left.name, right.name);
+        // Equal names fall back to the id, so the order does not depend on the hash.
+        return order != 0 ? order < 0 : left.id < right.id;
+    });
+}
+
+} // namespace
+
 QList<FileRow> children(const QHash<QString, FileRow> &files, const std::optional<QString> &parent)
 {
     QList<FileRow> result;
@@ -15,13 +31,18 @@ QList<FileRow> children(const QHash<QString, FileRow> &files, const std::optiona
         if (row.parentId == parent)
             result.append(row);
     }
-    std::sort(result.begin(), result.end(), [](const FileRow &left, const FileRow &right) {
-        if (left.isFolder() != right.isFolder())
-            return left.isFolder();
-        const int order = localizedStandardCompare(left.name, right.name);
-        // Equal names fall back to the id, so the order does not depend on the hash.
-        return order != 0 ? order < 0 : left.id < right.id;
-    });
+    sortLevel(result, localizedStandardCompare);
+    return result;
+}
+
+QHash<QString, QList<FileRow>> levels(const QHash<QString, FileRow> &files)
+{
+    QHash<QString, QList<FileRow>> result;
+    for (const FileRow &row : files)
+        result[row.parentId.value_or(QString())].append(row);
+    const QCollator collator = localizedStandardCollator();
+    for (QList<FileRow> &level : result)
+        sortLevel(level, [&collator](const QString &left, const QString &right) { return collator.compare(left, right); });
     return result;
 }
 

@@ -15,6 +15,10 @@ namespace Tree {
 //! by name as localizedStandardCompare() orders them.
 QList<FileRow> children(const QHash<QString, FileRow> &files, const std::optional<QString> &parent);
 
+//! Every level of the tree at once: the rows of each parent id ("" for the top level),
+//! each list in the order of children(). One pass over \a files, for walking a whole tree.
+QHash<QString, QList<FileRow>> levels(const QHash<QString, FileRow> &files);
+
 //! The names from the top level down to the row \a id, its own name last; empty when
 //! \a id is not in \a files. The walk stops at a parent that is missing or already seen.
 QStringList path(const QHash<QString, FileRow> &files, const QString &id);

@@ -1,0 +1,40 @@
+#include "core/project/tree_mark.h"
+
+#include "core/project/project_model.h"
+#include "core/rows/planning_records.h"
+
+#include <QCoreApplication>
+
+std::optional<qint64> TreeMark::runningSprint(const ProjectModel &model)
+{
+    const std::optional<ActiveSprint> sprint = model.fact<ActiveSprint>(QStringLiteral("sprint"));
+    return sprint ? std::optional<qint64>(sprint->number) : std::nullopt;
+}
+
+std::optional<TreeMark> TreeMark::of(const ProjectModel &model, const FileRow &file)
+{
+    const std::optional<Member> me = model.project().member(model.meId());
+    if (!me || !canEdit(me->roles))
+        return std::nullopt;
+    return of(file, model.versions().value(file.id), runningSprint(model));
+}
+
+std::optional<TreeMark> TreeMark::of(const FileRow &file, const QList<Version> &versions,
+                                     std::optional<qint64> runningSprint)
+{
+    if (file.kind != QLatin1String("markdown") || versions.isEmpty())
+        return std::nullopt;
+    if (file.story && file.story->status == QLatin1String("blocked") && runningSprint
+        && file.story->sprint == *runningSprint)
+        return TreeMark{Kind::blocked, file.story->note.value_or(QCoreApplication::translate("TreeMark", "Blocked"))};
+    const Version &latest = versions.constLast();
+    if (latest.isDraft()) {
+        if (versions.size() == 1)
+            return TreeMark{Kind::added, QCoreApplication::translate("TreeMark", "New file, not approved yet")};
+        return TreeMark{Kind::modified,
+                        QCoreApplication::translate("TreeMark", "v%1 draft waiting for approval").arg(latest.v)};
+    }
+    if (file.story && file.story->note && file.story->note->startsWith(QLatin1String("Changed")))
+        return TreeMark{Kind::modified, *file.story->note};
+    return std::nullopt;
+}

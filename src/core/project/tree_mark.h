@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/rows/file_rows.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class ProjectModel;
+
+//! The badge of a markdown file in the tree: a blocked story of the running sprint, a
+//! draft waiting for approval (or a story note that starts with "Changed"), or a new
+//! file whose only version is a draft. Only members who may edit see badges.
+struct TreeMark
+{
+    enum class Kind { blocked, modified, added };
+
+    Kind kind;
+    QString help;
+
+    //! The badge of \a file for the signed-in member of \a model, or none.
+    static std::optional<TreeMark> of(const ProjectModel &model, const FileRow &file);
+    //! The same for a member who may edit, given the file's versions (ascending) and the
+    //! running sprint's number (none when no sprint runs).
+    static std::optional<TreeMark> of(const FileRow &file, const QList<Version> &versions,
+                                      std::optional<qint64> runningSprint);
+    //! The running sprint's number from the facts of \a model; none when missing or unreadable.
+    static std::optional<qint64> runningSprint(const ProjectModel &model);
+
+    friend bool operator==(const TreeMark &, const TreeMark &) = default;
+};

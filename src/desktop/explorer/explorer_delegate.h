@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+struct ExplorerStyle;
+struct ExplorerLine;
+
+//! Draws every line of the explorer's list: the root line, the placeholders, the nodes
+//! with chevron, icon, name (cut in the middle) and badge or change dot, and the button
+//! that unfolds a level. The name field is a widget of its own over its line.
+class ExplorerDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ExplorerDelegate(const ExplorerStyle &style, QObject *parent = nullptr);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    //! The left edge of a node's content at \a depth.
+    static int leading(const ExplorerStyle &style, int depth);
+
+private:
+    void paintNode(QPainter &painter, const QRect &rect, const ExplorerLine &line) const;
+
+    const ExplorerStyle &m_style;
+};

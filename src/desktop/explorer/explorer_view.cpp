@@ -1,0 +1,133 @@
+#include "desktop/explorer/explorer_view.h"
+
+#include "core/project/project_model.h"
+#include "desktop/explorer/explorer_model.h"
+#include "desktop/explorer/explorer_state.h"
+#include "desktop/explorer/tree_drop.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+
+ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, QWidget *parent)
+    : QListView(parent), m_state(state), m_model(model)
+{
+    setModel(&model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    m_click.setSingleShot(true);
+    connect(&m_click, &QTimer::timeout, this, [this] { Q_EMIT lineClicked(m_clickKey); });
+}
+
+QString ExplorerView::keyAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    return index.isValid() ? m_model.line(index.row()).key : QString();
+}
+
+FolderId ExplorerView::folderAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    return index.isValid() ? m_model.line(index.row()).dropFolder() : std::nullopt;
+}
+
+void ExplorerView::mousePressEvent(QMouseEvent *event)
+{
+    m_doubled = false;
+    if (event->button() == Qt::LeftButton) {
+        m_pressKey = keyAt(event->position().toPoint());
+        m_pressPos = event->position().toPoint();
+    }
+    QListView::mousePressEvent(event);
+}
+
+void ExplorerView::mouseMoveEvent(QMouseEvent *event)
+{
+    const int row = m_model.rowOf(m_pressKey);
+    if (!(event->buttons() & Qt::LeftButton) || row < 0
+        || (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()) {
+        QListView::mouseMoveEvent(event);
+        return;
+    }
+    const ExplorerLine line = m_model.line(row);
+    m_pressKey.clear();
+    if (line.kind != ExplorerLine::Kind::node)
+        return;
+    m_state.setSelected(line.node.id);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(TreeDrop::payload(m_state.model().project().id, line.node.id));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void ExplorerView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || m_pressKey.isEmpty())
+        return;
+    if (std::exchange(m_doubled, false))
+        return;
+    m_clickKey = m_pressKey;
+    m_click.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void ExplorerView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_click.stop();
+    m_doubled = true;
+    const QString key = keyAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !key.isEmpty())
+        Q_EMIT lineDoubleClicked(key);
+}
+
+void ExplorerView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!TreeDrop::accepts(m_state, event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    m_over = folderAt(event->position().toPoint());
+    TreeDrop::enter(m_state, m_over);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ExplorerView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!TreeDrop::accepts(m_state, event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const FolderId over = folderAt(event->position().toPoint());
+    if (over != m_over) {
+        // Leaving one place and entering the next, in that order, so the new one stays lit.
+        TreeDrop::leave(m_state, m_over);
+        m_over = over;
+        TreeDrop::enter(m_state, m_over);
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ExplorerView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    TreeDrop::leave(m_state, m_over);
+    event->accept();
+}
+
+void ExplorerView::dropEvent(QDropEvent *event)
+{
+    TreeDrop::perform(m_state, event->mimeData(), folderAt(event->position().toPoint()));
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}

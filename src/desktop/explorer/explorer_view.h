@@ -1,0 +1,54 @@
+#pragma once
+
+#include "desktop/explorer/explorer_line.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QTimer>
+
+class ExplorerModel;
+class ExplorerState;
+
+//! The explorer's lazy list. A single click acts only once the double-click time has
+//! passed, so a double click (a rename) never also acts as one; dragging a node offers
+//! its payload; drags over the list light up the folder under the pointer and drops
+//! go to that folder.
+class ExplorerView : public QListView
+{
+    Q_OBJECT
+
+public:
+    ExplorerView(ExplorerState &state, ExplorerModel &model, QWidget *parent = nullptr);
+
+    //! The folder a drop at \a pos goes into: a folder row itself, a file row's folder,
+    //! the top level anywhere else.
+    FolderId folderAt(const QPoint &pos) const;
+
+Q_SIGNALS:
+    //! A single click on a line, after the double-click time.
+    void lineClicked(const QString &key);
+    void lineDoubleClicked(const QString &key);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QString keyAt(const QPoint &pos) const;
+
+    ExplorerState &m_state;
+    ExplorerModel &m_model;
+    QTimer m_click;
+    QString m_clickKey;
+    QString m_pressKey;
+    QPoint m_pressPos;
+    bool m_doubled = false;
+    FolderId m_over; //!< the folder the drag is over
+};
