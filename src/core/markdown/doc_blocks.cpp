@@ -1,0 +1,118 @@
+#include "core/markdown/doc_blocks.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+//! Empty once spaces and tabs are trimmed; a carriage return is not blank.
+bool isBlank(const QString &line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
+struct LineRange
+{
+    int startLine;
+    int endLine;
+    int endColumn; //!< just past the block's last character
+};
+
+//! The source lines of each top-level block of \a text, counted from 1.
+QList<LineRange> topLevelRanges(const QString &text)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(CMARK_OPT_DEFAULT),
+                                                                            &cmark_parser_free);
+    for (const char *name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"}) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser.get(), extension);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
+    const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> document(cmark_parser_finish(parser.get()),
+                                                                          &cmark_node_free);
+    QList<LineRange> ranges;
+    for (cmark_node *node = cmark_node_first_child(document.get()); node; node = cmark_node_next(node)) {
+        const int start = cmark_node_get_start_line(node);
+        if (start <= 0)
+            continue;
+        ranges.append({start, cmark_node_get_end_line(node), cmark_node_get_end_column(node) + 1});
+    }
+    return ranges;
+}
+
+} // namespace
+
+DocBlocks::DocBlocks(const QString &text)
+    : m_lines(text.split(QLatin1Char('\n')))
+{
+    const qsizetype lastLine = m_lines.size() - 1;
+    for (const LineRange &range : topLevelRanges(text)) {
+        const qsizetype first = range.startLine - 1;
+        // A block that ends at column 1 ended with the line before.
+        qsizetype last = range.endColumn < 2 && range.startLine < range.endLine ? range.endLine - 2 : range.endLine - 1;
+        last = std::min(std::max(last, first), lastLine);
+        while (first < last && isBlank(m_lines.at(last)))
+            --last;
+        if (first >= 0 && last >= first)
+            m_spans.append({first, last});
+    }
+}
+
+QString DocBlocks::source(qsizetype index) const
+{
+    if (index < 0 || index >= m_spans.size())
+        return {};
+    const Span span = m_spans.at(index);
+    return m_lines.mid(span.first, span.last - span.first + 1).join(QLatin1Char('\n'));
+}
+
+QStringList DocBlocks::sources() const
+{
+    QStringList result;
+    result.reserve(m_spans.size());
+    for (qsizetype i = 0; i < m_spans.size(); ++i)
+        result.append(source(i));
+    return result;
+}
+
+QString DocBlocks::replacing(qsizetype index, const QString &text) const
+{
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028)
+            || c == QChar(0x2029);
+    };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBreak(text.at(from)))
+        ++from;
+    while (to > from && isBreak(text.at(to - 1)))
+        --to;
+    const QString trimmed = text.mid(from, to - from);
+
+    QStringList lines = m_lines;
+    if (index >= 0 && index < m_spans.size()) {
+        const Span span = m_spans.at(index);
+        qsizetype removed = span.last - span.first + 1;
+        if (trimmed.isEmpty() && span.last + 1 < lines.size() && isBlank(lines.at(span.last + 1)))
+            ++removed;
+        QStringList result = lines.first(span.first);
+        if (!trimmed.isEmpty())
+            result.append(trimmed.split(QLatin1Char('\n')));
+        result.append(lines.sliced(span.first + removed));
+        return result.join(QLatin1Char('\n'));
+    }
+    if (trimmed.isEmpty())
+        return m_lines.join(QLatin1Char('\n'));
+    while (!lines.isEmpty() && isBlank(lines.last()))
+        lines.removeLast();
+    if (!lines.isEmpty())
+        lines.append(QString());
+    lines.append(trimmed.split(QLatin1Char('\n')));
+    lines.append(QString());
+    return lines.join(QLatin1Char('\n'));
+}
