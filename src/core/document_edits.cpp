@@ -53,10 +53,11 @@ QCoro::Task<std::shared_ptr<QPromise<void>>> ProjectModel::documentTurn(QString 
 QCoro::Task<> ProjectModel::saveDraft(QString fileId, QString content)
 {
     const std::optional<Version> last = latest(fileId);
-    if (!last || last->content == content)
+    // A document without versions gets its first one as a draft.
+    if (last ? last->content == content : content.isEmpty() || !m_files.contains(fileId))
         co_return;
     QPointer self(this);
-    if (last->isDraft()) {
+    if (last && last->isDraft()) {
         changeVersions([&](Versions &versions) { versions[fileId].last().content = content; });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
@@ -70,8 +71,14 @@ QCoro::Task<> ProjectModel::saveDraft(QString fileId, QString content)
         logEdit(fileId, last->v);
         co_return;
     }
-    const Version draft{fileId,   last->v + 1,    QStringLiteral("draft"), content, QStringLiteral("Edited by %1.").arg(m_meShort),
-                        m_meName, When::today(), last->builtFrom};
+    const Version draft{fileId,
+                        last ? last->v + 1 : 1,
+                        QStringLiteral("draft"),
+                        content,
+                        QStringLiteral("Edited by %1.").arg(m_meShort),
+                        m_meName,
+                        When::today(),
+                        last ? last->builtFrom : std::nullopt};
     changeVersions([&](Versions &versions) { versions[fileId].append(draft); });
     const auto turn = co_await documentTurn(fileId);
     if (!self)

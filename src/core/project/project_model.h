@@ -272,7 +272,8 @@ public:
     // draft or file that changed on the server meanwhile, so that nothing was written,
     // throws Writes::Failure.
 
-    //! Saves \a content into the latest draft, or as a new draft after an approved version.
+    //! Saves \a content into the latest draft, or as a new draft after an approved version;
+    //! a non-empty text for a file without versions becomes its version 1, a draft.
     QCoro::Task<> saveDraft(QString fileId, QString content);
     //! Makes version \a v the draft again. After a failure the file's versions are read
     //! again, so they show what the server holds.
