@@ -80,7 +80,7 @@ QStringList DocBlocks::sources() const
     return result;
 }
 
-QString DocBlocks::replacing(qsizetype index, const QString &text) const
+QString DocBlocks::asBlock(const QString &text)
 {
     const auto isBreak = [](QChar c) {
         return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028)
@@ -92,22 +92,26 @@ QString DocBlocks::replacing(qsizetype index, const QString &text) const
         ++from;
     while (to > from && isBreak(text.at(to - 1)))
         --to;
-    const QString trimmed = text.mid(from, to - from);
+    return text.mid(from, to - from);
+}
 
-    QStringList lines = m_lines;
+QString DocBlocks::replacing(qsizetype index, const QString &text) const
+{
+    const QString trimmed = asBlock(text);
     if (index >= 0 && index < m_spans.size()) {
         const Span span = m_spans.at(index);
         qsizetype removed = span.last - span.first + 1;
-        if (trimmed.isEmpty() && span.last + 1 < lines.size() && isBlank(lines.at(span.last + 1)))
+        if (trimmed.isEmpty() && span.last + 1 < m_lines.size() && isBlank(m_lines.at(span.last + 1)))
             ++removed;
-        QStringList result = lines.first(span.first);
+        QStringList result = m_lines.first(span.first);
         if (!trimmed.isEmpty())
             result.append(trimmed.split(QLatin1Char('\n')));
-        result.append(lines.sliced(span.first + removed));
+        result.append(m_lines.sliced(span.first + removed));
         return result.join(QLatin1Char('\n'));
     }
     if (trimmed.isEmpty())
         return m_lines.join(QLatin1Char('\n'));
+    QStringList lines = m_lines;
     while (!lines.isEmpty() && isBlank(lines.last()))
         lines.removeLast();
     if (!lines.isEmpty())

@@ -35,6 +35,9 @@ public:
     //! the blocks appends the text after one blank line, ending with a line feed.
     QString replacing(qsizetype index, const QString &text) const;
 
+    //! \a text as a block: line breaks at both ends trimmed, spaces kept.
+    static QString asBlock(const QString &text);
+
 private:
     QStringList m_lines;
     QList<Span> m_spans;

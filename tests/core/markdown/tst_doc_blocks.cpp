@@ -1,4 +1,5 @@
 #include "core/markdown/block_diff.h"
+#include "core/markdown/block_edit.h"
 #include "core/markdown/doc_blocks.h"
 #include "core/markdown/line_diff.h"
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void blockRuns_data();
     void blockRuns();
     void scriptIsMinimal();
+    void blockEditKeepsNewerVersions();
+    void blockEditAddsAfterTheLastBlock();
 };
 
 void TestDocBlocks::split_data()
@@ -187,6 +190,50 @@ void TestDocBlocks::scriptIsMinimal()
     QCOMPARE(rebuilt, to);
     QCOMPARE(same, lcs[0][0]);
     QCOMPARE(runs.size(), from.size() + to.size() - same);
+}
+
+void TestDocBlocks::blockEditKeepsNewerVersions()
+{
+    const QString opened = u"A\n\nB\n\nC"_qs;
+    BlockEdit edit(opened, 1);
+    QCOMPARE(edit.opened(), u"B"_qs);
+
+    // A newer version changed another block before the first save: its change stays.
+    const QString theirs = u"A!\n\nB\n\nC"_qs;
+    std::optional<QString> next = edit.apply(theirs, u"B1"_qs);
+    QCOMPARE(next, u"A!\n\nB1\n\nC"_qs);
+    edit.wrote(theirs, *next, u"B1"_qs);
+
+    // Our own save came back: several blocks typed into the field replace the one.
+    const QString echo = *next;
+    next = edit.apply(echo, u"B1\n\nB2"_qs);
+    QCOMPARE(next, u"A!\n\nB1\n\nB2\n\nC"_qs);
+    edit.wrote(echo, *next, u"B1\n\nB2"_qs);
+    QCOMPARE(edit.apply(*next, u"B3"_qs), u"A!\n\nB3\n\nC"_qs);
+
+    // A newer version that changed this very block is not overwritten.
+    QCOMPARE(edit.apply(u"A!\n\nX\n\nC"_qs, u"B3"_qs), std::nullopt);
+    BlockEdit single(opened, 1);
+    const QString edited = *single.apply(opened, u"B1"_qs);
+    single.wrote(opened, edited, u"B1"_qs);
+    QCOMPARE(single.apply(u"A\n\nB1\n\nC\n\nD"_qs, u"B2"_qs), u"A\n\nB2\n\nC\n\nD"_qs);
+    QCOMPARE(single.apply(u"A\n\nB9\n\nC"_qs, u"B2"_qs), std::nullopt);
+}
+
+void TestDocBlocks::blockEditAddsAfterTheLastBlock()
+{
+    const QString opened = u"# H\n"_qs;
+    BlockEdit edit(opened, 1);
+    QCOMPARE(edit.opened(), QString());
+    QCOMPARE(edit.apply(opened, QString()), opened);
+
+    // Another block arrived first: the new one goes after it, and stays the one edited.
+    const QString theirs = u"# H\n\nZ\n"_qs;
+    const std::optional<QString> next = edit.apply(theirs, u"Word"_qs);
+    QCOMPARE(next, u"# H\n\nZ\n\nWord\n"_qs);
+    edit.wrote(theirs, *next, u"Word"_qs);
+    QCOMPARE(edit.index(), 2);
+    QCOMPARE(edit.apply(*next, u"Words"_qs), u"# H\n\nZ\n\nWords\n"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestDocBlocks)
