@@ -5,26 +5,10 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using Color::faded;
 using Color::Token;
 
 namespace {
-
-// Sizes are device-independent pixels; halves round up.
-QFont systemFont(qreal pixelSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-QFont monospaced(qreal pixelSize, qreal letterSpacing = 0)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(pixelSize));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
 
 //! The system font at a size that may hold a fraction, with tracking.
 QFont textFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
@@ -34,12 +18,6 @@ QFont textFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
     font.setWeight(weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return font;
-}
-
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(opacity);
-    return color;
 }
 
 SignInStyle signInStyle(const Tokens &c)
@@ -56,7 +34,7 @@ SignInStyle signInStyle(const Tokens &c)
     s.errorFill = faded(c[Token::stRed], 0.10);
     s.errorBorder = faded(c[Token::stRed], 0.30);
     s.wordmark = textFont(16, QFont::DemiBold, s.wordmarkSpacing);
-    s.kicker = monospaced(11.5, 0.7);
+    s.kicker = Fonts::monospaced(11.5, 0.7);
     s.title = textFont(30, QFont::DemiBold, -0.9);
     s.subtitle = textFont(14.5, QFont::Normal);
     s.label = textFont(13, QFont::Medium);
@@ -100,16 +78,16 @@ BrandPanelStyle brandPanelStyle(const Tokens &c)
     s.muted = c[Token::muted];
     s.brand = c[Token::brand];
     s.onBrand = c[Token::onBrand];
-    s.kicker = monospaced(12, s.kickerSpacing);
+    s.kicker = Fonts::monospaced(12, s.kickerSpacing);
     const qreal tracking = s.headlineTracking * s.headlineSize;
     s.headline = Fonts::serif(s.headlineSize, false);
     s.headline.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     s.headlineItalic = Fonts::serif(s.headlineSize, true);
     s.headlineItalic.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    s.number = monospaced(11);
+    s.number = Fonts::monospaced(11);
     s.stepTitle = textFont(15, QFont::DemiBold);
     s.stepText = textFont(13.5, QFont::Normal);
-    s.footer = monospaced(12);
+    s.footer = Fonts::monospaced(12);
     return s;
 }
 
@@ -131,7 +109,7 @@ PushButtonStyle limeButton(const Tokens &c, bool small)
     style.fill = c[Token::brand];
     style.label = c[Token::onBrand];
     style.focusRing = c[Token::brandText];
-    style.font = systemFont(small ? 13 : 14, QFont::DemiBold);
+    style.font = Fonts::system(small ? 13 : 14, QFont::DemiBold);
     style.paddingX = small ? 12 : 16;
     style.height = small ? 28 : 38;
     style.radius = small ? 7 : 10;
@@ -147,7 +125,7 @@ PushButtonStyle quietButton(const Tokens &c)
     style.hover = c[Token::hover];
     style.border = c[Token::lineStrong];
     style.focusRing = c[Token::brandText];
-    style.font = systemFont(14, QFont::Medium);
+    style.font = Fonts::system(14, QFont::Medium);
     style.paddingX = 14;
     style.height = 34;
     style.radius = 9;
@@ -165,7 +143,7 @@ FieldStyle field(const Tokens &c, bool multiLine)
     style.outline = c[Token::lineStrong];
     style.focusOutline = c[Token::muted];
     style.placeholder = c[Token::muted];
-    style.font = systemFont(multiLine ? 14 : 15.5, QFont::Normal);
+    style.font = Fonts::system(multiLine ? 14 : 15.5, QFont::Normal);
     style.padding = multiLine ? QMargins(12, 10, 12, 10) : QMargins(14, 0, 14, 0);
     style.height = multiLine ? 78 : 46;
     style.lineSpacing = multiLine ? 3 : 0;
@@ -200,7 +178,7 @@ StoryCardStyle storyCardStyle(const Tokens &c)
     style.muted = c[Token::muted];
     style.badge = c[Token::text2];
     style.failure = c[Token::stRed];
-    style.keyFont = monospaced(12.5);
+    style.keyFont = Fonts::monospaced(12.5);
     style.keyFont.setWeight(QFont::Medium);
     style.noteFont = textFont(12, QFont::Normal);
     style.smallFont = style.noteFont;
@@ -231,7 +209,7 @@ Styles Styles::build(Appearance appearance)
     hover.hover = c[Token::hover];
     hover.text = c[Token::ink];
     hover.icon = c[Token::muted];
-    hover.font = systemFont(13, QFont::Medium);
+    hover.font = Fonts::system(13, QFont::Medium);
 
     SkeletonStyle skeleton;
     skeleton.fill = c[Token::active];
@@ -246,8 +224,8 @@ Styles Styles::build(Appearance appearance)
     state.title = c[Token::ink];
     state.message = c[Token::text2];
     state.waiting = c[Token::muted];
-    state.titleFont = systemFont(15, QFont::DemiBold);
-    state.messageFont = systemFont(13, QFont::Normal);
+    state.titleFont = Fonts::system(15, QFont::DemiBold);
+    state.messageFont = Fonts::system(13, QFont::Normal);
     state.button = limeButton(c, true);
     state.waitingSpinner = spinner;
 
@@ -262,14 +240,14 @@ Styles Styles::build(Appearance appearance)
     sheet.background = c[Token::panel];
     sheet.title = c[Token::ink];
     sheet.subtitle = c[Token::text2];
-    sheet.titleFont = systemFont(18, QFont::DemiBold);
-    sheet.subtitleFont = systemFont(13, QFont::Normal);
+    sheet.titleFont = Fonts::system(18, QFont::DemiBold);
+    sheet.subtitleFont = Fonts::system(13, QFont::Normal);
 
     LabeledStyle labeled;
     labeled.label = c[Token::ink];
     labeled.hint = c[Token::muted];
-    labeled.labelFont = systemFont(13, QFont::Medium);
-    labeled.hintFont = systemFont(13, QFont::Normal);
+    labeled.labelFont = Fonts::system(13, QFont::Medium);
+    labeled.hintFont = Fonts::system(13, QFont::Normal);
 
     PreviewStyle preview;
     preview.background = c[Token::bg];
@@ -277,21 +255,21 @@ Styles Styles::build(Appearance appearance)
     preview.detail = c[Token::muted];
     preview.icon = c[Token::muted];
     preview.text = c[Token::ink];
-    preview.nameFont = systemFont(15, QFont::DemiBold);
-    preview.detailFont = systemFont(13, QFont::Normal);
+    preview.nameFont = Fonts::system(15, QFont::DemiBold);
+    preview.detailFont = Fonts::system(13, QFont::Normal);
     preview.textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     preview.textFont.setPixelSize(13);
     preview.button = quietButton(c);
 
     StatusPillStyle pill{c, c[Token::text2], c[Token::line], c[Token::lineStrong], c[Token::muted],
-                         systemFont(11.5, QFont::Normal), menu};
+                         Fonts::system(11.5, QFont::Normal), menu};
 
     ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
 
     SourceLinkStyle link{c[Token::muted], c[Token::ink], textFont(12, QFont::Normal)};
 
     StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
-                        monospaced(12), textFont(13, QFont::Normal), monospaced(12)};
+                        Fonts::monospaced(12), textFont(13, QFont::Normal), Fonts::monospaced(12)};
 
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
