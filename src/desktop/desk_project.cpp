@@ -8,7 +8,7 @@
 #include "desktop/desk_status_bar.h"
 #include "desktop/desk_top_bar.h"
 #include "desktop/palette.h"
-#include "desktop/pane_placeholder.h"
+#include "views/controls/pane_placeholder.h"
 #include "views/theme/theme.h"
 
 #include <QMessageBox>
