@@ -46,19 +46,21 @@ QString block(int i, const QString &tag)
     }
 }
 
+//! The document, every \a changedEvery-th block changed (none for 0), padded to the
+//! size by the same amount whatever changed.
 QString document(int changedEvery)
 {
+    QStringList plain;
     QStringList blocks;
-    for (int i = 0; i < blockCount; ++i)
+    for (int i = 0; i < blockCount; ++i) {
+        plain.append(block(i, QString()));
         blocks.append(block(i, changedEvery && i % changedEvery == 7 ? QStringLiteral("changed") : QString()));
-    QString text = blocks.join(QStringLiteral("\n\n"));
-    // Pad the paragraphs evenly up to the size.
-    const qsizetype missing = std::max<qsizetype>(0, targetSize - text.size());
+    }
+    const qsizetype missing = std::max<qsizetype>(0, targetSize - plain.join(QStringLiteral("\n\n")).size());
     const qsizetype perBlock = missing / (blockCount / 8) + 1;
     for (int i = 1; i < blockCount; i += 8)
         blocks[i] += QLatin1Char(' ') + QString(perBlock, QLatin1Char('x'));
-    text = blocks.join(QStringLiteral("\n\n"));
-    return text + QLatin1Char('\n');
+    return blocks.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "core/markdown/doc_blocks.h"
 
-#include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm.h>
+#include "core/markdown/markdown_document.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -14,47 +12,21 @@ bool isBlank(const QString &line)
     return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
 }
 
-struct LineRange
-{
-    int startLine;
-    int endLine;
-    int endColumn; //!< just past the block's last character
-};
-
-//! The source lines of each top-level block of \a text, counted from 1.
-QList<LineRange> topLevelRanges(const QString &text)
-{
-    cmark_gfm_core_extensions_ensure_registered();
-    const std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(CMARK_OPT_DEFAULT),
-                                                                            &cmark_parser_free);
-    for (const char *name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"}) {
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
-    }
-    const QByteArray utf8 = text.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
-    const std::unique_ptr<cmark_node, decltype(&cmark_node_free)> document(cmark_parser_finish(parser.get()),
-                                                                          &cmark_node_free);
-    QList<LineRange> ranges;
-    for (cmark_node *node = cmark_node_first_child(document.get()); node; node = cmark_node_next(node)) {
-        const int start = cmark_node_get_start_line(node);
-        if (start <= 0)
-            continue;
-        ranges.append({start, cmark_node_get_end_line(node), cmark_node_get_end_column(node) + 1});
-    }
-    return ranges;
-}
-
 } // namespace
 
 DocBlocks::DocBlocks(const QString &text)
     : m_lines(text.split(QLatin1Char('\n')))
 {
     const qsizetype lastLine = m_lines.size() - 1;
-    for (const LineRange &range : topLevelRanges(text)) {
-        const qsizetype first = range.startLine - 1;
+    const Markdown::Document document(text);
+    for (const Markdown::Node &block : document.blocks()) {
+        const std::optional<Markdown::SourceRange> range = block.range();
+        if (!range)
+            continue;
+        const qsizetype first = range->start.line - 1;
         // A block that ends at column 1 ended with the line before.
-        qsizetype last = range.endColumn < 2 && range.startLine < range.endLine ? range.endLine - 2 : range.endLine - 1;
+        qsizetype last = range->end.column < 2 && range->start.line < range->end.line ? range->end.line - 2
+                                                                                       : range->end.line - 1;
         last = std::min(std::max(last, first), lastLine);
         while (first < last && isBlank(m_lines.at(last)))
             --last;

@@ -16,7 +16,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,26 +42,13 @@ FileScreen::Kind kindOf(const FileRow &file)
     return Kind::web;
 }
 
-//! Markdown as plain text, until the renderer draws it.
-BlockRenderer markdownBlocks()
-{
-    return [](const QString &markdown, bool struck) -> QWidget * {
-        auto *label = new QLabel(markdown);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        QFont font = label->font();
-        font.setStrikeOut(struck);
-        label->setFont(font);
-        return label;
-    };
-}
-
 } // namespace
 
 FileScreen::FileScreen(Theme &theme, ProjectModel &model, Account *account, const QString &fileId, bool editable,
                        QWidget *parent)
     : QWidget(parent), m_theme(theme), m_styles(FileStyles::build(theme.appearance())),
-      m_docStyles(DocStyles::build(theme.appearance())), m_model(&model),
+      m_docStyles(DocStyles::build(theme.appearance())), m_markdownStyles(MarkdownStyles::build(theme.appearance())),
+      m_model(&model),
       m_account(account), m_fileId(fileId), m_editable(editable), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -70,6 +56,7 @@ FileScreen::FileScreen(Theme &theme, ProjectModel &model, Account *account, cons
     connect(&theme, &Theme::appearanceChanged, this, [this](Appearance appearance) {
         m_styles = FileStyles::build(appearance);
         m_docStyles = DocStyles::build(appearance);
+        m_markdownStyles = MarkdownStyles::build(appearance);
         for (QWidget *child : findChildren<QWidget *>())
             child->update();
         update();
@@ -138,7 +125,7 @@ QWidget *FileScreen::build(Kind kind)
     case Kind::none:
         return new QWidget(this);
     case Kind::document: {
-        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable, markdownBlocks(), this);
+        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable, markdownRenderer(m_markdownStyles), this);
         page->setChoices(m_shown, m_changes);
         connect(page, &DocScreen::openRequested, this, &FileScreen::openRequested);
         return page;

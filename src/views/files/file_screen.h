@@ -2,6 +2,7 @@
 
 #include "views/documents/doc_styles.h"
 #include "views/files/file_styles.h"
+#include "views/markdown/markdown_styles.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -56,6 +57,7 @@ private:
     Theme &m_theme;
     FileStyles m_styles;
     DocStyles m_docStyles;
+    MarkdownStyles m_markdownStyles;
     std::optional<qint64> m_shown;
     std::optional<bool> m_changes;
     QPointer<ProjectModel> m_model;

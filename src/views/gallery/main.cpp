@@ -1,8 +1,10 @@
 #include "controls_pane.h"
 #include "gallery_pane.h"
+#include "markdown_pane.h"
 #include "stories_pane.h"
 
 #include "core/project/project_model.h"
+#include "views/markdown/markdown_styles.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
@@ -92,7 +94,7 @@ int main(int argc, char *argv[])
     QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Write the window to <png> and quit."),
                             QStringLiteral("png"));
     parser.addOption(grab);
-    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page to show: 0 theme, 1 controls, 2 story cards."),
+    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page to show: 0 theme, 1 controls, 2 story cards, 3 markdown."),
                             QStringLiteral("n"), QStringLiteral("0"));
     parser.addOption(page);
     parser.process(app);
@@ -110,7 +112,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir samples;
     writeSamples(QDir(samples.path()));
-    QWidget *pages[3];
+    QWidget *pages[4];
     auto *tabs = new QTabWidget;
     tabs->addTab(sideBySide(new GalleryPane(light, &images, QStringLiteral("Light")),
                             new GalleryPane(dark, &images, QStringLiteral("Dark")), &pages[0]),
@@ -122,7 +124,12 @@ int main(int argc, char *argv[])
     tabs->addTab(sideBySide(new StoriesPane(light, *sample, QStringLiteral("Light")),
                             new StoriesPane(dark, *sample, QStringLiteral("Dark")), &pages[2]),
                  QStringLiteral("Story cards"));
-    const int shown = qBound(0, parser.value(page).toInt(), 2);
+    const MarkdownStyles markdownLight = MarkdownStyles::build(Appearance::light);
+    const MarkdownStyles markdownDark = MarkdownStyles::build(Appearance::dark);
+    tabs->addTab(sideBySide(new MarkdownPane(markdownLight, QStringLiteral("Light")),
+                            new MarkdownPane(markdownDark, QStringLiteral("Dark")), &pages[3]),
+                 QStringLiteral("Markdown"));
+    const int shown = qBound(0, parser.value(page).toInt(), 3);
     tabs->setCurrentIndex(shown);
     window.setCentralWidget(tabs);
     window.resize(1320, 860);

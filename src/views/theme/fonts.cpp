@@ -12,22 +12,6 @@ static void initFontResource()
 
 namespace Fonts {
 
-QFont system(qreal pixelSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
-    return font;
-}
-
-QFont monospaced(qreal pixelSize, qreal letterSpacing)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qRound(pixelSize));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
-
 bool registerBundled()
 {
     initFontResource();

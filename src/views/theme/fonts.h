@@ -9,11 +9,6 @@ namespace Fonts {
 //! Returns false when a font could not be loaded.
 bool registerBundled();
 
-//! The application's font at a pixel size (halves round up).
-QFont system(qreal pixelSize, QFont::Weight weight = QFont::Normal);
-//! The system's fixed font at a pixel size (halves round up), with tracking.
-QFont monospaced(qreal pixelSize, qreal letterSpacing = 0);
-
 //! Instrument Serif at a pixel size; the system serif until registerBundled() ran.
 QFont serif(int pixelSize, bool italic);
 

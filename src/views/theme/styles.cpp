@@ -8,6 +8,23 @@
 using Color::faded;
 using Color::Token;
 
+// Sizes are device-independent pixels; halves round up.
+QFont systemFont(qreal pixelSize, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+QFont monospaced(qreal pixelSize, qreal letterSpacing)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qRound(pixelSize));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
 namespace {
 
 //! The system font at a size that may hold a fraction, with tracking.
@@ -34,7 +51,7 @@ SignInStyle signInStyle(const Tokens &c)
     s.errorFill = faded(c[Token::stRed], 0.10);
     s.errorBorder = faded(c[Token::stRed], 0.30);
     s.wordmark = textFont(16, QFont::DemiBold, s.wordmarkSpacing);
-    s.kicker = Fonts::monospaced(11.5, 0.7);
+    s.kicker = monospaced(11.5, 0.7);
     s.title = textFont(30, QFont::DemiBold, -0.9);
     s.subtitle = textFont(14.5, QFont::Normal);
     s.label = textFont(13, QFont::Medium);
@@ -78,16 +95,16 @@ BrandPanelStyle brandPanelStyle(const Tokens &c)
     s.muted = c[Token::muted];
     s.brand = c[Token::brand];
     s.onBrand = c[Token::onBrand];
-    s.kicker = Fonts::monospaced(12, s.kickerSpacing);
+    s.kicker = monospaced(12, s.kickerSpacing);
     const qreal tracking = s.headlineTracking * s.headlineSize;
     s.headline = Fonts::serif(s.headlineSize, false);
     s.headline.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     s.headlineItalic = Fonts::serif(s.headlineSize, true);
     s.headlineItalic.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    s.number = Fonts::monospaced(11);
+    s.number = monospaced(11);
     s.stepTitle = textFont(15, QFont::DemiBold);
     s.stepText = textFont(13.5, QFont::Normal);
-    s.footer = Fonts::monospaced(12);
+    s.footer = monospaced(12);
     return s;
 }
 
@@ -109,13 +126,15 @@ PushButtonStyle limeButton(const Tokens &c, bool small)
     style.fill = c[Token::brand];
     style.label = c[Token::onBrand];
     style.focusRing = c[Token::brandText];
-    style.font = Fonts::system(small ? 13 : 14, QFont::DemiBold);
+    style.font = systemFont(small ? 13 : 14, QFont::DemiBold);
     style.paddingX = small ? 12 : 16;
     style.height = small ? 28 : 38;
     style.radius = small ? 7 : 10;
     style.spinner.color = c[Token::onBrand];
     return style;
 }
+
+} // namespace
 
 PushButtonStyle quietButton(const Tokens &c)
 {
@@ -125,7 +144,7 @@ PushButtonStyle quietButton(const Tokens &c)
     style.hover = c[Token::hover];
     style.border = c[Token::lineStrong];
     style.focusRing = c[Token::brandText];
-    style.font = Fonts::system(14, QFont::Medium);
+    style.font = systemFont(14, QFont::Medium);
     style.paddingX = 14;
     style.height = 34;
     style.radius = 9;
@@ -135,6 +154,8 @@ PushButtonStyle quietButton(const Tokens &c)
     return style;
 }
 
+namespace {
+
 FieldStyle field(const Tokens &c, bool multiLine)
 {
     FieldStyle style;
@@ -143,7 +164,7 @@ FieldStyle field(const Tokens &c, bool multiLine)
     style.outline = c[Token::lineStrong];
     style.focusOutline = c[Token::muted];
     style.placeholder = c[Token::muted];
-    style.font = Fonts::system(multiLine ? 14 : 15.5, QFont::Normal);
+    style.font = systemFont(multiLine ? 14 : 15.5, QFont::Normal);
     style.padding = multiLine ? QMargins(12, 10, 12, 10) : QMargins(14, 0, 14, 0);
     style.height = multiLine ? 78 : 46;
     style.lineSpacing = multiLine ? 3 : 0;
@@ -178,7 +199,7 @@ StoryCardStyle storyCardStyle(const Tokens &c)
     style.muted = c[Token::muted];
     style.badge = c[Token::text2];
     style.failure = c[Token::stRed];
-    style.keyFont = Fonts::monospaced(12.5);
+    style.keyFont = monospaced(12.5);
     style.keyFont.setWeight(QFont::Medium);
     style.noteFont = textFont(12, QFont::Normal);
     style.smallFont = style.noteFont;
@@ -209,7 +230,7 @@ Styles Styles::build(Appearance appearance)
     hover.hover = c[Token::hover];
     hover.text = c[Token::ink];
     hover.icon = c[Token::muted];
-    hover.font = Fonts::system(13, QFont::Medium);
+    hover.font = systemFont(13, QFont::Medium);
 
     SkeletonStyle skeleton;
     skeleton.fill = c[Token::active];
@@ -224,8 +245,8 @@ Styles Styles::build(Appearance appearance)
     state.title = c[Token::ink];
     state.message = c[Token::text2];
     state.waiting = c[Token::muted];
-    state.titleFont = Fonts::system(15, QFont::DemiBold);
-    state.messageFont = Fonts::system(13, QFont::Normal);
+    state.titleFont = systemFont(15, QFont::DemiBold);
+    state.messageFont = systemFont(13, QFont::Normal);
     state.button = limeButton(c, true);
     state.waitingSpinner = spinner;
 
@@ -240,14 +261,14 @@ Styles Styles::build(Appearance appearance)
     sheet.background = c[Token::panel];
     sheet.title = c[Token::ink];
     sheet.subtitle = c[Token::text2];
-    sheet.titleFont = Fonts::system(18, QFont::DemiBold);
-    sheet.subtitleFont = Fonts::system(13, QFont::Normal);
+    sheet.titleFont = systemFont(18, QFont::DemiBold);
+    sheet.subtitleFont = systemFont(13, QFont::Normal);
 
     LabeledStyle labeled;
     labeled.label = c[Token::ink];
     labeled.hint = c[Token::muted];
-    labeled.labelFont = Fonts::system(13, QFont::Medium);
-    labeled.hintFont = Fonts::system(13, QFont::Normal);
+    labeled.labelFont = systemFont(13, QFont::Medium);
+    labeled.hintFont = systemFont(13, QFont::Normal);
 
     PreviewStyle preview;
     preview.background = c[Token::bg];
@@ -255,21 +276,21 @@ Styles Styles::build(Appearance appearance)
     preview.detail = c[Token::muted];
     preview.icon = c[Token::muted];
     preview.text = c[Token::ink];
-    preview.nameFont = Fonts::system(15, QFont::DemiBold);
-    preview.detailFont = Fonts::system(13, QFont::Normal);
+    preview.nameFont = systemFont(15, QFont::DemiBold);
+    preview.detailFont = systemFont(13, QFont::Normal);
     preview.textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     preview.textFont.setPixelSize(13);
     preview.button = quietButton(c);
 
     StatusPillStyle pill{c, c[Token::text2], c[Token::line], c[Token::lineStrong], c[Token::muted],
-                         Fonts::system(11.5, QFont::Normal), menu};
+                         systemFont(11.5, QFont::Normal), menu};
 
     ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
 
     SourceLinkStyle link{c[Token::muted], c[Token::ink], textFont(12, QFont::Normal)};
 
     StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
-                        Fonts::monospaced(12), textFont(13, QFont::Normal), Fonts::monospaced(12)};
+                        monospaced(12), textFont(13, QFont::Normal), monospaced(12)};
 
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,

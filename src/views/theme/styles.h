@@ -504,3 +504,10 @@ struct Styles
 
 //! A Fusion palette drawn from the tokens.
 QPalette paletteFor(const Tokens &tokens);
+
+//! The application's font at a size in device-independent pixels (halves round up).
+QFont systemFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+//! The system's fixed-pitch font at a size in device-independent pixels.
+QFont monospaced(qreal pixelSize, qreal letterSpacing = 0);
+//! The secondary button: an outline on the surface, the hover colour while hovered.
+PushButtonStyle quietButton(const Tokens &c);

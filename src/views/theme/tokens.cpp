@@ -80,7 +80,7 @@ Token token(QStringView stored)
 
 QColor faded(QColor color, qreal opacity)
 {
-    color.setAlphaF(opacity);
+    color.setAlphaF(float(color.alphaF() * opacity));
     return color;
 }
 

@@ -2,10 +2,12 @@
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
+#include "views/documents/block_renderer.h"
 #include "views/documents/diff_view.h"
 #include "views/documents/doc_screen.h"
 #include "views/documents/doc_styles.h"
 #include "views/documents/editable_doc.h"
+#include "views/markdown/markdown_styles.h"
 #include "views/theme/styles.h"
 
 #include "../../support/coro_wait.h"
@@ -16,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 
 using Hosted::Query;
 using TestSupport::await;
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void failureIsReported();
     void screenChoosesDiffDocumentOrEmpty();
     void draftButtonWaitsForItsRequest();
+    void removedBlocksAreStruckThrough();
 
 private:
     void insertDoc(const QString &id, const QList<std::pair<QString, QString>> &versions);
@@ -75,7 +80,7 @@ void TestDocuments::initTestCase()
     m_server = std::make_unique<TestSupport::ServerFixture>();
     QVERIFY(m_server->isRunning());
     m_userId = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
     await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
 }
 
@@ -318,6 +323,23 @@ void TestDocuments::draftButtonWaitsForItsRequest()
     QCOMPARE(screen.content(), DocScreen::Content::document);
     QCOMPARE(screen.document()->content(), u"# Drafted\n"_qs);
     QVERIFY(!screen.draftButton());
+}
+
+void TestDocuments::removedBlocksAreStruckThrough()
+{
+    const MarkdownStyles styles = MarkdownStyles::build(Appearance::light);
+    const BlockRenderer render = markdownRenderer(styles);
+    for (const bool struck : {false, true}) {
+        std::unique_ptr<QWidget> view(render(u"Some **bold** text\n\n- an item"_qs, struck));
+        const QList<QTextEdit *> texts = view->findChildren<QTextEdit *>();
+        QVERIFY(!texts.isEmpty());
+        for (QTextEdit *text : texts) {
+            for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                    QCOMPARE(fragment.fragment().charFormat().fontStrikeOut(), struck);
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestDocuments)

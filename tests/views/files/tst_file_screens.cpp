@@ -18,6 +18,7 @@
 
 #include "../../support/coro_wait.h"
 #include "../../support/server_fixture.h"
+#include "../../support/web_engine_test.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -315,9 +316,7 @@ void TestFileScreens::htmlFileFollowsItsText()
 
 int main(int argc, char *argv[])
 {
-    // Chromium refuses to start as root with its sandbox; the pages here are our own.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-zygote");
+    prepareWebEngine();
     QApplication app(argc, argv);
     TestFileScreens test;
     return QTest::qExec(&test, argc, argv);

@@ -20,6 +20,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "../../support/web_engine_test.h"
+
 namespace {
 
 // Receives the addresses QDesktopServices would hand to the desktop.
@@ -408,35 +410,9 @@ void TestPreviews::cardOpensTheFile()
     QCOMPARE(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(zip)});
 }
 
-// The web engine's own code (not ours) frees some objects through a base without a
-// matching size, which AddressSanitizer reports when the page is taken down. Only
-// that check is off, and only in this executable; CI's options still apply.
-extern "C" const char *__asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-
-// What the web engine, the font and device libraries, the PDF view (its render
-// thread, its kinetic scrolling) and the media stack (GLib, PulseAudio, the streaming
-// library GStreamer loads) keep until exit. Suppressed by library or Qt function, so
-// a leak of ours still fails.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libudev.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libpulse.so\n"
-           "leak:libsrt-gnutls.so\n"
-           "leak:QScroller::grabGesture\n"
-           "leak:QPdfPageRenderer::setRenderMode\n";
-}
-
 int main(int argc, char *argv[])
 {
-    // Chromium refuses to start as root with its sandbox; the pages here are our own.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-zygote");
+    prepareWebEngine();
     QApplication app(argc, argv);
     TestPreviews test;
     return QTest::qExec(&test, argc, argv);
