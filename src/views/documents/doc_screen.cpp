@@ -139,7 +139,6 @@ void DocScreen::build()
     m_page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_page);
     m_column->setSpacing(m_docStyles.spacing);
-    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     const FileRow file = m_model->files().value(m_fileId);
     if (file.story && m_account) {

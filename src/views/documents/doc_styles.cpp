@@ -21,11 +21,13 @@ DocStyles DocStyles::build(Appearance appearance)
     s.strike = faded(c[Token::stRed], 0.70);
     s.fieldFont = systemFont(15);
     s.appendFont = systemFont(13);
+    s.done.fill = Qt::transparent;
     s.done.label = c[Token::brandText];
     s.done.font = systemFont(12, QFont::Medium);
     s.done.focusRing = c[Token::brandText];
     s.done.paddingX = 8;
     s.done.height = 28;
+    s.append.fill = Qt::transparent;
     s.append.label = c[Token::muted];
     s.append.font = s.appendFont;
     s.append.focusRing = c[Token::brandText];
