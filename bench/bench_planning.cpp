@@ -10,6 +10,8 @@
 
 #include "core/planning/planning.h"
 
+#include "thread_time.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QTextStream>

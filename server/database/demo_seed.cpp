@@ -245,6 +245,52 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
     s.file(vd, "cr12", "docs", "CR-12.md", "file", "markdown", "change");
     s.version(vd, "cr12", 1, "approved", "# CR-12 · Free shipping · Clara Moreau\n", names["stakeholder"], "Done", 50);
     s.file(vd, "board", "sprints", "Sprint board.board", "file", "board");
+    s.file(vd, "style", "docs", "style-guide.md", "file", "markdown", "doc");
+    s.version(vd, "style", 1, "approved", QStringLiteral(R"(# Style guide
+
+How the storefront writes and looks. Text can be *soft*, **strong**, ~~gone~~, `code`, a [link](https://example.com)
+and a bare address: https://example.com/docs. Images show their text: ![the tier badge](badge.png).
+
+## Lists
+
+- Short sentences
+- One idea per line
+  - nested under it
+
+3. Third step first
+4. Then the fourth
+
+- [x] Badge colours agreed
+- [ ] Copy for gold tier
+
+### Quotes and code
+
+> Discounts are shown before the cart, never after.
+
+```swift
+let price = base * (1 - tier.discount)
+```
+
+    indented code stays as written
+
+---
+
+#### Tiers
+
+| Tier | Discount | Note |
+|:-----|---------:|:----:|
+| Silver | 5 % | the default |
+| Gold | 10 % | after 12 orders |
+
+##### Markup
+
+<div class="note">Raw markup shows as text.</div>
+
+###### The design
+
+https://www.figma.com/design/tier-editor
+)"), ux, "Approved", 15);
+    s.file(vd, "landing", "f-design", "landing.html", "file", "text");
     s.file(vd, "fig-tier", "f-design", "tier-editor.fig", "file", "figma");
     s.file(vd, "prices", "data", "prices.csv", "file", "csv");
 
@@ -344,6 +390,7 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
             {text(QJsonObject{{"blobKey", sketchKey}, {"mime", "image/png"}, {"size", sketch.size()}, {"author", ux}, {"date", day(-6)}}), vd});
     const QList<std::tuple<QString, QString, QString, QString, QJsonObject>> bodies{
         {"prices", "", "", "", QJsonObject{{"text", "tier,discount\nsilver,5\ngold,10\n"}, {"author", names["ba"]}, {"date", day(-12)}}},
+        {"landing", "", "", "", QJsonObject{{"text", "<!doctype html>\n<html><body style=\"font-family: sans-serif\">\n<h1>Tiered discounts</h1>\n<p>Silver saves 5 %, gold saves 10 %.</p>\n</body></html>\n"}, {"author", ux}, {"date", day(-4)}}},
         {"notes", "research", "call-notes.txt", "text",
          QJsonObject{{"text", "Call with a shop owner: discounts must show in the cart.\n"}, {"author", names["ba"]}, {"date", day(-9)}}},
         {"terms", "docs", "supplier-terms.pdf", "pdf",

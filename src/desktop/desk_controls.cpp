@@ -211,42 +211,6 @@ void DeskTab::mouseReleaseEvent(QMouseEvent *event)
     PaintedButton::mouseReleaseEvent(event);
 }
 
-VersionSegment::VersionSegment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent)
-    : PaintedButton(parent), m_styles(styles), m_on(on), m_draft(draft)
-{
-    setText(title);
-    setCursor(Qt::ArrowCursor);
-}
-
-void VersionSegment::set(const QString &title, bool on, bool draft)
-{
-    setText(title);
-    m_on = on;
-    m_draft = draft;
-    update();
-}
-
-QSize VersionSegment::sizeHint() const
-{
-    const DeskButtonStyle &s = m_styles.button;
-    return {QFontMetrics(s.font).horizontalAdvance(text()) + 2 * s.segmentPaddingX, s.height};
-}
-
-FocusRing VersionSegment::focusRing() const
-{
-    return deskFocusRing(m_styles, 0);
-}
-
-void VersionSegment::paintEvent(QPaintEvent *)
-{
-    const Tokens &c = m_styles.colors;
-    QPainter painter(this);
-    painter.fillRect(rect(), c[m_on ? Token::hover : Token::bg]);
-    painter.setPen(c[m_draft ? Token::stAmber : m_on ? Token::ink : Token::muted]);
-    painter.setFont(m_styles.button.font);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
 BarButton::BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
     : PaintedButton(parent), m_styles(styles), m_symbol(symbol)
 {

@@ -81,28 +81,6 @@ private:
     bool m_pressOnClose = false;
 };
 
-//! One choice of the version switcher: amber for a draft, on the hover colour when on.
-class VersionSegment : public PaintedButton
-{
-    Q_OBJECT
-public:
-    VersionSegment(const DeskStyles &styles, const QString &title, bool on, bool draft, QWidget *parent = nullptr);
-
-    void set(const QString &title, bool on, bool draft);
-    bool isOn() const { return m_on; }
-    bool isDraft() const { return m_draft; }
-    QSize sizeHint() const override;
-
-protected:
-    FocusRing focusRing() const override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    const DeskStyles &m_styles;
-    bool m_on;
-    bool m_draft;
-};
-
 //! A labelled or symbol-only button of the version bar, outlined, pressed-looking when on.
 class BarButton : public PaintedButton
 {

@@ -1,8 +1,9 @@
 #include "desktop/desk_editor.h"
 
+#include "core/account/roles.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
-#include "desktop/pane_placeholder.h"
+#include "views/controls/pane_placeholder.h"
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
 #include "desktop/desk_styles.h"
@@ -10,6 +11,7 @@
 #include "views/controls/page_skeleton.h"
 #include "views/planning/backlog_view.h"
 #include "views/planning/board_view.h"
+#include "views/files/file_screen.h"
 #include "views/theme/theme.h"
 
 #include <QLabel>
@@ -121,7 +123,19 @@ QWidget *DeskEditor::build(const Content &content)
             connect(board, &BoardView::openRequested, &m_desk, &DeskState::open);
             column->addWidget(board, 1);
         } else {
-            column->addWidget(new PanePlaceholder(styles.state, file.name, tr("The file's page stands here."), page), 1);
+            const QString fileId = content.text;
+            auto *screen = new FileScreen(m_theme, m_desk.model(), m_desk.account(), fileId, canEdit(m_desk.myRoles()), page);
+            const auto choices = [this, screen, fileId] {
+                const auto shown = m_desk.shown().constFind(fileId);
+                const auto changes = m_desk.changes().constFind(fileId);
+                screen->setChoices(shown == m_desk.shown().cend() ? std::nullopt : std::optional(*shown),
+                                   changes == m_desk.changes().cend() ? std::nullopt : std::optional(*changes));
+            };
+            choices();
+            connect(&m_desk, &DeskState::shownChanged, screen, choices);
+            connect(&m_desk, &DeskState::changesChanged, screen, choices);
+            connect(screen, &FileScreen::openRequested, &m_desk, &DeskState::open);
+            column->addWidget(screen, 1);
         }
         return page;
     }

@@ -9,7 +9,7 @@
 #include "desktop/desk_top_bar.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/palette.h"
-#include "desktop/pane_placeholder.h"
+#include "views/controls/pane_placeholder.h"
 #include "views/theme/theme.h"
 
 #include <QMessageBox>

@@ -4,10 +4,15 @@
 
 DeskStyles DeskStyles::build(Appearance appearance)
 {
-    DeskStyles styles{Tokens(appearance), {}, {}, {}, {}, {}};
+    DeskStyles styles{Tokens(appearance), {}, {}, {}, {}, {}, {}};
     styles.tab.title = Fonts::system(13.5);
     styles.button.font = Fonts::system(13);
     styles.button.focusRing = styles.colors[Color::Token::brandText];
+    const Tokens &c = styles.colors;
+    styles.segment = {styles.button.font,       styles.button.segmentPaddingX, styles.button.height,
+                      c[Color::Token::hover],   c[Color::Token::bg],           c[Color::Token::ink],
+                      c[Color::Token::muted],   c[Color::Token::stAmber],      styles.button.focusRing,
+                      styles.button.focusWidth};
     styles.bar.crumb = Fonts::system(13);
     styles.bar.status = Fonts::system(12);
     styles.top.word = Fonts::system(16, QFont::DemiBold);

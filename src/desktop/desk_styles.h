@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/segment_button.h"
 #include "views/theme/tokens.h"
 
 #include <QFont>
@@ -135,6 +136,7 @@ struct DeskStyles
     Tokens colors;
     DeskTabStyle tab;
     DeskButtonStyle button;
+    SegmentStyle segment; // a version of the version switcher
     DeskBarStyle bar;
     DeskTopBarStyle top;
     PaletteStyle palette;

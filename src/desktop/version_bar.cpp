@@ -1,16 +1,15 @@
 #include "desktop/version_bar.h"
 
 #include "core/account/account.h"
-#include "core/backend/backend.h"
-#include "core/project/project_link.h"
+#include "core/project/file_web_url.h"
 #include "core/project/project_model.h"
-#include "core/project/tree.h"
 #include "desktop/desk_controls.h"
 #include "desktop/desk_paint_p.h"
 #include "desktop/desk_state.h"
 #include "desktop/desk_styles.h"
 #include "views/controls/control_styles.h"
 #include "views/controls/push_button.h"
+#include "views/controls/segment_button.h"
 #include "views/controls/plain_text.h"
 
 #include <QDesktopServices>
@@ -176,14 +175,14 @@ void VersionBar::refresh()
     // Segments are reused in order, as the tabs are; one past the end goes once its
     // own click is over.
     while (m_segments.size() > m_state.segments.size()) {
-        VersionSegment *segment = m_segments.takeLast();
+        SegmentButton *segment = m_segments.takeLast();
         m_switcher->layout()->removeWidget(segment);
         segment->hide();
         segment->deleteLater();
     }
     while (m_segments.size() < m_state.segments.size()) {
-        auto *button = new VersionSegment(m_styles, QString(), false, false, m_switcher);
-        connect(button, &VersionSegment::clicked, this, [this, button] {
+        auto *button = new SegmentButton(m_styles.segment, QString(), false, false, m_switcher);
+        connect(button, &SegmentButton::clicked, this, [this, button] {
             if (const qsizetype i = m_segments.indexOf(button); i >= 0 && i < m_state.segments.size())
                 m_desk.setShown(m_fileId, m_state.segments.at(i).v);
         });
@@ -253,12 +252,8 @@ void VersionBar::openOnWeb()
     Account *account = m_desk.account();
     if (!account)
         return;
-    const ProjectModel &model = m_desk.model();
-    const std::optional<Workspace> workspace = account->workspace(model.project());
-    if (!workspace)
-        return;
-    const ProjectLink link{workspace->slug, model.project().slug, Tree::path(model.files(), m_fileId)};
-    QDesktopServices::openUrl(link.web(Backend::site()));
+    if (const std::optional<QUrl> address = fileWebUrl(*account, m_desk.model(), m_fileId))
+        QDesktopServices::openUrl(*address);
 }
 
 void VersionBar::paintEvent(QPaintEvent *)

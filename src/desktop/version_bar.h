@@ -8,7 +8,7 @@ class BarButton;
 class DeskState;
 class PushButton;
 class QHBoxLayout;
-class VersionSegment;
+class SegmentButton;
 struct DeskStyles;
 struct PushButtonStyle;
 
@@ -50,7 +50,7 @@ public:
 
     const VersionBarState &state() const { return m_state; }
     CrumbPath *path() const { return m_path; }
-    QList<VersionSegment *> segments() const { return m_segments; }
+    QList<SegmentButton *> segments() const { return m_segments; }
     BarButton *changesButton() const { return m_changes; }
     BarButton *restoreButton() const { return m_restore; }
     BarButton *webButton() const { return m_web; }
@@ -74,7 +74,7 @@ private:
     QHBoxLayout *m_layout;
     CrumbPath *m_path;
     QWidget *m_switcher;
-    QList<VersionSegment *> m_segments;
+    QList<SegmentButton *> m_segments;
     BarButton *m_changes;
     BarButton *m_restore;
     BarButton *m_web;

@@ -8,15 +8,17 @@
 #include "core/project/project_model.h"
 #include "core/account/router.h"
 #include "desktop/desk_controls.h"
+#include "views/controls/segment_button.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_project.h"
 #include "desktop/desk_state.h"
 #include "desktop/desk_status_bar.h"
 #include "desktop/desk_top_bar.h"
 #include "desktop/palette.h"
-#include "desktop/pane_placeholder.h"
+#include "views/controls/pane_placeholder.h"
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
+#include "views/files/file_screen.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "desktop/desk_styles.h"
@@ -243,6 +245,10 @@ void TestDeskView::opensLandsAndApproves()
     state.open(QStringLiteral("brief"));
     auto *bar = findIn<VersionBar>(desk->editor()->page());
     QVERIFY(bar);
+    // Under the bar, the file's own screen for its kind.
+    const auto *screen = findIn<FileScreen>(desk->editor()->page());
+    QVERIFY(screen);
+    QCOMPARE(screen->kind(), FileScreen::Kind::document);
     QVERIFY(!bar->approveButton()->isHidden());
     QCOMPARE(bar->approveButton()->text(), QStringLiteral("Approve v2"));
     QCOMPARE(bar->segments().size(), 2);
@@ -504,7 +510,7 @@ void TestDeskView::deskButtonsRingOnlyFromTheKeyboard()
     const DeskStyles styles = DeskStyles::build(Appearance::light);
     QWidget window;
     auto *web = new BarButton(styles, QStringLiteral("safari"), QStringLiteral("Open on the web"), &window);
-    auto *choice = new VersionSegment(styles, QStringLiteral("v1"), false, false, &window);
+    auto *choice = new SegmentButton(styles.segment, QStringLiteral("v1"), false, false, &window);
     auto *plus = new DeskLayoutButton(styles, Color::Token::hover, &window);
     plus->addSymbol(QStringLiteral("plus"), styles.colors[Color::Token::muted], 14);
     QMenu menu;

@@ -958,6 +958,11 @@ void TestLocalServer::demoSeed()
         const QJsonObject body = po.get("/rest/v1/files?select=body&kind=eq." + kind).json().array().at(0).toObject().value("body").toObject();
         QVERIFY2(body.contains(kind == "pdf" ? "pages" : "text"), qPrintable(kind));
     }
+    const QJsonObject landing = po.get("/rest/v1/files?select=body&name=eq.landing.html").json().array().at(0).toObject();
+    QVERIFY(landing.value("body").toObject().value("text").toString().contains("<h1>"));
+    const QString guide = po.get("/rest/v1/file_versions?select=content&file_id=eq.style").json().array().at(0).toObject().value("content").toString();
+    for (const char *block : {"\n## ", "\n> ", "\n```", "\n    ", "\n---\n", "\n| ", "\n- [x] ", "\n3. ", "\n<div"})
+        QVERIFY2(guide.contains(QLatin1String(block)), block);
     HttpClient ba(server.url(), server.anonKey());
     QCOMPARE(ba.signIn(accounts.at(2).first, accounts.at(2).second).status, 200);
     const QJsonObject upload = ba.get("/rest/v1/project_records?select=data&collection=eq.upload").json().array().at(0).toObject().value("data").toObject();

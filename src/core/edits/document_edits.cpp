@@ -58,10 +58,11 @@ QCoro::Task<std::shared_ptr<QPromise<void>>> DocumentEdits::documentTurn(QString
 QCoro::Task<> DocumentEdits::saveDraft(QString fileId, QString content)
 {
     const std::optional<Version> last = m_store.latest(fileId);
-    if (!last || last->content == content)
+    // A document without versions gets its first one as a draft.
+    if (last ? last->content == content : content.isEmpty() || !m_store.files().contains(fileId))
         co_return;
     QPointer self(this);
-    if (last->isDraft()) {
+    if (last && last->isDraft()) {
         m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].last().content = content; });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
@@ -75,8 +76,14 @@ QCoro::Task<> DocumentEdits::saveDraft(QString fileId, QString content)
         logEdit(fileId, last->v);
         co_return;
     }
-    const QString note = QStringLiteral("Edited by %1.").arg(m_store.meShort());
-    const Version draft{fileId, last->v + 1, QStringLiteral("draft"), content, note, m_store.meName(), When::today(), last->builtFrom};
+    const Version draft{fileId,
+                        last ? last->v + 1 : 1,
+                        QStringLiteral("draft"),
+                        content,
+                        QStringLiteral("Edited by %1.").arg(m_store.meShort()),
+                        m_store.meName(),
+                        When::today(),
+                        last ? last->builtFrom : std::nullopt};
     m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].append(draft); });
     const auto turn = co_await documentTurn(fileId);
     if (!self)

@@ -26,7 +26,8 @@ class DocumentEdits : public QObject
 public:
     explicit DocumentEdits(ProjectModel &store);
 
-    //! Saves \a content into the latest draft, or as a new draft after an approved version.
+    //! Saves \a content into the latest draft, or as a new draft after an approved version;
+    //! a non-empty text for a file without versions becomes its version 1, a draft.
     QCoro::Task<> saveDraft(QString fileId, QString content);
     //! Approves version \a v of the file, the draft the user saw. Throws Writes::Failure
     //! when that version is not the latest draft here or the server approved nothing,

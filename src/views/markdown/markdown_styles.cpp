@@ -2,15 +2,10 @@
 
 #include "views/theme/fonts.h"
 
+using Color::faded;
 using Color::Token;
 
 namespace {
-
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 MarkdownScaleStyle docScale(const Tokens &c)
 {

@@ -4,15 +4,8 @@
 
 #include <QFontDatabase>
 
+using Color::faded;
 using Color::Token;
-
-namespace {
-
-QColor faded(QColor color, qreal opacity)
-{
-    color.setAlphaF(opacity);
-    return color;
-}
 
 SignInStyle signInStyle(const Tokens &c)
 {

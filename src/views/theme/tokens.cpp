@@ -78,6 +78,12 @@ Token token(QStringView stored)
     return Token::brand;
 }
 
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
 } // namespace Color
 
 Tokens::Tokens(Appearance appearance)

@@ -24,6 +24,9 @@ QColor rgb(quint32 value);
 //! The colour a token has in one appearance.
 QColor resolve(Token token, Appearance appearance);
 
+//! \a color with its opacity multiplied by \a opacity (0 to 1).
+QColor faded(QColor color, qreal opacity);
+
 //! The token a stored colour string names: "bg-" is removed wherever it stands, the
 //! part after a "/" is ignored, and the seven "st-…" names match exactly; anything
 //! else (including "bg-brand" and "") is brand.

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void deleteAndUndoThreeLevels();
     void undoByADeveloperPutsBackTheApprovedPrd();
     void saveDraftIntoDraftAndAfterApproval();
+    void saveDraftStartsAnEmptyDocument();
     void restoreAndSaveText();
     void concurrentSavesEndWithTheNewestText();
     void saveIntoDraftApprovedMeanwhileIsReported();
@@ -442,6 +443,25 @@ void TestProjectEdits::saveDraftIntoDraftAndAfterApproval()
     QCOMPARE(versions[1].value("built_from").toArray(), builtFrom);
     QCOMPARE(m_model->activity().size(), 1);
     QCOMPARE(serverActivity(1), QStringList{"edited prd.md (v2 draft)"});
+}
+
+void TestProjectEdits::saveDraftStartsAnEmptyDocument()
+{
+    insertFile("p", std::nullopt, "notes.md", "file", {{"kind", "markdown"}});
+    reload();
+
+    await(m_model->saveDraft(QStringLiteral("p"), QString()));
+    await(m_model->saveDraft(QStringLiteral("gone"), QStringLiteral("text")));
+    QVERIFY(serverVersions("p").isEmpty());
+    QVERIFY(!m_model->versions().contains(QStringLiteral("gone")));
+
+    await(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("# Notes\n")));
+    const QList<QJsonObject> versions = serverVersions("p");
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(versions[0].value("v").toInteger(), 1);
+    QCOMPARE(versions[0].value("status").toString(), QStringLiteral("draft"));
+    QCOMPARE(versions[0].value("content").toString(), QStringLiteral("# Notes\n"));
+    QCOMPARE(m_model->latest(QStringLiteral("p"))->v, 1);
 }
 
 void TestProjectEdits::restoreAndSaveText()

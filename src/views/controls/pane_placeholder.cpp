@@ -1,6 +1,7 @@
-#include "desktop/pane_placeholder.h"
+#include "views/controls/pane_placeholder.h"
 
-#include "views/controls/control_styles.h"
+#include "views/controls/push_button.h"
+#include "views/theme/styles.h"
 #include "views/theme/icon.h"
 
 #include <QLabel>
@@ -9,10 +10,10 @@
 
 PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, const QString &text, QWidget *parent,
                                  const QString &symbol)
-    : QWidget(parent), m_style(style), m_title(title)
+    : QWidget(parent), m_style(style), m_title(title), m_layout(new QVBoxLayout(this))
 {
     setAccessibleName(title);
-    auto *layout = new QVBoxLayout(this);
+    QVBoxLayout *layout = m_layout;
     layout->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     layout->setSpacing(style.spacing);
     layout->addStretch(1);
@@ -38,6 +39,13 @@ PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, 
     layout->addStretch(1);
     setMinimumWidth(0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+}
+
+PushButton *PanePlaceholder::addButton(const PushButtonStyle &style, const QString &text)
+{
+    auto *button = new PushButton(style, text, this);
+    m_layout->insertWidget(m_layout->count() - 1, button, 0, Qt::AlignHCenter);
+    return button;
 }
 
 void PanePlaceholder::paintEvent(QPaintEvent *)

@@ -2,9 +2,13 @@
 
 #include <QWidget>
 
+class PushButton;
+class QVBoxLayout;
+struct PushButtonStyle;
 struct StateStyle;
 
-//! Stands in for a pane of a later part of the desk, naming what will stand there.
+//! A pane with nothing else to show: an optional symbol, a title and a text, centred;
+//! it stands in for later parts of the desk, failures and pointers elsewhere.
 class PanePlaceholder : public QWidget
 {
     Q_OBJECT
@@ -14,6 +18,8 @@ public:
                     const QString &symbol = {});
 
     QString title() const { return m_title; }
+    //! A button under the text.
+    PushButton *addButton(const PushButtonStyle &style, const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -21,4 +27,5 @@ protected:
 private:
     const StateStyle &m_style;
     QString m_title;
+    QVBoxLayout *m_layout;
 };

@@ -1,0 +1,251 @@
+#include "views/documents/doc_screen.h"
+
+#include "core/account/account.h"
+#include "core/project/doc_changes.h"
+#include "core/project/project_model.h"
+#include "views/controls/push_button.h"
+#include "views/documents/diff_view.h"
+#include "views/documents/doc_styles.h"
+#include "views/documents/editable_doc.h"
+#include "views/stories/epic_card_view.h"
+#include "views/stories/story_card_view.h"
+#include "views/stories/story_edit.h"
+#include "views/theme/icon.h"
+#include "views/theme/styles.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+constexpr int maxWidth = 820;
+constexpr int narrowBelow = 560;
+
+QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushButton> button)
+{
+    if (!model)
+        co_return;
+    co_await model->draft(fileId);
+    if (button)
+        button->setEnabled(true);
+}
+
+QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setWordWrap(true);
+    result->setFont(font);
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, color);
+    result->setPalette(palette);
+    return result;
+}
+
+} // namespace
+
+DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
+                     const QString &fileId, bool editable, BlockRenderer render, QWidget *parent)
+    : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
+      m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_scroll(new QScrollArea(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    connect(&model, &ProjectModel::versionsChanged, this, &DocScreen::refresh);
+    connect(&model, &ProjectModel::filesChanged, this, &DocScreen::refresh);
+    refresh();
+}
+
+void DocScreen::setChoices(std::optional<qint64> shown, std::optional<bool> changes)
+{
+    m_shown = shown;
+    m_changes = changes;
+    refresh();
+}
+
+DocScreen::Plan DocScreen::plan() const
+{
+    Plan plan;
+    if (!m_model)
+        return plan;
+    const FileRow file = m_model->files().value(m_fileId);
+    const QList<Version> versions = m_model->versions().value(m_fileId);
+    plan.story = file.story.has_value();
+    plan.canDraft = m_canEdit;
+    if (versions.isEmpty()) {
+        plan.editable = m_canEdit;
+        return plan;
+    }
+    auto shown = std::find_if(versions.cbegin(), versions.cend(), [&](const Version &v) { return m_shown && v.v == *m_shown; });
+    if (shown == versions.cend())
+        shown = versions.cend() - 1;
+    const bool latest = shown == versions.cend() - 1;
+    plan.editable = m_canEdit && latest;
+    plan.text = shown->content;
+    if (!latest)
+        plan.olderLine = tr("You're looking at v%1 from %2. The latest is v%3.")
+                             .arg(shown->v)
+                             .arg(shown->date)
+                             .arg(versions.last().v);
+    if (DocChanges::on(*shown, versions, m_changes)) {
+        if (const std::optional<Version> earlier = DocChanges::earlier(*shown, versions)) {
+            plan.content = Content::diff;
+            plan.from = DocChanges::bare(earlier->content, plan.story);
+            plan.text = DocChanges::bare(shown->content, plan.story);
+            return plan;
+        }
+    }
+    if (!shown->content.trimmed().isEmpty())
+        plan.content = Content::document;
+    return plan;
+}
+
+void DocScreen::refresh()
+{
+    const Plan next = plan();
+    if (m_built && next == m_plan)
+        return;
+    // The document follows its new text in place, so an open field keeps its caret and undo.
+    const bool sameShape = m_built && next.content == m_plan.content && next.editable == m_plan.editable
+        && next.olderLine == m_plan.olderLine && next.story == m_plan.story && next.content != Content::diff
+        && m_document && !(next.content == Content::empty && !next.text.trimmed().isEmpty());
+    m_plan = next;
+    m_built = true;
+    if (sameShape) {
+        m_document->setContent(next.text);
+        return;
+    }
+    build();
+}
+
+void DocScreen::build()
+{
+    if (m_page)
+        m_page->deleteLater();
+    m_document = nullptr;
+    m_diff = nullptr;
+    m_draft = nullptr;
+    m_page = new QWidget;
+    m_page->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(m_page);
+    m_column->setSpacing(m_docStyles.spacing);
+
+    const FileRow file = m_model->files().value(m_fileId);
+    if (file.story && m_account) {
+        if (file.story->type == QLatin1String("epic")) {
+            auto *card = new EpicCardView(m_styles, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
+            card->setEpic(m_fileId, *file.story);
+            connect(card, &EpicCardView::openRequested, this, &DocScreen::openRequested);
+            m_column->addWidget(card);
+        } else {
+            auto *card = new StoryCardView(m_styles, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
+            card->setPeople(m_account->people());
+            card->setStory(m_fileId, *file.story);
+            connect(card, &StoryCardView::openRequested, this, &DocScreen::openRequested);
+            m_column->addWidget(card);
+        }
+    }
+    if (!m_plan.olderLine.isEmpty()) {
+        auto *line = new QWidget(m_page);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto *symbol = new QLabel(line);
+        symbol->setPixmap(Icon::symbol(QStringLiteral("clock.arrow.circlepath"), m_docStyles.muted, 12).pixmap(12));
+        row->addWidget(symbol);
+        row->addWidget(label(m_plan.olderLine, m_docStyles.appendFont, m_docStyles.muted, line), 1);
+        m_column->addWidget(line);
+    }
+    const auto document = [&](const QString &text, bool editable, bool hideStatusLine) {
+        m_document = new EditableDoc(m_docStyles, *m_model, m_fileId, text, editable, hideStatusLine, m_render, m_page);
+        connect(m_document, &EditableDoc::failed, this, &DocScreen::showFailure);
+        m_column->addWidget(m_document);
+    };
+    switch (m_plan.content) {
+    case Content::diff:
+        m_diff = new DiffView(m_docStyles, m_plan.from, m_plan.text, m_render, m_page);
+        m_column->addWidget(m_diff);
+        break;
+    case Content::document:
+        document(m_plan.text, m_plan.editable, m_plan.story);
+        break;
+    case Content::empty: {
+        auto *empty = new QWidget(m_page);
+        auto *rows = new QVBoxLayout(empty);
+        rows->setContentsMargins(0, 24, 0, 24);
+        rows->setSpacing(14);
+        auto *symbol = new QLabel(empty);
+        symbol->setPixmap(Icon::symbol(QStringLiteral("doc.text"), m_styles.colors[Color::Token::stBlue], 26).pixmap(26));
+        rows->addWidget(symbol);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        QFont title = m_docStyles.fieldFont;
+        title.setWeight(QFont::DemiBold);
+        texts->addWidget(label(tr("This file is empty"), title, m_docStyles.ink, empty));
+        QFont detail = m_docStyles.appendFont;
+        detail.setPixelSize(14);
+        texts->addWidget(label(tr("Write it yourself, or let Vantoly draft it from the docs before it."), detail,
+                               m_styles.colors[Color::Token::text2], empty));
+        rows->addLayout(texts);
+        if (m_plan.canDraft) {
+            m_draft = new PushButton(m_styles.limeSmall, tr("Draft with Vantoly"), empty);
+            m_draft->setTrailingIcon(Icon::symbol(QStringLiteral("sparkles"), m_styles.limeSmall.label, 13));
+            connect(m_draft, &PushButton::clicked, this, &DocScreen::requestDraft);
+            rows->addWidget(m_draft, 0, Qt::AlignLeft);
+        }
+        m_column->addWidget(empty);
+        if (m_plan.editable)
+            document(m_plan.text, true, false);
+        break;
+    }
+    }
+    m_column->addStretch(1);
+    m_scroll->setWidget(m_page);
+    resizeEvent(nullptr);
+}
+
+void DocScreen::requestDraft()
+{
+    // One request per press: the button waits until this one has started.
+    m_draft->setEnabled(false);
+    draft(m_model, m_fileId, m_draft);
+}
+
+void DocScreen::showFailure(const QString &message)
+{
+    m_failure = message;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Couldn't save"), message, QMessageBox::NoButton, this);
+    box->addButton(tr("OK"), QMessageBox::RejectRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this] { m_failure.clear(); });
+    box->open();
+}
+
+void DocScreen::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    if (!m_column)
+        return;
+    const bool narrow = width() > 0 && width() < narrowBelow;
+    const int x = narrow ? 24 : 56;
+    const int y = narrow ? 24 : 40;
+    const int room = std::max(0, m_scroll->viewport()->width() - maxWidth);
+    m_column->setContentsMargins(x, y, x + room, y);
+}
+
+void DocScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_docStyles.background);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "views/documents/block_renderer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class Account;
+class DiffView;
+class EditableDoc;
+class ProjectModel;
+class PushButton;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+struct DocStyles;
+struct Styles;
+
+//! A markdown file's page: its story or epic card, a line when an older version shows,
+//! then the shown version as a diff against the one before it, as editable blocks, or
+//! the empty state that offers to write it or to let the agent draft it. Follows the
+//! latest version unless one is chosen; redraws only when its own file changes.
+class DocScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    //! \a editable: whether the user's roles may edit.
+    DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
+              const QString &fileId, bool editable, BlockRenderer render, QWidget *parent = nullptr);
+
+    //! The window's choices for this file: the version shown (none: the latest) and
+    //! whether changes show (none: the default rule).
+    void setChoices(std::optional<qint64> shown, std::optional<bool> changes);
+
+    enum class Content { empty, diff, document };
+    Content content() const { return m_plan.content; }
+    EditableDoc *document() const { return m_document; }
+    DiffView *diff() const { return m_diff; }
+    //! "Draft with Vantoly"; null unless the empty state shows to a member who may edit.
+    PushButton *draftButton() const { return m_draft; }
+    //! The older-version line; empty while the latest version shows.
+    QString olderLine() const { return m_plan.olderLine; }
+    //! The failure of the last save, shown in an alert; empty when none.
+    QString failure() const { return m_failure; }
+
+Q_SIGNALS:
+    void openRequested(const QString &fileId);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Plan
+    {
+        Content content = Content::empty;
+        QString from;         // the diff's earlier text
+        QString text;         // the shown text
+        bool editable = false;
+        bool canDraft = false;
+        QString olderLine;
+        bool story = false;
+
+        friend bool operator==(const Plan &, const Plan &) = default;
+    };
+    Plan plan() const;
+    void refresh();
+    void build();
+    void requestDraft();
+    void showFailure(const QString &message);
+
+    const Styles &m_styles;
+    const DocStyles &m_docStyles;
+    QPointer<ProjectModel> m_model;
+    QPointer<Account> m_account;
+    const QString m_fileId;
+    const bool m_canEdit;
+    BlockRenderer m_render;
+    std::optional<qint64> m_shown;
+    std::optional<bool> m_changes;
+    Plan m_plan;
+    bool m_built = false;
+    QScrollArea *m_scroll;
+    QWidget *m_page = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    EditableDoc *m_document = nullptr;
+    DiffView *m_diff = nullptr;
+    PushButton *m_draft = nullptr;
+    QString m_failure;
+};

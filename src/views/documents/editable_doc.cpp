@@ -1,0 +1,263 @@
+#include "views/documents/editable_doc.h"
+
+#include "core/backend/error_text.h"
+#include "core/markdown/doc_blocks.h"
+#include "core/project/project_model.h"
+#include "views/controls/push_button.h"
+#include "views/documents/block_field.h"
+#include "views/documents/doc_styles.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+constexpr int autosaveMs = 600;
+
+//! Saves \a text as the file's draft; the view may be gone by then, the model too.
+QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString text, QPointer<EditableDoc> view)
+{
+    if (!model)
+        co_return;
+    try {
+        co_await model->saveDraft(fileId, text);
+    } catch (const std::exception &error) {
+        if (view)
+            Q_EMIT view->failed(errorMessage(error));
+    }
+}
+
+//! A rendered block: highlighted under the pointer and opened by a click when editable.
+class BlockRow : public QWidget
+{
+public:
+    BlockRow(const DocStyles &style, QWidget *content, bool editable, std::function<void()> open, QWidget *parent)
+        : QWidget(parent), m_style(style), m_editable(editable), m_open(std::move(open))
+    {
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(style.blockInsetX, style.blockInsetY, style.blockInsetX, style.blockInsetY);
+        content->setParent(this);
+        content->setAttribute(Qt::WA_TransparentForMouseEvents, editable);
+        box->addWidget(content);
+        if (editable) {
+            setToolTip(tr("Click to edit"));
+            setCursor(Qt::IBeamCursor);
+        }
+        setAttribute(Qt::WA_Hover, editable);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_editable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_open();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_editable || !underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_style.blockRadius, m_style.blockRadius);
+        painter.fillPath(path, m_style.hover);
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        return QWidget::event(event);
+    }
+
+private:
+    const DocStyles &m_style;
+    const bool m_editable;
+    std::function<void()> m_open;
+};
+
+} // namespace
+
+EditableDoc::EditableDoc(const DocStyles &style, ProjectModel &model, const QString &fileId, const QString &content,
+                         bool editable, bool hideStatusLine, BlockRenderer render, QWidget *parent)
+    : QWidget(parent), m_style(style), m_model(&model), m_fileId(fileId), m_content(content), m_editable(editable),
+      m_hideStatusLine(hideStatusLine), m_render(std::move(render)), m_column(new QVBoxLayout(this)),
+      m_autosave(new QTimer(this))
+{
+    // The rows reach past the text by their insets, which the column takes back.
+    m_column->setContentsMargins(-style.blockInsetX, -style.blockInsetY, -style.blockInsetX, -style.blockInsetY);
+    m_column->setSpacing(style.spacing - 2 * style.blockInsetY);
+    m_autosave->setSingleShot(true);
+    m_autosave->setInterval(autosaveMs);
+    connect(m_autosave, &QTimer::timeout, this, &EditableDoc::save);
+    rebuild();
+}
+
+EditableDoc::~EditableDoc()
+{
+    endEdit();
+}
+
+void EditableDoc::setContent(const QString &content)
+{
+    if (m_written == content)
+        m_written.reset();
+    if (content == m_content)
+        return;
+    m_content = content;
+    rebuild();
+}
+
+void EditableDoc::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    rebuild();
+}
+
+std::optional<qsizetype> EditableDoc::editing() const
+{
+    return m_edit ? std::optional(m_edit->index()) : std::nullopt;
+}
+
+QPlainTextEdit *EditableDoc::field() const
+{
+    return m_field ? m_field->editor() : nullptr;
+}
+
+void EditableDoc::rebuild()
+{
+    for (QWidget *row : std::as_const(m_rows)) {
+        m_column->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    if (m_append) {
+        m_column->removeWidget(m_append);
+        m_append->hide();
+        m_append->deleteLater();
+        m_append = nullptr;
+    }
+    if (m_field)
+        m_column->removeWidget(m_field);
+
+    const DocBlocks blocks(m_content);
+    const qsizetype opened = m_edit ? m_edit->index() : -1;
+    for (qsizetype i = 0; i < blocks.count(); ++i) {
+        if (i == opened) {
+            m_column->addWidget(m_field);
+            continue;
+        }
+        const QString source = blocks.source(i);
+        if (m_hideStatusLine && source.startsWith(QLatin1String("**Status:**")))
+            continue;
+        auto *row = new BlockRow(m_style, m_render(source, false), m_editable, [this, i] { open(i); }, this);
+        m_column->addWidget(row);
+        m_rows.append(row);
+    }
+    if (m_field && opened >= blocks.count()) {
+        m_column->addWidget(m_field);
+    } else if (m_editable && !m_field) {
+        const QString label = blocks.count() == 0 ? tr("Start writing") : tr("Add a paragraph");
+        m_append = new PushButton(m_style.append, QStringLiteral("+  ") + label, this);
+        connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); });
+        m_column->addWidget(m_append, 0, Qt::AlignLeft);
+    }
+}
+
+void EditableDoc::open(qsizetype index)
+{
+    if (!m_editable)
+        return;
+    const QString before = m_content;
+    const std::optional<qsizetype> finished = editing();
+    finish();
+    // A save just started holds the finished block's change: the new block opens in it,
+    // later blocks shifted by the blocks that change added or removed.
+    const QString base = m_written.value_or(m_content);
+    if (finished && index > *finished)
+        index += DocBlocks(base).count() - DocBlocks(before).count();
+    m_edit.emplace(base, index);
+    m_field = new BlockField(m_style, m_edit->opened(), this);
+    connect(m_field, &BlockField::edited, this, &EditableDoc::schedule);
+    connect(m_field, &BlockField::ended, this, &EditableDoc::finish);
+    rebuild();
+    m_field->editor()->setFocus(Qt::OtherFocusReason);
+}
+
+void EditableDoc::schedule()
+{
+    m_autosave->start();
+}
+
+std::optional<QString> EditableDoc::next(const BlockEdit &edit, const QString &text)
+{
+    const std::optional<QString> document = edit.apply(m_content, text);
+    if (!document)
+        Q_EMIT failed(tr("This part changed in a newer version meanwhile, so your edit wasn't saved. "
+                         "Copy it, then open the block again."));
+    return document;
+}
+
+void EditableDoc::save()
+{
+    if (!m_edit || !m_field)
+        return;
+    const QString text = m_field->text();
+    const std::optional<QString> document = next(*m_edit, text);
+    if (!document || *document == m_content)
+        return;
+    m_edit->wrote(m_content, *document, text);
+    saveDraft(m_model, m_fileId, *document, this);
+}
+
+void EditableDoc::finish()
+{
+    if (!m_edit)
+        return;
+    endEdit();
+    rebuild();
+}
+
+void EditableDoc::endEdit()
+{
+    if (!m_edit)
+        return;
+    m_autosave->stop();
+    BlockEdit edit = *m_edit;
+    const QString text = m_field ? m_field->text() : QString();
+    m_edit.reset();
+    if (m_field) {
+        m_field->disconnect(this);
+        m_column->removeWidget(m_field);
+        m_field->hide();
+        m_field->deleteLater();
+        m_field = nullptr;
+    }
+    if (text != edit.opened()) {
+        const std::optional<QString> document = next(edit, text);
+        if (document && *document != m_content) {
+            m_written = *document;
+            saveDraft(m_model, m_fileId, *document, this);
+        }
+    }
+}
+
+void EditableDoc::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!m_edit)
+        return;
+    endEdit();
+    // Hidden as its window closes, the view may be on its way out: redraw later.
+    QMetaObject::invokeMethod(this, &EditableDoc::rebuild, Qt::QueuedConnection);
+}

@@ -1,0 +1,346 @@
+#include "core/backend/backend.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
+#include "views/documents/block_renderer.h"
+#include "views/documents/diff_view.h"
+#include "views/documents/doc_screen.h"
+#include "views/documents/doc_styles.h"
+#include "views/documents/editable_doc.h"
+#include "views/markdown/markdown_styles.h"
+#include "views/theme/styles.h"
+
+#include "../../support/coro_wait.h"
+#include "../../support/server_fixture.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using Hosted::Query;
+using TestSupport::await;
+
+namespace {
+
+const QString password = QStringLiteral("a long enough password");
+
+QWidget *plainBlock(const QString &markdown, bool)
+{
+    auto *label = new QLabel(markdown);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void oneWriteAfterATypingPause();
+    void switchingBlocksWithinThePauseKeepsBoth();
+    void finishingUnchangedWritesNothing();
+    void closedMidEditIsSaved();
+    void remoteVersionIsKept();
+    void ownEchoKeepsTheField();
+    void startWritingCreatesVersionOne();
+    void failureIsReported();
+    void screenChoosesDiffDocumentOrEmpty();
+    void draftButtonWaitsForItsRequest();
+    void removedBlocksAreStruckThrough();
+
+private:
+    void insertDoc(const QString &id, const QList<std::pair<QString, QString>> &versions);
+    QList<QJsonObject> serverVersions(const QString &fileId);
+    void reload();
+    EditableDoc *document(const QString &fileId, bool editable = true);
+    //! Types \a text at the end of block \a index, opening it.
+    void typeInto(EditableDoc &doc, qsizetype index, const QString &text);
+
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    QString m_userId;
+    QString m_projectId;
+    std::unique_ptr<ProjectModel> m_model;
+    std::unique_ptr<QWidget> m_window;
+    DocStyles m_docStyles = DocStyles::build(Appearance::light);
+    Styles m_styles = Styles::build(Appearance::light);
+};
+
+void TestDocuments::initTestCase()
+{
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_userId = m_server->createUser(QStringLiteral("ada@example.com"), password);
+    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
+}
+
+void TestDocuments::init()
+{
+    m_projectId = m_server->createProject(m_userId, QStringLiteral("Acme"));
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(800, 600);
+}
+
+void TestDocuments::cleanup()
+{
+    m_window.reset();
+    m_model.reset();
+}
+
+void TestDocuments::reload()
+{
+    Project project;
+    project.id = m_projectId;
+    project.key = QStringLiteral("ACM");
+    project.members = {Member{m_userId, {Role::po}, true}};
+    m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
+    await(m_model->load());
+    QVERIFY(!m_model->error());
+}
+
+void TestDocuments::insertDoc(const QString &id, const QList<std::pair<QString, QString>> &versions)
+{
+    m_server->insertRows(QStringLiteral("files"), {QJsonObject{{"project_id", m_projectId},
+                                                               {"id", id},
+                                                               {"parent_id", QJsonValue::Null},
+                                                               {"name", id + u".md"_qs},
+                                                               {"type", "file"},
+                                                               {"kind", "markdown"},
+                                                               {"feeds", QJsonArray()}}});
+    QJsonArray rows;
+    for (qsizetype i = 0; i < versions.size(); ++i)
+        rows.append(QJsonObject{{"project_id", m_projectId}, {"file_id", id}, {"v", i + 1},
+                                {"status", versions[i].first}, {"content", versions[i].second}, {"note", "n"},
+                                {"author", "ada"}, {"date", "2026-03-01"}});
+    if (!rows.isEmpty())
+        m_server->insertRows(QStringLiteral("file_versions"), rows);
+    reload();
+}
+
+QList<QJsonObject> TestDocuments::serverVersions(const QString &fileId)
+{
+    QList<QJsonObject> result;
+    const QJsonArray rows = await(Backend::db().execute(Query(QStringLiteral("file_versions"))
+                                                            .select(QStringLiteral("*"))
+                                                            .eq(QStringLiteral("project_id"), m_projectId)
+                                                            .eq(QStringLiteral("file_id"), fileId)
+                                                            .order(QStringLiteral("v"))));
+    for (const QJsonValue &row : rows)
+        result.append(row.toObject());
+    return result;
+}
+
+EditableDoc *TestDocuments::document(const QString &fileId, bool editable)
+{
+    auto *doc = new EditableDoc(m_docStyles, *m_model, fileId, m_model->latest(fileId) ? m_model->latest(fileId)->content : QString(),
+                                editable, false, plainBlock, m_window.get());
+    // The caller hands the view each new text of the document, as the document screen does.
+    connect(m_model.get(), &ProjectModel::versionsChanged, doc,
+            [this, doc, fileId] { doc->setContent(m_model->latest(fileId)->content); });
+    doc->resize(600, 400);
+    m_window->show();
+    doc->show();
+    return doc;
+}
+
+void TestDocuments::typeInto(EditableDoc &doc, qsizetype index, const QString &text)
+{
+    doc.open(index);
+    QVERIFY(doc.field());
+    doc.field()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(doc.field(), text);
+}
+
+void TestDocuments::oneWriteAfterATypingPause()
+{
+    insertDoc(u"a"_qs, {{u"approved"_qs, u"# A\n\nOne.\n"_qs}});
+    EditableDoc *doc = document(u"a"_qs);
+    QSignalSpy writes(m_model.get(), &ProjectModel::versionsChanged);
+    typeInto(*doc, 1, u" Two."_qs);
+    QTest::qWait(300);
+    QTest::keyClicks(doc->field(), u" Three."_qs);
+    QCOMPARE(writes.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(writes.size(), 1, 3000);
+    QTest::qWait(800);
+    QCOMPARE(writes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(serverVersions(u"a"_qs).size(), 2, 3000);
+    QCOMPARE(serverVersions(u"a"_qs).last().value("content").toString(), u"# A\n\nOne. Two. Three.\n"_qs);
+    QCOMPARE(serverVersions(u"a"_qs).last().value("status").toString(), u"draft"_qs);
+    QCOMPARE(doc->editing(), std::optional<qsizetype>(1));
+}
+
+void TestDocuments::switchingBlocksWithinThePauseKeepsBoth()
+{
+    insertDoc(u"b"_qs, {{u"draft"_qs, u"A\n\nB\n\nC\n"_qs}});
+    EditableDoc *doc = document(u"b"_qs);
+    typeInto(*doc, 0, QString());
+    QTest::keyClick(doc->field(), Qt::Key_Return);
+    QTest::keyClick(doc->field(), Qt::Key_Return);
+    QTest::keyClicks(doc->field(), u"A2"_qs);
+    // Block 2 is opened at once: the change of block 0 (one more block) is saved first.
+    doc->open(2);
+    QCOMPARE(doc->editing(), std::optional<qsizetype>(3));
+    QCOMPARE(doc->field()->toPlainText(), u"C"_qs);
+    QTest::keyClicks(doc->field(), u"!"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->latest(u"b"_qs)->content, u"A\n\nA2\n\nB\n\nC!\n"_qs, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(serverVersions(u"b"_qs).last().value("content").toString(), u"A\n\nA2\n\nB\n\nC!\n"_qs, 3000);
+}
+
+void TestDocuments::finishingUnchangedWritesNothing()
+{
+    insertDoc(u"c"_qs, {{u"approved"_qs, u"A\n\nB\n"_qs}});
+    EditableDoc *doc = document(u"c"_qs);
+    QSignalSpy writes(m_model.get(), &ProjectModel::versionsChanged);
+    doc->open(1);
+    QTest::keyClicks(doc->field(), u"x"_qs);
+    QTest::keyClick(doc->field(), Qt::Key_Backspace);
+    doc->finish();
+    // An empty new block, finished, writes nothing either.
+    doc->open(2);
+    QTest::keyClick(doc->field(), Qt::Key_Escape);
+    QVERIFY(!doc->editing());
+    QTest::qWait(800);
+    QCOMPARE(writes.size(), 0);
+    QCOMPARE(serverVersions(u"c"_qs).size(), 1);
+}
+
+void TestDocuments::closedMidEditIsSaved()
+{
+    insertDoc(u"d"_qs, {{u"draft"_qs, u"A\n"_qs}});
+    EditableDoc *doc = document(u"d"_qs);
+    typeInto(*doc, 0, u"!"_qs);
+    delete doc;
+    QTRY_COMPARE_WITH_TIMEOUT(serverVersions(u"d"_qs).last().value("content").toString(), u"A!\n"_qs, 3000);
+}
+
+void TestDocuments::remoteVersionIsKept()
+{
+    insertDoc(u"e"_qs, {{u"draft"_qs, u"A\n\nB\n"_qs}});
+    EditableDoc *doc = document(u"e"_qs);
+    typeInto(*doc, 1, u"!"_qs);
+    // Another member's text arrives while the block is open.
+    m_model->changeVersions([](ProjectModel::Versions &versions) { versions[u"e"_qs].last().content = u"A (theirs)\n\nB\n"_qs; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->latest(u"e"_qs)->content, u"A (theirs)\n\nB!\n"_qs, 3000);
+
+    // When the block itself changed there, the edit is refused and nothing is overwritten.
+    QSignalSpy failed(doc, &EditableDoc::failed);
+    m_model->changeVersions([](ProjectModel::Versions &versions) { versions[u"e"_qs].last().content = u"A\n\nB (theirs)\n"_qs; });
+    QTest::keyClicks(doc->field(), u"?"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
+    QCOMPARE(m_model->latest(u"e"_qs)->content, u"A\n\nB (theirs)\n"_qs);
+}
+
+void TestDocuments::ownEchoKeepsTheField()
+{
+    insertDoc(u"f"_qs, {{u"draft"_qs, u"A\n\nB\n"_qs}});
+    EditableDoc *doc = document(u"f"_qs);
+    typeInto(*doc, 1, u"xy"_qs);
+    QPlainTextEdit *field = doc->field();
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->latest(u"f"_qs)->content, u"A\n\nBxy\n"_qs, 3000);
+    QCOMPARE(doc->field(), field);
+    QCOMPARE(field->textCursor().position(), 3);
+    QVERIFY(field->document()->isUndoAvailable());
+}
+
+void TestDocuments::startWritingCreatesVersionOne()
+{
+    insertDoc(u"g"_qs, {});
+    EditableDoc *doc = document(u"g"_qs);
+    QCOMPARE(doc->appendButton()->text().endsWith(u"Start writing"_qs), true);
+    typeInto(*doc, 0, u"# Notes"_qs);
+    doc->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(serverVersions(u"g"_qs).size(), 1, 3000);
+    QCOMPARE(serverVersions(u"g"_qs).first().value("content").toString(), u"# Notes\n"_qs);
+    QCOMPARE(serverVersions(u"g"_qs).first().value("status").toString(), u"draft"_qs);
+}
+
+void TestDocuments::failureIsReported()
+{
+    insertDoc(u"h"_qs, {{u"draft"_qs, u"A\n"_qs}});
+    EditableDoc *doc = document(u"h"_qs);
+    // The server is gone when the autosave writes.
+    m_server->stop();
+    QSignalSpy failed(doc, &EditableDoc::failed);
+    typeInto(*doc, 0, u"!"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QCOMPARE(doc->field()->toPlainText(), u"A!"_qs);
+    m_server->restart();
+}
+
+void TestDocuments::screenChoosesDiffDocumentOrEmpty()
+{
+    insertDoc(u"s"_qs, {{u"approved"_qs, u"# S\n\nOld.\n"_qs}, {u"draft"_qs, u"# S\n\nNew.\n"_qs}});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"s"_qs, true, plainBlock);
+    QCOMPARE(screen.content(), DocScreen::Content::diff);
+    QCOMPARE(screen.diff()->rows().size(), 3);
+    screen.setChoices(std::nullopt, false);
+    QCOMPARE(screen.content(), DocScreen::Content::document);
+    QVERIFY(screen.olderLine().isEmpty());
+    screen.setChoices(1, std::nullopt);
+    QCOMPARE(screen.content(), DocScreen::Content::document);
+    QCOMPARE(screen.olderLine(), u"You're looking at v1 from 2026-03-01. The latest is v2."_qs);
+    screen.setChoices(7, std::nullopt);
+    QVERIFY(screen.olderLine().isEmpty());
+}
+
+void TestDocuments::draftButtonWaitsForItsRequest()
+{
+    insertDoc(u"n"_qs, {});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"n"_qs, true, plainBlock);
+    QCOMPARE(screen.content(), DocScreen::Content::empty);
+    QVERIFY(screen.document());
+    PushButton *draft = screen.draftButton();
+    QVERIFY(draft);
+    draft->click();
+    QVERIFY(!draft->isEnabled());
+    draft->click();
+    QTRY_VERIFY_WITH_TIMEOUT(draft->isEnabled(), 5000);
+    // One request went out.
+    QCOMPARE(std::count_if(m_model->chat().cbegin(), m_model->chat().cend(),
+                           [](const ChatMessage &message) { return message.role == QLatin1String("user"); }),
+             1);
+
+    // The agent's draft arrives through the store: the screen shows it as the document.
+    m_model->changeVersions([](ProjectModel::Versions &versions) {
+        Version v;
+        v.fileId = u"n"_qs;
+        v.v = 1;
+        v.status = u"draft"_qs;
+        v.content = u"# Drafted\n"_qs;
+        versions[u"n"_qs] = {v};
+    });
+    QCOMPARE(screen.content(), DocScreen::Content::document);
+    QCOMPARE(screen.document()->content(), u"# Drafted\n"_qs);
+    QVERIFY(!screen.draftButton());
+}
+
+void TestDocuments::removedBlocksAreStruckThrough()
+{
+    const MarkdownStyles styles = MarkdownStyles::build(Appearance::light);
+    const BlockRenderer render = markdownRenderer(styles);
+    for (const bool struck : {false, true}) {
+        std::unique_ptr<QWidget> view(render(u"Some **bold** text\n\n- an item"_qs, struck));
+        const QList<QTextEdit *> texts = view->findChildren<QTextEdit *>();
+        QVERIFY(!texts.isEmpty());
+        for (QTextEdit *text : texts) {
+            for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                    QCOMPARE(fragment.fragment().charFormat().fontStrikeOut(), struck);
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
