@@ -57,7 +57,7 @@ QCoro::Task<> ProjectModel::saveDraft(QString fileId, QString content)
         co_return;
     QPointer self(this);
     if (last->isDraft()) {
-        changeVersions([&](Versions &versions) { versions[fileId].last().content = content; });
+        changeVersions({fileId}, [&](Versions &versions) { versions[fileId].last().content = content; });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
@@ -72,7 +72,7 @@ QCoro::Task<> ProjectModel::saveDraft(QString fileId, QString content)
     }
     const Version draft{fileId,   last->v + 1,    QStringLiteral("draft"), content, QStringLiteral("Edited by %1.").arg(m_meShort),
                         m_meName, When::today(), last->builtFrom};
-    changeVersions([&](Versions &versions) { versions[fileId].append(draft); });
+    changeVersions({fileId}, [&](Versions &versions) { versions[fileId].append(draft); });
     const auto turn = co_await documentTurn(fileId);
     if (!self)
         co_return;
@@ -105,7 +105,7 @@ QCoro::Task<> ProjectModel::reloadVersions(QString fileId)
     }
     if (!self)
         co_return;
-    changeVersions([&](Versions &versions) {
+    changeVersions({fileId}, [&](Versions &versions) {
         if (list.isEmpty())
             versions.remove(fileId);
         else
@@ -146,7 +146,7 @@ QCoro::Task<> ProjectModel::doRestore(QString fileId, qint64 v)
                            QStringLiteral("Restored from v%1.").arg(v), m_meName, When::today(), found->builtFrom};
     QPointer self(this);
     if (last.isDraft()) {
-        changeVersions([&](Versions &versions) { versions[fileId].last() = restored; });
+        changeVersions({fileId}, [&](Versions &versions) { versions[fileId].last() = restored; });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
@@ -159,7 +159,7 @@ QCoro::Task<> ProjectModel::doRestore(QString fileId, qint64 v)
         if (changed.isEmpty())
             throw draftChanged();
     } else {
-        changeVersions([&](Versions &versions) { versions[fileId].append(restored); });
+        changeVersions({fileId}, [&](Versions &versions) { versions[fileId].append(restored); });
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
@@ -180,7 +180,7 @@ QCoro::Task<> ProjectModel::saveText(QString fileId, QString text)
     if (stored.isString() && stored.toString() == text)
         co_return;
     body.insert(QStringLiteral("text"), text);
-    changeFiles([&](Files &files) { files[fileId].body = body; });
+    changeFiles({fileId}, [&](Files &files) { files[fileId].body = body; });
     QPointer self(this);
     const auto turn = co_await documentTurn(fileId);
     if (!self)

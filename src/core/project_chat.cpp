@@ -65,7 +65,7 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
     placeholder.streaming = true;
     placeholder.at = When::fractional(now.addMSecs(1));
 
-    changeChat([&](QList<ChatMessage> &chat) {
+    changeChat({user.id, placeholder.id}, [&](QList<ChatMessage> &chat) {
         if (!userMessageId)
             chat.append(user);
         chat.append(placeholder);
@@ -110,7 +110,7 @@ QCoro::Task<> ProjectModel::ask(QString message, std::optional<QString> focus, s
     if (found == m_chat.cend())
         co_return;
     const qsizetype index = std::distance(m_chat.cbegin(), found);
-    changeChat([&](QList<ChatMessage> &chat) {
+    changeChat({placeholder.id}, [&](QList<ChatMessage> &chat) {
         chat[index].text = QStringLiteral("I couldn't start on that: ") + *reason;
         chat[index].streaming = false;
     });

@@ -87,7 +87,7 @@ void ProjectModel::log(const QString &text, const std::optional<QString> &fileId
 
 QCoro::Task<> ProjectModel::putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at)
 {
-    changeRecords([&](Records &records) { records[collection].insert(id, value); });
+    changeRecords(collection, {id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(id, value); });
     QDateTime time = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     if (at)
         time = *at;

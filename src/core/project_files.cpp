@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QString>> ProjectModel::upload(QStringList paths, std:
         if (!self)
             break;
         // In the tree before the next file picks its name.
-        changeFiles([&](Files &files) { files.insert(stored->id, *stored); });
+        changeFiles({stored->id}, [&](Files &files) { files.insert(stored->id, *stored); });
 
         const QString folder = into ? Tree::path(m_files, *into).join(QLatin1Char('/')) + QLatin1Char('/') : QStringLiteral("/");
         const QJsonObject record = Writes::activityRecord(

@@ -31,7 +31,7 @@ QString sprintText(qint64 sprint)
 QCoro::Task<> ProjectModel::writeStoryRow(QString fileId, StoryMeta meta)
 {
     if (m_files.contains(fileId))
-        changeFiles([&](Files &files) { files[fileId].story = meta; });
+        changeFiles({fileId}, [&](Files &files) { files[fileId].story = meta; });
     const Query update = Query(QStringLiteral("files"))
                              .update({{"story", meta.toJson()}})
                              .eq(QStringLiteral("project_id"), m_project.id)
@@ -54,7 +54,7 @@ QCoro::Task<> ProjectModel::writeStory(QString fileId, StoryMeta meta, QHash<QSt
         ProjectEdits::withStatusLine(last->content, Stories::statusLine(meta, ownerName(meta.owner, people)));
     if (!content || *content == last->content)
         co_return;
-    changeVersions([&](Versions &versions) { versions[fileId].last().content = *content; });
+    changeVersions({fileId}, [&](Versions &versions) { versions[fileId].last().content = *content; });
     const auto turn = co_await documentTurn(fileId);
     if (!self)
         co_return;

@@ -78,7 +78,7 @@ QCoro::Task<QString> ProjectModel::folder(QString name, std::optional<QString> p
     row.parentId = parent;
     row.name = name;
     row.type = QStringLiteral("folder");
-    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
     co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
     co_return row.id;
 }
@@ -93,7 +93,7 @@ QCoro::Task<QString> ProjectModel::createFolder(QString name, std::optional<QStr
     row.parentId = parent;
     row.name = Writes::uniqueName(wanted, taken(parent, std::nullopt));
     row.type = QStringLiteral("folder");
-    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
     QPointer self(this);
     co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
     if (self)
@@ -123,14 +123,14 @@ QCoro::Task<QString> ProjectModel::createFile(QString name, std::optional<QStrin
             text = QStringLiteral("name,value\n");
         row.body = QJsonObject{{"text", text}, {"author", m_meName}, {"date", today}};
     }
-    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
     QPointer self(this);
     co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
     if (!self)
         co_return row.id;
     if (kind == QLatin1String("markdown")) {
         const Version first{row.id, 1, QStringLiteral("draft"), QString(), QStringLiteral("Created."), m_meName, today, std::nullopt};
-        changeVersions([&](Versions &versions) { versions.insert(row.id, {first}); });
+        changeVersions({row.id}, [&](Versions &versions) { versions.insert(row.id, {first}); });
         co_await Backend::db().execute(
             Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_project.id, first)));
         if (!self)
@@ -181,8 +181,8 @@ QCoro::Task<QString> ProjectModel::createStory(QString kind, QString title, std:
     row.story = document.meta;
     const Version first{row.id, 1, QStringLiteral("draft"), document.content, QStringLiteral("Created."),
                         m_meName, When::today(), std::nullopt};
-    changeFiles([&](Files &files) { files.insert(row.id, row); });
-    changeVersions([&](Versions &versions) { versions.insert(row.id, {first}); });
+    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
+    changeVersions({row.id}, [&](Versions &versions) { versions.insert(row.id, {first}); });
     co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_project.id, row)));
     if (!self)
         co_return row.id;
@@ -225,7 +225,7 @@ QCoro::Task<std::optional<QString>> ProjectModel::boardId()
     row.name = Writes::uniqueName(QStringLiteral("Sprint board.board"), taken(sprints, std::nullopt));
     row.type = QStringLiteral("file");
     row.kind = QStringLiteral("board");
-    changeFiles([&](Files &files) { files.insert(row.id, row); });
+    changeFiles({row.id}, [&](Files &files) { files.insert(row.id, row); });
     QJsonObject write = EditRows::fileWrite(m_project.id, row);
     write.insert(QStringLiteral("body"), QJsonObject());
     co_await Backend::db().execute(filesTable().insert(write));
@@ -246,7 +246,7 @@ QCoro::Task<> ProjectModel::rename(QString id, QString name)
     const QString unique = Writes::uniqueName(wanted, taken(row.parentId, id));
     if (unique == row.name)
         co_return;
-    changeFiles([&](Files &files) { files[id].name = unique; });
+    changeFiles({id}, [&](Files &files) { files[id].name = unique; });
     QPointer self(this);
     const Query update =
         filesTable().update({{"name", unique}}).eq(QStringLiteral("project_id"), m_project.id).eq(QStringLiteral("id"), id);
@@ -266,7 +266,7 @@ QCoro::Task<> ProjectModel::move(QString id, std::optional<QString> target)
     if (!target && !row.parentId)
         co_return;
     const QString name = Writes::uniqueName(row.name, taken(target, id));
-    changeFiles([&](Files &files) {
+    changeFiles({id}, [&](Files &files) {
         files[id].parentId = target;
         files[id].name = name;
     });
@@ -325,11 +325,11 @@ QCoro::Task<> ProjectModel::deleteNode(QString id)
         co_return;
     const QString line = QStringLiteral("deleted ") + pathText(m_files, id);
     const QStringList ids = subtree(*this, id);
-    changeFiles([&](Files &files) {
+    changeFiles(ids, [&](Files &files) {
         for (const QString &each : ids)
             files.remove(each);
     });
-    changeVersions([&](Versions &versions) {
+    changeVersions(ids, [&](Versions &versions) {
         for (const QString &each : ids)
             versions.remove(each);
     });
@@ -372,7 +372,10 @@ QCoro::Task<> ProjectModel::undo(Deleted record)
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     QJsonArray rows;
-    changeFiles([&](Files &files) {
+    QStringList ids;
+    for (const FileRow &row : std::as_const(record.rows))
+        ids.append(row.id);
+    changeFiles(ids, [&](Files &files) {
         for (const auto &[level, row] : std::as_const(ordered)) {
             files.insert(row.id, row);
             QJsonObject write = EditRows::fileWrite(m_project.id, row);
@@ -386,12 +389,13 @@ QCoro::Task<> ProjectModel::undo(Deleted record)
     QList<Version> versions = record.versions;
     std::stable_sort(versions.begin(), versions.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
     if (!versions.isEmpty()) {
-        changeVersions([&](Versions &stored) {
-            QSet<QString> touched;
-            for (const Version &version : std::as_const(record.versions)) {
+        QStringList touched;
+        for (const Version &version : std::as_const(record.versions))
+            touched.append(version.fileId);
+        touched.removeDuplicates();
+        changeVersions(touched, [&](Versions &stored) {
+            for (const Version &version : std::as_const(record.versions))
                 stored[version.fileId].append(version);
-                touched.insert(version.fileId);
-            }
             for (const QString &fileId : std::as_const(touched)) {
                 QList<Version> &list = stored[fileId];
                 std::stable_sort(list.begin(), list.end(), [](const Version &a, const Version &b) { return a.v < b.v; });

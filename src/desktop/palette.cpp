@@ -13,6 +13,8 @@
 #include <QListView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using Color::Token;
 
 Palette::Palette(ProjectModel &model, QList<PaletteCommand> commands, std::function<void(const QString &)> open,
@@ -73,6 +75,11 @@ Palette::Palette(ProjectModel &model, QList<PaletteCommand> commands, std::funct
     listPalette.setColor(QPalette::Window, styles.colors[Token::bg]);
     m_list->setPalette(listPalette);
     m_list->setItemDelegate(new PaletteDelegate(styles, m_list));
+    // Connected before the view's own handlers, which move the current row off the rows going.
+    connect(m_filter, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        const int current = m_list->currentIndex().row();
+        m_currentGoes = m_currentGoes || (current >= first && current <= last);
+    });
     m_list->setModel(m_filter);
     layout->addWidget(m_list);
 
@@ -81,6 +88,16 @@ Palette::Palette(ProjectModel &model, QList<PaletteCommand> commands, std::funct
         selectFirst();
     });
     connect(m_filter, &QAbstractItemModel::modelReset, this, &Palette::selectFirst);
+    // The current row stays while files come and go around it; once it is gone, or when
+    // rows come to an empty list, the first row is current.
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (std::exchange(m_currentGoes, false))
+            selectFirst();
+    });
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_list->currentIndex().isValid())
+            selectFirst();
+    });
     connect(m_field, &QLineEdit::returnPressed, this, &Palette::submit);
     connect(m_list, &QAbstractItemView::entered, this, [this](const QModelIndex &index) {
         if (index.flags() & Qt::ItemIsSelectable)

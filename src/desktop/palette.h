@@ -50,4 +50,6 @@ private:
     PaletteFilter *m_filter;
     QLineEdit *m_field;
     QListView *m_list;
+    //! True between the removal of the current row and the end of that removal.
+    bool m_currentGoes = false;
 };

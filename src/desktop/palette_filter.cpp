@@ -8,10 +8,20 @@ using Section = PaletteModel::Section;
 
 PaletteFilter::PaletteFilter(PaletteModel &source, QObject *parent) : QSortFilterProxyModel(parent), m_source(source)
 {
-    // Emitted before this proxy rereads the rows, so the search is redone against the new files.
-    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_found.reset(); });
+    // Connected before this proxy's own handlers, so the search is redone against the new files.
+    const auto forget = [this] { m_found.reset(); };
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(&source, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(&source, &QAbstractItemModel::dataChanged, this, forget);
     setSourceModel(&source);
     sort(0);
+    // The search keeps the first few files by path, and shows a heading only over rows: one
+    // file in or out may take another in or out, or a heading, which the proxy would not
+    // look at again by itself.
+    connect(&source, &QAbstractItemModel::rowsInserted, this, &PaletteFilter::invalidateFilter);
+    connect(&source, &QAbstractItemModel::rowsRemoved, this, &PaletteFilter::invalidateFilter);
+    connect(&source, &QAbstractItemModel::dataChanged, this, &PaletteFilter::invalidateFilter);
 }
 
 void PaletteFilter::setQuery(const QString &query)

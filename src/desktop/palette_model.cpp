@@ -5,16 +5,16 @@
 #include "views/project/file_icon.h"
 #include "views/theme/tokens.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 using Color::Token;
 
 PaletteModel::PaletteModel(ProjectModel &store, QList<PaletteCommand> commands, QObject *parent)
     : QAbstractListModel(parent), m_store(store), m_commands(std::move(commands))
 {
-    connect(&store, &ProjectModel::filesChanged, this, [this] {
-        beginResetModel();
-        reload();
-        endResetModel();
-    });
+    connect(&store, &ProjectModel::filesChanged, this, &PaletteModel::apply);
     reload();
 }
 
@@ -65,17 +65,101 @@ Qt::ItemFlags PaletteModel::flags(const QModelIndex &index) const
                                                        : Qt::ItemNeverHasChildren;
 }
 
+PaletteModel::Row PaletteModel::fileRow(const FileRow &file) const
+{
+    return {Kind::file, Section::files, file.name, FileIcon::symbol(&file),
+            int(file.kind == QLatin1String("markdown") ? Token::stBlue : Token::muted),
+            Tree::path(m_store.files(), file.id).join(QLatin1Char('/')), file.id};
+}
+
+int PaletteModel::commandsHeading() const
+{
+    const auto heading = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                      [](const Row &row) { return row.section == Section::commands; });
+    return int(std::distance(m_rows.cbegin(), heading));
+}
+
+void PaletteModel::apply(const RowChanges &changes)
+{
+    if (changes.reset) {
+        beginResetModel();
+        reload();
+        endResetModel();
+        return;
+    }
+    const ProjectModel::Files &files = m_store.files();
+    const auto fileOf = [&](const QString &id) -> const FileRow * {
+        const auto found = files.constFind(id);
+        return found == files.cend() || found->isFolder() ? nullptr : &*found;
+    };
+
+    // In: the new files, at the end of their group.
+    QSet<QString> held;
+    const int end = commandsHeading();
+    for (int row = 1; row < end; ++row)
+        held.insert(m_rows.at(row).fileId);
+    QList<Row> added;
+    bool foldersChanged = false;
+    for (const QString &id : changes.inserted + changes.updated) {
+        if (const FileRow *file = fileOf(id)) {
+            if (!held.contains(id))
+                added.append(fileRow(*file));
+        } else if (files.contains(id)) {
+            foldersChanged = true;
+        }
+    }
+    if (!added.isEmpty()) {
+        beginInsertRows({}, end, end + int(added.size()) - 1);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            m_rows.insert(end + i, added.at(i));
+        endInsertRows();
+    }
+
+    // Out: the files gone, after the new ones came, so that a view whose current row goes
+    // sees the rows as they end up. Ids left without a row were folders.
+    QSet<QString> out;
+    for (const QString &id : changes.removed + changes.updated) {
+        if (!fileOf(id))
+            out.insert(id);
+    }
+    qsizetype rowsOut = 0;
+    for (int last = commandsHeading() - 1; last > 0; --last) {
+        if (!out.contains(m_rows.at(last).fileId))
+            continue;
+        int first = last;
+        while (first > 1 && out.contains(m_rows.at(first - 1).fileId))
+            --first;
+        beginRemoveRows({}, first, last);
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        rowsOut += last - first + 1;
+        last = first;
+    }
+    // A folder changed or gone may change the paths of every file below it.
+    foldersChanged = foldersChanged || rowsOut < out.size();
+
+    // Changed: the files updated, and every path when a folder changed.
+    const QSet<QString> updated(changes.updated.cbegin(), changes.updated.cend());
+    const int filesEnd = commandsHeading();
+    for (int row = 1; row < filesEnd; ++row) {
+        Row &shown = m_rows[row];
+        if (!foldersChanged && !updated.contains(shown.fileId))
+            continue;
+        const Row now = fileRow(files.value(shown.fileId));
+        if (now == shown)
+            continue;
+        shown = now;
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+}
+
 void PaletteModel::reload()
 {
     m_rows.clear();
-    const ProjectModel::Files &files = m_store.files();
     m_rows.append({Kind::heading, Section::files, tr("Files")});
-    for (const FileRow &file : files) {
-        if (file.isFolder())
-            continue;
-        m_rows.append({Kind::file, Section::files, file.name, FileIcon::symbol(&file),
-                       int(file.kind == QLatin1String("markdown") ? Token::stBlue : Token::muted),
-                       Tree::path(files, file.id).join(QLatin1Char('/')), file.id});
+    for (const FileRow &file : m_store.files()) {
+        if (!file.isFolder())
+            m_rows.append(fileRow(file));
     }
     m_rows.append({Kind::heading, Section::commands, tr("Go to")});
     for (qsizetype i = 0; i < m_commands.size(); ++i) {

@@ -5,11 +5,14 @@
 #include <QAbstractListModel>
 
 class ProjectModel;
+struct FileRow;
+struct RowChanges;
 
 //! Everything the palette can show, unfiltered: a "Files" heading and the project's files
 //! (never folders), a "Go to" heading and the commands, and the text shown when nothing
 //! matches. PaletteFilter picks and orders the rows for a query. A change to the store's
-//! files resets the model.
+//! files inserts, updates and removes the rows of the files it names (a renamed or moved
+//! folder updates the paths below it); new files go to the end of their group.
 class PaletteModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -48,9 +51,15 @@ private:
         QString detail = {};
         QString fileId = {};
         int command = -1;
+
+        friend bool operator==(const Row &, const Row &) = default;
     };
 
     void reload();
+    void apply(const RowChanges &changes);
+    Row fileRow(const FileRow &file) const;
+    //! The row of the "Go to" heading, just past the last file.
+    int commandsHeading() const;
 
     const ProjectModel &m_store;
     const QList<PaletteCommand> m_commands;

@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void rows_data();
     void rows();
     void filesChangeUnderAnOpenPalette();
+    void oneFileChangeTouchesItsRow_data();
+    void oneFileChangeTouchesItsRow();
     void keyboard_data();
     void keyboard();
     void escapeCloses();
@@ -129,6 +132,78 @@ void TestPalette::filesChangeUnderAnOpenPalette()
     store->setFiles(files);
     QCOMPARE(palette.rowTexts(), (QStringList{"Files", "aa.md", "brief.md"}));
     QCOMPARE(palette.currentTitle(), QStringLiteral("aa.md"));
+
+    // The current row stays while other files come and go.
+    QTest::keyClick(palette.field(), Qt::Key_Down);
+    files.insert(QStringLiteral("0"), file("0", "0.md"));
+    files.remove(QStringLiteral("a"));
+    store->setFiles(files);
+    QCOMPARE(palette.rowTexts(), (QStringList{"Files", "0.md", "brief.md"}));
+    QCOMPARE(palette.currentTitle(), QStringLiteral("brief.md"));
+}
+
+void TestPalette::oneFileChangeTouchesItsRow_data()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<QJsonObject>("row");
+    QTest::addColumn<QStringList>("announced"); //!< of the source model, sorted
+
+    const auto brief = [](const QString &name) {
+        return QJsonObject{{"id", "brief"}, {"name", name}, {"parent_id", "d"}, {"type", "file"}, {"kind", "markdown"}};
+    };
+    QTest::newRow("renamed") << false << brief("plan.md") << QStringList{"changed plan.md"};
+    QTest::newRow("written back as shown") << false << brief("brief.md") << QStringList{};
+    QTest::newRow("new") << false << QJsonObject{{"id", "new"}, {"name", "new.md"}, {"type", "file"}}
+                         << QStringList{"inserted new.md"};
+    QTest::newRow("deleted") << true << QJsonObject{{"id", "api"}} << QStringList{"removed api.md"};
+    QTest::newRow("folder renamed: the paths below")
+        << false << QJsonObject{{"id", "d"}, {"name", "papers"}, {"type", "folder"}}
+        << QStringList{"changed api.md", "changed brief.md"};
+    QTest::newRow("folder deleted: the paths below") << true << QJsonObject{{"id", "d"}}
+                                                     << QStringList{"changed api.md", "changed brief.md"};
+    QTest::newRow("new folder") << false << QJsonObject{{"id", "e"}, {"name", "empty"}, {"type", "folder"}} << QStringList{};
+}
+
+void TestPalette::oneFileChangeTouchesItsRow()
+{
+    QFETCH(bool, removal);
+    QFETCH(QJsonObject, row);
+    QFETCH(QStringList, announced);
+    const auto store = storeWith(projectFiles());
+    QStringList ran;
+    PaletteModel source(*store, commandsNoting(ran));
+    QAbstractItemModelTester sourceTester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PaletteFilter filter(source);
+    QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    filter.setQuery(QStringLiteral("md"));
+
+    QStringList seen;
+    const auto note = [&](const char *what, int first, int last) {
+        for (int at = first; at <= last; ++at)
+            seen.append(QLatin1String(what) + QLatin1Char(' ') + source.index(at).data().toString());
+    };
+    connect(&source, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) { note("inserted", first, last); });
+    connect(&source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [&](const QModelIndex &, int first, int last) { note("removed", first, last); });
+    connect(&source, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) { note("changed", from.row(), to.row()); });
+    connect(&source, &QAbstractItemModel::modelReset, this, [&] { seen.append(QStringLiteral("reset")); });
+
+    Hosted::PostgresChange change;
+    change.type = removal ? Hosted::PostgresChange::Type::Delete : Hosted::PostgresChange::Type::Update;
+    (removal ? change.oldRecord : change.record) = row;
+    store->onFile(change);
+    seen.sort();
+    QCOMPARE(seen, announced);
+
+    // The filtered rows are those of a palette opened now.
+    PaletteModel fresh(*store, commandsNoting(ran));
+    PaletteFilter freshFilter(fresh);
+    freshFilter.setQuery(QStringLiteral("md"));
+    QStringList shown, expected;
+    for (int at = 0; at < filter.rowCount(); ++at)
+        shown.append(filter.index(at, 0).data().toString() + QLatin1Char(' ') + filter.index(at, 0).data(PaletteModel::DetailRole).toString());
+    for (int at = 0; at < freshFilter.rowCount(); ++at)
+        expected.append(freshFilter.index(at, 0).data().toString() + QLatin1Char(' ') + freshFilter.index(at, 0).data(PaletteModel::DetailRole).toString());
+    QCOMPARE(shown, expected);
 }
 
 void TestPalette::keyboard_data()

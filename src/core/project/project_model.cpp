@@ -24,6 +24,66 @@ void edit(ProjectModel *model, T &field, const std::function<void(T &)> &change,
     Q_EMIT (model->*signal)(field);
 }
 
+template<typename T>
+std::optional<T> rowOf(const QHash<QString, T> &rows, const QString &id)
+{
+    const auto found = rows.constFind(id);
+    return found == rows.cend() ? std::nullopt : std::optional<T>(*found);
+}
+
+std::optional<ChatMessage> rowOf(const QList<ChatMessage> &chat, const QString &id)
+{
+    const auto found = std::find_if(chat.cbegin(), chat.cend(), [&](const ChatMessage &m) { return m.id == id; });
+    return found == chat.cend() ? std::nullopt : std::optional<ChatMessage>(*found);
+}
+
+//! Lets \a change edit \a rows, and tells how it left the rows of \a ids: compared with
+//! the values they had, so a row written back as it was is no change.
+template<typename Rows, typename Change>
+RowChanges changed(Rows &rows, QStringList ids, const Change &change)
+{
+    ids.removeDuplicates();
+    using Row = typename decltype(rowOf(rows, QString()))::value_type;
+    QList<std::optional<Row>> before;
+    before.reserve(ids.size());
+    for (const QString &id : std::as_const(ids))
+        before.append(rowOf(rows, id));
+    [[maybe_unused]] const qsizetype sizeBefore = rows.size();
+    change(rows);
+    RowChanges changes;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const std::optional<Row> after = rowOf(rows, ids.at(i));
+        if (!before.at(i) && after)
+            changes.inserted.append(ids.at(i));
+        else if (before.at(i) && !after)
+            changes.removed.append(ids.at(i));
+        else if (before.at(i) != after)
+            changes.updated.append(ids.at(i));
+    }
+    Q_ASSERT_X(rows.size() - sizeBefore == changes.inserted.size() - changes.removed.size(), "ProjectModel",
+               "a change added or removed rows it did not name");
+    return changes;
+}
+
+//! The rows of \a now added, changed and gone since \a old.
+template<typename T>
+RowChanges compared(const QHash<QString, T> &old, const QHash<QString, T> &now)
+{
+    RowChanges changes;
+    for (auto row = now.cbegin(); row != now.cend(); ++row) {
+        const auto held = old.constFind(row.key());
+        if (held == old.cend())
+            changes.inserted.append(row.key());
+        else if (!(*held == *row))
+            changes.updated.append(row.key());
+    }
+    for (auto row = old.cbegin(); row != old.cend(); ++row) {
+        if (!now.contains(row.key()))
+            changes.removed.append(row.key());
+    }
+    return changes;
+}
+
 } // namespace
 
 ProjectModel::ProjectModel(Project project, QString meId, QString meShort, QString meName, QObject *parent)
@@ -54,32 +114,47 @@ ProjectModel::~ProjectModel() = default;
 
 void ProjectModel::setFiles(const Files &files)
 {
-    assign(this, m_files, files, &ProjectModel::filesChanged);
+    const RowChanges changes = compared(m_files, files);
+    m_files = files;
+    if (!changes.isEmpty())
+        Q_EMIT filesChanged(changes);
 }
 
-void ProjectModel::changeFiles(const std::function<void(Files &)> &change)
+void ProjectModel::changeFiles(const QStringList &ids, const std::function<void(Files &)> &change)
 {
-    edit(this, m_files, change, &ProjectModel::filesChanged);
+    const RowChanges changes = changed(m_files, ids, change);
+    if (!changes.isEmpty())
+        Q_EMIT filesChanged(changes);
 }
 
 void ProjectModel::setVersions(const Versions &versions)
 {
-    assign(this, m_versions, versions, &ProjectModel::versionsChanged);
+    const RowChanges changes = compared(m_versions, versions);
+    m_versions = versions;
+    if (!changes.isEmpty())
+        Q_EMIT versionsChanged(changes);
 }
 
-void ProjectModel::changeVersions(const std::function<void(Versions &)> &change)
+void ProjectModel::changeVersions(const QStringList &fileIds, const std::function<void(Versions &)> &change)
 {
-    edit(this, m_versions, change, &ProjectModel::versionsChanged);
+    const RowChanges changes = changed(m_versions, fileIds, change);
+    if (!changes.isEmpty())
+        Q_EMIT versionsChanged(changes);
 }
 
 void ProjectModel::setChat(const QList<ChatMessage> &chat)
 {
-    assign(this, m_chat, chat, &ProjectModel::chatChanged);
+    if (m_chat == chat)
+        return;
+    m_chat = chat;
+    Q_EMIT chatChanged(RowChanges{.reset = true});
 }
 
-void ProjectModel::changeChat(const std::function<void(QList<ChatMessage> &)> &change)
+void ProjectModel::changeChat(const QStringList &ids, const std::function<void(QList<ChatMessage> &)> &change)
 {
-    edit(this, m_chat, change, &ProjectModel::chatChanged);
+    const RowChanges changes = changed(m_chat, ids, change);
+    if (!changes.isEmpty())
+        Q_EMIT chatChanged(changes);
 }
 
 void ProjectModel::setLive(const QHash<QString, LiveFrame> &live)
@@ -114,12 +189,22 @@ void ProjectModel::changeFacts(const std::function<void(QJsonObject &)> &change)
 
 void ProjectModel::setRecords(const Records &records)
 {
-    assign(this, m_records, records, &ProjectModel::recordsChanged);
+    const Records old = std::exchange(m_records, records);
+    QStringList collections = old.keys() + records.keys();
+    collections.removeDuplicates();
+    for (const QString &collection : std::as_const(collections)) {
+        const RowChanges changes = compared(old.value(collection), records.value(collection));
+        if (!changes.isEmpty())
+            Q_EMIT recordsChanged(collection, changes);
+    }
 }
 
-void ProjectModel::changeRecords(const std::function<void(Records &)> &change)
+void ProjectModel::changeRecords(const QString &collection, const QStringList &ids,
+                                 const std::function<void(QHash<QString, QJsonValue> &)> &change)
 {
-    edit(this, m_records, change, &ProjectModel::recordsChanged);
+    const RowChanges changes = changed(m_records[collection], ids, change);
+    if (!changes.isEmpty())
+        Q_EMIT recordsChanged(collection, changes);
 }
 
 void ProjectModel::setUnread(int unread)

@@ -8,6 +8,7 @@
 #include "core/project/project_coding.h"
 #include "core/project/project_connectors.h"
 #include "core/rows/project_records.h"
+#include "core/project/row_changes.h"
 #include "platform/hosted/realtime_channel.h"
 
 #include <QDateTime>
@@ -32,8 +33,11 @@
 //! agent and the replies streaming in, the activity feed, the facts, the other record
 //! collections and the unread counter. Main thread only.
 //!
-//! Every observable field has a change signal carrying the new value. A setter emits only
-//! when the value differs; a change*() call edits a field in place and always emits once.
+//! Every observable field has a change signal. A setter emits only when the value differs.
+//! The keyed collections (files, versions, chat, records) announce which rows changed, and
+//! their change*() calls name the rows they edit: a change that leaves those rows as they
+//! were announces nothing. The other fields' change*() calls edit them in place and always
+//! emit once, with the new value.
 //! A model built for a user who owns the snapshot cache starts from the project's
 //! snapshot, already loaded.
 class ProjectModel : public QObject
@@ -58,18 +62,24 @@ public:
 
     //! The whole tree by file id.
     const Files &files() const { return m_files; }
+    //! Replaces the tree; announces the files added, changed and gone.
     void setFiles(const Files &files);
-    void changeFiles(const std::function<void(Files &)> &change);
+    //! Lets \a change edit the files of \a ids (add, change or remove them, and no other).
+    void changeFiles(const QStringList &ids, const std::function<void(Files &)> &change);
 
     //! Each file's versions, ascending by number.
     const Versions &versions() const { return m_versions; }
+    //! Replaces every file's versions; announces the files whose lists came, changed or went.
     void setVersions(const Versions &versions);
-    void changeVersions(const std::function<void(Versions &)> &change);
+    //! Lets \a change edit the version lists of the files \a fileIds, and no other.
+    void changeVersions(const QStringList &fileIds, const std::function<void(Versions &)> &change);
 
     //! The user's own chat messages, oldest first.
     const QList<ChatMessage> &chat() const { return m_chat; }
+    //! Replaces the chat; a different chat is announced as a reset.
     void setChat(const QList<ChatMessage> &chat);
-    void changeChat(const std::function<void(QList<ChatMessage> &)> &change);
+    //! Lets \a change edit the messages \a ids (and no other), and place them in the list.
+    void changeChat(const QStringList &ids, const std::function<void(QList<ChatMessage> &)> &change);
 
     //! The latest streamed frame of each reply still being written, by message id.
     const QHash<QString, LiveFrame> &live() const { return m_live; }
@@ -88,8 +98,12 @@ public:
 
     //! Every record collection but "activity".
     const Records &records() const { return m_records; }
+    //! Replaces every collection; announces, per collection, the records added, changed and gone.
     void setRecords(const Records &records);
-    void changeRecords(const std::function<void(Records &)> &change);
+    //! Lets \a change edit the records \a ids of \a collection, and no other. A collection
+    //! not held yet is added, empty, first.
+    void changeRecords(const QString &collection, const QStringList &ids,
+                       const std::function<void(QHash<QString, QJsonValue> &)> &change);
 
     int unread() const { return m_unread; }
     void setUnread(int unread);
@@ -310,13 +324,23 @@ public:
     QCoro::Task<> deleteRelease(QString name);
 
 Q_SIGNALS:
-    void filesChanged(const ProjectModel::Files &files);
-    void versionsChanged(const ProjectModel::Versions &versions);
-    void chatChanged(const QList<ChatMessage> &chat);
+    // The keyed collections announce the ids of the rows that changed; the new state is
+    // read from files(), versions(), chat() and records() at once. A list model turns
+    // inserted into beginInsertRows, updated into dataChanged and removed into
+    // beginRemoveRows (a reset into a model reset), so a change of one row repaints one row.
+    // Nothing is emitted for a change that leaves every row as it was.
+
+    //! By file id.
+    void filesChanged(const RowChanges &changes);
+    //! By the id of the file whose list of versions came, changed or went.
+    void versionsChanged(const RowChanges &changes);
+    //! By message id; an updated message may have moved to its place in time.
+    void chatChanged(const RowChanges &changes);
     void liveChanged(const QHash<QString, LiveFrame> &live);
     void activityChanged(const QList<Activity> &activity);
     void factsChanged(const QJsonObject &facts);
-    void recordsChanged(const ProjectModel::Records &records);
+    //! By record id within \a collection; one emission per collection changed.
+    void recordsChanged(const QString &collection, const RowChanges &changes);
     void unreadChanged(int unread);
     void composeChanged(const std::optional<QString> &compose);
     void loadedChanged(bool loaded);

@@ -41,13 +41,13 @@ void ProjectModel::onFile(const PostgresChange &change)
         const std::optional<QString> id = textMember(change.oldRecord, "id");
         if (!id)
             return;
-        changeFiles([&](Files &files) { files.remove(*id); });
-        changeVersions([&](Versions &versions) { versions.remove(*id); });
+        changeFiles({*id}, [&](Files &files) { files.remove(*id); });
+        changeVersions({*id}, [&](Versions &versions) { versions.remove(*id); });
         return;
     }
     const std::optional<FileRow> row = Json::tryDecode<FileRow>(change.record);
     if (row)
-        changeFiles([&](Files &files) { files.insert(row->id, *row); });
+        changeFiles({row->id}, [&](Files &files) { files.insert(row->id, *row); });
 }
 
 void ProjectModel::onVersion(const PostgresChange &change)
@@ -57,7 +57,7 @@ void ProjectModel::onVersion(const PostgresChange &change)
         const std::optional<qint64> v = integerMember(change.oldRecord, "v");
         if (!fileId || !v || !m_versions.contains(*fileId))
             return;
-        changeVersions([&](Versions &versions) {
+        changeVersions({*fileId}, [&](Versions &versions) {
             versions[*fileId].removeIf([&](const Version &version) { return version.v == *v; });
         });
         return;
@@ -65,7 +65,7 @@ void ProjectModel::onVersion(const PostgresChange &change)
     const std::optional<Version> version = Json::tryDecode<Version>(change.record);
     if (!version)
         return;
-    changeVersions([&](Versions &versions) {
+    changeVersions({version->fileId}, [&](Versions &versions) {
         QList<Version> &list = versions[version->fileId];
         list.removeIf([&](const Version &old) { return old.v == version->v; });
         list.append(*version);
@@ -78,7 +78,7 @@ void ProjectModel::onChat(const PostgresChange &change)
     if (isDelete(change)) {
         const std::optional<QString> id = textMember(change.oldRecord, "id");
         if (id)
-            changeChat([&](QList<ChatMessage> &chat) { chat.removeIf([&](const ChatMessage &m) { return m.id == *id; }); });
+            changeChat({*id}, [&](QList<ChatMessage> &chat) { chat.removeIf([&](const ChatMessage &m) { return m.id == *id; }); });
         return;
     }
     // The project channel carries every member's chat; only the user's own is kept.
@@ -87,7 +87,7 @@ void ProjectModel::onChat(const PostgresChange &change)
     const std::optional<ChatMessage> message = Json::tryDecode<ChatMessage>(change.record);
     if (!message)
         return;
-    changeChat([&](QList<ChatMessage> &chat) {
+    changeChat({message->id}, [&](QList<ChatMessage> &chat) {
         const auto found = std::find_if(chat.begin(), chat.end(), [&](const ChatMessage &m) { return m.id == message->id; });
         if (found != chat.end()) {
             *found = *message;
@@ -115,14 +115,14 @@ void ProjectModel::onRecord(const PostgresChange &change)
         if (activityLine)
             changeActivity([&](QList<Activity> &lines) { lines.removeIf([&](const Activity &a) { return a.id == *id; }); });
         else if (m_records.contains(*collection))
-            changeRecords([&](Records &records) { records[*collection].remove(*id); });
+            changeRecords(*collection, {*id}, [&](QHash<QString, QJsonValue> &rows) { rows.remove(*id); });
         return;
     }
     if (!row.contains(QLatin1String("data")))
         return;
     const QJsonValue data = row.value(QLatin1String("data"));
     if (!activityLine) {
-        changeRecords([&](Records &records) { records[*collection].insert(*id, data); });
+        changeRecords(*collection, {*id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(*id, data); });
         return;
     }
     // An echo of a line this client already shows is left where it is.

@@ -99,6 +99,31 @@ QList<qint64> numbers(const QList<Version> &list)
     return result;
 }
 
+//! The announcements of \a spy, each with its ids in order.
+QList<RowChanges> announced(const QSignalSpy &spy, int argument = 0)
+{
+    QList<RowChanges> result;
+    for (const QList<QVariant> &arguments : spy) {
+        RowChanges changes = arguments.at(argument).value<RowChanges>();
+        for (QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed})
+            ids->sort();
+        result.append(changes);
+    }
+    return result;
+}
+
+void merge(ProjectModel &model, const QString &table, const PostgresChange &change)
+{
+    if (table == QLatin1String("files"))
+        model.onFile(change);
+    else if (table == QLatin1String("file_versions"))
+        model.onVersion(change);
+    else if (table == QLatin1String("chat_messages"))
+        model.onChat(change);
+    else
+        model.onRecord(change);
+}
+
 QStringList names(const QList<std::pair<FileRow, Version>> &drafts)
 {
     QStringList result;
@@ -116,6 +141,9 @@ class TestProjectModel : public QObject
 private Q_SLOTS:
     void init();
     void settersNotifyOnlyOnChange();
+    void collectionsAnnounceTheRowsChanged();
+    void mergesAnnounceTheRowsChanged_data();
+    void mergesAnnounceTheRowsChanged();
     void startsFromTheOwnersSnapshot();
     void keepSwitchesOwnerAndDropsStreaming();
     void stopKeepsOnlyALoadedModel();
@@ -153,12 +181,119 @@ void TestProjectModel::settersNotifyOnlyOnChange()
     QCOMPARE(unread.size(), 1);
     QCOMPARE(unread.first().first().toInt(), 3);
 
-    // An edit in place notifies even when it leaves the map as it was.
-    model.changeFiles([](ProjectModel::Files &) {});
-    model.changeFiles([](ProjectModel::Files &rows) { rows.insert(QStringLiteral("a"), file(QStringLiteral("a"), QStringLiteral("a.md"))); });
-    QCOMPARE(files.size(), 2);
+}
+
+void TestProjectModel::collectionsAnnounceTheRowsChanged()
+{
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    QSignalSpy files(&model, &ProjectModel::filesChanged);
+    QSignalSpy versions(&model, &ProjectModel::versionsChanged);
+    QSignalSpy chat(&model, &ProjectModel::chatChanged);
+    QSignalSpy records(&model, &ProjectModel::recordsChanged);
+
+    // An edit announces the rows it changed; one that writes a row back as it was, nothing.
+    const FileRow a = file("a", "a.md");
+    model.changeFiles({"a"}, [&](ProjectModel::Files &rows) { rows.insert("a", a); });
+    model.changeFiles({"a"}, [&](ProjectModel::Files &rows) { rows.insert("a", a); });
+    model.changeFiles({"a"}, [&](ProjectModel::Files &rows) { rows["a"].name = "b.md"; });
+    // A replacement announces the difference.
     model.setFiles(model.files());
-    QCOMPARE(files.size(), 2);
+    model.setFiles({{"a", file("a", "b.md")}, {"c", file("c", "c.md")}, {"d", file("d", "d.md")}});
+    model.setFiles({{"a", file("a", "a.md")}, {"d", file("d", "d.md")}});
+    QCOMPARE(announced(files), (QList<RowChanges>{{.inserted = {"a"}},
+                                                  {.updated = {"a"}},
+                                                  {.inserted = {"c", "d"}},
+                                                  {.updated = {"a"}, .removed = {"c"}}}));
+
+    // Versions by the file whose list changed.
+    model.changeVersions({"a"}, [](ProjectModel::Versions &lists) { lists["a"].append(version("a", 1, "draft")); });
+    model.changeVersions({"a"}, [](ProjectModel::Versions &lists) { lists["a"].last().status = "draft"; });
+    model.setVersions({{"a", {version("a", 1, "approved")}}, {"b", {}}});
+    model.changeVersions({"a", "b"}, [](ProjectModel::Versions &lists) { lists.remove("a"); lists.remove("b"); });
+    QCOMPARE(announced(versions), (QList<RowChanges>{{.inserted = {"a"}},
+                                                     {.inserted = {"b"}, .updated = {"a"}},
+                                                     {.removed = {"a", "b"}}}));
+
+    // Chat by message; a replacement whose order may differ resets.
+    model.changeChat({"m-1", "m-2"}, [](QList<ChatMessage> &messages) { messages.append(message("m-1", true)); });
+    model.changeChat({"m-1"}, [](QList<ChatMessage> &messages) { messages.first().streaming = false; });
+    model.setChat(model.chat());
+    model.setChat({message("m-2", false), message("m-1", false)});
+    QCOMPARE(announced(chat), (QList<RowChanges>{{.inserted = {"m-1"}}, {.updated = {"m-1"}}, {.reset = true}}));
+
+    // Records per collection.
+    model.changeRecords("risk", {"r1"}, [](QHash<QString, QJsonValue> &rows) { rows.insert("r1", 1); });
+    model.setRecords({{"risk", {{"r1", 1}}}, {"comment", {{"c1", 1}}}});
+    model.setRecords({});
+    QHash<QString, QList<RowChanges>> byCollection;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        byCollection[records.at(i).first().toString()].append(announced(records, 1).at(i));
+    QCOMPARE(byCollection, (QHash<QString, QList<RowChanges>>{{"risk", {{.inserted = {"r1"}}, {.removed = {"r1"}}}},
+                                                              {"comment", {{.inserted = {"c1"}}, {.removed = {"c1"}}}}}));
+}
+
+void TestProjectModel::mergesAnnounceTheRowsChanged_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QJsonObject>("held"); //!< merged before, unless empty
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<QJsonObject>("row");
+    QTest::addColumn<RowChanges>("expected"); //!< empty: nothing
+
+    const QJsonObject fileA{{"id", "a"}, {"name", "a.md"}, {"type", "file"}};
+    const QJsonObject renamed{{"id", "a"}, {"name", "b.md"}, {"type", "file"}};
+    QTest::newRow("new file") << "files" << QJsonObject() << false << fileA << RowChanges{.inserted = {"a"}};
+    QTest::newRow("the echo of a file held") << "files" << fileA << false << fileA << RowChanges();
+    QTest::newRow("renamed file") << "files" << fileA << false << renamed << RowChanges{.updated = {"a"}};
+    QTest::newRow("deleted file") << "files" << fileA << true << QJsonObject{{"id", "a"}} << RowChanges{.removed = {"a"}};
+    QTest::newRow("unknown file deleted") << "files" << QJsonObject() << true << QJsonObject{{"id", "a"}} << RowChanges();
+
+    QTest::newRow("first version") << "file_versions" << QJsonObject() << false << versionRow("a", 1, "draft")
+                                   << RowChanges{.inserted = {"a"}};
+    QTest::newRow("the echo of a version held")
+        << "file_versions" << versionRow("a", 1, "draft") << false << versionRow("a", 1, "draft") << RowChanges();
+    QTest::newRow("approved version") << "file_versions" << versionRow("a", 1, "draft") << false
+                                      << versionRow("a", 1, "approved") << RowChanges{.updated = {"a"}};
+    QTest::newRow("deleted version") << "file_versions" << versionRow("a", 1, "draft") << true
+                                     << QJsonObject{{"file_id", "a"}, {"v", 1}} << RowChanges{.updated = {"a"}};
+
+    const QJsonObject streaming = chatRow("m-1", "ann", "2026-03-05T09:00:00.000Z", true);
+    QTest::newRow("new message") << "chat_messages" << QJsonObject() << false << streaming << RowChanges{.inserted = {"m-1"}};
+    QTest::newRow("the echo of a message held") << "chat_messages" << streaming << false << streaming << RowChanges();
+    QTest::newRow("finished reply") << "chat_messages" << streaming << false
+                                    << chatRow("m-1", "ann", "2026-03-05T09:00:00.000Z", false, "Done")
+                                    << RowChanges{.updated = {"m-1"}};
+    QTest::newRow("deleted message") << "chat_messages" << streaming << true << QJsonObject{{"id", "m-1"}}
+                                     << RowChanges{.removed = {"m-1"}};
+
+    const QJsonObject risk{{"collection", "risk"}, {"id", "r1"}, {"data", QJsonObject{{"title", "Late"}}}};
+    const QJsonObject changedRisk{{"collection", "risk"}, {"id", "r1"}, {"data", QJsonObject{{"title", "Later"}}}};
+    QTest::newRow("new record") << "project_records" << QJsonObject() << false << risk << RowChanges{.inserted = {"r1"}};
+    QTest::newRow("the echo of a record held") << "project_records" << risk << false << risk << RowChanges();
+    QTest::newRow("changed record") << "project_records" << risk << false << changedRisk << RowChanges{.updated = {"r1"}};
+    QTest::newRow("deleted record") << "project_records" << risk << true << risk << RowChanges{.removed = {"r1"}};
+}
+
+void TestProjectModel::mergesAnnounceTheRowsChanged()
+{
+    QFETCH(QString, table);
+    QFETCH(QJsonObject, held);
+    QFETCH(bool, removal);
+    QFETCH(QJsonObject, row);
+    QFETCH(RowChanges, expected);
+
+    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    if (!held.isEmpty())
+        merge(model, table, upsert(held));
+    QList<RowChanges> seen;
+    const auto note = [&](const RowChanges &changes) { seen.append(changes); };
+    connect(&model, &ProjectModel::filesChanged, this, note);
+    connect(&model, &ProjectModel::versionsChanged, this, note);
+    connect(&model, &ProjectModel::chatChanged, this, note);
+    connect(&model, &ProjectModel::recordsChanged, this, [&](const QString &, const RowChanges &changes) { note(changes); });
+
+    merge(model, table, removal ? ::removal(row) : upsert(row));
+    QCOMPARE(seen, expected.isEmpty() ? QList<RowChanges>() : QList<RowChanges>{expected});
 }
 
 void TestProjectModel::startsFromTheOwnersSnapshot()

@@ -337,11 +337,22 @@ void TestProjectSync::listensToAnotherClientsWrites()
                                  && Backend::db().realtime().channels().first()->status() == Hosted::RealtimeChannel::Status::Subscribed
                                  && Backend::db().realtime().channels().last()->status() == Hosted::RealtimeChannel::Status::Subscribed,
                              5000);
+    QSignalSpy files(&model, &ProjectModel::filesChanged);
     await(other.execute(Query(QStringLiteral("files")).insert(fileRow(m_small, QStringLiteral("live")))));
     QTRY_VERIFY_WITH_TIMEOUT(model.files().contains(QStringLiteral("live")), 5000);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().first().value<RowChanges>(), RowChanges{.inserted = {QStringLiteral("live")}});
+
+    // The echo of the user's own rename holds the row as it is here already: announced once.
+    await(model.rename(QStringLiteral("live"), QStringLiteral("renamed.md")));
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files.last().first().value<RowChanges>(), RowChanges{.updated = {QStringLiteral("live")}});
+    // Events arrive in order: once the version below is here, the echo was merged.
     await(other.execute(Query(QStringLiteral("file_versions")).insert(QJsonObject{
         {"project_id", m_small}, {"file_id", "live"}, {"v", 1}, {"status", "draft"}, {"content", "x"}, {"author", "ann"}})));
     QTRY_COMPARE_WITH_TIMEOUT(model.versions().value(QStringLiteral("live")).size(), 1, 5000);
+    QCOMPARE(model.files().value(QStringLiteral("live")).name, QStringLiteral("renamed.md"));
+    QCOMPARE(files.size(), 2);
 
     // Reply frames arrive on the user's own channel; an older frame never replaces a newer one.
     for (const int seq : {1, 3, 2})
@@ -492,7 +503,7 @@ void TestProjectSync::downloadsIntoTheCacheOnce()
     QCOMPARE(await(model.download(id)), path);
 
     // A node whose name would climb out of the cache is refused, not written.
-    model.changeFiles([&](ProjectModel::Files &files) { files[id].name = QStringLiteral(".."); });
+    model.changeFiles({id}, [&](ProjectModel::Files &files) { files[id].name = QStringLiteral(".."); });
     QVERIFY(TestSupport::failure<Writes::Failure>(model.download(id)));
     // A folder has no stored copy.
     QVERIFY(TestSupport::failure<Writes::Failure>(model.download(QStringLiteral("nothing-here"))));
