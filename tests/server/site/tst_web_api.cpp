@@ -43,6 +43,8 @@ class TestWebApi : public QObject
 private Q_SLOTS:
     void initTestCase();
     void chatTurnStreamsAndEnds();
+    void attachedFilesAreNamed_data();
+    void attachedFilesAreNamed();
     void draftTurnWritesVersion_data();
     void draftTurnWritesVersion();
     void draftOfNonDocumentFails();
@@ -278,6 +280,37 @@ void TestWebApi::chatTurnStreamsAndEnds()
     const auto again = postAgent("dev", turn.jobId);
     QCOMPARE(again.status, 409);
     QCOMPARE(again.json().object(), (QJsonObject{{"error", "That job isn't waiting to start any more."}}));
+}
+
+void TestWebApi::attachedFilesAreNamed_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("places"); //!< the reply's sentence on the files; empty for none
+
+    QTest::newRow("one file") << "Keep this?\n\n(Attached, now at `research/a.pdf`.)" << "Keep this?"
+                              << "The file you attached now lies at `research/a.pdf`.";
+    QTest::newRow("three files") << "Here\n\n(Attached, now at `a.txt`, `notes/b.md`, `c d/e.csv`.)" << "Here"
+                                 << "The files you attached now lie at `a.txt`, `notes/b.md` and `c d/e.csv`.";
+    QTest::newRow("the note mid-message") << "(Attached, now at `a.txt`.) and more" << "(Attached, now at `a.txt`.) and more"
+                                          << "";
+}
+
+void TestWebApi::attachedFilesAreNamed()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, said);
+    QFETCH(QString, places);
+    const Turn turn = queueTurn("dev", m_project, "chat", message);
+    runTurn("dev", turn);
+    const QString text = chatRow(m_project, turn.replyId).value("text").toString();
+    QVERIFY2(text.contains(QStringLiteral("You said: “") + said + QStringLiteral("”")), qPrintable(text));
+    if (places.isEmpty())
+        QVERIFY(!text.contains("now lie"));
+    else
+        QVERIFY2(text.contains(places), qPrintable(text));
+    const bool asks = message.endsWith(u'?') || said.endsWith(u'?');
+    QCOMPARE(text.contains("pick one below"), asks);
 }
 
 void TestWebApi::draftTurnWritesVersion_data()
