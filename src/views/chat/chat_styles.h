@@ -1,0 +1,26 @@
+#pragma once
+
+#include "views/theme/tokens.h"
+
+#include <QColor>
+#include <QFont>
+
+// The looks of the chat's own controls, built from the colour tokens of one appearance.
+
+//! An answer choice: its wrapped text on a rounded outline that fills while hovered.
+struct PillStyle
+{
+    QFont font;
+    QColor text;
+    QColor textHover;
+    QColor fillHover;
+    QColor border;
+    QColor borderHover;
+    QColor focusRing;
+    int paddingX = 12;
+    int paddingY = 5;
+    qreal radius = 14;
+    int spacing = 6; //!< between pills and between their lines
+
+    static PillStyle build(Appearance appearance);
+};
