@@ -16,3 +16,15 @@ PillStyle PillStyle::build(Appearance appearance)
     style.focusRing = colors[Color::Token::brandText];
     return style;
 }
+
+AttachmentChipStyle AttachmentChipStyle::build(Appearance appearance)
+{
+    const Tokens colors(appearance);
+    AttachmentChipStyle style;
+    style.font = QGuiApplication::font();
+    style.font.setPointSizeF(13 * 0.75);
+    style.text = colors[Color::Token::ink];
+    style.muted = colors[Color::Token::muted];
+    style.fill = colors[Color::Token::active];
+    return style;
+}

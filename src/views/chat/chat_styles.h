@@ -24,3 +24,20 @@ struct PillStyle
 
     static PillStyle build(Appearance appearance);
 };
+
+//! A file attached to the user's message: its icon, name and size on the bubble's colour.
+struct AttachmentChipStyle
+{
+    QFont font;
+    QColor text;
+    QColor muted;
+    QColor fill;
+    int iconSize = 12;
+    int spacing = 8;
+    int paddingX = 12;
+    int paddingY = 8;
+    qreal radius = 12;     //!< every corner but the bottom right
+    qreal tailRadius = 4;  //!< the bottom right
+
+    static AttachmentChipStyle build(Appearance appearance);
+};
