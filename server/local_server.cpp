@@ -119,6 +119,8 @@ std::optional<HttpReply> LocalServer::bodyRefusal(const HttpRequest &head, qint6
     const QString path = servicePath(head.path);
     if (isDataPath(path) && size > maxBodySize)
         return HttpReply::json(413, R"({"code":"54000","details":null,"hint":null,"message":"The request body is larger than 10 MiB."})");
+    if (path == QLatin1String("/api/transcribe") && size > WebApi::maxAudioSize)
+        return siteError(413, QStringLiteral("That recording is too large to send.")).reply();
     if (path.startsWith(QLatin1String("/api/")) && size > HttpServer::maxBodySize)
         return siteError(413, QStringLiteral("The request is too large.")).reply();
     return std::nullopt;
@@ -147,6 +149,11 @@ HttpResult LocalServer::route(const HttpRequest &request)
     if (path.startsWith(QLatin1String("/auth/v1/")))
         return m_auth->handle(request, path.mid(9));
     return m_rest->handle(request, path.mid(9), m_auth->restCaller(request));
+}
+
+void LocalServer::setSpeechEnabled(bool enabled)
+{
+    m_webApi->setSpeechEnabled(enabled);
 }
 
 QString LocalServer::createUser(const QString &email, const QString &password, const NewProfile &profile)

@@ -63,6 +63,8 @@ public:
     RealtimeHub &realtime() { return *m_realtime; }
     //! The agent behind `POST /api/agent`; its frame delay is 0 unless set.
     LocalAgent &agent() { return *m_agent; }
+    //! Turns voice transcription off (503) or back on where the speech engine is installed.
+    void setSpeechEnabled(bool enabled);
 
 private:
     HttpResult route(const HttpRequest &request);

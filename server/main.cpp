@@ -24,7 +24,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption agentDelay(QStringLiteral("agent-delay"),
                                         QStringLiteral("Milliseconds between the local agent's reply frames."),
                                         QStringLiteral("ms"), QStringLiteral("150"));
-    parser.addOptions({data, port, seedDemo, printConfig, agentDelay});
+    const QCommandLineOption noSpeech(QStringLiteral("no-speech"),
+                                      QStringLiteral("Refuse voice transcription even where the speech engine is installed."));
+    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, noSpeech});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -55,6 +57,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     server.agent().setFrameDelay(std::chrono::milliseconds(delay));
+    server.setSpeechEnabled(!parser.isSet(noSpeech));
     if (parser.isSet(seedDemo)) {
         try {
             const auto accounts = Server::DemoSeed::run(server);

@@ -74,6 +74,36 @@ QString quoted(const QString &message)
     return u'“' + text + u'”';
 }
 
+//! A message and the places its attached files were filed at, as the app's note after
+//! an empty line names them: "(Attached, now at `a/b.pdf`, `c.txt`.)".
+struct Attached
+{
+    QString message;
+    QStringList places;
+};
+
+Attached attachedFiles(const QString &message)
+{
+    static const QRegularExpression note(QStringLiteral("\\n\\n\\(Attached, now at ((?:`[^`]+`, )*`[^`]+`)\\.\\)$"));
+    const QRegularExpressionMatch match = note.match(message);
+    if (!match.hasMatch())
+        return {message, {}};
+    QStringList places = match.captured(1).split(QStringLiteral("`, `"));
+    places.first().remove(0, 1);
+    places.last().chop(1);
+    return {message.left(match.capturedStart()), places};
+}
+
+//! "`a`", "`a` and `b`", "`a`, `b` and `c`".
+QString listed(const QStringList &places)
+{
+    QStringList quoted;
+    for (const QString &place : places)
+        quoted.append(u'`' + place + u'`');
+    const QString last = quoted.takeLast();
+    return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 //! The name of the connection a sync instruction names, or empty for any other message.
 QString syncedConnector(const QString &message)
 {
@@ -257,7 +287,12 @@ private:
 
     void composeChat()
     {
-        QStringList paragraphs{intro, QStringLiteral("You said: ") + quoted(m_job.message)};
+        const Attached attached = attachedFiles(m_job.message);
+        QStringList paragraphs{intro, QStringLiteral("You said: ") + quoted(attached.message)};
+        if (!attached.places.isEmpty())
+            paragraphs.append((attached.places.size() == 1 ? QStringLiteral("The file you attached now lies at ")
+                                                           : QStringLiteral("The files you attached now lie at "))
+                              + listed(attached.places) + u'.');
         const QString connector = syncedConnector(m_job.message);
         if (!connector.isEmpty()) {
             m_syncedConnector = connector;
@@ -265,7 +300,7 @@ private:
         } else {
             paragraphs.append(QStringLiteral("I can't think it through here, so I changed nothing in the project."));
         }
-        if (m_job.message.trimmed().endsWith(u'?')) {
+        if (attached.message.trimmed().endsWith(u'?')) {
             paragraphs.append(QStringLiteral("If a plain answer helps you note your own, pick one below."));
             m_cards.append(QJsonObject{{"type", "choices"}, {"options", QJsonArray{"Yes", "No"}}});
         }

@@ -6,7 +6,9 @@
 #include "auth/jwt.h"
 #include "local_agent.h"
 #include "rest/rpc_functions.h"
+#include "storage/multipart_form.h"
 #include "storage/storage_service.h"
+#include "transcriber.h"
 #include "rest/values.h"
 
 #include <QDate>
@@ -116,7 +118,15 @@ WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageServi
     , m_storage(storage)
     , m_jwt(jwt)
     , m_agent(agent)
+    , m_transcriber(std::make_unique<Transcriber>())
 {
+}
+
+WebApi::~WebApi() = default;
+
+void WebApi::setSpeechEnabled(bool enabled)
+{
+    m_transcriber->setEnabled(enabled);
 }
 
 QString WebApi::callerOf(const HttpRequest &request) const
@@ -132,7 +142,7 @@ QString WebApi::callerOf(const HttpRequest &request) const
     return userId;
 }
 
-HttpReply WebApi::handle(const HttpRequest &request, const QString &path)
+HttpResult WebApi::handle(const HttpRequest &request, const QString &path)
 {
     try {
         return route(request, path);
@@ -144,7 +154,7 @@ HttpReply WebApi::handle(const HttpRequest &request, const QString &path)
     }
 }
 
-HttpReply WebApi::route(const HttpRequest &request, const QString &path)
+HttpResult WebApi::route(const HttpRequest &request, const QString &path)
 {
     const QString userId = callerOf(request);
     if (request.method == "POST" && path == QLatin1String("agent"))
@@ -154,7 +164,7 @@ HttpReply WebApi::route(const HttpRequest &request, const QString &path)
     if (request.method == "POST" && path == QLatin1String("classify"))
         return classify(jsonBody(request));
     if (request.method == "POST" && path == QLatin1String("transcribe"))
-        throw siteError(503, QStringLiteral("Voice messages can't be transcribed on this local server."));
+        return transcribe(request, userId);
     if (request.method == "POST" && path == QLatin1String("projects"))
         return createProject(jsonBody(request), userId);
     if (request.method == "DELETE" && path.startsWith(QLatin1String("projects/")) && !path.sliced(9).contains(u'/'))
@@ -310,6 +320,24 @@ HttpReply WebApi::classify(const QJsonObject &body) const
                             {"suggestion", options.first()},
                             {"options", options}};
     return HttpReply::json(200, compact(reply));
+}
+
+HttpResult WebApi::transcribe(const HttpRequest &request, const QString &userId)
+{
+    if (!m_transcriber->isAvailable())
+        throw siteError(503, QStringLiteral("Voice messages can't be transcribed on this local server."));
+    const QByteArray contentType = request.header("content-type");
+    if (!MultipartForm::isForm(contentType))
+        throw siteError(400, QStringLiteral("Send the recording as a form."));
+    const MultipartForm form = MultipartForm::read(contentType, request.body);
+    if (!form.error.isEmpty())
+        throw siteError(400, form.error);
+    if (form.fields.contains("projectId")
+        && !m_rules.membership(QString::fromUtf8(form.fields.value("projectId")), userId).member)
+        throw siteError(403, QStringLiteral("You're not a member of that project."));
+    if (!form.file || form.file->bytes.isEmpty())
+        throw siteError(400, QStringLiteral("The form has no recording."));
+    return m_transcriber->transcribe(form.file->bytes);
 }
 
 HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)

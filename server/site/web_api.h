@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 namespace Server {
 
 class AccessRules;
@@ -13,6 +15,7 @@ class Jwt;
 class LocalAgent;
 class RpcFunctions;
 class StorageService;
+class Transcriber;
 
 //! The product's web API at the site address (`/api/…`). Every endpoint needs the
 //! backend's access token as bearer; failures answer `{"error": "<sentence>"}`.
@@ -20,17 +23,24 @@ class WebApi
 {
 public:
     WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt, LocalAgent &agent);
+    ~WebApi();
 
     //! \a path follows `/api/`.
-    HttpReply handle(const HttpRequest &request, const QString &path);
+    HttpResult handle(const HttpRequest &request, const QString &path);
+
+    //! The largest voice message `api/transcribe` takes.
+    static constexpr qint64 maxAudioSize = 8 * 1024 * 1024;
+    //! Turns voice transcription off (503) or back on where the engine is installed.
+    void setSpeechEnabled(bool enabled);
 
 private:
-    HttpReply route(const HttpRequest &request, const QString &path);
+    HttpResult route(const HttpRequest &request, const QString &path);
     //! The signed-in user's id; throws 401 "Sign in again." for any other bearer.
     QString callerOf(const HttpRequest &request) const;
     HttpReply startAgent(const QJsonObject &body, const QString &userId);
     HttpReply abandonAgent(const QJsonObject &body, const QString &userId);
     HttpReply classify(const QJsonObject &body) const;
+    HttpResult transcribe(const HttpRequest &request, const QString &userId);
     HttpReply createProject(const QJsonObject &body, const QString &userId);
     HttpReply deleteProject(const QString &projectId, const QString &userId);
     void seedProject(const QString &projectId, const QString &seed, const QString &name, const QString &description);
@@ -41,6 +51,7 @@ private:
     StorageService &m_storage;
     const Jwt &m_jwt;
     LocalAgent &m_agent;
+    std::unique_ptr<Transcriber> m_transcriber;
 };
 
 //! A web-API failure: \a status with `{"error": sentence}`.

@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "local_server.h"
+#include "site/speech_engine.h"
 #include "database/schema.h"
 
 #include <QJsonDocument>
@@ -74,6 +75,16 @@ void ServerFixture::setAccessTokenLifetime(int seconds)
 void ServerFixture::broadcastReply(const QString &userId, const QJsonObject &frame)
 {
     m_server->broadcastReply(userId, frame);
+}
+
+void ServerFixture::setSpeechEnabled(bool enabled)
+{
+    m_server->setSpeechEnabled(enabled);
+}
+
+bool ServerFixture::hasSpeechEngine() const
+{
+    return Server::SpeechEngine::isInstalled();
 }
 
 void ServerFixture::insertRows(const QString &tableName, const QJsonArray &rows)

@@ -42,6 +42,10 @@ public:
     void setAccessTokenLifetime(int seconds);
     //! Broadcasts an agent reply frame on the private channel of \a userId, as the agent does.
     void broadcastReply(const QString &userId, const QJsonObject &frame);
+    //! Turns voice transcription off (503) or back on.
+    void setSpeechEnabled(bool enabled);
+    //! Whether this build's server has its speech engine installed.
+    bool hasSpeechEngine() const;
     //! Inserts rows as the server itself, past the access rules, in one transaction.
     void insertRows(const QString &table, const QJsonArray &rows);
 

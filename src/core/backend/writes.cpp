@@ -50,20 +50,31 @@ Failure::Failure(const QString &message)
 {
 }
 
-QCoro::Task<QByteArray> post(QString path, QJsonObject body)
+QCoro::Task<SiteReply> exchange(QString path, QByteArray contentType, QByteArray body)
 {
     Backend::SiteRequest site = co_await Backend::siteRequest(path);
-    site.request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    std::unique_ptr<QNetworkReply> reply(network().sendCustomRequest(
-        site.request, site.method, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    site.request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    std::unique_ptr<QNetworkReply> reply(network().sendCustomRequest(site.request, site.method, body));
     co_await reply.get();
-    const QByteArray answer = reply->readAll();
+    SiteReply answer;
+    answer.body = reply->readAll();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw Failure(reply->errorString());
-    if (status.toInt() < 200 || status.toInt() > 299)
-        throw Failure(Backend::siteError(answer, status.toInt()));
+    if (status.isValid())
+        answer.status = status.toInt();
+    else
+        answer.transportError = reply->errorString();
     co_return answer;
+}
+
+QCoro::Task<QByteArray> post(QString path, QJsonObject body)
+{
+    const SiteReply reply = co_await exchange(path, QByteArrayLiteral("application/json"),
+                                              QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (reply.status == 0)
+        throw Failure(reply.transportError);
+    if (reply.status < 200 || reply.status > 299)
+        throw Failure(Backend::siteError(reply.body, reply.status));
+    co_return reply.body;
 }
 
 QString uniqueName(const QString &wanted, const QStringList &among)

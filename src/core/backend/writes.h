@@ -28,6 +28,17 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+//! A web-API reply: its HTTP status and body; status 0 when no HTTP reply came.
+struct SiteReply
+{
+    int status = 0;
+    QByteArray body;
+    QString transportError; //!< why no HTTP reply came
+};
+//! Posts \a body of type \a contentType to the web-API \a path as the signed-in user and
+//! returns whatever came back. Throws the backend's error when nobody is signed in.
+QCoro::Task<SiteReply> exchange(QString path, QByteArray contentType, QByteArray body);
+
 //! Posts \a body as JSON to the web-API \a path as the signed-in user and returns the
 //! reply's body when its status is 2xx. Throws Failure with Backend::siteError() for
 //! any other status, with the transport's text when no reply came, and the backend's

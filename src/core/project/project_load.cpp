@@ -3,6 +3,7 @@
 #include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
+#include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
@@ -204,6 +205,7 @@ QCoro::Task<> ProjectModel::load()
     setLoaded(true);
     setError(std::nullopt);
     ProjectCache::keep(*this);
+    ChatFiling(*this).settleInterrupted();
 }
 
 void ProjectModel::prefetch(const Project &project, const QString &meId)

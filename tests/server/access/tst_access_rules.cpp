@@ -102,12 +102,13 @@ void TestAccessRules::init()
 {
     // Each case starts from the same files: an empty prd, an uploaded document before its first
     // version, the brief approved with a later draft, and the stakeholder's story whose latest
-    // version is approved.
+    // version is approved; and a folder.
     Database &db = m_server.database();
     db.exec("DELETE FROM files WHERE project_id = ?", {m_project});
     const Table &files = *Schema::instance().table("files");
     const Table &versions = *Schema::instance().table("file_versions");
     const QString story = QString(R"({"key":"SH-1","status":"ready","owner":"%1","points":3,"sprint":0})").arg(m_ids["stakeholder"]);
+    db.insertRow(files, {{"project_id", m_project}, {"id", "inbox"}, {"name", "inbox"}, {"type", "folder"}});
     db.insertRow(files, {{"project_id", m_project}, {"id", "prd"}, {"name", "prd.md"}, {"type", "file"}, {"kind", "markdown"}, {"doc_role", "prd"}});
     db.insertRow(files, {{"project_id", m_project}, {"id", "u-1"}, {"name", "notes.md"}, {"type", "file"}, {"kind", "markdown"}, {"doc_role", "doc"}});
     db.insertRow(files, {{"project_id", m_project}, {"id", "brief"}, {"name", "brief.md"}, {"type", "file"}, {"kind", "markdown"}, {"doc_role", "brief"}});
@@ -237,6 +238,17 @@ void TestAccessRules::refusedWrites_data()
     QTest::newRow("owner moves the status line") << "stakeholder" << QByteArray("PATCH") << storyPath
         << statusEdit("# SH-1 · Checkout\n\n\n" + readyLine + "\n## Story\n\nAs a shopper I want to pay.\n")
         << "An approved version can't be changed." << storyContent << stored;
+
+    const QString uploads = "SELECT count(*) FROM project_records WHERE collection = 'upload'";
+    QTest::newRow("upload record without options") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":3,"mime":"text/plain","status":"ask"}})"
+        << "An upload record needs its id, name, size, MIME type, status and options." << uploads << "0";
+    QTest::newRow("upload record with a size in words") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":"3","mime":"text/plain","status":"ask","options":[]}})"
+        << "An upload record needs its id, name, size, MIME type, status and options." << uploads << "0";
+    QTest::newRow("upload filed as a folder") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":3,"mime":"text/plain","status":"filed","options":[],"nodeId":"inbox"}})"
+        << "An upload is filed as a file, not a folder." << uploads << "0";
 }
 
 void TestAccessRules::refusedWrites()
@@ -274,6 +286,9 @@ void TestAccessRules::acceptedWrites_data()
     QTest::newRow("approved prd by its approver") << "po" << QByteArray("POST") << "file_versions"
         << R"({"project_id":"$P","file_id":"prd","v":1,"status":"approved","content":"# PRD","author":"Vantoly"})"
         << "SELECT status FROM file_versions WHERE file_id = 'prd'" << "approved";
+    QTest::newRow("upload record filed as a file") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"upload","id":"up-2","data":{"id":"up-2","name":"notes.md","size":3,"mime":"text/markdown","status":"filed","options":[{"folderId":null},{"newFolder":"notes"}],"picked":{"folderId":"inbox"},"auto":true,"nodeId":"u-1"}})"
+        << "SELECT json_extract(data, '$.nodeId') FROM project_records WHERE id = 'up-2'" << "u-1";
     QTest::newRow("own photo") << "dev" << QByteArray("PATCH") << "profiles?id=eq.$dev$" << R"({"avatar_path":"$dev$/photo-17.png"})"
         << "SELECT avatar_path FROM profiles WHERE id = '$dev$'" << "$dev$/photo-17.png";
     QTest::newRow("project logo") << "po" << QByteArray("PATCH") << "projects?id=eq.$P" << R"({"logo_path":"$P/logo-17.png"})"

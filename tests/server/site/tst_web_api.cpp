@@ -3,6 +3,8 @@
 #include "http_client.h"
 #include "auth/jwt.h"
 #include "site/local_agent.h"
+#include "site/speech_engine.h"
+#include "site/web_api.h"
 #include "local_server.h"
 #include "realtime_fixture.h"
 
@@ -41,6 +43,8 @@ class TestWebApi : public QObject
 private Q_SLOTS:
     void initTestCase();
     void chatTurnStreamsAndEnds();
+    void attachedFilesAreNamed_data();
+    void attachedFilesAreNamed();
     void draftTurnWritesVersion_data();
     void draftTurnWritesVersion();
     void draftOfNonDocumentFails();
@@ -52,7 +56,9 @@ private Q_SLOTS:
     void abandon();
     void classify_data();
     void classify();
-    void transcribeIsUnavailable();
+    void transcribe_data();
+    void transcribe();
+    void transcribeTurnedOff();
     void createProject_data();
     void createProject();
     void createProjectRefusals_data();
@@ -274,6 +280,37 @@ void TestWebApi::chatTurnStreamsAndEnds()
     const auto again = postAgent("dev", turn.jobId);
     QCOMPARE(again.status, 409);
     QCOMPARE(again.json().object(), (QJsonObject{{"error", "That job isn't waiting to start any more."}}));
+}
+
+void TestWebApi::attachedFilesAreNamed_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("places"); //!< the reply's sentence on the files; empty for none
+
+    QTest::newRow("one file") << "Keep this?\n\n(Attached, now at `research/a.pdf`.)" << "Keep this?"
+                              << "The file you attached now lies at `research/a.pdf`.";
+    QTest::newRow("three files") << "Here\n\n(Attached, now at `a.txt`, `notes/b.md`, `c d/e.csv`.)" << "Here"
+                                 << "The files you attached now lie at `a.txt`, `notes/b.md` and `c d/e.csv`.";
+    QTest::newRow("the note mid-message") << "(Attached, now at `a.txt`.) and more" << "(Attached, now at `a.txt`.) and more"
+                                          << "";
+}
+
+void TestWebApi::attachedFilesAreNamed()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, said);
+    QFETCH(QString, places);
+    const Turn turn = queueTurn("dev", m_project, "chat", message);
+    runTurn("dev", turn);
+    const QString text = chatRow(m_project, turn.replyId).value("text").toString();
+    QVERIFY2(text.contains(QStringLiteral("You said: “") + said + QStringLiteral("”")), qPrintable(text));
+    if (places.isEmpty())
+        QVERIFY(!text.contains("now lie"));
+    else
+        QVERIFY2(text.contains(places), qPrintable(text));
+    const bool asks = message.endsWith(u'?') || said.endsWith(u'?');
+    QCOMPARE(text.contains("pick one below"), asks);
 }
 
 void TestWebApi::draftTurnWritesVersion_data()
@@ -547,9 +584,71 @@ void TestWebApi::classify()
     QCOMPARE(clientFor("dev").send("POST", "/api/classify", compact(body)).status, 400);
 }
 
-void TestWebApi::transcribeIsUnavailable()
+namespace {
+
+QByteArray speechFixture(const char *name)
 {
-    const auto reply = clientFor("dev").send("POST", "/api/transcribe", "--x--", {{"Content-Type", "multipart/form-data; boundary=x"}});
+    QFile file(QStringLiteral(VANTOLY_TEST_DATA "/speech/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+//! A form as the recorder sends it: the project's id when given, then the audio part.
+QByteArray voiceForm(const QByteArray &audio, const QString &projectId = {})
+{
+    QByteArray body;
+    if (!projectId.isEmpty())
+        body += "--b\r\nContent-Disposition: form-data; name=\"projectId\"\r\n\r\n" + projectId.toUtf8() + "\r\n";
+    body += "--b\r\nContent-Disposition: form-data; name=\"audio\"; filename=\"voice.m4a\"\r\nContent-Type: audio/mp4\r\n\r\n";
+    return body + audio + "\r\n--b--\r\n";
+}
+
+const QList<std::pair<QByteArray, QByteArray>> formHeader{{"Content-Type", "multipart/form-data; boundary=b"}};
+
+} // namespace
+
+void TestWebApi::transcribe_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("heard"); //!< the error; for a 200, empty when nothing was heard
+
+    if (!SpeechEngine::isInstalled())
+        QSKIP("The speech engine is not installed.");
+    const QByteArray spoken = speechFixture("spoken.wav");
+    QVERIFY(!spoken.isEmpty());
+    QTest::newRow("spoken") << voiceForm(spoken, m_project) << 200 << "some text";
+    QTest::newRow("spoken, no project") << voiceForm(spoken) << 200 << "some text";
+    QTest::newRow("silent") << voiceForm(speechFixture("silent.wav")) << 200 << "";
+    QTest::newRow("not audio") << voiceForm("this is no recording") << 400 << "That recording can't be read.";
+    QTest::newRow("another project") << voiceForm(spoken, "00000000-0000-4000-8000-000000000000") << 403
+                                     << "You're not a member of that project.";
+    QTest::newRow("no recording") << QByteArray("--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n")
+                                  << 400 << "The form has no recording.";
+    QTest::newRow("too large") << voiceForm(QByteArray(WebApi::maxAudioSize, 'a')) << 413
+                               << "That recording is too large to send.";
+}
+
+void TestWebApi::transcribe()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, heard);
+    const auto reply = clientFor("dev").send("POST", "/api/transcribe", body, formHeader);
+    QCOMPARE(reply.status, status);
+    const QJsonObject answer = reply.json().object();
+    if (status != 200)
+        QCOMPARE(answer, (QJsonObject{{"error", heard}}));
+    else if (heard.isEmpty())
+        QCOMPARE(answer, (QJsonObject{{"text", ""}}));
+    else // The engine is rough: what it hears in the spoken fixture varies.
+        QVERIFY2(!answer.value("text").toString().trimmed().isEmpty(), reply.body.constData());
+}
+
+void TestWebApi::transcribeTurnedOff()
+{
+    m_server.setSpeechEnabled(false);
+    const auto reply = clientFor("dev").send("POST", "/api/transcribe", voiceForm(speechFixture("silent.wav")), formHeader);
+    m_server.setSpeechEnabled(true);
     QCOMPARE(reply.status, 503);
     QCOMPARE(reply.json().object(), (QJsonObject{{"error", "Voice messages can't be transcribed on this local server."}}));
 }
