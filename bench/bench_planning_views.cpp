@@ -6,6 +6,7 @@
 //   bench_planning_views [runs]
 
 #include "planning_project.h"
+#include "thread_time.h"
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     model.setFacts(generated.facts);
 
     const QSize size(1280, 900);
-    const double backlogPaint = PlanningBench::medianMilliseconds(runs, [&] {
+    const double backlogPaint = medianMilliseconds(runs, [&] {
         BacklogView view(model, account, theme);
         view.resize(size);
         view.show();
@@ -75,12 +76,12 @@ int main(int argc, char **argv)
     settleAndPaint(backlog);
     const QStringList queries{QStringLiteral("s"), QStringLiteral("sh"), QStringLiteral("sho"), QStringLiteral("shop-1")};
     int typed = 0;
-    const double keystroke = PlanningBench::medianMilliseconds(runs, [&] {
+    const double keystroke = medianMilliseconds(runs, [&] {
         backlog.search()->setText(queries[typed++ % queries.size()]);
         settleAndPaint(backlog);
     });
 
-    const double boardPaint = PlanningBench::medianMilliseconds(runs, [&] {
+    const double boardPaint = medianMilliseconds(runs, [&] {
         BoardView view(model, account, theme);
         view.resize(size);
         view.show();
@@ -93,9 +94,9 @@ int main(int argc, char **argv)
     settleAndPaint(board);
     const QString moved = QStringLiteral("story-42");
     int change = 0;
-    const double statusChange = PlanningBench::medianMilliseconds(runs, [&] {
+    const double statusChange = medianMilliseconds(runs, [&] {
         const QString status = change++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
-        model.changeFiles([&](ProjectModel::Files &files) { files[moved].story->status = status; });
+        model.changeFiles({moved}, [&](ProjectModel::Files &files) { files[moved].story->status = status; });
         settleAndPaint(board);
     });
 

@@ -5,22 +5,9 @@
 #include <QJsonArray>
 
 #include <algorithm>
-#include <ctime>
 #include <random>
-#include <vector>
 
 namespace PlanningBench {
-
-namespace {
-
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-} // namespace
 
 Project generate(int storyCount)
 {
@@ -104,19 +91,5 @@ Project generate(int storyCount)
     project.facts = QJsonObject{{"sprints", sprints}, {"releases", releases}};
     return project;
 }
-
-double medianMilliseconds(int runs, const std::function<void()> &work)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = threadMilliseconds();
-        work();
-        times.push_back(threadMilliseconds() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 
 } // namespace PlanningBench

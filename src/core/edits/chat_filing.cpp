@@ -1,5 +1,8 @@
 #include "core/edits/chat_filing.h"
 
+#include "core/edits/chat_edits.h"
+#include "core/edits/record_edits.h"
+#include "core/edits/tree_edits.h"
 #include "core/account/initials.h"
 #include "core/backend/backend.h"
 #include "core/backend/error_text.h"
@@ -69,7 +72,7 @@ QCoro::Task<> putQuietly(QPointer<ProjectModel> model, ChatUpload upload)
     if (!model)
         co_return;
     try {
-        co_await model->putRecord(uploadCollection, upload.id, upload.toJson());
+        co_await model->edits<RecordEdits>().putRecord(uploadCollection, upload.id, upload.toJson());
     } catch (const std::exception &) {
         // The model holds the record; the next write or load brings the server along.
     }
@@ -202,7 +205,7 @@ QCoro::Task<std::optional<QString>> resolveIn(QPointer<ProjectModel> model, Uplo
     });
     co_await Backend::db().execute(Query(QStringLiteral("files")).insert(EditRows::fileWrite(model->project().id, row)));
     if (model)
-        model->log(QStringLiteral("created %1/").arg(name));
+        model->edits<RecordEdits>().log(QStringLiteral("created %1/").arg(name));
     co_return row.id;
 }
 
@@ -244,7 +247,7 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
         if (!model)
             co_return std::nullopt;
         if (node) {
-            co_await model->move(node->id, folder);
+            co_await model->edits<TreeEdits>().move(node->id, folder);
         } else {
             QStringList siblings;
             for (const FileRow &row : Tree::children(model->files(), folder))
@@ -267,7 +270,7 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
         upload.status = QStringLiteral("filed");
         upload.picked = target;
         upload.automatic = automatic;
-        co_await model->putRecord(uploadCollection, upload.id, upload.toJson());
+        co_await model->edits<RecordEdits>().putRecord(uploadCollection, upload.id, upload.toJson());
     } catch (const std::exception &) {
         failed = true;
     }
@@ -431,7 +434,7 @@ QCoro::Task<> sendIn(QPointer<ProjectModel> model, QStringList paths, QString me
     QString text = message;
     if (!locations.isEmpty())
         text += QStringLiteral("\n\n(Attached, now at ") + locations.join(QStringLiteral(", ")) + QStringLiteral(".)");
-    co_await model->ask(text, std::nullopt, std::nullopt, QStringLiteral("chat"), userId);
+    co_await model->edits<ChatEdits>().ask(text, std::nullopt, std::nullopt, QStringLiteral("chat"), userId);
 }
 
 QCoro::Task<std::optional<QString>> unfileIn(QPointer<ProjectModel> model, ChatUpload upload, bool removing)
@@ -439,7 +442,7 @@ QCoro::Task<std::optional<QString>> unfileIn(QPointer<ProjectModel> model, ChatU
     if (removing) {
         if (const std::optional<FileRow> node = filedNode(*model, upload)) {
             try {
-                co_await model->deleteNode(node->id);
+                co_await model->edits<TreeEdits>().deleteNode(node->id);
             } catch (const std::exception &error) {
                 const QString sentence = QStringLiteral("Couldn't remove it: ") + errorMessage(error);
                 co_return sentence;

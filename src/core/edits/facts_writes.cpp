@@ -17,32 +17,6 @@ using Hosted::Query;
 
 namespace {
 
-//! The queue of one model's facts writes, kept as a child of the model.
-class FactsTurns : public QObject
-{
-public:
-    using QObject::QObject;
-
-    static FactsTurns &of(ProjectModel &model)
-    {
-        auto *turns = model.findChild<FactsTurns *>(QString(), Qt::FindDirectChildrenOnly);
-        return turns ? *turns : *new FactsTurns(&model);
-    }
-
-    //! The promise to finish when this write is done, and what to wait for first.
-    std::pair<std::shared_ptr<QPromise<void>>, QFuture<void>> next()
-    {
-        auto turn = std::make_shared<QPromise<void>>();
-        turn->start();
-        QFuture<void> before = m_last;
-        m_last = turn->future();
-        return {turn, before};
-    }
-
-private:
-    QFuture<void> m_last;
-};
-
 //! Ends the turn whether the write succeeds or throws.
 struct TurnEnd
 {
@@ -82,6 +56,21 @@ Writes::Failure failure(const char *text)
 
 } // namespace
 
+FactsWrites::FactsWrites(ProjectModel &store)
+    : QObject(&store)
+    , m_model(store)
+{
+}
+
+std::pair<std::shared_ptr<QPromise<void>>, QFuture<void>> FactsWrites::next()
+{
+    auto turn = std::make_shared<QPromise<void>>();
+    turn->start();
+    QFuture<void> before = m_last;
+    m_last = turn->future();
+    return {turn, before};
+}
+
 QCoro::Task<> FactsWrites::write(QJsonObject keys, QJsonObject base)
 {
     ProjectModel &model = m_model;
@@ -91,7 +80,7 @@ QCoro::Task<> FactsWrites::write(QJsonObject keys, QJsonObject base)
         for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
             facts.insert(it.key(), it.value());
     });
-    const auto turns = FactsTurns::of(model).next();
+    const auto turns = next();
     const TurnEnd end{turns.first};
     const QFuture<void> before = turns.second;
     if (before.isValid() && !before.isFinished())

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QFuture>
 #include <QJsonObject>
+#include <QObject>
+#include <QPromise>
 
 #include <QCoro/QCoroTask>
+
+#include <memory>
+#include <utility>
 
 class ProjectModel;
 
@@ -11,10 +17,12 @@ class ProjectModel;
 //! planner's change to any other key stays. When a key being written changed on the
 //! server since the edit read it, nothing is written, the model takes the server's
 //! facts and Writes::Failure says "The plan changed meanwhile. Try again."
-class FactsWrites
+class FactsWrites : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit FactsWrites(ProjectModel &model) : m_model(model) {}
+    explicit FactsWrites(ProjectModel &store);
 
     //! Shows \a keys in the model at once and writes them. \a base holds each key as
     //! the edit read it (a missing key: none). When the write fails, the keys that
@@ -22,5 +30,9 @@ public:
     QCoro::Task<> write(QJsonObject keys, QJsonObject base);
 
 private:
+    //! The promise to finish when this write is done, and what to wait for first.
+    std::pair<std::shared_ptr<QPromise<void>>, QFuture<void>> next();
+
     ProjectModel &m_model;
+    QFuture<void> m_last;
 };

@@ -121,7 +121,7 @@ QCoro::Task<> PlanningEdits::writeFacts(QJsonObject keys, QString line)
             base.insert(it.key(), m_store.facts().value(it.key()));
     }
     QPointer self(this);
-    co_await FactsWrites(m_store).write(keys, base);
+    co_await m_store.edits<FactsWrites>().write(keys, base);
     if (self)
         m_store.edits<RecordEdits>().log(line);
 }

@@ -1,5 +1,6 @@
 #include "core/edits/story_moves.h"
 
+#include "core/edits/story_edits.h"
 #include "core/project/project_model.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ QCoro::Task<> StoryMoves::move(QString fileId, QString status, QHash<QString, Pe
     const std::optional<Version> latest = model.latest(fileId);
     std::exception_ptr failure;
     try {
-        co_await model.setStatus(fileId, status, std::nullopt, people);
+        co_await model.edits<StoryEdits>().setStatus(fileId, status, std::nullopt, people);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -32,6 +33,6 @@ QCoro::Task<> StoryMoves::move(QString fileId, QString status, QHash<QString, Pe
     // the row was not stored. A row that no longer shows this move changed meanwhile.
     const std::optional<StoryMeta> now = storyOf(model, fileId);
     if (before && now && now->status == status && before->status != status && model.latest(fileId) == latest)
-        model.changeFiles([&](ProjectModel::Files &files) { files[fileId].story = before; });
+        model.changeFiles({fileId}, [&](ProjectModel::Files &files) { files[fileId].story = before; });
     std::rethrow_exception(failure);
 }

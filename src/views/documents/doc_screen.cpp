@@ -1,5 +1,6 @@
 #include "views/documents/doc_screen.h"
 
+#include "core/edits/chat_edits.h"
 #include "core/account/account.h"
 #include "core/project/doc_changes.h"
 #include "core/project/project_model.h"
@@ -30,7 +31,7 @@ QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushB
 {
     if (!model)
         co_return;
-    co_await model->draft(fileId);
+    co_await model->edits<ChatEdits>().draft(fileId);
     if (button)
         button->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "views/documents/doc_styles.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 
 using Color::faded;
@@ -19,11 +20,11 @@ DocStyles DocStyles::build(Appearance appearance)
     s.removed = faded(c[Token::stRed], 0.09);
     s.removedBar = c[Token::stRed];
     s.strike = faded(c[Token::stRed], 0.70);
-    s.fieldFont = systemFont(15);
-    s.appendFont = systemFont(13);
+    s.fieldFont = Fonts::system(15);
+    s.appendFont = Fonts::system(13);
     s.done.fill = Qt::transparent;
     s.done.label = c[Token::brandText];
-    s.done.font = systemFont(12, QFont::Medium);
+    s.done.font = Fonts::system(12, QFont::Medium);
     s.done.focusRing = c[Token::brandText];
     s.done.paddingX = 8;
     s.done.height = 28;

@@ -1,5 +1,6 @@
 #include "views/documents/editable_doc.h"
 
+#include "core/edits/document_edits.h"
 #include "core/backend/error_text.h"
 #include "core/markdown/doc_blocks.h"
 #include "core/project/project_model.h"
@@ -26,7 +27,7 @@ QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString te
     if (!model)
         co_return;
     try {
-        co_await model->saveDraft(fileId, text);
+        co_await model->edits<DocumentEdits>().saveDraft(fileId, text);
     } catch (const std::exception &error) {
         if (view)
             Q_EMIT view->failed(errorMessage(error));

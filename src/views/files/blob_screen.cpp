@@ -1,5 +1,6 @@
 #include "views/files/blob_screen.h"
 
+#include "core/edits/file_edits.h"
 #include "core/backend/error_text.h"
 #include "core/project/project_model.h"
 #include "views/controls/pane_placeholder.h"
@@ -53,7 +54,7 @@ QCoro::Task<> BlobScreen::load()
     QString path;
     QString failure;
     try {
-        path = co_await m_model->download(m_file.id);
+        path = co_await m_model->edits<FileEdits>().download(m_file.id);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

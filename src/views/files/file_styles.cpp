@@ -1,5 +1,6 @@
 #include "views/files/file_styles.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
@@ -11,10 +12,10 @@ FileStyles FileStyles::build(Appearance appearance)
     s.background = c[Token::bg];
     s.text = c[Token::ink];
     s.failure = c[Token::stRed];
-    s.editorFont = monospaced(13);
-    s.textFont = monospaced(12);
-    s.failureFont = systemFont(12);
-    s.segment.font = systemFont(12.5);
+    s.editorFont = Fonts::fixed(13);
+    s.textFont = Fonts::fixed(12);
+    s.failureFont = Fonts::system(12);
+    s.segment.font = Fonts::system(12.5);
     s.segment.height = 26;
     s.segment.on = c[Token::hover];
     s.segment.off = c[Token::bg];

@@ -1,5 +1,6 @@
 #include "views/files/text_file_editor.h"
 
+#include "core/edits/document_edits.h"
 #include "core/backend/error_text.h"
 #include "core/project/project_model.h"
 #include "views/files/failure_line.h"
@@ -100,7 +101,7 @@ QCoro::Task<> TextFileEditor::save(quint64 generation)
     const QString text = m_editor->toPlainText();
     std::optional<QString> failure;
     try {
-        co_await model->saveText(m_fileId, text);
+        co_await model->edits<DocumentEdits>().saveText(m_fileId, text);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/account/roles.h"
 #include "core/backend/error_text.h"
+#include "core/edits/tree_edits.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/planning.h"
 #include "core/planning/story_status.h"
@@ -35,7 +36,7 @@ QCoro::Task<> createItem(ProjectModel &model, QString kind, QString title, std::
     QString id;
     QString failure;
     try {
-        id = co_await model.createStory(kind, title, epic, 0);
+        id = co_await model.edits<TreeEdits>().createStory(kind, title, epic, 0);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

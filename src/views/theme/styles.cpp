@@ -7,6 +7,8 @@
 using Color::faded;
 using Color::Token;
 
+namespace {
+
 SignInStyle signInStyle(const Tokens &c)
 {
     SignInStyle s;

@@ -1,3 +1,4 @@
+#include "core/edits/tree_edits.h"
 #include "core/backend/backend.h"
 #include "core/chat/upload_places.h"
 #include "core/edits/chat_filing.h"
@@ -349,7 +350,7 @@ void TestChatFiling::putItThereWithoutTheFileCreatesNothing()
 void TestChatFiling::undoWithTheNodeGone()
 {
     const ChatUpload filed = sendOne("a.txt", QString(), 200, answer(true, "/"));
-    await(m_model->deleteNode(*filed.nodeId));
+    await(m_model->edits<TreeEdits>().deleteNode(*filed.nodeId));
     QCOMPARE(await(ChatFiling(*m_model).unfile(filed, true)), std::nullopt);
     const ChatUpload removed = upload(filed.id);
     QCOMPARE(removed.status, QStringLiteral("removed"));
@@ -364,7 +365,7 @@ void TestChatFiling::undoWithTheNodeGone()
 
 void TestChatFiling::undoAndMoveLeaveAFolderAlone()
 {
-    const QString folder = await(m_model->createFolder(QStringLiteral("keep"), std::nullopt));
+    const QString folder = await(m_model->edits<TreeEdits>().createFolder(QStringLiteral("keep"), std::nullopt));
     ChatUpload crafted;
     crafted.id = "up-crafted";
     crafted.name = "a.txt";
@@ -414,7 +415,7 @@ void TestChatFiling::filingsToOneNewNameShareOneFolder()
     QCOMPARE(foldersNamed("notes"), 1); // and the server has it
 
     // A folder of that name lower in the tree is not reused.
-    const QString nested = await(m_model->createFolder("inner", *a));
+    const QString nested = await(m_model->edits<TreeEdits>().createFolder("inner", *a));
     QCOMPARE(await(ChatFiling(*m_model).resolve(UploadTarget::newFolder("inner"))) == nested, false);
     QCOMPARE(await(ChatFiling(*m_model).resolve(UploadTarget::folder("gone"))), std::nullopt);
 }

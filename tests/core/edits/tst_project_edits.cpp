@@ -450,12 +450,12 @@ void TestProjectEdits::saveDraftStartsAnEmptyDocument()
     insertFile("p", std::nullopt, "notes.md", "file", {{"kind", "markdown"}});
     reload();
 
-    await(m_model->saveDraft(QStringLiteral("p"), QString()));
-    await(m_model->saveDraft(QStringLiteral("gone"), QStringLiteral("text")));
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QString()));
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("gone"), QStringLiteral("text")));
     QVERIFY(serverVersions("p").isEmpty());
     QVERIFY(!m_model->versions().contains(QStringLiteral("gone")));
 
-    await(m_model->saveDraft(QStringLiteral("p"), QStringLiteral("# Notes\n")));
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("# Notes\n")));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 1);
     QCOMPARE(versions[0].value("v").toInteger(), 1);

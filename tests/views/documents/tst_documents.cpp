@@ -229,12 +229,12 @@ void TestDocuments::remoteVersionIsKept()
     EditableDoc *doc = document(u"e"_qs);
     typeInto(*doc, 1, u"!"_qs);
     // Another member's text arrives while the block is open.
-    m_model->changeVersions([](ProjectModel::Versions &versions) { versions[u"e"_qs].last().content = u"A (theirs)\n\nB\n"_qs; });
+    m_model->changeVersions({u"e"_qs}, [](ProjectModel::Versions &versions) { versions[u"e"_qs].last().content = u"A (theirs)\n\nB\n"_qs; });
     QTRY_COMPARE_WITH_TIMEOUT(m_model->latest(u"e"_qs)->content, u"A (theirs)\n\nB!\n"_qs, 3000);
 
     // When the block itself changed there, the edit is refused and nothing is overwritten.
     QSignalSpy failed(doc, &EditableDoc::failed);
-    m_model->changeVersions([](ProjectModel::Versions &versions) { versions[u"e"_qs].last().content = u"A\n\nB (theirs)\n"_qs; });
+    m_model->changeVersions({u"e"_qs}, [](ProjectModel::Versions &versions) { versions[u"e"_qs].last().content = u"A\n\nB (theirs)\n"_qs; });
     QTest::keyClicks(doc->field(), u"?"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
     QCOMPARE(m_model->latest(u"e"_qs)->content, u"A\n\nB (theirs)\n"_qs);
@@ -312,7 +312,7 @@ void TestDocuments::draftButtonWaitsForItsRequest()
              1);
 
     // The agent's draft arrives through the store: the screen shows it as the document.
-    m_model->changeVersions([](ProjectModel::Versions &versions) {
+    m_model->changeVersions({u"n"_qs}, [](ProjectModel::Versions &versions) {
         Version v;
         v.fileId = u"n"_qs;
         v.v = 1;

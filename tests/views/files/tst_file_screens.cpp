@@ -160,13 +160,13 @@ void TestFileScreens::textEditorSavesAfterAPause()
     QTest::keyClicks(editor.editor(), u"bc"_qs);
     QVERIFY(editor.isPending());
     // A change from elsewhere while a save waits is ignored; the local text wins.
-    m_model->changeFiles([&](ProjectModel::Files &files) { files[id].body = QJsonObject{{"text", "remote"}}; });
+    m_model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].body = QJsonObject{{"text", "remote"}}; });
     QCOMPARE(editor.editor()->toPlainText(), u"abc"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.isPending(), 5000);
     QCOMPARE(storedText(id), u"abc"_qs);
 
     // Idle, a change from elsewhere replaces the text and is not written back.
-    m_model->changeFiles([&](ProjectModel::Files &files) { files[id].body = QJsonObject{{"text", "theirs"}}; });
+    m_model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].body = QJsonObject{{"text", "theirs"}}; });
     QCOMPARE(editor.editor()->toPlainText(), u"theirs"_qs);
     QVERIFY(!editor.isPending());
     QCOMPARE(editor.failure(), QString());
@@ -304,7 +304,7 @@ void TestFileScreens::htmlFileFollowsItsText()
     reload();
     HtmlScreen screen(m_fileStyles, u"<p>1</p>"_qs, m_model.get(), id, true);
     QCOMPARE(screen.frame()->loaded(), WebFrame::Source::html(u"<p>1</p>"_qs));
-    m_model->changeFiles([&](ProjectModel::Files &files) { files[id].body = QJsonObject{{"text", "<p>2</p>"}}; });
+    m_model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].body = QJsonObject{{"text", "<p>2</p>"}}; });
     QCOMPARE(screen.frame()->loaded(), WebFrame::Source::html(u"<p>2</p>"_qs));
     screen.sourceButton()->click();
     QVERIFY(screen.showsSource());
