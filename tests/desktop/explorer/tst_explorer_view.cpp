@@ -286,7 +286,7 @@ void TestExplorerView::createDispatch_data()
     QTest::newRow("blank file") << "file" << "  " << "docs" << "untitled.md" << true;
     QTest::newRow("blank story") << "story" << "" << "planning/stories" << "-new-story.story" << true;
     QTest::newRow("blank epic") << "epic" << "" << "planning/epics" << "-new-epic.epic" << true;
-    QTest::newRow("file without extension") << "file" << "spec" << "docs" << "spec.md" << true;
+    QTest::newRow("file without extension") << "file" << "outline" << "docs" << "outline.md" << true;
 }
 
 void TestExplorerView::createDispatch()
