@@ -12,6 +12,7 @@
 #include "views/controls/pane_placeholder.h"
 #include "views/theme/theme.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
@@ -82,8 +83,12 @@ void DeskProject::refreshTopBar()
 
 void DeskProject::build()
 {
-    // Every part is built afresh for a new look; the desk's state lives on in m_state.
-    delete m_content;
+    // Every part is built afresh for a new look but the explorer, which takes the new look
+    // in place and keeps its selection, name field and toast; the desk's state lives on in
+    // m_state.
+    const std::unique_ptr<QWidget> old(m_content);
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool focusInExplorer = m_explorer && m_explorer->isAncestorOf(focus);
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
     auto *column = new QVBoxLayout(m_content);
@@ -100,7 +105,12 @@ void DeskProject::build()
     column->addWidget(m_statusBar);
 
     const StateStyle &state = m_theme.styles().state;
-    m_explorer = new ExplorerPane(*m_state, m_theme.styles(), m_body);
+    if (m_explorer) {
+        m_explorer->setParent(m_body);
+        m_explorer->restyle(m_theme.styles());
+    } else {
+        m_explorer = new ExplorerPane(*m_state, m_theme.styles(), m_body);
+    }
     m_editor = new DeskEditor(*m_state, m_theme, m_styles, m_body);
     m_chat = new PanePlaceholder(state, tr("Chat"), tr("The chat with Vantoly stands here."), m_body);
     // The chat pane's left border.
@@ -119,6 +129,8 @@ void DeskProject::build()
     m_body->installEventFilter(this);
     placePanes();
     m_content->show();
+    if (focusInExplorer && focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void DeskProject::placePanes()

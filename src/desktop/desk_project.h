@@ -16,6 +16,7 @@ class DeskEditor;
 class DeskState;
 class DeskStatusBar;
 class DeskTopBar;
+class ExplorerPane;
 class ImageCache;
 class ProjectModel;
 class Router;
@@ -41,7 +42,7 @@ public:
     DeskEditor *editor() const { return m_editor; }
     DeskStatusBar *statusBar() const { return m_statusBar; }
     //! The explorer and chat panes; hidden when they are not shown.
-    QWidget *explorerPane() const { return m_explorer; }
+    ExplorerPane *explorerPane() const { return m_explorer; }
     QWidget *chatPane() const { return m_chat; }
     //! The open palette, or null.
     Palette *palette() const { return m_palette; }
@@ -70,7 +71,7 @@ private:
     DeskTopBar *m_topBar = nullptr;
     std::optional<Workspace> m_topBarWorkspace; //!< the workspace the top bar shows
     QWidget *m_body = nullptr;
-    QWidget *m_explorer = nullptr;
+    ExplorerPane *m_explorer = nullptr;
     QWidget *m_explorerHandle = nullptr;
     DeskEditor *m_editor = nullptr;
     QWidget *m_chatHandle = nullptr;

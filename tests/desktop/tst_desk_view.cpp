@@ -14,6 +14,10 @@
 #include "desktop/desk_state.h"
 #include "desktop/desk_status_bar.h"
 #include "desktop/desk_top_bar.h"
+#include "desktop/explorer/explorer_pane.h"
+#include "desktop/explorer/explorer_state.h"
+#include "desktop/explorer/explorer_view.h"
+#include "desktop/explorer/name_field.h"
 #include "desktop/palette.h"
 #include "views/controls/pane_placeholder.h"
 #include "desktop/tab_strip.h"
@@ -83,6 +87,7 @@ private Q_SLOTS:
     void init();
     void opensLandsAndApproves();
     void pictures();
+    void newLookKeepsTheExplorer();
     void workspaceCrumbFollowsTheAccount();
     void memberCountFollowsTheAccount();
     void liveOnlyWhileJoined();
@@ -306,6 +311,41 @@ void TestDeskView::pictures()
     QCOMPARE(gone->title(), QStringLiteral("This file is gone"));
     QCoreApplication::processEvents();
     QVERIFY(desk->grab().toImage().save(QDir(folder).filePath(QStringLiteral("desk-gone.png"))));
+    m_theme->setSetting(QStringLiteral("system"));
+}
+
+void TestDeskView::newLookKeepsTheExplorer()
+{
+    m_theme->setSetting(QStringLiteral("light"));
+    const auto desk = openDesk();
+    QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
+    const QPointer<ExplorerPane> explorer = desk->explorerPane();
+    explorer->state().setSelected(QStringLiteral("brief"));
+    explorer->state().startCreate(QStringLiteral("folder"), std::nullopt);
+    QTRY_VERIFY(explorer->nameField() && explorer->nameField()->hasFocus());
+    explorer->nameField()->setText(QStringLiteral("later"));
+
+    const QPointer<DeskTopBar> oldBar = desk->topBar();
+    m_theme->setSetting(QStringLiteral("dark"));
+    QTRY_VERIFY(!oldBar);
+
+    // The same pane in the new look, with its selection and the name being typed.
+    QCOMPARE(desk->explorerPane(), explorer.data());
+    QVERIFY(explorer->isVisible());
+    QCOMPARE(explorer->state().selected(), QStringLiteral("brief"));
+    QVERIFY(explorer->nameField());
+    QCOMPARE(explorer->nameField()->text(), QStringLiteral("later"));
+    QTRY_VERIFY(explorer->nameField()->hasFocus());
+    const QColor side = m_theme->styles().colors[Color::Token::side];
+    QCOMPARE(explorer->grab().toImage().pixelColor(4, 4), side);
+    QCOMPARE(explorer->view()->palette().color(QPalette::Base), side);
+
+    // Nothing was created on the way.
+    QTest::keyClick(explorer->nameField(), Qt::Key_Escape);
+    QTRY_VERIFY(!explorer->state().creating());
+    QCoreApplication::processEvents();
+    for (const FileRow &row : desk->model().files())
+        QVERIFY(row.name != QLatin1String("later"));
     m_theme->setSetting(QStringLiteral("system"));
 }
 

@@ -6,11 +6,13 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
-class QPropertyAnimation;
+class QVariantAnimation;
 class HoverButton;
 struct ExplorerStyle;
 
-//! "Deleted <name>" with its "Undo" button, on a floating panel; fades in and out.
+//! "Deleted <name>" with its "Undo" button, on a floating panel. It comes in from its
+//! bottom edge while fading in, and goes out the same way: its height grows with the
+//! panel, so the list above makes room as it comes.
 class DeleteToast : public QWidget
 {
     Q_OBJECT
@@ -18,21 +20,29 @@ class DeleteToast : public QWidget
 public:
     DeleteToast(const ExplorerStyle &style, QWidget *parent = nullptr);
 
-    //! Fades in showing \a name, or fades out for none.
+    //! Comes in showing \a name, or goes out for none.
     void present(const std::optional<QString> &name);
     QString text() const;
     HoverButton *undoButton() const { return m_undo; }
+    //! How far it has come in: 0 gone, 1 in place.
+    qreal shown() const { return m_shown; }
+    //! Takes the look of the style again, after it changed.
+    void restyle();
 
 Q_SIGNALS:
     void undo();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void place(qreal shown);
+
     const ExplorerStyle &m_style;
+    QWidget *m_panel;
     QLabel *m_text;
     HoverButton *m_undo;
     QGraphicsOpacityEffect *m_fade;
-    QPropertyAnimation *m_animation;
+    QVariantAnimation *m_animation;
+    qreal m_shown = 0;
 };

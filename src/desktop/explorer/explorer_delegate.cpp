@@ -4,13 +4,14 @@
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_state.h"
 #include "desktop/explorer/explorer_style.h"
+#include "views/controls/pulse.h"
 
 #include <QPainter>
 
 using Color::Token;
 
-ExplorerDelegate::ExplorerDelegate(const ExplorerStyle &style, QObject *parent)
-    : QStyledItemDelegate(parent), m_style(style)
+ExplorerDelegate::ExplorerDelegate(const ExplorerStyle &style, const Pulse &pulse, QObject *parent)
+    : QStyledItemDelegate(parent), m_style(style), m_pulse(pulse)
 {
 }
 
@@ -48,6 +49,7 @@ void ExplorerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     case ExplorerLine::Kind::skeleton: {
         const int x = rect.left() + line.depth * s.indent + s.skeletonInset;
+        painter->setOpacity(m_pulse.opacity());
         painter->setPen(Qt::NoPen);
         painter->setBrush(s.skeleton.fill);
         const int mid = rect.center().y();

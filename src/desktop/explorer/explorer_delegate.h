@@ -2,18 +2,19 @@
 
 #include <QStyledItemDelegate>
 
+class Pulse;
 struct ExplorerStyle;
 struct ExplorerLine;
 
 //! Draws every line of the explorer's list: the root line, the placeholders, the nodes
 //! with chevron, icon, name (cut in the middle) and badge or change dot, and the button
-//! that unfolds a level. The name field is a widget of its own over its line.
+//! that unfolds a level. The placeholders take the pulse's opacity. The name field is a widget of its own over its line.
 class ExplorerDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit ExplorerDelegate(const ExplorerStyle &style, QObject *parent = nullptr);
+    ExplorerDelegate(const ExplorerStyle &style, const Pulse &pulse, QObject *parent = nullptr);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -25,4 +26,5 @@ private:
     void paintNode(QPainter &painter, const QRect &rect, const ExplorerLine &line) const;
 
     const ExplorerStyle &m_style;
+    const Pulse &m_pulse;
 };

@@ -3,7 +3,6 @@
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/delete_toast.h"
-#include "desktop/explorer/explorer_delegate.h"
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_state.h"
 #include "desktop/explorer/explorer_view.h"
@@ -35,11 +34,7 @@ ExplorerPane::ExplorerPane(DeskState &desk, const Styles &styles, QWidget *paren
     column->setSpacing(0);
     column->addWidget(buildHeader());
 
-    m_view = new ExplorerView(*m_state, *m_model, this);
-    m_view->setItemDelegate(new ExplorerDelegate(m_style, m_view));
-    QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Base, m_style.colors[Token::side]);
-    m_view->setPalette(palette);
+    m_view = new ExplorerView(*m_state, *m_model, m_style, this);
     column->addWidget(m_view, 1);
 
     m_toast = new DeleteToast(m_style, this);
@@ -81,6 +76,33 @@ ExplorerPane::ExplorerPane(DeskState &desk, const Styles &styles, QWidget *paren
     connect(m_state, &ExplorerState::failureChanged, this, &ExplorerPane::showFailure);
     connect(m_state, &ExplorerState::importingChanged, this, &ExplorerPane::showImport);
     connect(m_state, &ExplorerState::downloadRequested, this, &ExplorerPane::askWhereToSave);
+    applyStyle();
+}
+
+void ExplorerPane::restyle(const Styles &styles)
+{
+    m_style = ExplorerStyle::build(styles);
+    applyStyle();
+}
+
+void ExplorerPane::applyStyle()
+{
+    // The parts read the style through a reference; what they copied is set again here.
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, m_style.colors[Token::side]);
+    m_view->setPalette(palette);
+    m_title->setFont(m_style.title);
+    palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, m_style.colors[Token::muted]);
+    m_title->setPalette(palette);
+    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setIcon(Icon::symbol(m_symbols.at(i), m_style.colors[Token::muted], m_style.buttonSymbol));
+    m_toast->restyle();
+    m_timeline->restyle();
+    if (m_field)
+        m_field->restyle();
+    m_view->viewport()->update();
+    update();
 }
 
 ExplorerPane::~ExplorerPane()
@@ -97,10 +119,6 @@ QWidget *ExplorerPane::buildHeader()
     row->setContentsMargins(m_style.headerLeading, 0, m_style.headerTrailing, 0);
     row->setSpacing(m_style.headerSpacing);
     m_title = new QLabel(tr("EXPLORER"), m_header);
-    m_title->setFont(m_style.title);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, m_style.colors[Token::muted]);
-    m_title->setPalette(palette);
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_title, 1);
@@ -134,13 +152,12 @@ QWidget *ExplorerPane::buildHeader()
 
 HoverButton *ExplorerPane::headerButton(const QString &symbol, const QString &help)
 {
-    auto *button = new HoverButton(m_style.iconButton,
-                                   Icon::symbol(symbol, m_style.colors[Token::muted], m_style.buttonSymbol), QString(),
-                                   m_header);
+    auto *button = new HoverButton(m_style.iconButton, QIcon(), QString(), m_header);
     button->setFixedSize(m_style.buttonSize, m_style.buttonSize);
     button->setToolTip(help);
     button->setAccessibleName(help);
     m_buttons.append(button);
+    m_symbols.append(symbol);
     return button;
 }
 

@@ -21,7 +21,8 @@ class Timeline;
 
 //! The desk's left pane: the header with its actions, the project's tree, the toast of
 //! the last deletion and the timeline of the open file. Its state lives in an
-//! ExplorerState; the expanded folders and shown versions are the desk's.
+//! ExplorerState; the expanded folders and shown versions are the desk's. A new look
+//! restyles it in place, so the selection, a name being typed and the toast stay.
 class ExplorerPane : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
     QMessageBox *failureBox() const { return m_failureBox; }
     QFileDialog *fileDialog() const { return m_fileDialog; }
 
+    //! Takes the look of \a styles, the new appearance's.
+    void restyle(const Styles &styles);
+
     //! Opens the context menu of the line at \a pos of the list's viewport.
     void showMenu(const QPoint &pos);
 
@@ -54,6 +58,7 @@ protected:
 private:
     QWidget *buildHeader();
     HoverButton *headerButton(const QString &symbol, const QString &help);
+    void applyStyle();
     void showField();
     void showFailure();
     void showImport();
@@ -66,6 +71,7 @@ private:
     QLabel *m_title = nullptr;
     QWidget *m_header = nullptr;
     QList<HoverButton *> m_buttons;
+    QStringList m_symbols; //!< of the header's buttons, in their order
     ExplorerView *m_view = nullptr;
     DeleteToast *m_toast = nullptr;
     Timeline *m_timeline = nullptr;

@@ -1,20 +1,25 @@
 #include "desktop/explorer/explorer_view.h"
 
 #include "core/project/project_model.h"
+#include "desktop/explorer/explorer_delegate.h"
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_state.h"
+#include "desktop/explorer/explorer_style.h"
 #include "desktop/explorer/tree_drop.h"
+#include "views/controls/pulse.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 
-ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, QWidget *parent)
-    : QListView(parent), m_state(state), m_model(model)
+ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, const ExplorerStyle &style, QWidget *parent)
+    : QListView(parent), m_state(state), m_model(model), m_style(style), m_pulse(new Pulse(style.skeleton, this))
 {
     setModel(&model);
+    setItemDelegate(new ExplorerDelegate(style, *m_pulse, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -28,6 +33,51 @@ ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, QWidget *
     setContextMenuPolicy(Qt::CustomContextMenu);
     m_click.setSingleShot(true);
     connect(&m_click, &QTimer::timeout, this, [this] { Q_EMIT lineClicked(m_clickKey); });
+
+    connect(m_pulse, &Pulse::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(&model, &QAbstractItemModel::rowsInserted, this, &ExplorerView::followLoading);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, &ExplorerView::followLoading);
+    connect(&model, &QAbstractItemModel::modelReset, this, &ExplorerView::followLoading);
+}
+
+ExplorerView::~ExplorerView()
+{
+    // The name field going with the list may still change the lines; this view no longer listens.
+    disconnect(&m_model, nullptr, this, nullptr);
+}
+
+bool ExplorerView::isPulsing() const
+{
+    return m_pulse->isRunning();
+}
+
+void ExplorerView::followLoading()
+{
+    const bool loading = m_model.rowCount() > 1 && m_model.line(1).kind == ExplorerLine::Kind::skeleton;
+    if (loading && isVisible())
+        m_pulse->start();
+    else
+        m_pulse->stop();
+}
+
+void ExplorerView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    followLoading();
+}
+
+void ExplorerView::hideEvent(QHideEvent *event)
+{
+    QListView::hideEvent(event);
+    m_pulse->stop();
+}
+
+void ExplorerView::updateGeometries()
+{
+    QListView::updateGeometries();
+    // Room to scroll past the last line.
+    const int end = contentsSize().height() + m_style.bottomSpace - viewport()->height();
+    verticalScrollBar()->setRange(0, std::max(0, end));
 }
 
 QString ExplorerView::keyAt(const QPoint &pos) const

@@ -9,17 +9,24 @@
 
 class ExplorerModel;
 class ExplorerState;
+class Pulse;
+struct ExplorerStyle;
 
 //! The explorer's lazy list. A single click acts only once the double-click time has
 //! passed, so a double click (a rename) never also acts as one; dragging a node offers
 //! its payload; drags over the list light up the folder under the pointer and drops
-//! go to that folder.
+//! go to that folder. The placeholders pulse while the project loads, and the list can
+//! scroll past its last line by the style's bottom space.
 class ExplorerView : public QListView
 {
     Q_OBJECT
 
 public:
-    ExplorerView(ExplorerState &state, ExplorerModel &model, QWidget *parent = nullptr);
+    ExplorerView(ExplorerState &state, ExplorerModel &model, const ExplorerStyle &style, QWidget *parent = nullptr);
+    ~ExplorerView() override;
+
+    //! True while placeholder lines show and pulse.
+    bool isPulsing() const;
 
     //! The folder a drop at \a pos goes into: a folder row itself, a file row's folder,
     //! the top level anywhere else.
@@ -31,6 +38,9 @@ Q_SIGNALS:
     void lineDoubleClicked(const QString &key);
 
 protected:
+    void updateGeometries() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -42,9 +52,13 @@ protected:
 
 private:
     QString keyAt(const QPoint &pos) const;
+    //! Runs the pulse while the list shows placeholders, stops it otherwise.
+    void followLoading();
 
     ExplorerState &m_state;
     ExplorerModel &m_model;
+    const ExplorerStyle &m_style;
+    Pulse *m_pulse;
     QTimer m_click;
     QString m_clickKey;
     QString m_pressKey;

@@ -14,12 +14,18 @@
 using Color::Token;
 
 NameField::NameField(const ExplorerStyle &style, const QString &text, const QString &prompt, QWidget *parent)
-    : QLineEdit(text, parent)
+    : QLineEdit(text, parent), m_style(style)
 {
     setPlaceholderText(prompt);
-    setFont(style.name);
     setFixedHeight(style.fieldHeight);
     setFrame(false);
+    restyle();
+}
+
+void NameField::restyle()
+{
+    const ExplorerStyle &style = m_style;
+    setFont(style.name);
     QColor border = style.colors[Token::brandText];
     border.setAlphaF(style.fieldBorderOpacity);
     setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"

@@ -15,6 +15,9 @@ class NameField : public QLineEdit
 public:
     NameField(const ExplorerStyle &style, const QString &text, const QString &prompt, QWidget *parent = nullptr);
 
+    //! Takes the look of the style again, after it changed.
+    void restyle();
+
     //! The field with its icon, laid out as a tree row at \a depth.
     static QWidget *row(const ExplorerStyle &style, int depth, const QString &symbol, NameField *field,
                         QWidget *parent = nullptr);
@@ -32,6 +35,7 @@ private:
     void commit();
     void cancel();
 
+    const ExplorerStyle &m_style;
     bool m_done = false;
     bool m_selected = false;
 };

@@ -97,16 +97,9 @@ Timeline::Timeline(DeskState &desk, const ExplorerStyle &style, QWidget *parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(style.timelineInset, 0, style.timelineInset, 0);
     row->setSpacing(8);
-    auto *title = new QLabel(tr("TIMELINE"), header);
-    title->setFont(style.title);
+    m_title = new QLabel(tr("TIMELINE"), header);
     m_file = new QLabel(header);
-    m_file->setFont(style.timelineFile);
-    for (QLabel *label : {title, m_file}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, style.colors[Token::muted]);
-        label->setPalette(palette);
-    }
-    row->addWidget(title);
+    row->addWidget(m_title);
     row->addWidget(m_file, 1);
     column->addWidget(header);
 
@@ -124,7 +117,21 @@ Timeline::Timeline(DeskState &desk, const ExplorerStyle &style, QWidget *parent)
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { m_model->choose(index.row()); });
 
     connect(m_model, &TimelineModel::refreshed, this, &Timeline::refresh);
+    restyle();
     refresh();
+}
+
+void Timeline::restyle()
+{
+    m_title->setFont(m_style.title);
+    m_file->setFont(m_style.timelineFile);
+    for (QLabel *label : {m_title, m_file}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, m_style.colors[Token::muted]);
+        label->setPalette(palette);
+    }
+    update();
+    m_list->viewport()->update();
 }
 
 void Timeline::refresh()

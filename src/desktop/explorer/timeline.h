@@ -39,6 +39,8 @@ public:
 
     TimelineModel &model() const { return *m_model; }
     QListView *list() const { return m_list; }
+    //! Takes the look of the style again, after it changed.
+    void restyle();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +50,7 @@ private:
 
     const ExplorerStyle &m_style;
     TimelineModel *m_model;
+    QLabel *m_title;
     QLabel *m_file;
     QListView *m_list;
 };

@@ -1,16 +1,15 @@
 #include "views/controls/skeleton.h"
 
 #include "views/controls/control_styles.h"
+#include "views/controls/pulse.h"
 
 #include <QPainter>
-#include <QSequentialAnimationGroup>
-#include <QVariantAnimation>
 
 Skeleton::Skeleton(const SkeletonStyle &style, int width, int height, qreal radius, QWidget *parent)
     : QWidget(parent)
     , m_style(style)
     , m_radius(radius)
-    , m_pulse(new QSequentialAnimationGroup(this))
+    , m_pulse(new Pulse(style, this))
 {
     setFixedHeight(height);
     if (width > 0)
@@ -19,25 +18,17 @@ Skeleton::Skeleton(const SkeletonStyle &style, int width, int height, qreal radi
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(tr("Loading"));
 
-    // Dim, then back: one ease-in-out half each way, forever.
-    for (const auto &[from, to] : {std::pair{1.0, m_style.dimOpacity}, std::pair{m_style.dimOpacity, 1.0}}) {
-        auto *half = new QVariantAnimation(m_pulse);
-        half->setStartValue(from);
-        half->setEndValue(to);
-        half->setDuration(m_style.pulseMs);
-        half->setEasingCurve(QEasingCurve::InOutSine);
-        connect(half, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_opacity = value.toReal();
-            update();
-        });
-        m_pulse->addAnimation(half);
-    }
-    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &Pulse::changed, this, qOverload<>(&QWidget::update));
+}
+
+qreal Skeleton::opacity() const
+{
+    return m_pulse->opacity();
 }
 
 bool Skeleton::isPulsing() const
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_pulse->isRunning();
 }
 
 void Skeleton::showEvent(QShowEvent *)
@@ -54,7 +45,7 @@ void Skeleton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_opacity);
+    painter.setOpacity(m_pulse->opacity());
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_style.fill);
     painter.drawRoundedRect(rect(), m_radius, m_radius);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QSequentialAnimationGroup;
+class Pulse;
 struct SkeletonStyle;
 
 //! A placeholder block pulsing between full and 55 % opacity while shown. With a
@@ -14,7 +14,7 @@ class Skeleton : public QWidget
 public:
     Skeleton(const SkeletonStyle &style, int width, int height, qreal radius, QWidget *parent = nullptr);
 
-    qreal opacity() const { return m_opacity; }
+    qreal opacity() const;
     bool isPulsing() const;
 
 protected:
@@ -25,6 +25,5 @@ protected:
 private:
     const SkeletonStyle &m_style;
     qreal m_radius;
-    qreal m_opacity = 1;
-    QSequentialAnimationGroup *m_pulse;
+    Pulse *m_pulse;
 };

@@ -12,6 +12,7 @@
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/explorer/explorer_state.h"
+#include "desktop/explorer/explorer_style.h"
 #include "desktop/explorer/explorer_view.h"
 #include "desktop/explorer/name_field.h"
 #include "desktop/explorer/timeline.h"
@@ -36,11 +37,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <memory>
@@ -137,6 +140,9 @@ private Q_SLOTS:
     void moveByDropAndTheRefusedMoves();
     void deleteThenUndo();
     void toasts();
+    void toastComesInFromTheBottom();
+    void placeholdersPulseWhileLoading();
+    void listScrollsPastItsLastLine();
     void filesDroppedOnAFileRowGoIntoItsFolder();
     void stakeholderSeesAReadOnlyPane();
     void download();
@@ -422,6 +428,83 @@ void TestExplorerView::toasts()
     QTest::qWait(450); // past the first deletion's time, within the second's
     QVERIFY(o.state().deleted());
     QTRY_VERIFY(!o.state().deleted());
+}
+
+void TestExplorerView::toastComesInFromTheBottom()
+{
+    const ExplorerStyle style = ExplorerStyle::build(m_theme->styles());
+    const int full = style.toastHeight + 2 * style.toastMargin;
+    QWidget pane;
+    auto *column = new QVBoxLayout(&pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    auto *toast = new DeleteToast(style, &pane);
+    column->addWidget(toast);
+    pane.resize(270, 300);
+    pane.show();
+
+    // It starts with no height and grows to its panel's from the bottom edge, fading in.
+    toast->present(QStringLiteral("a.md"));
+    QVERIFY(toast->isVisible());
+    QCOMPARE(toast->height(), 0);
+    QTRY_COMPARE(toast->shown(), 1.0);
+    QTRY_COMPARE(toast->height(), full);
+    QCOMPARE(toast->geometry().bottom(), pane.height() - 1);
+    QCOMPARE(toast->text(), "Deleted a.md");
+
+    // Going out and called back before it is gone: it comes back in from where it was.
+    toast->present(std::nullopt);
+    QTRY_VERIFY(toast->shown() < 1);
+    toast->present(QStringLiteral("b.md"));
+    QTRY_COMPARE(toast->shown(), 1.0);
+    QTest::qWait(style.toastMs);
+    QVERIFY(toast->isVisible());
+    QTRY_COMPARE(toast->height(), full);
+    QCOMPARE(toast->text(), "Deleted b.md");
+
+    toast->present(std::nullopt);
+    QTRY_VERIFY(!toast->isVisible());
+    QCOMPARE(toast->shown(), 0.0);
+}
+
+void TestExplorerView::placeholdersPulseWhileLoading()
+{
+    const Project project = newProject();
+    ProjectModel model(project, m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
+    DeskState desk(model, m_router, m_account.get(), nullptr);
+    ExplorerPane pane(desk, m_theme->styles());
+    pane.resize(270, 600);
+    QVERIFY(!pane.view()->isPulsing());
+    pane.show();
+    const auto placeholders = [&pane] {
+        const QList<ExplorerLine> &rows = pane.listModel().rows();
+        return std::count_if(rows.cbegin(), rows.cend(),
+                             [](const ExplorerLine &line) { return line.kind == ExplorerLine::Kind::skeleton; });
+    };
+    QCOMPARE(placeholders(), 9);
+    QVERIFY(pane.view()->isPulsing());
+    pane.hide();
+    QVERIFY(!pane.view()->isPulsing());
+    pane.show();
+    QVERIFY(pane.view()->isPulsing());
+
+    await(model.load());
+    QCOMPARE(placeholders(), 0);
+    QVERIFY(!pane.view()->isPulsing());
+}
+
+void TestExplorerView::listScrollsPastItsLastLine()
+{
+    const Open o = open(newProject(), m_ann);
+    o.desk->setExpanded({"docs", "research"});
+    o.pane->resize(270, 220);
+    QCoreApplication::processEvents();
+    const ExplorerStyle style = ExplorerStyle::build(m_theme->styles());
+    QVERIFY(o.list().rowCount() * style.rowHeight > o.view()->viewport()->height());
+
+    o.view()->verticalScrollBar()->setValue(o.view()->verticalScrollBar()->maximum());
+    const QRect last = o.view()->visualRect(o.list().index(o.list().rowCount() - 1));
+    QCOMPARE(o.view()->viewport()->height() - (last.bottom() + 1), style.bottomSpace);
 }
 
 void TestExplorerView::filesDroppedOnAFileRowGoIntoItsFolder()
