@@ -14,7 +14,7 @@
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
-#include "../../support/server_fixture.h"
+#include "../../support/story_project.h"
 
 #include <QAbstractItemModelTester>
 #include <QDragEnterEvent>
@@ -26,12 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using Hosted::Query;
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 enum Column { ready, inProgress, blocked, inReview, done };
 
@@ -88,79 +85,41 @@ private Q_SLOTS:
     void developerMovesOnlyOwnStories();
 
 private:
-    QJsonObject serverStory(const QString &id);
-    std::unique_ptr<ProjectModel> modelFor(const QString &meId, const QString &name);
-
     QTemporaryDir m_folder;
     DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    std::unique_ptr<TestSupport::StoryProject> m_acme;
     std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
     std::unique_ptr<ProjectModel> m_model;
-    QString m_ada;
-    QString m_omar;
-    QString m_projectId;
 };
 
 void TestBoardView::initTestCase()
 {
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
-    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
-    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
-    const auto file = [this](const QString &id, const QJsonObject &story) {
-        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
-                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
-                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
-    };
-    m_server->insertRows(QStringLiteral("files"), {
-        file(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}}),
-        file(QStringLiteral("e-2"), {{"key", "ac-1"}, {"status", "ready"}, {"type", "epic"}}),
-        file(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "ready"}, {"owner", ""}, {"points", 3}, {"epic", "ac-1"}}),
-        file(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "in_progress"}, {"owner", m_omar}, {"points", 5}}),
-        file(QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "Blocked"}, {"points", 8}}),
+    m_acme = std::make_unique<TestSupport::StoryProject>();
+    QVERIFY(m_acme->isReady());
+    const TestSupport::StoryProject &acme = *m_acme;
+    acme.server().insertRows(QStringLiteral("files"), {
+        acme.storyFile(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}}),
+        acme.storyFile(QStringLiteral("e-2"), {{"key", "ac-1"}, {"status", "ready"}, {"type", "epic"}}),
+        acme.storyFile(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "ready"}, {"owner", ""}, {"points", 3}, {"epic", "ac-1"}}),
+        acme.storyFile(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "in_progress"}, {"owner", acme.omar()}, {"points", 5}}),
+        acme.storyFile(QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "Blocked"}, {"points", 8}}),
     });
-    m_server->insertRows(QStringLiteral("file_versions"), {
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "e-1"}, {"v", 1}, {"status", "approved"}, {"content", "# Checkout\n"}},
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "e-2"}, {"v", 1}, {"status", "approved"}, {"content", "# Shadow\n"}},
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "s-2"}, {"v", 1}, {"status", "draft"},
-                    {"content", "# Saved cards\n\n**Status:** Ready · **Owner:** Unassigned · **Points:** 3\n"}},
+    acme.server().insertRows(QStringLiteral("file_versions"), {
+        acme.firstVersion(QStringLiteral("e-1"), QStringLiteral("approved"), QStringLiteral("# Checkout\n")),
+        acme.firstVersion(QStringLiteral("e-2"), QStringLiteral("approved"), QStringLiteral("# Shadow\n")),
+        acme.firstVersion(QStringLiteral("s-2"), QStringLiteral("draft"),
+                          QStringLiteral("# Saved cards\n\n**Status:** Ready · **Owner:** Unassigned · **Points:** 3\n")),
     });
 
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
-    await(m_account->load());
-    QVERIFY(m_account->people().contains(m_omar));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
     m_theme = std::make_unique<Theme>(&m_desktop);
-    m_model = modelFor(m_ada, QStringLiteral("ada"));
-}
-
-std::unique_ptr<ProjectModel> TestBoardView::modelFor(const QString &meId, const QString &name)
-{
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("AC");
-    project.members = {Member{m_ada, {Role::po}, true}, Member{m_omar, {Role::developer}}};
-    auto model = std::make_unique<ProjectModel>(project, meId, name, name);
-    await(model->load());
-    return model;
+    m_model = acme.load(acme.ada(), QStringLiteral("ada"));
 }
 
 void TestBoardView::cleanupTestCase()
 {
     m_model.reset();
-    m_account.reset();
-}
-
-QJsonObject TestBoardView::serverStory(const QString &id)
-{
-    const QJsonArray rows = await(Backend::db().execute(
-        Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("id"), id)));
-    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+    m_acme.reset();
 }
 
 void TestBoardView::columnModelTellsNarrowChanges()
@@ -194,7 +153,7 @@ void TestBoardView::columnModelTellsNarrowChanges()
 
 void TestBoardView::cardsByStatus()
 {
-    BoardView board(*m_model, *m_account, *m_theme);
+    BoardView board(*m_model, m_acme->account(), *m_theme);
     for (BoardColumn *column : board.columns())
         QAbstractItemModelTester tester(column->model());
     QCOMPARE(board.title(), "All work");
@@ -223,22 +182,22 @@ void TestBoardView::cardsByStatus()
 
 void TestBoardView::productOwnerMovesAnyStory()
 {
-    BoardView board(*m_model, *m_account, *m_theme);
+    BoardView board(*m_model, m_acme->account(), *m_theme);
     QVERIFY(dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:s-3")));
     QVERIFY(!board.columns()[done]->isDragOver());
     QTRY_COMPARE(keysOf(board.columns()[done]), QStringList{"AC-3"});
     QCOMPARE(keysOf(board.columns()[inProgress]), QStringList{});
-    QTRY_COMPARE(serverStory(QStringLiteral("s-3"))["status"].toString(), "done");
-    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("moved AC-3 to Done")));
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-3"))["status"].toString(), "done");
+    QVERIFY(TestSupport::serverActivity(m_acme->projectId(), 1).contains(QStringLiteral("moved AC-3 to Done")));
     QCOMPARE(board.failure(), QString());
     // Back again, for the cases after.
     QVERIFY(dragAndDrop(board.columns()[inProgress], QStringLiteral("vantoly-story:s-3")));
-    QTRY_COMPARE(serverStory(QStringLiteral("s-3"))["status"].toString(), "in_progress");
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-3"))["status"].toString(), "in_progress");
 }
 
 void TestBoardView::dropsThatAreRefused()
 {
-    BoardView board(*m_model, *m_account, *m_theme);
+    BoardView board(*m_model, m_acme->account(), *m_theme);
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("s-2")));
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:gone")));
     // The highlight follows the drag in and out.
@@ -248,28 +207,28 @@ void TestBoardView::dropsThatAreRefused()
 
 void TestBoardView::failedMoveGoesBack()
 {
-    BoardView board(*m_model, *m_account, *m_theme);
-    m_server->stop();
+    BoardView board(*m_model, m_acme->account(), *m_theme);
+    m_acme->server().stop();
     QVERIFY(dragAndDrop(board.columns()[inReview], QStringLiteral("vantoly-story:s-2")));
     QTRY_VERIFY(!board.failure().isEmpty());
     QVERIFY2(board.failure().startsWith(QLatin1String("Couldn't move AC-2: ")), qPrintable(board.failure()));
     QTRY_COMPARE(keysOf(board.columns()[ready]), QStringList{"AC-2"});
     QCOMPARE(keysOf(board.columns()[inReview]), QStringList{});
     QCOMPARE(m_model->files().value(QStringLiteral("s-2")).story->status, "ready");
-    m_server->restart();
+    m_acme->server().restart();
 }
 
 void TestBoardView::developerMovesOnlyOwnStories()
 {
-    await(Backend::db().auth().signIn(QStringLiteral("omar@example.com"), password));
+    await(Backend::db().auth().signIn(QStringLiteral("omar@example.com"), TestSupport::StoryProject::password));
     Account omar(Backend::db());
     omar.watch();
     QTRY_VERIFY(omar.me().has_value());
-    std::unique_ptr<ProjectModel> model = modelFor(m_omar, QStringLiteral("omar"));
+    std::unique_ptr<ProjectModel> model = m_acme->load(m_acme->omar(), QStringLiteral("omar"));
     BoardView board(*model, omar, *m_theme);
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:s-2")));
     QVERIFY(dragAndDrop(board.columns()[inReview], QStringLiteral("vantoly-story:s-3")));
-    QTRY_COMPARE(serverStory(QStringLiteral("s-3"))["status"].toString(), "in_review");
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-3"))["status"].toString(), "in_review");
     QCOMPARE(board.failure(), QString());
 }
 

@@ -18,7 +18,7 @@
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
 #include "../../support/menu_items.h"
-#include "../../support/server_fixture.h"
+#include "../../support/story_project.h"
 
 #include <QJsonArray>
 #include <QMenu>
@@ -27,13 +27,6 @@
 using Hosted::Query;
 using TestSupport::await;
 using TestSupport::menuItem;
-
-namespace {
-
-const QString password = QStringLiteral("a long enough password");
-
-
-} // namespace
 
 class TestStoryCardEdits : public QObject
 {
@@ -46,54 +39,29 @@ private Q_SLOTS:
     void epicReleaseReachesTheServer();
 
 private:
-    QJsonObject serverStory(const QString &id);
     QStringList serverActivity(qsizetype atLeast);
 
     const Styles m_styles = Styles::build(Appearance::light);
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<TestSupport::StoryProject> m_acme;
     std::unique_ptr<ProjectModel> m_model;
-    QString m_ada;
-    QString m_omar;
-    QString m_projectId;
 };
 
 void TestStoryCardEdits::initTestCase()
 {
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
-    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
-    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
-    const auto file = [this](const QString &id, const QJsonObject &story) {
-        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
-                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
-                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
-    };
-    m_server->insertRows(QStringLiteral("files"), {
-        file(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}, {"release", "Beta"}}),
-        file(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "ready"}, {"owner", ""}, {"points", 3}, {"sprint", 0}}),
+    m_acme = std::make_unique<TestSupport::StoryProject>();
+    QVERIFY(m_acme->isReady());
+    const TestSupport::StoryProject &acme = *m_acme;
+    acme.server().insertRows(QStringLiteral("files"), {
+        acme.storyFile(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}, {"release", "Beta"}}),
+        acme.storyFile(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "ready"}, {"owner", ""}, {"points", 3}, {"sprint", 0}}),
     });
-    m_server->insertRows(QStringLiteral("file_versions"), {
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "e-1"}, {"v", 1}, {"status", "approved"},
-                    {"content", "# Checkout\n"}},
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "s-2"}, {"v", 1}, {"status", "draft"},
-                    {"content", "# Saved cards\n\n**Status:** Ready · unassigned · 3 pts\n\nAs a buyer …\n"}},
+    acme.server().insertRows(QStringLiteral("file_versions"), {
+        acme.firstVersion(QStringLiteral("e-1"), QStringLiteral("approved"), QStringLiteral("# Checkout\n")),
+        acme.firstVersion(QStringLiteral("s-2"), QStringLiteral("draft"),
+                          QStringLiteral("# Saved cards\n\n**Status:** Ready · unassigned · 3 pts\n\nAs a buyer …\n")),
     });
 
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
-    await(m_account->load());
-    QVERIFY(m_account->people().contains(m_omar));
-
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("AC");
-    project.members = {Member{m_ada, {Role::po}, true}, Member{m_omar, {Role::developer}}};
-    m_model = std::make_unique<ProjectModel>(project, m_ada, QStringLiteral("ada"), QStringLiteral("ada"));
-    await(m_model->load());
+    m_model = acme.load(acme.ada(), QStringLiteral("ada"));
     QVERIFY(!m_model->error());
     await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("Gamma"), std::nullopt, std::nullopt, QStringLiteral("planned"), std::nullopt));
 }
@@ -101,26 +69,19 @@ void TestStoryCardEdits::initTestCase()
 void TestStoryCardEdits::cleanupTestCase()
 {
     m_model.reset();
-    m_account.reset();
-}
-
-QJsonObject TestStoryCardEdits::serverStory(const QString &id)
-{
-    const QJsonArray rows = await(Backend::db().execute(
-        Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("id"), id)));
-    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+    m_acme.reset();
 }
 
 QStringList TestStoryCardEdits::serverActivity(qsizetype atLeast)
 {
     // The lines of the stories, without the release set up first.
-    return TestSupport::serverActivity(m_projectId, atLeast + 1).filter(QStringLiteral("AC-"));
+    return TestSupport::serverActivity(m_acme->projectId(), atLeast + 1).filter(QStringLiteral("AC-"));
 }
 
 void TestStoryCardEdits::editsReachTheServer()
 {
-    StoryCardView card(m_styles, *m_model, modelStoryWriter(*m_model, *m_account));
-    card.setPeople(m_account->people());
+    StoryCardView card(m_styles, *m_model, modelStoryWriter(*m_model, m_acme->account()));
+    card.setPeople(m_acme->account().people());
     const QString id = QStringLiteral("s-2");
     const auto showCurrent = [&] { card.setStory(id, *m_model->files().value(id).story); };
     connect(m_model.get(), &ProjectModel::filesChanged, &card, showCurrent);
@@ -154,9 +115,9 @@ void TestStoryCardEdits::editsReachTheServer()
         QStringLiteral("set the epic of AC-2 to AC-1"),
         QStringLiteral("set the release of AC-2 to Gamma"),
     }));
-    const QJsonObject story = serverStory(id);
+    const QJsonObject story = m_acme->serverStory(id);
     QCOMPARE(story["status"].toString(), QStringLiteral("in_progress"));
-    QCOMPARE(story["owner"].toString(), m_omar);
+    QCOMPARE(story["owner"].toString(), m_acme->omar());
     QCOMPARE(story["points"].toInteger(), 100);
     QCOMPARE(story["sprint"].toInteger(), 2);
     QCOMPARE(story["epic"].toString(), QStringLiteral("AC-1"));
@@ -175,10 +136,10 @@ void TestStoryCardEdits::editsReachTheServer()
 
 void TestStoryCardEdits::epicReleaseReachesTheServer()
 {
-    EpicCardView card(m_styles, *m_model, modelStoryWriter(*m_model, *m_account));
+    EpicCardView card(m_styles, *m_model, modelStoryWriter(*m_model, m_acme->account()));
     card.setEpic(QStringLiteral("e-1"), *m_model->files().value(QStringLiteral("e-1")).story);
     menuItem(card.releaseMenu()->menu(), QStringLiteral("No release"))->trigger();
-    QTRY_COMPARE(serverStory(QStringLiteral("e-1")).contains(QLatin1String("release")), false);
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("e-1")).contains(QLatin1String("release")), false);
     QVERIFY(serverActivity(7).contains(QStringLiteral("set the release of AC-1 to none")));
     QCOMPARE(card.failure(), QString());
 }
