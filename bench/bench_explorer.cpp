@@ -1,12 +1,14 @@
 // The explorer pane offscreen at 270×860 on a generated project of 10,000 files: 500
 // folders, all expanded, one of them holding 2,000 files, and 3,000 documents whose
 // latest version is a draft. Times the first paint of a new pane, and the refresh of the
-// list after one realtime version change until it has painted again; medians of runs.
+// list after one realtime version change of a document in view until it has painted
+// again; medians of runs.
 
 #include "core/account/router.h"
 #include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
+#include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/explorer/explorer_view.h"
 #include "views/theme/desktop_appearance.h"
@@ -143,8 +145,18 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         firstPaint.append(timer.nsecsElapsed() / 1e6);
 
-        // One realtime change: a document's draft in the big folder is approved.
-        const QString id = QStringLiteral("f-%1").arg(2 * run + 1);
+        // One realtime change: the draft of a document in view is approved.
+        QString id;
+        for (int row = 0; row < pane.listModel().rowCount() && id.isEmpty(); ++row) {
+            const ExplorerLine &line = pane.listModel().line(row);
+            if (line.kind == ExplorerLine::Kind::node && line.mark && pane.view()->viewport()->rect().intersects(
+                    pane.view()->visualRect(pane.listModel().index(row))))
+                id = line.node.id;
+        }
+        if (id.isEmpty()) {
+            out << "no document with a draft in view\n";
+            return 1;
+        }
         watch.painted = false;
         timer.restart();
         model.changeVersions({id}, [&id](ProjectModel::Versions &versions) {
@@ -153,6 +165,10 @@ int main(int argc, char **argv)
         while (!watch.painted)
             QCoreApplication::processEvents();
         refresh.append(timer.nsecsElapsed() / 1e6);
+        // A draft again for the next run, untimed.
+        model.changeVersions({id}, [&id](ProjectModel::Versions &versions) {
+            versions[id].last().status = QStringLiteral("draft");
+        });
         out << "run " << run + 1 << ": first paint " << QString::number(firstPaint.last(), 'f', 1)
             << " ms, refresh " << QString::number(refresh.last(), 'f', 1) << " ms\n";
         out.flush();
