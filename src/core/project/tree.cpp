@@ -5,20 +5,28 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace Tree {
 
 namespace {
 
+//! Whether \a left comes before \a right in a level, given how their names compare:
+//! folders first, then by name; equal names fall back to the id, so the order does not
+//! depend on the hash.
+bool before(const FileRow &left, const FileRow &right, int names)
+{
+    if (left.isFolder() != right.isFolder())
+        return left.isFolder();
+    return names != 0 ? names < 0 : left.id < right.id;
+}
+
 template<typename Compare>
 void sortLevel(QList<FileRow> &rows, Compare compare)
 {
     std::sort(rows.begin(), rows.end(), [&compare](const FileRow &left, const FileRow &right) {
-        if (left.isFolder() != right.isFolder())
-            return left.isFolder();
-        const int order = compare(left.name, right.name);
-        // Equal names fall back to the id, so the order does not depend on the hash.
-        return order != 0 ? order < 0 : left.id < right.id;
+        return before(left, right, compare(left.name, right.name));
     });
 }
 
@@ -40,9 +48,24 @@ QHash<QString, QList<FileRow>> levels(const QHash<QString, FileRow> &files)
     QHash<QString, QList<FileRow>> result;
     for (const FileRow &row : files)
         result[row.parentId.value_or(QString())].append(row);
+    // Each name's sort key is made once, not once per comparison.
     const QCollator collator = localizedStandardCollator();
-    for (QList<FileRow> &level : result)
-        sortLevel(level, [&collator](const QString &left, const QString &right) { return collator.compare(left, right); });
+    for (QList<FileRow> &level : result) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(level.size());
+        for (const FileRow &row : std::as_const(level))
+            keys.push_back(collator.sortKey(row.name));
+        std::vector<qsizetype> order(level.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&level, &keys](qsizetype left, qsizetype right) {
+            return before(level.at(left), level.at(right), keys[left].compare(keys[right]));
+        });
+        QList<FileRow> sorted;
+        sorted.reserve(level.size());
+        for (const qsizetype index : order)
+            sorted.append(std::move(level[index]));
+        level = std::move(sorted);
+    }
     return result;
 }
 

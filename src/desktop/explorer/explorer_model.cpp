@@ -11,12 +11,12 @@ ExplorerModel::ExplorerModel(ExplorerState &state, QObject *parent)
     ProjectModel &model = state.model();
     const auto refresh = [this] { this->refresh(); };
     connect(&model, &ProjectModel::filesChanged, this, refresh);
-    connect(&model, &ProjectModel::versionsChanged, this, refresh);
     connect(&model, &ProjectModel::factsChanged, this, refresh);
     connect(&model, &ProjectModel::loadedChanged, this, refresh);
     connect(&state.desk(), &DeskState::expandedChanged, this, refresh);
     connect(&state.desk(), &DeskState::activeChanged, this, refresh);
     connect(&state, &ExplorerState::changed, this, refresh);
+    connect(&state, &ExplorerState::marksChanged, this, &ExplorerModel::refreshMarks);
 }
 
 QVariant ExplorerModel::data(const QModelIndex &index, int role) const
@@ -41,4 +41,20 @@ QVariant ExplorerModel::data(const QModelIndex &index, int role) const
 void ExplorerModel::refresh()
 {
     replaceRows(m_state.lines());
+}
+
+void ExplorerModel::refreshMarks(const QStringList &ids)
+{
+    QSet<QString> keys;
+    for (const QString &id : ids)
+        keys.insert(QStringLiteral("n:") + id);
+    QHash<int, ExplorerLine> changed;
+    for (int row = 0; row < rowCount() && changed.size() < keys.size(); ++row) {
+        if (!keys.contains(line(row).key))
+            continue;
+        ExplorerLine marked = line(row);
+        m_state.markLine(marked);
+        changed.insert(row, marked);
+    }
+    changeRows(changed);
 }

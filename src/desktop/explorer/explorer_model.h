@@ -6,9 +6,10 @@
 class ExplorerState;
 
 //! The explorer's lines as a flat list, one row per line. It lines up again with the
-//! state on every change of the project's files, versions, facts or load, of the desk's
+//! state on every change of the project's files, facts or load, of the desk's
 //! expanded folders or active tab, and of the pane's own state, and tells the view only
-//! the rows that went, came or changed.
+//! the rows that went, came or changed. A change of versions that changes only marks
+//! changes only the lines of those nodes.
 class ExplorerModel : public KeyedListModel<ExplorerLine>
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
 
     //! Takes the state's lines now.
     void refresh();
+    //! Marks again the lines of the nodes \a ids, where they are listed.
+    void refreshMarks(const QStringList &ids);
 
 private:
     ExplorerState &m_state;

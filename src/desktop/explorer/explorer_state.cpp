@@ -41,8 +41,100 @@ FolderId ExplorerLine::dropFolder() const
 ExplorerState::ExplorerState(DeskState &desk, QObject *parent)
     : QObject(parent), m_desk(desk), m_model(desk.model())
 {
-    // Connected before any list over this state, so the levels are gone before it reads them.
-    connect(&m_model, &ProjectModel::filesChanged, this, [this] { m_levels.reset(); });
+    // Connected before any list over this state, so the levels and marks are gone before
+    // it reads them.
+    connect(&m_model, &ProjectModel::filesChanged, this, [this] {
+        m_levels.reset();
+        m_marks.reset();
+    });
+    connect(&m_model, &ProjectModel::factsChanged, this, [this] { m_marks.reset(); });
+    connect(&m_model, &ProjectModel::loadedChanged, this, [this] { m_marks.reset(); });
+    connect(&m_model, &ProjectModel::versionsChanged, this, [this](const RowChanges &changes) {
+        const std::optional<QStringList> marked = followVersions(changes);
+        if (!marked)
+            Q_EMIT changed();
+        else if (!marked->isEmpty())
+            Q_EMIT marksChanged(*marked);
+    });
+}
+
+const ExplorerState::Marks &ExplorerState::marks() const
+{
+    if (m_marks)
+        return *m_marks;
+    m_marks.emplace();
+    const ProjectModel::Files &files = m_model.files();
+    const std::optional<qint64> sprint = TreeMark::runningSprint(m_model);
+    const ProjectModel::Versions &versions = m_model.versions();
+    for (auto file = versions.cbegin(); file != versions.cend(); ++file) {
+        const auto row = files.constFind(file.key());
+        if (row == files.cend() || row->isFolder())
+            continue;
+        if (const std::optional<TreeMark> mark = TreeMark::of(*row, *file, sprint)) {
+            m_marks->files.insert(row->id, *mark);
+            countMark(*m_marks, *row, 1, nullptr);
+        }
+    }
+    return *m_marks;
+}
+
+void ExplorerState::countMark(Marks &marks, const FileRow &file, int step, QStringList *dots) const
+{
+    const ProjectModel::Files &files = m_model.files();
+    std::optional<QString> parent = file.parentId;
+    // A parent chain that loops ends after as many steps as there are files.
+    for (qsizetype steps = 0; parent && *parent != file.id && steps < files.size(); ++steps) {
+        int &count = marks.below[*parent];
+        count += step;
+        if (dots && (count == 0 || (step > 0 && count == step)))
+            dots->append(*parent);
+        const auto up = files.constFind(*parent);
+        parent = up == files.cend() ? std::nullopt : up->parentId;
+    }
+}
+
+std::optional<QStringList> ExplorerState::followVersions(const RowChanges &changes)
+{
+    if (changes.reset || !canEdit()) {
+        m_marks.reset();
+        return std::nullopt;
+    }
+    if (!m_marks)
+        return std::nullopt;
+    const ProjectModel::Files &files = m_model.files();
+    const std::optional<qint64> sprint = TreeMark::runningSprint(m_model);
+    QStringList touched;
+    for (const QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed}) {
+        for (const QString &id : *ids) {
+            const auto row = files.constFind(id);
+            const std::optional<TreeMark> before = m_marks->files.contains(id)
+                                                       ? std::optional<TreeMark>(m_marks->files.value(id))
+                                                       : std::nullopt;
+            const std::optional<TreeMark> after = row == files.cend() || row->isFolder()
+                                                      ? std::nullopt
+                                                      : TreeMark::of(*row, m_model.versions().value(id), sprint);
+            if (before == after)
+                continue;
+            touched.append(id);
+            if (after)
+                m_marks->files.insert(id, *after);
+            else
+                m_marks->files.remove(id);
+            if (row != files.cend() && bool(before) != bool(after))
+                countMark(*m_marks, *row, after ? 1 : -1, &touched);
+        }
+    }
+    return touched;
+}
+
+void ExplorerState::markLine(ExplorerLine &line) const
+{
+    if (line.kind != ExplorerLine::Kind::node || !canEdit())
+        return;
+    const Marks &marks = this->marks();
+    const auto mark = marks.files.constFind(line.node.id);
+    line.mark = mark == marks.files.cend() ? std::nullopt : std::optional<TreeMark>(*mark);
+    line.changed = line.node.isFolder() && marks.below.value(line.node.id) > 0;
 }
 
 bool ExplorerState::canEdit() const
@@ -113,29 +205,6 @@ QList<ExplorerLine> ExplorerState::lines() const
     const QSet<QString> &expanded = m_desk.expanded();
     const std::optional<QString> active = activeFile();
 
-    // The marks, and the folders holding a marked file at any depth, once for the whole tree.
-    QHash<QString, TreeMark> marks;
-    QSet<QString> changed;
-    if (canEdit()) {
-        const std::optional<qint64> sprint = TreeMark::runningSprint(m_model);
-        const ProjectModel::Versions &versions = m_model.versions();
-        for (auto file = versions.cbegin(); file != versions.cend(); ++file) {
-            const auto row = files.constFind(file.key());
-            if (row == files.cend() || row->isFolder())
-                continue;
-            const std::optional<TreeMark> mark = TreeMark::of(*row, *file, sprint);
-            if (!mark)
-                continue;
-            marks.insert(row->id, *mark);
-            std::optional<QString> parent = row->parentId;
-            while (parent && !changed.contains(*parent) && *parent != row->id) {
-                changed.insert(*parent);
-                const auto up = files.constFind(*parent);
-                parent = up == files.cend() ? std::nullopt : up->parentId;
-            }
-        }
-    }
-
     const auto field = [&](const FolderId &parent, int depth) {
         if (!m_creating || m_creating->parent != parent)
             return;
@@ -175,10 +244,7 @@ QList<ExplorerLine> ExplorerState::lines() const
                 line.key = QStringLiteral("n:") + row.id;
                 line.text = row.name;
                 line.symbol = row.isFolder() ? folderType : FileIcon::symbol(&row);
-                const auto mark = marks.constFind(row.id);
-                if (mark != marks.cend())
-                    line.mark = *mark;
-                line.changed = row.isFolder() && changed.contains(row.id);
+                markLine(line);
                 line.open = row.isFolder() && expanded.contains(row.id);
                 line.active = active == row.id;
                 line.selected = m_selected == row.id;

@@ -80,6 +80,8 @@ public:
     FolderId here() const;
     //! Every line of the list, top to bottom.
     QList<ExplorerLine> lines() const;
+    //! Sets the mark of a node's line and its folder's dot, as lines() does.
+    void markLine(ExplorerLine &line) const;
 
     std::optional<QString> selected() const { return m_selected; }
     void setSelected(const std::optional<QString> &id);
@@ -149,8 +151,12 @@ public:
     void setToastTime(std::chrono::milliseconds time) { m_toastTime = time; }
 
 Q_SIGNALS:
-    //! Something the lines show changed: selection, naming, target, unfolded levels.
+    //! Something the lines show changed: selection, naming, target, unfolded levels, or
+    //! versions that may change which files show.
     void changed();
+    //! Versions changed that change only the marks of these nodes' lines and the dots of
+    //! their folders' (each id listed).
+    void marksChanged(const QStringList &ids);
     void deletedChanged();
     void importingChanged();
     void failureChanged();
@@ -158,6 +164,22 @@ Q_SIGNALS:
     void downloadRequested(const QString &fileId);
 
 private:
+    //! The marks of the tree's files and, per folder, how many marked files it holds at
+    //! any depth.
+    struct Marks
+    {
+        QHash<QString, TreeMark> files;
+        QHash<QString, int> below;
+    };
+    //! Made when first read after the files, facts or load changed; kept up to date for
+    //! changes of versions.
+    const Marks &marks() const;
+    //! Counts \a file's mark in its folders, or takes it out (\a step -1); appends to
+    //! \a dots the folders whose dot comes or goes.
+    void countMark(Marks &marks, const FileRow &file, int step, QStringList *dots) const;
+    //! Follows a change of versions: the nodes whose lines change, or none when which
+    //! files show may change too (for a member who may not edit) and every line is made again.
+    std::optional<QStringList> followVersions(const RowChanges &changes);
     QCoro::Task<> doCreate(Creation creation, QString name);
     QCoro::Task<> doRemove(QString id);
     //! Awaits \a edit, a model call already started; its failure goes to failure()
@@ -181,4 +203,5 @@ private:
     std::chrono::milliseconds m_toastTime{8000};
     //! The sorted levels of the tree, made again after the files change.
     mutable std::optional<QHash<QString, QList<FileRow>>> m_levels;
+    mutable std::optional<Marks> m_marks;
 };

@@ -34,6 +34,15 @@ public:
 protected:
     void replaceRows(const QList<Row> &next)
     {
+        if (m_rows.isEmpty()) {
+            // Nothing to line up with: the rows come in as one run.
+            if (!next.isEmpty()) {
+                beginInsertRows({}, 0, int(next.size()) - 1);
+                m_rows = next;
+                endInsertRows();
+            }
+            return;
+        }
         QHash<QString, int> nextRows;
         nextRows.reserve(next.size());
         for (int row = 0; row < next.size(); ++row)
@@ -87,6 +96,28 @@ protected:
             std::copy(next.cbegin() + row, next.cbegin() + last + 1, m_rows.begin() + row);
             Q_EMIT dataChanged(index(row), index(last));
             row = last + 1;
+        }
+    }
+
+    //! Puts new values in rows by their position, keys unchanged, and tells the views of
+    //! the rows that look different, in runs.
+    void changeRows(const QHash<int, Row> &changes)
+    {
+        QList<int> rows;
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+            Row &row = m_rows[change.key()];
+            if (row == change.value())
+                continue;
+            row = change.value();
+            rows.append(change.key());
+        }
+        std::sort(rows.begin(), rows.end());
+        for (qsizetype first = 0; first < rows.size();) {
+            qsizetype last = first;
+            while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+                ++last;
+            Q_EMIT dataChanged(index(rows.at(first)), index(rows.at(last)));
+            first = last + 1;
         }
     }
 

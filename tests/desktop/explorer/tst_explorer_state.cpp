@@ -133,6 +133,8 @@ private Q_SLOTS:
     void menus_data();
     void menus();
     void listChangesNarrowly();
+    void versionsChangeOnlyTheirMarks_data();
+    void versionsChangeOnlyTheirMarks();
     void timelineRows_data();
     void timelineRows();
     void timelineHeight_data();
@@ -479,6 +481,54 @@ void TestExplorerState::listChangesNarrowly()
     QCOMPARE(counts(), (QList<qsizetype>{0, 0, 1, 0}));
     QCOMPARE(keys(), (QStringList{"root", "n:docs", "n:c"}));
     QCOMPARE(reset.size(), 0);
+}
+
+void TestExplorerState::versionsChangeOnlyTheirMarks_data()
+{
+    QTest::addColumn<QList<Role>>("roles");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QList<qsizetype>>("signals"); // rows inserted, removed, changed
+
+    const QList<Role> editor{Role::developer};
+    QTest::newRow("draft in a closed folder dots it") << editor << "deep" << QStringList{"approved", "draft"}
+                                                      << QList<qsizetype>{0, 0, 1};
+    QTest::newRow("last draft approved clears the dot") << editor << "other" << QStringList{"approved", "approved"}
+                                                        << QList<qsizetype>{0, 0, 2};
+    QTest::newRow("one mark for another") << editor << "other" << QStringList{"draft"} << QList<qsizetype>{0, 0, 1};
+    QTest::newRow("versions gone") << editor << "other" << QStringList{} << QList<qsizetype>{0, 0, 2};
+    QTest::newRow("no mark before or after") << editor << "deep" << QStringList{"approved", "approved"}
+                                             << QList<qsizetype>{0, 0, 0};
+    QTest::newRow("reader: a file only drafted goes") << QList<Role>{Role::stakeholder} << "other"
+                                                      << QStringList{"draft"} << QList<qsizetype>{0, 1, 0};
+}
+
+void TestExplorerState::versionsChangeOnlyTheirMarks()
+{
+    QFETCH(QList<Role>, roles);
+    QFETCH(QString, file);
+    QFETCH(QStringList, statuses);
+    QFETCH(QList<qsizetype>, signals);
+
+    Desk desk(roles, {folder("a", "a"), folder("b", "b", "a"), row("deep", "deep.md", "b"), row("other", "other.md", "a")},
+              {{"deep", versionsOf("deep", {"approved"})}, {"other", versionsOf("other", {"approved", "draft"})}});
+    desk.desk->setExpanded({"a"});
+    ExplorerModel list(*desk.state);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    desk.model->changeVersions({file}, [&](ProjectModel::Versions &versions) {
+        if (statuses.isEmpty())
+            versions.remove(file);
+        else
+            versions[file] = versionsOf(file, statuses);
+    });
+    QCOMPARE((QList<qsizetype>{inserted.size(), removed.size(), changed.size()}), signals);
+    // The lines are those a new pane over the same desk makes.
+    const ExplorerState fresh(*desk.desk);
+    QCOMPARE(list.rows(), fresh.lines());
 }
 
 void TestExplorerState::timelineRows_data()
