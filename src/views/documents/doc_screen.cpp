@@ -131,13 +131,17 @@ void DocScreen::refresh()
 
 void DocScreen::build()
 {
-    if (m_page)
-        m_page->deleteLater();
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_document = nullptr;
     m_diff = nullptr;
     m_draft = nullptr;
     m_page = new QWidget;
     m_page->setAutoFillBackground(false);
+    // In the scroll area first, so that the long views build only the blocks in view.
+    m_scroll->setWidget(m_page);
     m_column = new QVBoxLayout(m_page);
     m_column->setSpacing(m_docStyles.spacing);
 
@@ -211,7 +215,6 @@ void DocScreen::build()
     }
     }
     m_column->addStretch(1);
-    m_scroll->setWidget(m_page);
     resizeEvent(nullptr);
 }
 

@@ -283,7 +283,7 @@ void TestDocuments::screenChoosesDiffDocumentOrEmpty()
     insertDoc(u"s"_qs, {{u"approved"_qs, u"# S\n\nOld.\n"_qs}, {u"draft"_qs, u"# S\n\nNew.\n"_qs}});
     DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"s"_qs, true, plainBlock);
     QCOMPARE(screen.content(), DocScreen::Content::diff);
-    QCOMPARE(screen.diff()->rows().size(), 3);
+    QCOMPARE(screen.diff()->runCount(), 3);
     screen.setChoices(std::nullopt, false);
     QCOMPARE(screen.content(), DocScreen::Content::document);
     QVERIFY(screen.olderLine().isEmpty());
