@@ -62,6 +62,7 @@ DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectMo
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     connect(&model, &ProjectModel::versionsChanged, this, &DocScreen::refresh);
     connect(&model, &ProjectModel::filesChanged, this, &DocScreen::refresh);
     refresh();
@@ -215,7 +216,7 @@ void DocScreen::build()
     }
     }
     m_column->addStretch(1);
-    resizeEvent(nullptr);
+    placeColumn();
 }
 
 void DocScreen::requestDraft()
@@ -235,16 +236,23 @@ void DocScreen::showFailure(const QString &message)
     box->open();
 }
 
-void DocScreen::resizeEvent(QResizeEvent *event)
+bool DocScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event)
-        QWidget::resizeEvent(event);
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        placeColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocScreen::placeColumn()
+{
     if (!m_column)
         return;
-    const bool narrow = width() > 0 && width() < narrowBelow;
+    // Margins and the room right of the 820 pt column follow the viewport's width.
+    const int width = m_scroll->viewport()->width();
+    const bool narrow = width > 0 && width < narrowBelow;
     const int x = narrow ? 24 : 56;
     const int y = narrow ? 24 : 40;
-    const int room = std::max(0, m_scroll->viewport()->width() - maxWidth);
+    const int room = std::max(0, width - maxWidth);
     m_column->setContentsMargins(x, y, x + room, y);
 }
 

@@ -49,7 +49,7 @@ Q_SIGNALS:
     void openRequested(const QString &fileId);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -70,6 +70,7 @@ private:
     void build();
     void requestDraft();
     void showFailure(const QString &message);
+    void placeColumn();
 
     const Styles &m_styles;
     const DocStyles &m_docStyles;

@@ -1,11 +1,8 @@
 #include "views/layouts/lazy_column.h"
 
-#include "views/layouts/layout_p.h"
-
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollBar>
-#include <QWidgetItem>
 
 namespace {
 
@@ -13,11 +10,15 @@ namespace {
 constexpr double buildAhead = 0.5;
 //! How far beyond the view built items are kept before they are dropped, in views.
 constexpr double keepAhead = 2;
+//! Everything, with room to add the slack.
+constexpr std::pair<int, int> everything{std::numeric_limits<int>::min() / 4, std::numeric_limits<int>::max() / 4};
 
-int measure(QWidget *widget, int width)
+//! The height \a widget needs at \a width, shown or not, within its least and most heights.
+int measure(const QWidget *widget, int width)
 {
-    const QWidgetItem item(widget);
-    return heightAt(&item, width);
+    const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    const int least = std::max(widget->minimumHeight(), widget->minimumSizeHint().height());
+    return std::min(std::max(wanted, least), widget->maximumHeight());
 }
 
 } // namespace
@@ -205,7 +206,7 @@ std::pair<int, int> LazyColumn::wanted() const
 {
     const QWidget *viewport = m_viewport;
     if (!viewport || !viewport->isAncestorOf(this))
-        return {0, std::numeric_limits<int>::max()};
+        return everything;
     const int top = mapFrom(viewport, QPoint(0, 0)).y();
     const int ahead = int(viewport->height() * buildAhead);
     return {top - ahead, top + viewport->height() + ahead};
@@ -241,6 +242,8 @@ void LazyColumn::place()
         if ((inView || qsizetype(i) == m_kept) && !item.widget && m_build) {
             item.widget = m_build(qsizetype(i));
             item.widget->setParent(this);
+            if (isVisible())
+                item.widget->show();
             setHeight(item, measure(item.widget, width));
         }
         y += item.height + m_spacing;
@@ -290,8 +293,6 @@ void LazyColumn::layOut()
         if (!widget)
             continue;
         widget->setGeometry(0, m_tops[i], m_width, m_items[i].height);
-        if (widget->isHidden() && isVisible())
-            widget->show();
     }
 }
 
