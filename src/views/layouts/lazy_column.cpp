@@ -196,8 +196,10 @@ void LazyColumn::follow()
     if (m_viewport)
         m_viewport->removeEventFilter(this);
     m_viewport = viewport;
+    m_bar = nullptr;
     if (m_viewport) {
-        m_scrolled = connect(scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyColumn::place);
+        m_bar = scroller->verticalScrollBar();
+        m_scrolled = connect(m_bar, &QScrollBar::valueChanged, this, &LazyColumn::place);
         m_viewport->installEventFilter(this);
     }
 }
@@ -232,9 +234,13 @@ void LazyColumn::place()
     }
     m_tops.resize(m_items.size());
     const auto [from, to] = wanted();
+    const bool following = m_viewport && m_viewport->isAncestorOf(this);
+    const int viewTop = following ? mapFrom(m_viewport, QPoint(0, 0)).y() : everything.first;
     // Items above the wanted part keep their heights; from its first item on, each
-    // one is built and measured before the next is placed.
+    // one is built and measured before the next is placed. What items wholly above
+    // the view grow by, the view scrolls by, so that what it shows stays in place.
     int y = 0;
+    int grownAbove = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         Item &item = m_items[i];
         m_tops[i] = y;
@@ -244,7 +250,10 @@ void LazyColumn::place()
             item.widget->setParent(this);
             if (isVisible())
                 item.widget->show();
+            const int guessed = item.height;
             setHeight(item, measure(item.widget, width));
+            if (y + guessed <= viewTop + grownAbove)
+                grownAbove += item.height - guessed;
         }
         y += item.height + m_spacing;
     }
@@ -264,6 +273,8 @@ void LazyColumn::place()
         updateGeometry();
     }
     m_placing = false;
+    if (grownAbove != 0 && m_bar)
+        m_bar->setValue(m_bar->value() + grownAbove);
 }
 
 void LazyColumn::remeasure()

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QScrollBar>
+
 #include <functional>
 #include <vector>
 
@@ -87,6 +89,7 @@ private:
     bool m_placing = false;
     //! The viewport of the scroll area around the column; null when there is none.
     QPointer<QWidget> m_viewport;
+    QPointer<QScrollBar> m_bar;
     QMetaObject::Connection m_scrolled;
     mutable std::pair<int, int> m_otherWidth{-1, 0};
 };

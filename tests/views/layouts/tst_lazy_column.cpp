@@ -84,6 +84,7 @@ private Q_SLOTS:
     void keysKeepWidgetsAndHeights();
     void measuredHeightsReplaceGuesses();
     void aGrowingItemMovesTheOnesBelow();
+    void theViewStaysWhileItemsAboveItAreMeasured();
     void theKeptItemStaysBuilt();
     void everyItemIsBuiltOutsideAScrollArea_data();
     void everyItemIsBuiltOutsideAScrollArea();
@@ -170,6 +171,32 @@ void TestLazyColumn::aGrowingItemMovesTheOnesBelow()
     scrolled.column->widget(1)->setFixedHeight(itemHeight + 30);
     QTRY_COMPARE(scrolled.column->widget(2)->y(), 2 * (itemHeight + spacing) + 30);
     QTRY_COMPARE(scrolled.column->height(), height + 30);
+}
+
+void TestLazyColumn::theViewStaysWhileItemsAboveItAreMeasured()
+{
+    Scrolled scrolled;
+    Items items(1000);
+    items.guessed = 20;
+    scrolled.column->setItems(items.keys, items.build(), items.guess());
+    scrolled.show();
+    QScrollBar *bar = scrolled.area.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QWidget *viewport = scrolled.area.viewport();
+    QWidget *first = nullptr;
+    for (QWidget *widget : scrolled.column->widgets()) {
+        if (widget->mapTo(viewport, QPoint(0, 0)).y() >= 0) {
+            first = widget;
+            break;
+        }
+    }
+    QVERIFY(first);
+    const int shownAt = first->mapTo(viewport, QPoint(0, 0)).y();
+    // Scrolling up builds items above the view, taller than guessed.
+    const int built = items.built;
+    bar->setValue(bar->value() - 300);
+    QVERIFY(items.built > built);
+    QCOMPARE(first->mapTo(viewport, QPoint(0, 0)).y(), shownAt + 300);
 }
 
 void TestLazyColumn::theKeptItemStaysBuilt()
