@@ -159,8 +159,8 @@ int main(int argc, char *argv[])
     const QSize size(1200, 900);
     const auto firstPaint = [&](bool changes) {
         return medianMilliseconds(std::max(3, runs / 2), [&] {
-            DocScreen screen(styles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles));
-            screen.setChoices(std::nullopt, changes);
+            DocScreen screen(styles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles),
+                             {std::nullopt, changes});
             screen.resize(size);
             screen.show();
             settle();
@@ -171,8 +171,8 @@ int main(int argc, char *argv[])
     const double diffPaint = firstPaint(true);
 
     const double before = residentMiB();
-    DocScreen screen(styles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles));
-    screen.setChoices(std::nullopt, false);
+    DocScreen screen(styles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles),
+                     {std::nullopt, false});
     screen.resize(size);
     screen.show();
     settle();

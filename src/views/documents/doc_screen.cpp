@@ -51,9 +51,10 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
 } // namespace
 
 DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
-                     const QString &fileId, bool editable, BlockRenderer render, QWidget *parent)
+                     const QString &fileId, bool editable, BlockRenderer render, Choices choices, QWidget *parent)
     : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
-      m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_scroll(new QScrollArea(this))
+      m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_shown(choices.shown),
+      m_changes(choices.changes), m_scroll(new QScrollArea(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,16 +133,13 @@ void DocScreen::refresh()
 
 void DocScreen::build()
 {
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
     m_document = nullptr;
     m_diff = nullptr;
     m_draft = nullptr;
     m_page = new QWidget;
     m_page->setAutoFillBackground(false);
-    // In the scroll area first, so that the long views build only the blocks in view.
+    // In the scroll area (which deletes the page before) first, so that the long views
+    // build only the blocks in view.
     m_scroll->setWidget(m_page);
     m_column = new QVBoxLayout(m_page);
     m_column->setSpacing(m_docStyles.spacing);

@@ -126,8 +126,8 @@ QWidget *FileScreen::build(Kind kind)
     case Kind::none:
         return new QWidget(this);
     case Kind::document: {
-        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable, markdownRenderer(m_markdownStyles), this);
-        page->setChoices(m_shown, m_changes);
+        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable,
+                                   markdownRenderer(m_markdownStyles), {m_shown, m_changes}, this);
         connect(page, &DocScreen::openRequested, this, &FileScreen::openRequested);
         return page;
     }

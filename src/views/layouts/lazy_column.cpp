@@ -12,6 +12,7 @@ constexpr double buildAhead = 0.5;
 constexpr double keepAhead = 2;
 //! Everything, with room to add the slack.
 constexpr std::pair<int, int> everything{std::numeric_limits<int>::min() / 4, std::numeric_limits<int>::max() / 4};
+constexpr std::pair<int, int> nothing{everything.second, everything.first};
 
 //! The height \a widget needs at \a width, shown or not, within its least and most heights.
 int measure(const QWidget *widget, int width)
@@ -71,7 +72,9 @@ void LazyColumn::setItems(const QStringList &keys, Build build, Guess guess)
     }
     m_items = std::move(items);
     m_width = -1;
+    m_setting = true;
     place();
+    m_setting = false;
 }
 
 QWidget *LazyColumn::widget(qsizetype index) const
@@ -204,14 +207,18 @@ void LazyColumn::follow()
     }
 }
 
+bool LazyColumn::following() const
+{
+    return m_viewport && m_viewport->isAncestorOf(this);
+}
+
 std::pair<int, int> LazyColumn::wanted() const
 {
-    const QWidget *viewport = m_viewport;
-    if (!viewport || !viewport->isAncestorOf(this))
-        return everything;
-    const int top = mapFrom(viewport, QPoint(0, 0)).y();
-    const int ahead = int(viewport->height() * buildAhead);
-    return {top - ahead, top + viewport->height() + ahead};
+    if (!following())
+        return m_setting ? everything : nothing;
+    const int top = mapFrom(m_viewport, QPoint(0, 0)).y();
+    const int ahead = int(m_viewport->height() * buildAhead);
+    return {top - ahead, top + m_viewport->height() + ahead};
 }
 
 void LazyColumn::place()
@@ -234,8 +241,8 @@ void LazyColumn::place()
     }
     m_tops.resize(m_items.size());
     const auto [from, to] = wanted();
-    const bool following = m_viewport && m_viewport->isAncestorOf(this);
-    const int viewTop = following ? mapFrom(m_viewport, QPoint(0, 0)).y() : everything.first;
+    const bool inScrollArea = following();
+    const int viewTop = inScrollArea ? mapFrom(m_viewport, QPoint(0, 0)).y() : everything.first;
     // Items above the wanted part keep their heights; from its first item on, each
     // one is built and measured before the next is placed. What items wholly above
     // the view grow by, the view scrolls by, so that what it shows stays in place.
@@ -259,10 +266,10 @@ void LazyColumn::place()
     }
     const int total = m_items.empty() ? 0 : y - m_spacing;
     // Far from the view, widgets go.
-    const int slack = m_viewport ? int(m_viewport->height() * keepAhead) : 0;
+    const int slack = inScrollArea ? int(m_viewport->height() * keepAhead) : 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         Item &item = m_items[i];
-        if (item.widget && m_viewport && qsizetype(i) != m_kept
+        if (item.widget && inScrollArea && qsizetype(i) != m_kept
             && (m_tops[i] + item.height < from - slack || m_tops[i] > to + slack))
             drop(item);
     }

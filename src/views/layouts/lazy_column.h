@@ -13,7 +13,8 @@
 //! A column of many items, each as wide as the column, of which only those in and
 //! near the view of the scroll area around the column exist as widgets; the others
 //! take the room of their height at this width when it was measured before, else of a
-//! guess. Without a scroll area around it, every item is built. Items are told apart
+//! guess. Without a scroll area around it when its items are set, every item is built
+//! (inside another lazy column too: that one decides what exists). Items are told apart
 //! by keys that stay the same while an item shows the same thing: a new list of items
 //! keeps the widgets and the measured heights of the keys it had.
 class LazyColumn : public QWidget
@@ -66,6 +67,8 @@ private:
 
     //! Finds the scroll area around the column and follows its scrolling.
     void follow();
+    //! Whether the column is in the view of the scroll area it follows.
+    bool following() const;
     //! The part of the column to build, in its own coordinates.
     std::pair<int, int> wanted() const;
     //! Builds what is wanted, drops what lies far from it and places the widgets.
@@ -87,6 +90,7 @@ private:
     int m_total = 0;
     qsizetype m_kept = -1;
     bool m_placing = false;
+    bool m_setting = false;
     //! The viewport of the scroll area around the column; null when there is none.
     QPointer<QWidget> m_viewport;
     QPointer<QScrollBar> m_bar;

@@ -369,8 +369,8 @@ void TestDocuments::longDocumentsBuildOnlyTheBlocksInView()
         newer += QStringLiteral("Paragraph %1 of a long document%2.\n\n").arg(i).arg(i % 100 == 0 ? u" (changed)"_qs : u""_qs);
     }
     insertDoc(u"long"_qs, {{u"approved"_qs, older}, {u"draft"_qs, newer}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"long"_qs, true, markdownRenderer(m_markdownStyles));
-    screen.setChoices(std::nullopt, changes);
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"long"_qs, true, markdownRenderer(m_markdownStyles),
+                     {std::nullopt, changes});
     screen.resize(1000, 700);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -413,8 +413,8 @@ void TestDocuments::wideBlocksScrollSideways()
     // The wide block stays, and comes again as an added one.
     insertDoc(u"wide"_qs, {{u"approved"_qs, u"# W\n\n"_qs + wide + u"\nOld.\n"_qs},
                             {u"draft"_qs, u"# W\n\n"_qs + wide + u"\nNew.\n\n"_qs + wide}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"wide"_qs, true, markdownRenderer(m_markdownStyles));
-    screen.setChoices(std::nullopt, changes);
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"wide"_qs, true, markdownRenderer(m_markdownStyles),
+                     {std::nullopt, changes});
     screen.resize(1400, 700);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
