@@ -137,10 +137,11 @@ void DocScreen::build()
     m_diff = nullptr;
     m_draft = nullptr;
     m_page = new QWidget;
-    m_page->setAutoFillBackground(false);
     // In the scroll area (which deletes the page before) first, so that the long views
-    // build only the blocks in view.
+    // build only the blocks in view. The scroll area turns the page's fill on: the
+    // screen's own background shows through instead.
     m_scroll->setWidget(m_page);
+    m_page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_page);
     m_column->setSpacing(m_docStyles.spacing);
 

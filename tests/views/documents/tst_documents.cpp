@@ -425,6 +425,8 @@ void TestDocuments::wideBlocksScrollSideways()
     QWidget *content = changes ? static_cast<QWidget *>(screen.diff()) : screen.document();
     // The text column is at most 820 wide; rows reach 10 into its margins, no further.
     QTRY_COMPARE(page->width(), scroll->viewport()->width());
+    // The page lets the screen's background through.
+    QVERIFY(!page->autoFillBackground());
     QVERIFY(content->width() <= 820);
     const QList<SideScroll *> scrollers = content->findChildren<SideScroll *>();
     QCOMPARE(scrollers.size(), 2);
@@ -434,6 +436,7 @@ void TestDocuments::wideBlocksScrollSideways()
                  qPrintable(u"%1 past the column"_qs.arg(onPage.right())));
         QVERIFY(sideways->horizontalScrollBar()->maximum() > 0);
         QVERIFY(sideways->more());
+        QVERIFY(!sideways->widget()->autoFillBackground());
     }
 }
 
