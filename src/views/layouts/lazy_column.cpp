@@ -22,6 +22,13 @@ int measure(const QWidget *widget, int width)
     return std::min(std::max(wanted, least), widget->maximumHeight());
 }
 
+//! Takes a widget out of the column; it goes once the events for it are done.
+void discard(QWidget *widget)
+{
+    widget->hide();
+    widget->deleteLater();
+}
+
 } // namespace
 
 LazyColumn::LazyColumn(QWidget *parent)
@@ -64,11 +71,8 @@ void LazyColumn::setItems(const QStringList &keys, Build build, Guess guess)
             m_kept = i;
     }
     for (const QList<QWidget *> &left : std::as_const(built)) {
-        for (QWidget *widget : left) {
-            Item gone;
-            gone.widget = widget;
-            drop(gone);
-        }
+        for (QWidget *widget : left)
+            discard(widget);
     }
     m_items = std::move(items);
     m_width = -1;
@@ -316,10 +320,7 @@ void LazyColumn::layOut()
 
 void LazyColumn::drop(Item &item)
 {
-    QWidget *widget = item.widget;
+    if (QWidget *widget = item.widget)
+        discard(widget);
     item.widget = nullptr;
-    if (!widget)
-        return;
-    widget->hide();
-    widget->deleteLater();
 }
