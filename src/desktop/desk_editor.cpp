@@ -10,7 +10,6 @@
 #include "views/controls/load_failed.h"
 #include "views/controls/page_skeleton.h"
 #include "views/planning/backlog_view.h"
-#include "views/planning/board_view.h"
 #include "views/files/file_screen.h"
 #include "views/theme/theme.h"
 
@@ -117,26 +116,19 @@ QWidget *DeskEditor::build(const Content &content)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(new VersionBar(m_desk, m_styles, styles.limeSmall, content.text, page));
-        const FileRow file = m_desk.model().files().value(content.text);
-        if (file.kind == QLatin1String("board") && m_desk.account()) {
-            auto *board = new BoardView(m_desk.model(), *m_desk.account(), m_theme, page);
-            connect(board, &BoardView::openRequested, &m_desk, &DeskState::open);
-            column->addWidget(board, 1);
-        } else {
-            const QString fileId = content.text;
-            auto *screen = new FileScreen(m_theme, m_desk.model(), m_desk.account(), fileId, canEdit(m_desk.myRoles()), page);
-            const auto choices = [this, screen, fileId] {
-                const auto shown = m_desk.shown().constFind(fileId);
-                const auto changes = m_desk.changes().constFind(fileId);
-                screen->setChoices(shown == m_desk.shown().cend() ? std::nullopt : std::optional(*shown),
-                                   changes == m_desk.changes().cend() ? std::nullopt : std::optional(*changes));
-            };
-            choices();
-            connect(&m_desk, &DeskState::shownChanged, screen, choices);
-            connect(&m_desk, &DeskState::changesChanged, screen, choices);
-            connect(screen, &FileScreen::openRequested, &m_desk, &DeskState::open);
-            column->addWidget(screen, 1);
-        }
+        const QString fileId = content.text;
+        auto *screen = new FileScreen(m_theme, m_desk.model(), m_desk.account(), fileId, canEdit(m_desk.myRoles()), page);
+        const auto choices = [this, screen, fileId] {
+            const auto shown = m_desk.shown().constFind(fileId);
+            const auto changes = m_desk.changes().constFind(fileId);
+            screen->setChoices(shown == m_desk.shown().cend() ? std::nullopt : std::optional(*shown),
+                               changes == m_desk.changes().cend() ? std::nullopt : std::optional(*changes));
+        };
+        choices();
+        connect(&m_desk, &DeskState::shownChanged, screen, choices);
+        connect(&m_desk, &DeskState::changesChanged, screen, choices);
+        connect(screen, &FileScreen::openRequested, &m_desk, &DeskState::open);
+        column->addWidget(screen, 1);
         return page;
     }
     case Content::Kind::gone: {

@@ -2,6 +2,8 @@
 
 #include "core/markdown/block_diff.h"
 #include "views/documents/doc_styles.h"
+#include "views/layouts/lazy_column.h"
+#include "views/markdown/height_guess.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -19,7 +21,6 @@ public:
     {
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(style.blockInsetX, style.blockInsetY, style.blockInsetX, style.blockInsetY);
-        content->setParent(this);
         if (!added) {
             auto *faded = new QGraphicsOpacityEffect(content);
             faded->setOpacity(0.75);
@@ -48,27 +49,43 @@ private:
 
 DiffView::DiffView(const DocStyles &style, const QString &from, const QString &to, const BlockRenderer &render,
                    QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_column(new LazyColumn(this))
 {
-    auto *column = new QVBoxLayout(this);
     // Changed rows reach 10 pt into the margin on both sides; unchanged ones are inset to match.
-    column->setContentsMargins(-style.blockInsetX, 0, -style.blockInsetX, 0);
-    column->setSpacing(style.spacing);
-    for (const LineDiff::Run &run : BlockDiff::runs(from, to)) {
-        QWidget *row = nullptr;
-        if (run.kind == LineDiff::Kind::same) {
-            row = new QWidget(this);
-            auto *box = new QVBoxLayout(row);
-            box->setContentsMargins(style.blockInsetX, 0, style.blockInsetX, 0);
-            QWidget *content = render(run.text, false);
-            content->setParent(row);
-            box->addWidget(content);
-        } else {
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(-style.blockInsetX, 0, -style.blockInsetX, 0);
+    box->addWidget(m_column);
+    m_column->setSpacing(style.spacing);
+    const QList<LineDiff::Run> runs = BlockDiff::runs(from, to);
+    QStringList keys;
+    keys.reserve(runs.size());
+    for (const LineDiff::Run &run : runs)
+        keys.append(run.text);
+    const auto build = [&style, runs, render](qsizetype i) -> QWidget * {
+        const LineDiff::Run &run = runs[i];
+        if (run.kind != LineDiff::Kind::same) {
             const bool added = run.kind == LineDiff::Kind::added;
-            row = new ChangedRow(style, render(run.text, !added), added, this);
+            return new ChangedRow(style, render(run.text, !added), added, nullptr);
         }
-        column->addWidget(row);
-        m_rows.append(row);
-    }
-    column->addStretch(1);
+        auto *row = new QWidget;
+        auto *inset = new QVBoxLayout(row);
+        inset->setContentsMargins(style.blockInsetX, 0, style.blockInsetX, 0);
+        inset->addWidget(render(run.text, false));
+        return row;
+    };
+    const auto guess = [&style, runs, guess = HeightGuess(style.fieldFont, 0)](qsizetype i, int width) {
+        const int insetY = runs[i].kind == LineDiff::Kind::same ? 0 : 2 * style.blockInsetY;
+        return guess(runs[i].text, width - 2 * style.blockInsetX) + insetY;
+    };
+    m_column->setItems(keys, build, guess);
+}
+
+qsizetype DiffView::runCount() const
+{
+    return m_column->count();
+}
+
+QList<QWidget *> DiffView::rows() const
+{
+    return m_column->widgets();
 }

@@ -51,9 +51,10 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
 } // namespace
 
 DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
-                     const QString &fileId, bool editable, BlockRenderer render, QWidget *parent)
+                     const QString &fileId, bool editable, BlockRenderer render, Choices choices, QWidget *parent)
     : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
-      m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_scroll(new QScrollArea(this))
+      m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_shown(choices.shown),
+      m_changes(choices.changes), m_scroll(new QScrollArea(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +63,7 @@ DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectMo
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     connect(&model, &ProjectModel::versionsChanged, this, &DocScreen::refresh);
     connect(&model, &ProjectModel::filesChanged, this, &DocScreen::refresh);
     refresh();
@@ -131,12 +133,14 @@ void DocScreen::refresh()
 
 void DocScreen::build()
 {
-    if (m_page)
-        m_page->deleteLater();
     m_document = nullptr;
     m_diff = nullptr;
     m_draft = nullptr;
     m_page = new QWidget;
+    // In the scroll area (which deletes the page before) first, so that the long views
+    // build only the blocks in view. The scroll area turns the page's fill on: the
+    // screen's own background shows through instead.
+    m_scroll->setWidget(m_page);
     m_page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_page);
     m_column->setSpacing(m_docStyles.spacing);
@@ -211,8 +215,7 @@ void DocScreen::build()
     }
     }
     m_column->addStretch(1);
-    m_scroll->setWidget(m_page);
-    resizeEvent(nullptr);
+    placeColumn();
 }
 
 void DocScreen::requestDraft()
@@ -232,16 +235,23 @@ void DocScreen::showFailure(const QString &message)
     box->open();
 }
 
-void DocScreen::resizeEvent(QResizeEvent *event)
+bool DocScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event)
-        QWidget::resizeEvent(event);
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        placeColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocScreen::placeColumn()
+{
     if (!m_column)
         return;
-    const bool narrow = width() > 0 && width() < narrowBelow;
+    // Margins and the room right of the 820 pt column follow the viewport's width.
+    const int width = m_scroll->viewport()->width();
+    const bool narrow = width > 0 && width < narrowBelow;
     const int x = narrow ? 24 : 56;
     const int y = narrow ? 24 : 40;
-    const int room = std::max(0, m_scroll->viewport()->width() - maxWidth);
+    const int room = std::max(0, width - maxWidth);
     m_column->setContentsMargins(x, y, x + room, y);
 }
 

@@ -26,12 +26,19 @@ class DocScreen : public QWidget
 {
     Q_OBJECT
 public:
-    //! \a editable: whether the user's roles may edit.
-    DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
-              const QString &fileId, bool editable, BlockRenderer render, QWidget *parent = nullptr);
-
     //! The window's choices for this file: the version shown (none: the latest) and
     //! whether changes show (none: the default rule).
+    struct Choices
+    {
+        std::optional<qint64> shown;
+        std::optional<bool> changes;
+    };
+
+    //! \a editable: whether the user's roles may edit.
+    DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
+              const QString &fileId, bool editable, BlockRenderer render, Choices choices = {},
+              QWidget *parent = nullptr);
+
     void setChoices(std::optional<qint64> shown, std::optional<bool> changes);
 
     enum class Content { empty, diff, document };
@@ -49,7 +56,7 @@ Q_SIGNALS:
     void openRequested(const QString &fileId);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -70,6 +77,7 @@ private:
     void build();
     void requestDraft();
     void showFailure(const QString &message);
+    void placeColumn();
 
     const Styles &m_styles;
     const DocStyles &m_docStyles;

@@ -7,9 +7,11 @@
 #include "views/controls/push_button.h"
 #include "views/documents/block_field.h"
 #include "views/documents/doc_styles.h"
+#include "views/layouts/lazy_column.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -38,7 +40,8 @@ QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString te
 class BlockRow : public QWidget
 {
 public:
-    BlockRow(const DocStyles &style, QWidget *content, bool editable, std::function<void()> open, QWidget *parent)
+    BlockRow(const DocStyles &style, QWidget *content, bool editable, std::function<void(QWidget *)> open,
+             QWidget *parent)
         : QWidget(parent), m_style(style), m_editable(editable), m_open(std::move(open))
     {
         auto *box = new QVBoxLayout(this);
@@ -57,7 +60,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (m_editable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_open();
+            m_open(this);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -81,7 +84,7 @@ protected:
 private:
     const DocStyles &m_style;
     const bool m_editable;
-    std::function<void()> m_open;
+    std::function<void(QWidget *)> m_open;
 };
 
 } // namespace
@@ -89,11 +92,13 @@ private:
 EditableDoc::EditableDoc(const DocStyles &style, ProjectModel &model, const QString &fileId, const QString &content,
                          bool editable, bool hideStatusLine, BlockRenderer render, QWidget *parent)
     : QWidget(parent), m_style(style), m_model(&model), m_fileId(fileId), m_content(content), m_editable(editable),
-      m_hideStatusLine(hideStatusLine), m_render(std::move(render)), m_column(new QVBoxLayout(this)),
-      m_autosave(new QTimer(this))
+      m_hideStatusLine(hideStatusLine), m_render(std::move(render)), m_column(new LazyColumn(this)),
+      m_guess(style.fieldFont, 0), m_autosave(new QTimer(this))
 {
     // The rows reach past the text by their insets, which the column takes back.
-    m_column->setContentsMargins(-style.blockInsetX, -style.blockInsetY, -style.blockInsetX, -style.blockInsetY);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(-style.blockInsetX, -style.blockInsetY, -style.blockInsetX, -style.blockInsetY);
+    box->addWidget(m_column);
     m_column->setSpacing(style.spacing - 2 * style.blockInsetY);
     m_autosave->setSingleShot(true);
     m_autosave->setInterval(autosaveMs);
@@ -121,6 +126,8 @@ void EditableDoc::setEditable(bool editable)
     if (m_editable == editable)
         return;
     m_editable = editable;
+    // The rows take clicks only when editable: all of them are built anew.
+    m_column->setItems({}, {}, {});
     rebuild();
 }
 
@@ -134,45 +141,68 @@ QPlainTextEdit *EditableDoc::field() const
     return m_field ? m_field->editor() : nullptr;
 }
 
+QList<QWidget *> EditableDoc::blockRows() const
+{
+    QList<QWidget *> rows = m_column->widgets();
+    rows.removeIf([this](QWidget *row) { return row == m_field || (m_append && m_append->parentWidget() == row); });
+    return rows;
+}
+
 void EditableDoc::rebuild()
 {
-    for (QWidget *row : std::as_const(m_rows)) {
-        m_column->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_rows.clear();
-    if (m_append) {
-        m_column->removeWidget(m_append);
-        m_append->hide();
-        m_append->deleteLater();
-        m_append = nullptr;
-    }
-    if (m_field)
-        m_column->removeWidget(m_field);
-
+    // Items are keyed by their source, so unchanged blocks keep their rows.
+    const QString fieldKey = QStringLiteral("\u0001field");
     const DocBlocks blocks(m_content);
     const qsizetype opened = m_edit ? m_edit->index() : -1;
+    QStringList keys;
+    m_blockOfItem.clear();
     for (qsizetype i = 0; i < blocks.count(); ++i) {
         if (i == opened) {
-            m_column->addWidget(m_field);
+            keys.append(fieldKey);
+            m_blockOfItem.append(i);
             continue;
         }
         const QString source = blocks.source(i);
         if (m_hideStatusLine && source.startsWith(QLatin1String("**Status:**")))
             continue;
-        auto *row = new BlockRow(m_style, m_render(source, false), m_editable, [this, i] { open(i); }, this);
-        m_column->addWidget(row);
-        m_rows.append(row);
+        keys.append(source);
+        m_blockOfItem.append(i);
     }
+    QString appendLabel;
     if (m_field && opened >= blocks.count()) {
-        m_column->addWidget(m_field);
+        keys.append(fieldKey);
+        m_blockOfItem.append(opened);
     } else if (m_editable && !m_field) {
-        const QString label = blocks.count() == 0 ? tr("Start writing") : tr("Add a paragraph");
-        m_append = new PushButton(m_style.append, QStringLiteral("+  ") + label, this);
-        connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); });
-        m_column->addWidget(m_append, 0, Qt::AlignLeft);
+        appendLabel = blocks.count() == 0 ? tr("Start writing") : tr("Add a paragraph");
+        keys.append(QStringLiteral("\u0001append ") + appendLabel);
+        m_blockOfItem.append(blocks.count());
     }
+    const auto build = [this, keys, fieldKey, appendLabel](qsizetype item) -> QWidget * {
+        if (keys[item] == fieldKey)
+            return m_field;
+        if (item == keys.size() - 1 && !appendLabel.isEmpty()) {
+            auto *line = new QWidget;
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(m_style.blockInsetX, m_style.blockInsetY, m_style.blockInsetX, m_style.blockInsetY);
+            m_append = new PushButton(m_style.append, QStringLiteral("+  ") + appendLabel, line);
+            connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); });
+            row->addWidget(m_append);
+            row->addStretch(1);
+            return line;
+        }
+        return new BlockRow(m_style, m_render(keys[item], false), m_editable, [this](QWidget *row) {
+            const qsizetype at = m_column->indexOf(row);
+            if (at >= 0)
+                open(m_blockOfItem[at]);
+        }, nullptr);
+    };
+    const auto guess = [this, keys](qsizetype item, int width) {
+        return m_guess(keys[item], width - 2 * m_style.blockInsetX) + 2 * m_style.blockInsetY;
+    };
+    if (appendLabel.isEmpty())
+        m_append = nullptr;
+    m_column->setItems(keys, build, guess);
+    m_column->keep(keys.indexOf(fieldKey));
 }
 
 void EditableDoc::open(qsizetype index)
@@ -239,7 +269,6 @@ void EditableDoc::endEdit()
     m_edit.reset();
     if (m_field) {
         m_field->disconnect(this);
-        m_column->removeWidget(m_field);
         m_field->hide();
         m_field->deleteLater();
         m_field = nullptr;

@@ -2,18 +2,19 @@
 
 #include "core/markdown/block_edit.h"
 #include "views/documents/block_renderer.h"
+#include "views/markdown/height_guess.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class BlockField;
+class LazyColumn;
 class ProjectModel;
 class QTimer;
-class QVBoxLayout;
 struct DocStyles;
-
 
 //! A markdown document as a column of its top-level blocks that a member who may edit
 //! changes one block at a time: a click turns a block into a field holding its source;
@@ -38,10 +39,13 @@ public:
     std::optional<qsizetype> editing() const;
     //! The open field's editor; null while reading.
     class QPlainTextEdit *field() const;
-    //! The block rows in order; a hidden status line has none.
-    QList<QWidget *> blockRows() const { return m_rows; }
-    //! "Add a paragraph", or "Start writing" on an empty document; null when not editable.
-    class QAbstractButton *appendButton() const { return m_append; }
+    //! The block rows built, in order; a hidden status line has none.
+    QList<QWidget *> blockRows() const;
+    //! The column of rows, the open field and the append button.
+    LazyColumn *column() const { return m_column; }
+    //! "Add a paragraph", or "Start writing" on an empty document; null when not editable
+    //! or not built.
+    QAbstractButton *appendButton() const { return m_append; }
 
     //! Opens block \a index; the block count adds a new block after the last.
     void open(qsizetype index);
@@ -71,9 +75,11 @@ private:
     bool m_editable;
     const bool m_hideStatusLine;
     BlockRenderer m_render;
-    QVBoxLayout *m_column;
-    QList<QWidget *> m_rows;
-    class QAbstractButton *m_append = nullptr;
+    LazyColumn *m_column;
+    //! The block each item of the column shows or opens.
+    QList<qsizetype> m_blockOfItem;
+    HeightGuess m_guess;
+    QPointer<QAbstractButton> m_append;
     BlockField *m_field = nullptr;
     std::optional<BlockEdit> m_edit;
     //! The text of the last save started by finish() until it comes back as the content.

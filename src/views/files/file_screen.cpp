@@ -10,6 +10,7 @@
 #include "views/files/on_the_web.h"
 #include "views/files/text_file_editor.h"
 #include "views/files/text_screen.h"
+#include "views/planning/board_view.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -125,8 +126,8 @@ QWidget *FileScreen::build(Kind kind)
     case Kind::none:
         return new QWidget(this);
     case Kind::document: {
-        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable, markdownRenderer(m_markdownStyles), this);
-        page->setChoices(m_shown, m_changes);
+        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable,
+                                   markdownRenderer(m_markdownStyles), {m_shown, m_changes}, this);
         connect(page, &DocScreen::openRequested, this, &FileScreen::openRequested);
         return page;
     }
@@ -139,9 +140,14 @@ QWidget *FileScreen::build(Kind kind)
         return new TextFileEditor(m_styles, *m_model, m_fileId, m_editable, this);
     case Kind::pdf:
         return new TextScreen(m_styles, m_pdfText, this);
-    case Kind::board:
-        return new PanePlaceholder(styles.state, file.name, tr("The sprint board stands here."), this,
-                                   QStringLiteral("rectangle.split.3x1"));
+    case Kind::board: {
+        if (!m_account)
+            return new PanePlaceholder(styles.state, file.name, tr("The sprint board stands here."), this,
+                                       QStringLiteral("rectangle.split.3x1"));
+        auto *board = new BoardView(*m_model, *m_account, m_theme, this);
+        connect(board, &BoardView::openRequested, this, &FileScreen::openRequested);
+        return board;
+    }
     case Kind::web:
         return new OnTheWeb(styles, tr("This file"), [this] { openOnWeb(); }, this);
     }

@@ -16,10 +16,10 @@ class QVBoxLayout;
 class Theme;
 
 //! The editor pane of one project file: the screen for the file's kind, built again
-//! when the kind changes. Markdown documents show their page; boards a placeholder for
-//! now; blobs preview, HTML text files show preview or source, other text and CSV files
-//! open in the text editor, PDF files as their page text, anything else points to
-//! the web.
+//! when the kind changes. Markdown documents show their page, boards the board (a
+//! placeholder without a signed-in account); blobs preview, HTML text files show
+//! preview or source, other text and CSV files open in the text editor, PDF files as
+//! their page text, anything else points to the web.
 class FileScreen : public QWidget
 {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     static QString pdfText(const std::optional<QJsonValue> &body);
 
 Q_SIGNALS:
-    //! A file to open, from a story card.
+    //! A file to open, from a story card or the board.
     void openRequested(const QString &fileId);
 
 protected:

@@ -2,40 +2,35 @@
 
 #include "core/markdown/front_matter.h"
 #include "views/markdown/block_view.h"
+#include "views/markdown/height_guess.h"
 #include "views/markdown/markdown_styles.h"
 
-#include <QVBoxLayout>
-
 MarkdownView::MarkdownView(const QString &markdown, DocScale scale, const MarkdownStyles &styles, QWidget *parent)
-    : QWidget(parent)
+    : LazyColumn(parent)
+    , m_document(parse(markdown))
 {
-    const Markdown::Document document = parse(markdown);
-    build(document.blocks(), scale, styles);
-}
-
-MarkdownView::MarkdownView(const QList<Markdown::Node> &blocks, DocScale scale, const MarkdownStyles &styles,
-                           QWidget *parent)
-    : QWidget(parent)
-{
-    build(blocks, scale, styles);
+    const MarkdownScaleStyle &look = styles.at(scale);
+    setSpacing(look.blockSpacing);
+    // The source lines of each block, to guess its height until it is built.
+    const QStringList lines = Markdown::dropFrontMatter(markdown).split(u'\n');
+    const QList<Markdown::Node> blocks = m_document.blocks();
+    QStringList keys;
+    QStringList sources;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        keys.append(QString::number(i));
+        const std::optional<Markdown::SourceRange> range = blocks[i].range();
+        sources.append(range ? lines.mid(range->start.line - 1, range->end.line - range->start.line + 1).join(u'\n')
+                             : QString());
+    }
+    setItems(
+        keys,
+        [this, blocks, scale, &styles](qsizetype i) { return new BlockView(blocks[i], scale, styles, this); },
+        [sources, guess = HeightGuess(look.paragraph, look.lineSpacing)](qsizetype i, int width) {
+            return guess(sources[i], width);
+        });
 }
 
 Markdown::Document MarkdownView::parse(const QString &markdown)
 {
     return Markdown::Document(Markdown::dropFrontMatter(markdown), Markdown::Document::Directives::on);
-}
-
-int MarkdownView::blockCount() const
-{
-    return layout()->count() - 1;
-}
-
-void MarkdownView::build(const QList<Markdown::Node> &blocks, DocScale scale, const MarkdownStyles &styles)
-{
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(styles.at(scale).blockSpacing);
-    for (const Markdown::Node &block : blocks)
-        column->addWidget(new BlockView(block, scale, styles, this));
-    column->addStretch(1);
 }

@@ -1,30 +1,27 @@
 #pragma once
 
 #include "core/markdown/markdown_document.h"
+#include "views/layouts/lazy_column.h"
 #include "views/markdown/doc_scale.h"
-
-#include <QWidget>
 
 struct MarkdownStyles;
 
 //! Markdown drawn with native views: one BlockView per top-level block, in a column
-//! as wide as it is given, the blocks spaced by the scale. Built once; to show other
-//! text, build another. Its texts can be selected and its web and mail links followed.
-class MarkdownView : public QWidget
+//! as wide as it is given, the blocks spaced by the scale. In a scroll area only the
+//! blocks in and near its view are built. To show other text, build another view. Its
+//! texts can be selected and its web and mail links followed.
+class MarkdownView : public LazyColumn
 {
     Q_OBJECT
 public:
     //! \a markdown without its front matter, parsed with block directives on.
     MarkdownView(const QString &markdown, DocScale scale, const MarkdownStyles &styles, QWidget *parent = nullptr);
-    //! Blocks of a document that outlives the construction.
-    MarkdownView(const QList<Markdown::Node> &blocks, DocScale scale, const MarkdownStyles &styles,
-                 QWidget *parent = nullptr);
 
     //! How the view reads a text: without front matter, with block directives.
     static Markdown::Document parse(const QString &markdown);
 
-    int blockCount() const;
+    int blockCount() const { return count(); }
 
 private:
-    void build(const QList<Markdown::Node> &blocks, DocScale scale, const MarkdownStyles &styles);
+    Markdown::Document m_document;
 };

@@ -44,8 +44,9 @@ SideScroll::SideScroll(QWidget *content, const QColor &fade, int fadeWidth, QWid
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     setWidget(content);
+    // The scroll area turns the content's fill on; the surface behind shows through.
+    content->setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -7,7 +7,10 @@
 #include "views/documents/doc_screen.h"
 #include "views/documents/doc_styles.h"
 #include "views/documents/editable_doc.h"
+#include "views/layouts/lazy_column.h"
+#include "views/markdown/inline_text.h"
 #include "views/markdown/markdown_styles.h"
+#include "views/markdown/side_scroll.h"
 #include "views/theme/styles.h"
 
 #include "../../support/coro_wait.h"
@@ -16,6 +19,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -57,6 +62,10 @@ private Q_SLOTS:
     void screenChoosesDiffDocumentOrEmpty();
     void draftButtonWaitsForItsRequest();
     void removedBlocksAreStruckThrough();
+    void longDocumentsBuildOnlyTheBlocksInView_data();
+    void longDocumentsBuildOnlyTheBlocksInView();
+    void wideBlocksScrollSideways_data();
+    void wideBlocksScrollSideways();
 
 private:
     void insertDoc(const QString &id, const QList<std::pair<QString, QString>> &versions);
@@ -73,6 +82,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     DocStyles m_docStyles = DocStyles::build(Appearance::light);
     Styles m_styles = Styles::build(Appearance::light);
+    MarkdownStyles m_markdownStyles = MarkdownStyles::build(Appearance::light);
 };
 
 void TestDocuments::initTestCase()
@@ -283,7 +293,7 @@ void TestDocuments::screenChoosesDiffDocumentOrEmpty()
     insertDoc(u"s"_qs, {{u"approved"_qs, u"# S\n\nOld.\n"_qs}, {u"draft"_qs, u"# S\n\nNew.\n"_qs}});
     DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"s"_qs, true, plainBlock);
     QCOMPARE(screen.content(), DocScreen::Content::diff);
-    QCOMPARE(screen.diff()->rows().size(), 3);
+    QCOMPARE(screen.diff()->runCount(), 3);
     screen.setChoices(std::nullopt, false);
     QCOMPARE(screen.content(), DocScreen::Content::document);
     QVERIFY(screen.olderLine().isEmpty());
@@ -339,6 +349,94 @@ void TestDocuments::removedBlocksAreStruckThrough()
                     QCOMPARE(fragment.fragment().charFormat().fontStrikeOut(), struck);
             }
         }
+    }
+}
+
+void TestDocuments::longDocumentsBuildOnlyTheBlocksInView_data()
+{
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("document") << false;
+    QTest::newRow("diff") << true;
+}
+
+void TestDocuments::longDocumentsBuildOnlyTheBlocksInView()
+{
+    QFETCH(bool, changes);
+    QString older;
+    QString newer;
+    for (int i = 0; i < 2000; ++i) {
+        older += QStringLiteral("Paragraph %1 of a long document.\n\n").arg(i);
+        newer += QStringLiteral("Paragraph %1 of a long document%2.\n\n").arg(i).arg(i % 100 == 0 ? u" (changed)"_qs : u""_qs);
+    }
+    insertDoc(u"long"_qs, {{u"approved"_qs, older}, {u"draft"_qs, newer}});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"long"_qs, true, markdownRenderer(m_markdownStyles),
+                     {std::nullopt, changes});
+    screen.resize(1000, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QCOMPARE(screen.content(), changes ? DocScreen::Content::diff : DocScreen::Content::document);
+    LazyColumn *column = changes ? screen.diff()->column() : screen.document()->column();
+    QCOMPARE(column->count(), changes ? 2020 : 2001);
+    // A screenful of rows and their text, not one per block.
+    QVERIFY(column->widgets().size() < 60);
+    QVERIFY(screen.findChildren<InlineText *>().size() < 60);
+    QVERIFY(column->widget(0));
+
+    auto *scroll = screen.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(scroll);
+    // Scrolled to the end (which moves as the guessed heights give way to measured ones).
+    QTRY_VERIFY([&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return column->widget(column->count() - 1) != nullptr;
+    }());
+    QVERIFY(!column->widget(0));
+    QVERIFY(column->widgets().size() < 60);
+}
+
+void TestDocuments::wideBlocksScrollSideways_data()
+{
+    const QString word = u"unbreakable_identifier_that_keeps_going"_qs;
+    const QString table = u"| %1 | %1 | %1 | %1 |\n|---|---|---|---|\n| a | b | c | d |\n"_qs.arg(word);
+    const QString code = u"```\n%1\n```\n"_qs.arg(word.repeated(8));
+    QTest::addColumn<QString>("wide");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("table in a diff") << table << true;
+    QTest::newRow("code in a diff") << code << true;
+    QTest::newRow("table in the document") << table << false;
+    QTest::newRow("code in the document") << code << false;
+}
+
+void TestDocuments::wideBlocksScrollSideways()
+{
+    QFETCH(QString, wide);
+    QFETCH(bool, changes);
+    // The wide block stays, and comes again as an added one.
+    insertDoc(u"wide"_qs, {{u"approved"_qs, u"# W\n\n"_qs + wide + u"\nOld.\n"_qs},
+                            {u"draft"_qs, u"# W\n\n"_qs + wide + u"\nNew.\n\n"_qs + wide}});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"wide"_qs, true, markdownRenderer(m_markdownStyles),
+                     {std::nullopt, changes});
+    screen.resize(1400, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QCOMPARE(screen.content(), changes ? DocScreen::Content::diff : DocScreen::Content::document);
+
+    auto *scroll = screen.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget *page = scroll->widget();
+    QWidget *content = changes ? static_cast<QWidget *>(screen.diff()) : screen.document();
+    // The text column is at most 820 wide; rows reach 10 into its margins, no further.
+    QTRY_COMPARE(page->width(), scroll->viewport()->width());
+    // The page lets the screen's background through.
+    QVERIFY(!page->autoFillBackground());
+    QVERIFY(content->width() <= 820);
+    const QList<SideScroll *> scrollers = content->findChildren<SideScroll *>();
+    QCOMPARE(scrollers.size(), 2);
+    for (SideScroll *sideways : scrollers) {
+        const QRect onPage(sideways->mapTo(page, QPoint(0, 0)), sideways->size());
+        QVERIFY2(onPage.right() <= content->mapTo(page, QPoint(content->width(), 0)).x() + m_docStyles.blockInsetX,
+                 qPrintable(u"%1 past the column"_qs.arg(onPage.right())));
+        QVERIFY(sideways->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(sideways->more());
+        QVERIFY(!sideways->widget()->autoFillBackground());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/account/account.h"
 #include "core/account/roles.h"
 #include "core/backend/backend.h"
 #include "core/project/project_model.h"
@@ -12,9 +13,12 @@
 #include "views/files/on_the_web.h"
 #include "views/files/text_file_editor.h"
 #include "views/files/text_screen.h"
+#include "views/planning/board_view.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
+#include "views/theme/desktop_appearance.h"
 #include "views/theme/styles.h"
+#include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
 #include "../../support/server_fixture.h"
@@ -25,6 +29,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -56,6 +61,8 @@ private Q_SLOTS:
     void blob();
     void blobWithoutKeySendsNoRequest();
     void htmlFileFollowsItsText();
+    void screenFollowsTheKind_data();
+    void screenFollowsTheKind();
 
 private:
     QString insertFile(const QString &name, const QString &kind, const QJsonValue &body);
@@ -312,6 +319,44 @@ void TestFileScreens::htmlFileFollowsItsText()
     QVERIFY(editor);
     QVERIFY(!editor->editor()->isReadOnly());
     QCOMPARE(editor->editor()->toPlainText(), u"<p>2</p>"_qs);
+}
+
+void TestFileScreens::screenFollowsTheKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<FileScreen::Kind>("screen");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("markdown") << "notes.md" << "markdown" << FileScreen::Kind::document << "DocScreen";
+    QTest::newRow("board") << "Sprint board" << "board" << FileScreen::Kind::board << "BoardView";
+    QTest::newRow("csv") << "prices.csv" << "csv" << FileScreen::Kind::text << "TextFileEditor";
+    QTest::newRow("pdf") << "brief.pdf" << "pdf" << FileScreen::Kind::pdf << "TextScreen";
+    QTest::newRow("another kind") << "mock.fig" << "fig" << FileScreen::Kind::web << "OnTheWeb";
+}
+
+void TestFileScreens::screenFollowsTheKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(FileScreen::Kind, screen);
+    QFETCH(QString, shown);
+    const QString id = insertFile(name, kind, QJsonObject());
+    reload();
+    DesktopAppearance desktop;
+    Theme theme(&desktop);
+    Account account(Backend::db());
+    FileScreen file(theme, *m_model, &account, id, true);
+    QCOMPARE(file.kind(), screen);
+    QCOMPARE(file.content()->metaObject()->className(), shown);
+
+    // The board's requests to open a story go out of the screen.
+    if (auto *board = qobject_cast<BoardView *>(file.content())) {
+        QSignalSpy opened(&file, &FileScreen::openRequested);
+        Q_EMIT board->openRequested(u"story"_qs);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), u"story"_qs);
+    }
 }
 
 int main(int argc, char *argv[])

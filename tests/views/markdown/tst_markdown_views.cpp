@@ -244,7 +244,10 @@ void TestMarkdownViews::codeBlock()
     QVERIFY(text);
     QCOMPARE(text->toPlainText(), shown);
     QCOMPARE(text->lineWrapMode(), QTextEdit::NoWrap);
-    QVERIFY(view.findChild<SideScroll *>());
+    auto *scroller = view.findChild<SideScroll *>();
+    QVERIFY(scroller);
+    // The code's surface shows through the scrolled content.
+    QVERIFY(!scroller->widget()->autoFillBackground());
 }
 
 void TestMarkdownViews::blocks()

@@ -1,0 +1,326 @@
+#include "views/layouts/lazy_column.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollBar>
+
+namespace {
+
+//! How far beyond the view items are built ahead, in views.
+constexpr double buildAhead = 0.5;
+//! How far beyond the view built items are kept before they are dropped, in views.
+constexpr double keepAhead = 2;
+//! Everything, with room to add the slack.
+constexpr std::pair<int, int> everything{std::numeric_limits<int>::min() / 4, std::numeric_limits<int>::max() / 4};
+constexpr std::pair<int, int> nothing{everything.second, everything.first};
+
+//! The height \a widget needs at \a width, shown or not, within its least and most heights.
+int measure(const QWidget *widget, int width)
+{
+    const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    const int least = std::max(widget->minimumHeight(), widget->minimumSizeHint().height());
+    return std::min(std::max(wanted, least), widget->maximumHeight());
+}
+
+//! Takes a widget out of the column; it goes once the events for it are done.
+void discard(QWidget *widget)
+{
+    widget->hide();
+    widget->deleteLater();
+}
+
+} // namespace
+
+LazyColumn::LazyColumn(QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    follow();
+}
+
+LazyColumn::~LazyColumn() = default;
+
+void LazyColumn::setSpacing(int spacing)
+{
+    m_spacing = spacing;
+    layOut();
+}
+
+void LazyColumn::setItems(const QStringList &keys, Build build, Guess guess)
+{
+    m_build = std::move(build);
+    m_guess = std::move(guess);
+    const QString keptKey = m_kept >= 0 && m_kept < count() ? m_items[size_t(m_kept)].key : QString();
+    // Built widgets go to the first new item of their key.
+    QHash<QString, QList<QWidget *>> built;
+    for (const Item &item : m_items) {
+        if (item.widget)
+            built[item.key].append(item.widget);
+    }
+    std::vector<Item> items(size_t(keys.size()));
+    m_kept = -1;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        Item &item = items[size_t(i)];
+        item.key = keys[i];
+        const auto same = built.find(item.key);
+        if (same != built.end() && !same->isEmpty())
+            item.widget = same->takeFirst();
+        if (!keptKey.isNull() && item.key == keptKey && m_kept < 0)
+            m_kept = i;
+    }
+    for (const QList<QWidget *> &left : std::as_const(built)) {
+        for (QWidget *widget : left)
+            discard(widget);
+    }
+    m_items = std::move(items);
+    m_width = -1;
+    m_setting = true;
+    place();
+    m_setting = false;
+}
+
+QWidget *LazyColumn::widget(qsizetype index) const
+{
+    return index >= 0 && index < count() ? m_items[size_t(index)].widget : nullptr;
+}
+
+qsizetype LazyColumn::indexOf(const QWidget *widget) const
+{
+    if (!widget)
+        return -1;
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [&](const Item &item) { return item.widget == widget; });
+    return found == m_items.cend() ? -1 : qsizetype(found - m_items.cbegin());
+}
+
+QList<QWidget *> LazyColumn::widgets() const
+{
+    QList<QWidget *> result;
+    for (const Item &item : m_items) {
+        if (item.widget)
+            result.append(item.widget);
+    }
+    return result;
+}
+
+void LazyColumn::keep(qsizetype index)
+{
+    m_kept = index;
+    place();
+}
+
+int LazyColumn::top(qsizetype index) const
+{
+    if (m_tops.empty())
+        return 0;
+    return m_tops[size_t(std::clamp<qsizetype>(index, 0, qsizetype(m_tops.size()) - 1))];
+}
+
+int LazyColumn::heightForWidth(int width) const
+{
+    if (width == m_width)
+        return m_total;
+    if (m_otherWidth.first != width) {
+        int total = 0;
+        for (qsizetype i = 0; i < count(); ++i) {
+            const Item &item = m_items[size_t(i)];
+            if (item.widget) {
+                total += measure(item.widget, width);
+                continue;
+            }
+            const auto measured = m_measured.constFind({item.key, width});
+            total += measured != m_measured.cend() ? *measured : guessAt(i, width);
+        }
+        m_otherWidth = {width, total + m_spacing * int(std::max<qsizetype>(0, count() - 1))};
+    }
+    return m_otherWidth.second;
+}
+
+QSize LazyColumn::sizeHint() const
+{
+    return {0, heightForWidth(width())};
+}
+
+QSize LazyColumn::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+bool LazyColumn::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        // A built item's size changed.
+        remeasure();
+        place();
+        return true;
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        follow();
+        place();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool LazyColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LazyColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void LazyColumn::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    place();
+}
+
+void LazyColumn::follow()
+{
+    // Inside another lazy column, that column decides what exists.
+    QAbstractScrollArea *scroller = nullptr;
+    for (QWidget *above = parentWidget(); above && !qobject_cast<LazyColumn *>(above); above = above->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(above);
+        if (area && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+            scroller = area;
+            break;
+        }
+    }
+    QWidget *viewport = scroller ? scroller->viewport() : nullptr;
+    if (viewport == m_viewport)
+        return;
+    disconnect(m_scrolled);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    m_viewport = viewport;
+    m_bar = nullptr;
+    if (m_viewport) {
+        m_bar = scroller->verticalScrollBar();
+        m_scrolled = connect(m_bar, &QScrollBar::valueChanged, this, &LazyColumn::place);
+        m_viewport->installEventFilter(this);
+    }
+}
+
+bool LazyColumn::following() const
+{
+    return m_viewport && m_viewport->isAncestorOf(this);
+}
+
+std::pair<int, int> LazyColumn::wanted() const
+{
+    if (!following())
+        return m_setting ? everything : nothing;
+    const int top = mapFrom(m_viewport, QPoint(0, 0)).y();
+    const int ahead = int(m_viewport->height() * buildAhead);
+    return {top - ahead, top + m_viewport->height() + ahead};
+}
+
+void LazyColumn::place()
+{
+    if (m_placing)
+        return;
+    m_placing = true;
+    m_otherWidth = {-1, 0};
+    const int width = this->width();
+    if (width != m_width) {
+        m_width = width;
+        m_otherWidth = {-1, 0};
+        for (qsizetype i = 0; i < count(); ++i) {
+            Item &item = m_items[size_t(i)];
+            const auto measured = m_measured.constFind({item.key, width});
+            item.measured = measured != m_measured.cend();
+            item.height = item.measured ? *measured : guessAt(i, width);
+        }
+        remeasure();
+    }
+    m_tops.resize(m_items.size());
+    const auto [from, to] = wanted();
+    const bool inScrollArea = following();
+    const int viewTop = inScrollArea ? mapFrom(m_viewport, QPoint(0, 0)).y() : everything.first;
+    // Items above the wanted part keep their heights; from its first item on, each
+    // one is built and measured before the next is placed. What items wholly above
+    // the view grow by, the view scrolls by, so that what it shows stays in place.
+    int y = 0;
+    int grownAbove = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Item &item = m_items[i];
+        m_tops[i] = y;
+        const bool inView = y + item.height >= from && y <= to;
+        if ((inView || qsizetype(i) == m_kept) && !item.widget && m_build) {
+            item.widget = m_build(qsizetype(i));
+            item.widget->setParent(this);
+            if (isVisible())
+                item.widget->show();
+            const int guessed = item.height;
+            setHeight(item, measure(item.widget, width));
+            if (y + guessed <= viewTop + grownAbove)
+                grownAbove += item.height - guessed;
+        }
+        y += item.height + m_spacing;
+    }
+    const int total = m_items.empty() ? 0 : y - m_spacing;
+    // Far from the view, widgets go.
+    const int slack = inScrollArea ? int(m_viewport->height() * keepAhead) : 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Item &item = m_items[i];
+        if (item.widget && inScrollArea && qsizetype(i) != m_kept
+            && (m_tops[i] + item.height < from - slack || m_tops[i] > to + slack))
+            drop(item);
+    }
+    layOut();
+    if (total != m_total) {
+        m_total = total;
+        m_otherWidth = {-1, 0};
+        updateGeometry();
+    }
+    m_placing = false;
+    if (grownAbove != 0 && m_bar)
+        m_bar->setValue(m_bar->value() + grownAbove);
+}
+
+void LazyColumn::remeasure()
+{
+    for (Item &item : m_items) {
+        if (item.widget)
+            setHeight(item, measure(item.widget, m_width));
+    }
+}
+
+void LazyColumn::setHeight(Item &item, int height)
+{
+    item.height = height;
+    item.measured = true;
+    m_measured.insert({item.key, m_width}, height);
+}
+
+int LazyColumn::guessAt(qsizetype index, int width) const
+{
+    return m_guess ? m_guess(index, width) : 0;
+}
+
+void LazyColumn::layOut()
+{
+    for (size_t i = 0; i < m_items.size() && i < m_tops.size(); ++i) {
+        QWidget *widget = m_items[i].widget;
+        if (!widget)
+            continue;
+        widget->setGeometry(0, m_tops[i], m_width, m_items[i].height);
+    }
+}
+
+void LazyColumn::drop(Item &item)
+{
+    if (QWidget *widget = item.widget)
+        discard(widget);
+    item.widget = nullptr;
+}

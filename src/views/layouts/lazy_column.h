@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <QScrollBar>
+
+#include <functional>
+#include <vector>
+
+//! A column of many items, each as wide as the column, of which only those in and
+//! near the view of the scroll area around the column exist as widgets; the others
+//! take the room of their height at this width when it was measured before, else of a
+//! guess. Without a scroll area around it when its items are set, every item is built
+//! (inside another lazy column too: that one decides what exists). Items are told apart
+//! by keys that stay the same while an item shows the same thing: a new list of items
+//! keeps the widgets and the measured heights of the keys it had.
+class LazyColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    //! Makes item \a index's widget; the column takes it.
+    using Build = std::function<QWidget *(qsizetype index)>;
+    //! Item \a index's height at \a width before it is measured.
+    using Guess = std::function<int(qsizetype index, int width)>;
+
+    explicit LazyColumn(QWidget *parent = nullptr);
+    ~LazyColumn() override;
+
+    void setSpacing(int spacing);
+    //! Replaces the items. Widgets of keys no longer there are deleted.
+    void setItems(const QStringList &keys, Build build, Guess guess);
+
+    qsizetype count() const { return qsizetype(m_items.size()); }
+    //! Item \a index's widget; null while it is not built.
+    QWidget *widget(qsizetype index) const;
+    //! The item whose widget \a widget is; -1 when none is.
+    qsizetype indexOf(const QWidget *widget) const;
+    //! The widgets built, in order.
+    QList<QWidget *> widgets() const;
+    //! Keeps item \a index built wherever it lies, as long as its key stays (-1: none).
+    void keep(qsizetype index);
+    //! Where item \a index begins.
+    int top(qsizetype index) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    struct Item
+    {
+        QString key;
+        QPointer<QWidget> widget;
+        int height = 0;
+        bool measured = false;
+    };
+
+    //! Finds the scroll area around the column and follows its scrolling.
+    void follow();
+    //! Whether the column is in the view of the scroll area it follows.
+    bool following() const;
+    //! The part of the column to build, in its own coordinates.
+    std::pair<int, int> wanted() const;
+    //! Builds what is wanted, drops what lies far from it and places the widgets.
+    void place();
+    //! Measures every built widget again at the column's width.
+    void remeasure();
+    void setHeight(Item &item, int height);
+    int guessAt(qsizetype index, int width) const;
+    void layOut();
+    void drop(Item &item);
+
+    Build m_build;
+    Guess m_guess;
+    std::vector<Item> m_items;
+    std::vector<int> m_tops;
+    QHash<std::pair<QString, int>, int> m_measured;
+    int m_spacing = 0;
+    int m_width = -1;
+    int m_total = 0;
+    qsizetype m_kept = -1;
+    bool m_placing = false;
+    bool m_setting = false;
+    //! The viewport of the scroll area around the column; null when there is none.
+    QPointer<QWidget> m_viewport;
+    QPointer<QScrollBar> m_bar;
+    QMetaObject::Connection m_scrolled;
+    mutable std::pair<int, int> m_otherWidth{-1, 0};
+};
