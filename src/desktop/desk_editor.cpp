@@ -11,6 +11,7 @@
 #include "views/controls/page_skeleton.h"
 #include "views/planning/backlog_view.h"
 #include "views/planning/board_view.h"
+#include "views/planning/sprints_view.h"
 #include "views/files/file_screen.h"
 #include "views/theme/theme.h"
 
@@ -106,8 +107,13 @@ QWidget *DeskEditor::build(const Content &content)
             connect(backlog, &BacklogView::openRequested, &m_desk, &DeskState::open);
             return backlog;
         }
-        if (content.text == QLatin1String("sprints"))
-            return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
+        if (content.text == QLatin1String("sprints")) {
+            if (!m_desk.account())
+                return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
+            auto *sprints = new SprintsView(m_desk.model(), *m_desk.account(), m_theme, this);
+            connect(sprints, &SprintsView::openRequested, &m_desk, &DeskState::open);
+            return sprints;
+        }
         if (content.text == QLatin1String("coding"))
             return placeholder(tr("Coding"), tr("The coding page stands here."));
         return placeholder(tr("Roadmap"), tr("The roadmap of releases stands here."));
