@@ -11,6 +11,7 @@
 #include "views/controls/page_skeleton.h"
 #include "views/planning/backlog_view.h"
 #include "views/planning/board_view.h"
+#include "views/planning/roadmap_view.h"
 #include "views/planning/sprints_view.h"
 #include "views/files/file_screen.h"
 #include "views/theme/theme.h"
@@ -116,6 +117,11 @@ QWidget *DeskEditor::build(const Content &content)
         }
         if (content.text == QLatin1String("coding"))
             return placeholder(tr("Coding"), tr("The coding page stands here."));
+        if (m_desk.account()) {
+            auto *roadmap = new RoadmapView(m_desk.model(), *m_desk.account(), m_theme, this);
+            connect(roadmap, &RoadmapView::openRequested, &m_desk, &DeskState::open);
+            return roadmap;
+        }
         return placeholder(tr("Roadmap"), tr("The roadmap of releases stands here."));
     case Content::Kind::file: {
         auto *page = new QWidget(this);

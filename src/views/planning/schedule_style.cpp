@@ -11,6 +11,7 @@ namespace {
 PushButtonStyle compact(const Tokens &c, const QFont &font, bool outlined)
 {
     PushButtonStyle style;
+    style.fill = Qt::transparent;
     style.label = outlined ? c[Token::ink] : c[Token::muted];
     style.hover = c[Token::hover];
     style.border = outlined ? c[Token::lineStrong] : QColor(Qt::transparent);

@@ -7,7 +7,6 @@
 #include "core/planning/sprint_figures.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
-#include "views/planning/planning_task_p.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
 #include "views/stories/progress_bar.h"
@@ -46,8 +45,8 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
 } // namespace
 
 SprintCard::SprintCard(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
-                       QWidget *parent)
-    : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account),
+                       EditRunner run, QWidget *parent)
+    : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account), m_run(std::move(run)),
       m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -406,9 +405,8 @@ void SprintCard::start()
 
 void SprintCard::remove()
 {
-    runPlanningEdit(m_model.edits<PlanningEdits>().deleteSprint(m_sprint.number, m_account.people()), this,
-                    tr("Couldn't remove %1").arg(m_sprint.name),
-                    [this](const QString &sentence) { Q_EMIT failed(sentence); });
+    m_run(m_model.edits<PlanningEdits>().deleteSprint(m_sprint.number, m_account.people()),
+          tr("Couldn't remove %1").arg(m_sprint.name));
 }
 
 void SprintCard::complete()
@@ -417,8 +415,8 @@ void SprintCard::complete()
     const bool toNext = SprintFigures::carriesToNext(m_toNext, SprintFigures::next(m_all, m_sprint));
     const QString name = m_sprint.name;
     rebuild();
-    runPlanningEdit(m_model.edits<PlanningEdits>().completeSprint(m_sprint.number, toNext, m_account.people()), this,
-                    tr("Couldn't complete %1").arg(name), [this](const QString &sentence) { Q_EMIT failed(sentence); });
+    m_run(m_model.edits<PlanningEdits>().completeSprint(m_sprint.number, toNext, m_account.people()),
+          tr("Couldn't complete %1").arg(name));
 }
 
 void SprintCard::takeOut(const StoryRow &story)
@@ -428,9 +426,8 @@ void SprintCard::takeOut(const StoryRow &story)
         return;
     StoryEdits::StoryChange change;
     change.sprint = 0;
-    runPlanningEdit(m_model.edits<StoryEdits>().setStory(story.id, change, m_account.people()), this,
-                    tr("Couldn't take %1 out of %2").arg(story.meta.key, m_sprint.name),
-                    [this](const QString &sentence) { Q_EMIT failed(sentence); });
+    m_run(m_model.edits<StoryEdits>().setStory(story.id, change, m_account.people()),
+          tr("Couldn't take %1 out of %2").arg(story.meta.key, m_sprint.name));
 }
 
 void SprintCard::paintEvent(QPaintEvent *)

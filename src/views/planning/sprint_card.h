@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rows/planning_rows.h"
+#include "views/planning/planning_task_p.h"
 
 #include <QWidget>
 
@@ -20,13 +21,14 @@ struct Styles;
 //! points), the goal, and while open its stories and, for planners, the actions of
 //! its state: start or remove a planned sprint, complete a running one with the
 //! choice where its unfinished stories go. A remove that would send stories back to
-//! the backlog asks first. Every action reports a failure through failed().
+//! the backlog asks first. Edits run through the page's runner, which shows their
+//! failures; a refused start is reported through failed().
 class SprintCard : public QWidget
 {
     Q_OBJECT
 public:
     SprintCard(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
-               QWidget *parent = nullptr);
+               EditRunner run, QWidget *parent = nullptr);
 
     //! Shows \a sprint among \a all with its \a stories; keeps the user's choices.
     void set(const SprintRecord &sprint, const QList<SprintRecord> &all, const QList<StoryRow> &stories,
@@ -81,6 +83,7 @@ private:
     const Styles &m_styles;
     ProjectModel &m_model;
     Account &m_account;
+    EditRunner m_run;
 
     SprintRecord m_sprint;
     QList<SprintRecord> m_all;

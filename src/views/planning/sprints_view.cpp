@@ -7,6 +7,7 @@
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
 #include "views/planning/plan_sprint_form.h"
+#include "views/planning/planning_task_p.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/sprint_card.h"
 #include "views/planning/velocity_card.h"
@@ -130,6 +131,11 @@ QString SprintsView::failure() const
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
+PlanSprintForm *SprintsView::planForm() const
+{
+    return m_form;
+}
+
 bool SprintsView::isEmptyShown() const
 {
     return !m_empty->isHidden();
@@ -181,7 +187,7 @@ void SprintsView::refresh()
     for (const SprintRecord &sprint : SprintFigures::displayOrder(sprints)) {
         SprintCard *card = m_byNumber.take(sprint.number);
         if (!card) {
-            card = new SprintCard(m_style, m_theme.styles(), m_model, m_account, m_page);
+            card = new SprintCard(m_style, m_theme.styles(), m_model, m_account, runner(), m_page);
             connect(card, &SprintCard::openRequested, this, &SprintsView::openRequested);
             connect(card, &SprintCard::failed, this, &SprintsView::showFailure);
         }
@@ -196,6 +202,13 @@ void SprintsView::refresh()
     for (SprintCard *gone : std::as_const(m_byNumber))
         gone->deleteLater();
     m_byNumber = kept;
+}
+
+EditRunner SprintsView::runner()
+{
+    return [this](QCoro::Task<> work, const QString &doing) {
+        runPlanningEdit(std::move(work), this, doing, [this](const QString &sentence) { showFailure(sentence); });
+    };
 }
 
 void SprintsView::openPlan()

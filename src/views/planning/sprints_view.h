@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/planning/planning_task_p.h"
 #include "views/planning/schedule_style.h"
 
 #include <QMap>
@@ -35,7 +36,7 @@ public:
     //! The cards in the order shown.
     QList<SprintCard *> cards() const;
     //! The plan-sprint sheet while it is open.
-    PlanSprintForm *planForm() const { return m_form; }
+    PlanSprintForm *planForm() const;
 
 Q_SIGNALS:
     void openRequested(const QString &fileId);
@@ -49,6 +50,7 @@ private:
     void dress();
     void openPlan();
     void showFailure(const QString &sentence);
+    EditRunner runner();
 
     ProjectModel &m_model;
     Account &m_account;
