@@ -4,6 +4,7 @@
 #include "core/edits/story_edits.h"
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
@@ -21,23 +22,12 @@ namespace {
 constexpr int padding = 10;
 constexpr int spacing = 6;
 
-QLabel *dressed(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
                    EditRunner run, const EpicRow &epic, const QStringList &names, bool planner, QWidget *parent)
     : QWidget(parent), m_style(style), m_model(model), m_account(account), m_run(std::move(run)), m_epic(epic),
-      m_count(dressed(ReleaseFigures::countLine(epic), style.smaller, style.muted)),
+      m_count(styledLabel(ReleaseFigures::countLine(epic), style.smaller, style.muted)),
       m_countRow(new QBoxLayout(QBoxLayout::LeftToRight))
 {
     auto *layout = new QVBoxLayout(this);
@@ -52,8 +42,8 @@ EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectMode
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
-    titleRow->addWidget(dressed(epic.key, style.tileKey, style.muted), 0, Qt::AlignBaseline);
-    QLabel *name = dressed(epic.title, style.tileTitle, style.ink);
+    titleRow->addWidget(styledLabel(epic.key, style.tileKey, style.muted), 0, Qt::AlignBaseline);
+    QLabel *name = styledLabel(epic.title, style.tileTitle, style.ink);
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(name, 1, Qt::AlignBaseline);
@@ -65,7 +55,7 @@ EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectMode
     progress->setSpacing(8);
     progress->addWidget(new StatusPill(styles.statusPill, epic.status));
     progress->addWidget(new ProgressBar(styles.progress, int(epic.pct), 6), 1);
-    QLabel *pct = dressed(QStringLiteral("%1%").arg(epic.pct), style.smaller, style.muted);
+    QLabel *pct = styledLabel(QStringLiteral("%1%").arg(epic.pct), style.smaller, style.muted);
     progress->addWidget(pct);
     layout->addLayout(progress);
 

@@ -4,11 +4,13 @@
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
 #include "views/controls/eliding_label.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/layouts/flow_layout.h"
 #include "views/planning/date_button.h"
 #include "views/planning/epic_tile.h"
 #include "views/planning/planning_style_p.h"
+#include "views/planning/schedule_cards_p.h"
 #include "views/planning/schedule_style.h"
 #include "views/stories/forecast_pill.h"
 #include "views/stories/progress_bar.h"
@@ -21,41 +23,6 @@ namespace {
 
 constexpr int padding = 14;
 
-template<typename Label>
-Label *dressed(Label *label, const QFont &font, const QColor &color)
-{
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-//! A label in a dashed rounded box, stretched across the column.
-class DashedBox : public QLabel
-{
-public:
-    DashedBox(const ScheduleStyle &style, const QString &text) : QLabel(text), m_style(style)
-    {
-        setWordWrap(true);
-        setContentsMargins(12, 12, 12, 12);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(this);
-            PlanningStyle::paintCard(painter, rect(), QColor(), m_style.lineStrong, 8, true);
-        }
-        QLabel::paintEvent(event);
-    }
-
-private:
-    const ScheduleStyle &m_style;
-};
-
 } // namespace
 
 ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
@@ -63,7 +30,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
                              QWidget *parent)
     : QWidget(parent), m_style(style), m_model(model), m_run(std::move(run)), m_row(row),
       m_pill(new ForecastPill(styles.forecastPill, row.forecast)),
-      m_figures(dressed(new QLabel(ReleaseFigures::figuresLine(row)), style.small, style.muted))
+      m_figures(styledLabel(ReleaseFigures::figuresLine(row), style.small, style.muted))
 {
     setFixedWidth(width);
     setAccessibleName(row.record.name);
@@ -75,7 +42,9 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
     head->setSpacing(6);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    auto *name = dressed(new ElidingLabel(row.record.name), style.columnTitle, style.ink);
+    auto *name = new ElidingLabel(row.record.name);
+    name->setTextFormat(Qt::PlainText);
+    dressLabel(name, style.columnTitle, style.ink);
     titleLine->addWidget(name, 1);
     titleLine->addWidget(m_pill, 0, Qt::AlignVCenter);
     head->addLayout(titleLine);
@@ -93,12 +62,12 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
         });
         flow->addWidget(m_date);
     } else {
-        m_dateText = dressed(new QLabel(target), style.small, style.muted);
+        m_dateText = styledLabel(target, style.small, style.muted);
         m_dateText->setFixedHeight(24);
         flow->addWidget(m_dateText);
     }
     if (const std::optional<ReleaseFigures::Slack> slack = ReleaseFigures::slack(row.forecast)) {
-        m_slack = dressed(new QLabel(slack->text), style.small, slack->late ? style.failure : style.muted);
+        m_slack = styledLabel(slack->text, style.small, slack->late ? style.failure : style.muted);
         m_slack->setFixedHeight(24);
         flow->addWidget(m_slack);
     }
@@ -107,7 +76,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
     auto *progress = new QHBoxLayout;
     progress->setSpacing(8);
     progress->addWidget(new ProgressBar(styles.progress, int(row.pct), 6), 1);
-    progress->addWidget(dressed(new QLabel(QStringLiteral("%1%").arg(row.pct)), style.small, style.muted));
+    progress->addWidget(styledLabel(QStringLiteral("%1%").arg(row.pct), style.small, style.muted));
     head->addLayout(progress);
     m_figures->setWordWrap(true);
     head->addWidget(m_figures);
@@ -120,9 +89,9 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
         m_tiles.append(tile);
     }
     if (row.epics.isEmpty()) {
-        m_empty = dressed(new DashedBox(style, tr("No epics yet. Ask Vantoly to put some in, or pick this release on "
-                                                  "an epic.")),
-                          style.message, style.muted);
+        m_empty = new DashedNote(style, tr("No epics yet. Ask Vantoly to put some in, or pick this release on an epic."),
+                                 8, 12);
+        dressLabel(m_empty, style.message, style.muted);
         layout->addWidget(m_empty);
     }
     if (!planner)
@@ -146,7 +115,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
     });
     m_remove = new PushButton(style.quiet, tr("Remove"));
     connect(m_remove, &QAbstractButton::clicked, this, [this] {
-        if (ReleaseFigures::holdings(m_row.epics.size(), m_row.stories.size()).isEmpty())
+        if (m_row.epics.isEmpty() && m_row.stories.isEmpty())
             remove();
         else
             m_question->show();
@@ -161,10 +130,9 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
     auto *ask = new QVBoxLayout(m_question);
     ask->setContentsMargins(0, 0, 0, 0);
     ask->setSpacing(8);
-    m_questionText = dressed(new QLabel(tr("Remove %1? %2 in it will be in no release.")
-                                            .arg(row.record.name,
-                                                 ReleaseFigures::holdings(row.epics.size(), row.stories.size()))),
-                             style.message, style.ink);
+    const QString holdings = ReleaseFigures::holdings(row.epics.size(), row.stories.size());
+    m_questionText = styledLabel(tr("Remove %1? %2 in it will be in no release.").arg(row.record.name, holdings),
+                                 style.message, style.ink);
     m_questionText->setWordWrap(true);
     ask->addWidget(m_questionText);
     auto *answers = new QHBoxLayout;

@@ -7,11 +7,13 @@
 #include "core/planning/story_rights.h"
 #include "core/project/project_model.h"
 #include "core/text/texts_p.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
 #include "views/planning/epic_tile.h"
-#include "views/planning/planning_style_p.h"
+#include "views/planning/planning_refresh_p.h"
 #include "views/planning/release_column.h"
+#include "views/planning/schedule_cards_p.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -25,39 +27,6 @@
 namespace {
 
 constexpr int cardPadding = 14;
-
-QLabel *dressed(QLabel *label, const QFont &font, const QColor &color)
-{
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-//! A card of the row: filled or not, its outline plain or dashed.
-class RowCard : public QWidget
-{
-public:
-    RowCard(const QColor &fill, const QColor &line, bool dashed, qreal radius)
-        : m_fill(fill), m_line(line), m_dashed(dashed), m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        PlanningStyle::paintCard(painter, rect(), m_fill, m_line, m_radius, m_dashed);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_line;
-    bool m_dashed;
-    qreal m_radius;
-};
 
 void transparent(QScrollArea *scroll)
 {
@@ -118,16 +87,16 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     column->addStretch(1);
 
     // The new-release form stays while the rows change around it.
-    auto *form = new RowCard(m_style.panel, m_style.formOutline, false, m_style.radius);
+    auto *form = new ScheduleCard(m_style, ScheduleCard::Look::form);
     m_form = form;
     auto *fields = new QVBoxLayout(form);
     fields->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     fields->setSpacing(10);
-    fields->addWidget(dressed(new QLabel(tr("New release")), m_style.columnTitle, m_style.ink));
+    fields->addWidget(styledLabel(tr("New release"), m_style.columnTitle, m_style.ink));
     m_formName->setPlaceholderText(tr("Name, e.g. v1.0"));
     fields->addWidget(m_formName);
     auto *target = new QHBoxLayout;
-    auto *targetLabel = dressed(new QLabel(tr("Target")), m_style.body, m_style.ink);
+    auto *targetLabel = styledLabel(tr("Target"), m_style.body, m_style.ink);
     targetLabel->setBuddy(m_formDate);
     target->addWidget(targetLabel);
     m_formDate->setCalendarPopup(true);
@@ -157,14 +126,8 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
         m_formName->setFocus();
     });
 
-    m_refresh.setSingleShot(true);
-    m_refresh.setInterval(0);
+    refreshAfterChanges(m_refresh, model, account, this);
     connect(&m_refresh, &QTimer::timeout, this, &RoadmapView::refresh);
-    const auto later = [this] { m_refresh.start(); };
-    connect(&model, &ProjectModel::filesChanged, this, later);
-    connect(&model, &ProjectModel::versionsChanged, this, later);
-    connect(&model, &ProjectModel::factsChanged, this, later);
-    connect(&account, &Account::peopleChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = ScheduleStyle::build(m_theme.styles());
         dress();
@@ -204,10 +167,9 @@ bool RoadmapView::isFormShown() const
 
 void RoadmapView::dress()
 {
-    const auto paint = [](QLabel *label, const QFont &font, const QColor &color) { dressed(label, font, color); };
-    paint(m_title, m_style.title, m_style.ink);
-    paint(m_summary, m_style.hint, m_style.muted);
-    paint(m_failure, m_style.body, m_style.failure);
+    dressLabel(m_title, m_style.title, m_style.ink);
+    dressLabel(m_summary, m_style.hint, m_style.muted);
+    dressLabel(m_failure, m_style.body, m_style.failure);
     update();
 }
 
@@ -258,15 +220,15 @@ void RoadmapView::refresh()
 
 QWidget *RoadmapView::unscheduledCard(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width)
 {
-    auto *card = new RowCard(QColor(), m_style.lineStrong, true, m_style.radius);
+    auto *card = new ScheduleCard(m_style, ScheduleCard::Look::dashed);
     card->setFixedWidth(width);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(12);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(2);
-    heading->addWidget(dressed(new QLabel(tr("Not scheduled")), m_style.columnTitle, m_style.ink));
-    heading->addWidget(dressed(new QLabel(tr("Epics that aren't in a release yet")), m_style.small, m_style.muted));
+    heading->addWidget(styledLabel(tr("Not scheduled"), m_style.columnTitle, m_style.ink));
+    heading->addWidget(styledLabel(tr("Epics that aren't in a release yet"), m_style.small, m_style.muted));
     layout->addLayout(heading);
     for (const EpicRow &epic : epics) {
         auto *tile = new EpicTile(m_style, m_theme.styles(), m_model, m_account, m_run, epic, names, planner);
@@ -275,7 +237,7 @@ QWidget *RoadmapView::unscheduledCard(const QList<EpicRow> &epics, const QString
         m_unscheduledTiles.append(tile);
     }
     if (epics.isEmpty()) {
-        m_unscheduledNote = dressed(new QLabel(tr("Every epic is in a release.")), m_style.message, m_style.muted);
+        m_unscheduledNote = styledLabel(tr("Every epic is in a release."), m_style.message, m_style.muted);
         layout->addWidget(m_unscheduledNote);
     }
     return card;
@@ -283,29 +245,29 @@ QWidget *RoadmapView::unscheduledCard(const QList<EpicRow> &epics, const QString
 
 QWidget *RoadmapView::releasedCard(const QList<ReleaseRow> &released, int width)
 {
-    auto *card = new RowCard(QColor(), m_style.line, false, m_style.radius);
+    auto *card = new ScheduleCard(m_style, ScheduleCard::Look::plain);
     card->setFixedWidth(width);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(10);
-    layout->addWidget(dressed(new QLabel(tr("Released")), m_style.cardTitle, m_style.muted));
+    layout->addWidget(styledLabel(tr("Released"), m_style.cardTitle, m_style.muted));
     for (const ReleaseRow &row : released) {
         auto *entry = new QVBoxLayout;
         entry->setSpacing(2);
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
-        QLabel *name = dressed(new QLabel(row.record.name), m_style.releasedName, m_style.ink);
+        QLabel *name = styledLabel(row.record.name, m_style.releasedName, m_style.ink);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1, Qt::AlignBaseline);
-        line->addWidget(dressed(new QLabel(Days::shortLabel(row.record.date)), m_style.small, m_style.muted), 0,
+        line->addWidget(styledLabel(Days::shortLabel(row.record.date), m_style.small, m_style.muted), 0,
                         Qt::AlignBaseline);
         line->addSpacing(4);
-        QLabel *figures = dressed(new QLabel(ReleaseFigures::releasedLine(row)), m_style.small, m_style.muted);
+        QLabel *figures = styledLabel(ReleaseFigures::releasedLine(row), m_style.small, m_style.muted);
         line->addWidget(figures, 0, Qt::AlignBaseline);
         entry->addLayout(line);
         m_releasedLines.append(figures);
         if (row.record.note) {
-            QLabel *note = dressed(new QLabel(*row.record.note), m_style.message, m_style.text2);
+            QLabel *note = styledLabel(*row.record.note, m_style.message, m_style.text2);
             note->setWordWrap(true);
             entry->addWidget(note);
         }

@@ -6,6 +6,7 @@
 #include "core/edits/story_edits.h"
 #include "core/planning/sprint_figures.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
@@ -122,17 +123,6 @@ QString SprintCard::completionMessage() const
     return m_message ? m_message->text() : QString();
 }
 
-QLabel *SprintCard::label(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *made = new QLabel(text);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
-    return made;
-}
-
 QWidget *SprintCard::divider()
 {
     auto *line = new QWidget;
@@ -161,7 +151,7 @@ void SprintCard::rebuild()
 
     m_layout->addWidget(header());
     if (m_sprint.goal && !m_sprint.goal->isEmpty()) {
-        QLabel *goal = label(*m_sprint.goal, m_style.message, m_style.text2);
+        QLabel *goal = styledLabel(*m_sprint.goal, m_style.message, m_style.text2);
         goal->setWordWrap(true);
         goal->setContentsMargins(46, 0, insetX, 10);
         m_layout->addWidget(goal);
@@ -189,17 +179,17 @@ QWidget *SprintCard::header()
     connect(chevron, &QToolButton::clicked, this, &SprintCard::toggle);
     layout->addWidget(chevron);
 
-    QLabel *name = label(m_sprint.name, m_style.sprintName, m_style.ink);
+    QLabel *name = styledLabel(m_sprint.name, m_style.sprintName, m_style.ink);
     const bool running = m_sprint.state == QLatin1String("active");
-    QLabel *chip = label(stateLabel(), m_style.smaller, running ? m_style.brandText : m_style.text2);
+    QLabel *chip = styledLabel(stateLabel(), m_style.smaller, running ? m_style.brandText : m_style.text2);
     const QColor outline = running ? Color::faded(m_style.brandText, 0.4) : m_style.line;
     chip->setFixedHeight(20);
     chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 10px; padding: 0 8px; }")
                             .arg(outline.name(QColor::HexArgb)));
-    QLabel *dates = datesLabel().isEmpty() ? nullptr : label(datesLabel(), m_style.small, m_style.muted);
-    m_points = label(points.label, m_style.small, m_style.muted);
+    QLabel *dates = datesLabel().isEmpty() ? nullptr : styledLabel(datesLabel(), m_style.small, m_style.muted);
+    m_points = styledLabel(points.label, m_style.small, m_style.muted);
     m_points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pct = label(QStringLiteral("%1%").arg(points.pct), m_style.small, m_style.muted);
+    m_pct = styledLabel(QStringLiteral("%1%").arg(points.pct), m_style.small, m_style.muted);
     m_pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     if (m_compact) {
@@ -242,10 +232,10 @@ void SprintCard::addOpenSection()
     const bool closed = m_sprint.state == QLatin1String("closed");
     m_layout->addWidget(divider());
     if (closed && m_sprint.carried.value_or(0) >= 1)
-        m_note = label(tr("%1 points weren't finished and moved on.").arg(*m_sprint.carried), m_style.small,
+        m_note = styledLabel(tr("%1 points weren't finished and moved on.").arg(*m_sprint.carried), m_style.small,
                        m_style.muted);
     else if (m_stories.isEmpty() && !closed)
-        m_note = label(tr("No stories in this sprint yet. Set a story's sprint to %1, or ask Vantoly to put some in.")
+        m_note = styledLabel(tr("No stories in this sprint yet. Set a story's sprint to %1, or ask Vantoly to put some in.")
                            .arg(m_sprint.number),
                        m_style.message, m_style.muted);
     if (m_note) {
@@ -329,7 +319,7 @@ void SprintCard::addRemoveQuestion()
     layout->setSpacing(8);
     const QString stories = m_stories.size() == 1 ? tr("Its 1 story goes back to the backlog.")
                                                    : tr("Its %1 stories go back to the backlog.").arg(m_stories.size());
-    m_question = label(tr("Remove %1? ").arg(m_sprint.name) + stories, m_style.body, m_style.ink);
+    m_question = styledLabel(tr("Remove %1? ").arg(m_sprint.name) + stories, m_style.body, m_style.ink);
     m_question->setWordWrap(true);
     layout->addWidget(m_question, 1);
     m_confirmRemove = new PushButton(m_style.outlined, tr("Remove"));
@@ -365,7 +355,7 @@ void SprintCard::addCompletionPanel()
     auto *layout = new QBoxLayout(m_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, panel);
     layout->setContentsMargins(m_compact ? 14 : 46, 10, insetX, 10);
     layout->setSpacing(10);
-    m_message = label(SprintFigures::completionMessage(unfinished), m_style.body, m_style.ink);
+    m_message = styledLabel(SprintFigures::completionMessage(unfinished), m_style.body, m_style.ink);
     m_message->setWordWrap(m_compact);
     layout->addWidget(m_message);
     if (!unfinished.isEmpty()) {

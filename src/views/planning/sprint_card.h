@@ -76,7 +76,6 @@ private:
     void remove();
     void complete();
     void takeOut(const StoryRow &story);
-    QLabel *label(const QString &text, const QFont &font, const QColor &color);
     QWidget *divider();
 
     const ScheduleStyle &m_style;

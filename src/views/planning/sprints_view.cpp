@@ -5,10 +5,12 @@
 #include "core/planning/sprint_figures.h"
 #include "core/planning/story_rights.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/plan_sprint_form.h"
 #include "views/planning/planning_task_p.h"
-#include "views/planning/planning_style_p.h"
+#include "views/planning/schedule_cards_p.h"
+#include "views/planning/planning_refresh_p.h"
 #include "views/planning/sprint_card.h"
 #include "views/planning/velocity_card.h"
 #include "views/theme/styles.h"
@@ -24,39 +26,6 @@ namespace {
 
 constexpr int wideFrom = 560;
 
-//! A dashed box around its text.
-class DashedNote : public QLabel
-{
-public:
-    DashedNote(const ScheduleStyle &style, const QString &text) : QLabel(text), m_style(style)
-    {
-        setWordWrap(true);
-        setAlignment(Qt::AlignCenter);
-        setContentsMargins(28, 28, 28, 28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(this);
-            PlanningStyle::paintCard(painter, rect(), QColor(), m_style.lineStrong, m_style.radius, true);
-        }
-        QLabel::paintEvent(event);
-    }
-
-private:
-    const ScheduleStyle &m_style;
-};
-
-void paint(QWidget *widget, const QFont &font, const QColor &color)
-{
-    widget->setFont(font);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
@@ -65,8 +34,10 @@ SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QW
       m_title(new QLabel(tr("Sprints"))), m_hint(new QLabel),
       m_plan(new PushButton(theme.styles().limeSmall, tr("Plan a sprint"))), m_failure(new QLabel),
       m_velocity(new VelocityCard(m_style)),
-      m_empty(new DashedNote(m_style, tr("No sprints yet. Plan one here, or ask Vantoly in the chat, for example "
-                                         "“plan a two-week sprint from Monday with the top stories”."))),
+      m_empty(new DashedNote(m_style,
+                             tr("No sprints yet. Plan one here, or ask Vantoly in the chat, for example “plan a "
+                                "two-week sprint from Monday with the top stories”."),
+                             m_style.radius, 28)),
       m_cards(new QVBoxLayout)
 {
     auto *outer = new QVBoxLayout(this);
@@ -93,6 +64,7 @@ SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QW
     header->addSpacing(16);
     header->addWidget(m_plan, 0, Qt::AlignTop);
     column->addLayout(header);
+    m_empty->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setTextFormat(Qt::PlainText);
     m_failure->hide();
@@ -104,14 +76,8 @@ SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QW
     column->addStretch(1);
     connect(m_plan, &QAbstractButton::clicked, this, &SprintsView::openPlan);
 
-    m_refresh.setSingleShot(true);
-    m_refresh.setInterval(0);
+    refreshAfterChanges(m_refresh, model, account, this);
     connect(&m_refresh, &QTimer::timeout, this, &SprintsView::refresh);
-    const auto later = [this] { m_refresh.start(); };
-    connect(&model, &ProjectModel::filesChanged, this, later);
-    connect(&model, &ProjectModel::versionsChanged, this, later);
-    connect(&model, &ProjectModel::factsChanged, this, later);
-    connect(&account, &Account::peopleChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = ScheduleStyle::build(m_theme.styles());
         dress();
@@ -151,10 +117,10 @@ QList<SprintCard *> SprintsView::cards() const
 
 void SprintsView::dress()
 {
-    paint(m_title, m_style.title, m_style.ink);
-    paint(m_hint, m_style.hint, m_style.muted);
-    paint(m_failure, m_style.body, m_style.failure);
-    paint(m_empty, m_style.body, m_style.muted);
+    dressLabel(m_title, m_style.title, m_style.ink);
+    dressLabel(m_hint, m_style.hint, m_style.muted);
+    dressLabel(m_failure, m_style.body, m_style.failure);
+    dressLabel(m_empty, m_style.body, m_style.muted);
     update();
 }
 

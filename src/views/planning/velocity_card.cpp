@@ -1,5 +1,6 @@
 #include "views/planning/velocity_card.h"
 
+#include "views/controls/label_p.h"
 #include "views/layouts/field_grid.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
@@ -9,24 +10,9 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace {
-
-QLabel *dressed(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
-
 StatTile::StatTile(const ScheduleStyle &style, QWidget *parent)
-    : QWidget(parent), m_label(dressed({}, style.statLabel, style.muted)), m_value(dressed({}, style.statValue, style.ink)),
-      m_hint(dressed({}, style.smaller, style.muted))
+    : QWidget(parent), m_label(styledLabel({}, style.statLabel, style.muted)), m_value(styledLabel({}, style.statValue, style.ink)),
+      m_hint(styledLabel({}, style.smaller, style.muted))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,10 +37,10 @@ SprintFigures::Stat StatTile::stat() const
 
 VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
     : QWidget(parent), m_style(style), m_heading(new QBoxLayout(QBoxLayout::LeftToRight)),
-      m_title(dressed(tr("Velocity"), style.cardTitle, style.ink)),
-      m_subtitle(dressed(tr("Points delivered per sprint, against what was committed"), style.small, style.muted)),
+      m_title(styledLabel(tr("Velocity"), style.cardTitle, style.ink)),
+      m_subtitle(styledLabel(tr("Points delivered per sprint, against what was committed"), style.small, style.muted)),
       m_chart(new VelocityChart(style)),
-      m_empty(dressed(tr("Nothing to chart yet. When a sprint is completed, what it committed to and delivered is "
+      m_empty(styledLabel(tr("Nothing to chart yet. When a sprint is completed, what it committed to and delivered is "
                          "kept here."),
                       style.body, style.muted)),
       m_rule(new QWidget), m_figures(new QWidget), m_grid(new FieldGrid({1, 1, 1, 1}, 24, 12, m_figures))
