@@ -10,6 +10,8 @@
 #include "views/controls/load_failed.h"
 #include "views/controls/page_skeleton.h"
 #include "views/planning/backlog_view.h"
+#include "views/planning/roadmap_view.h"
+#include "views/planning/sprints_view.h"
 #include "views/files/file_screen.h"
 #include "views/theme/theme.h"
 
@@ -105,10 +107,20 @@ QWidget *DeskEditor::build(const Content &content)
             connect(backlog, &BacklogView::openRequested, &m_desk, &DeskState::open);
             return backlog;
         }
-        if (content.text == QLatin1String("sprints"))
-            return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
+        if (content.text == QLatin1String("sprints")) {
+            if (!m_desk.account())
+                return placeholder(tr("Sprints"), tr("The sprints and their plan stand here."));
+            auto *sprints = new SprintsView(m_desk.model(), *m_desk.account(), m_theme, this);
+            connect(sprints, &SprintsView::openRequested, &m_desk, &DeskState::open);
+            return sprints;
+        }
         if (content.text == QLatin1String("coding"))
             return placeholder(tr("Coding"), tr("The coding page stands here."));
+        if (m_desk.account()) {
+            auto *roadmap = new RoadmapView(m_desk.model(), *m_desk.account(), m_theme, this);
+            connect(roadmap, &RoadmapView::openRequested, &m_desk, &DeskState::open);
+            return roadmap;
+        }
         return placeholder(tr("Roadmap"), tr("The roadmap of releases stands here."));
     case Content::Kind::file: {
         auto *page = new QWidget(this);

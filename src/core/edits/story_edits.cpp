@@ -36,13 +36,24 @@ StoryEdits::StoryEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
 
 QCoro::Task<> StoryEdits::writeStoryRow(QString fileId, StoryMeta meta)
 {
-    if (m_store.files().contains(fileId))
+    std::optional<StoryMeta> before;
+    if (m_store.files().contains(fileId)) {
+        before = m_store.files().value(fileId).story;
         m_store.changeFiles({fileId}, [&](ProjectModel::Files &files) { files[fileId].story = meta; });
+    }
     const Query update = Query(QStringLiteral("files"))
                              .update({{"story", meta.toJson()}})
                              .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), fileId);
-    co_await Backend::db().execute(update);
+    QPointer self(this);
+    try {
+        co_await Backend::db().execute(update);
+    } catch (...) {
+        // The row goes back, unless something newer shows in it by now.
+        if (self && m_store.files().value(fileId).story == std::optional<StoryMeta>(meta))
+            m_store.changeFiles({fileId}, [&](ProjectModel::Files &files) { files[fileId].story = before; });
+        throw;
+    }
 }
 
 QCoro::Task<> StoryEdits::writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people)

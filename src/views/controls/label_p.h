@@ -20,3 +20,11 @@ inline void dressLabel(QLabel *label, const QFont &font, const QColor &color)
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
+
+//! A plain-text label in a style's font and text colour.
+inline QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    QLabel *label = plainLabel(text);
+    dressLabel(label, font, color);
+    return label;
+}

@@ -36,6 +36,9 @@ int BacklogCard::headerHeight() const
 void BacklogCard::setEpic(const EpicRow &epic, const QList<StoryRow> &rows, bool open, bool filtering, bool canEdit,
                           int width)
 {
+    // A search or filter leaves most cards as they are: those do nothing.
+    if (m_epic == epic && m_canEdit == canEdit && m_dimmed == (rows.isEmpty() && filtering) && shows(rows, open, width))
+        return;
     m_epic = epic;
     m_canEdit = canEdit;
     m_dimmed = rows.isEmpty() && filtering;
@@ -45,6 +48,8 @@ void BacklogCard::setEpic(const EpicRow &epic, const QList<StoryRow> &rows, bool
 
 void BacklogCard::setLoose(qsizetype looseCount, const QList<StoryRow> &rows, bool open, int width)
 {
+    if (!m_epic && m_looseCount == looseCount && shows(rows, open, width))
+        return;
     m_epic.reset();
     m_looseCount = looseCount;
     m_canEdit = false;
@@ -52,8 +57,14 @@ void BacklogCard::setLoose(qsizetype looseCount, const QList<StoryRow> &rows, bo
     place(rows, open, width);
 }
 
+bool BacklogCard::shows(const QList<StoryRow> &rows, bool open, int width) const
+{
+    return m_placed && m_open == open && m_width == width && m_table->rows() == rows;
+}
+
 void BacklogCard::place(const QList<StoryRow> &rows, bool open, int width)
 {
+    m_placed = true;
     m_open = open;
     m_width = width;
     m_table->setRows(rows, width);

@@ -50,6 +50,8 @@ protected:
 
 private:
     void place(const QList<StoryRow> &rows, bool open, int width);
+    //! Whether the card already shows \a rows so.
+    bool shows(const QList<StoryRow> &rows, bool open, int width) const;
     int headerHeight() const;
 
     const BacklogStyle &m_style;
@@ -62,4 +64,5 @@ private:
     bool m_canEdit = false;
     bool m_noMatch = false;
     int m_width = 1000;
+    bool m_placed = false;
 };

@@ -240,33 +240,38 @@ void BacklogView::refresh()
     };
     const bool filtering = m_filter || !query.isEmpty();
 
+    // The cards stay while the groups they stand for do; a search, a filter or a change
+    // to a story then updates only the cards whose rows change.
+    QStringList groups;
+    for (const EpicRow &epic : epics)
+        groups.append(epic.key);
+    if (!loose.isEmpty())
+        groups.append(looseGroup);
     const int scroll = m_scroll->verticalScrollBar()->value();
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    if (groups != m_groups) {
+        while (QLayoutItem *item = m_cards->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString &group : std::as_const(groups)) {
+            auto *made = new BacklogCard(m_style, m_theme.styles(), m_model, m_account, m_page);
+            connect(made, &BacklogCard::openRequested, this, &BacklogView::openRequested);
+            connect(made->table(), &StoryTable::openRequested, this, &BacklogView::openRequested);
+            connect(made->table(), &StoryTable::failed, this, &BacklogView::showFailure);
+            connect(made, &BacklogCard::toggleRequested, this, [this, group] { toggle(group); });
+            connect(made, &BacklogCard::addRequested, this, [this](const QString &epicKey) { openAdd(epicKey); });
+            m_cards->addWidget(made);
+        }
+        m_groups = groups;
     }
-    const auto card = [&] {
-        auto *made = new BacklogCard(m_style, m_theme.styles(), m_model, m_account, m_page);
-        connect(made, &BacklogCard::openRequested, this, &BacklogView::openRequested);
-        connect(made->table(), &StoryTable::openRequested, this, &BacklogView::openRequested);
-        connect(made->table(), &StoryTable::failed, this, &BacklogView::showFailure);
-        return made;
-    };
-    for (const EpicRow &epic : epics) {
-        BacklogCard *made = card();
-        made->setEpic(epic, passing(epic.stories), !m_closed.contains(epic.key), filtering, editor, width);
-        m_cards->addWidget(made);
-        const QString key = epic.key;
-        connect(made, &BacklogCard::toggleRequested, this, [this, key] { toggle(key); });
-        connect(made, &BacklogCard::addRequested, this, [this](const QString &epicKey) { openAdd(epicKey); });
+    const QList<BacklogCard *> shown = cards();
+    for (qsizetype i = 0; i < epics.size(); ++i) {
+        const EpicRow &epic = epics.at(i);
+        shown[i]->setEpic(epic, passing(epic.stories), !m_closed.contains(epic.key), filtering, editor, width);
     }
-    if (!loose.isEmpty()) {
-        BacklogCard *made = card();
-        made->setLoose(loose.size(), passing(loose), !m_closed.contains(looseGroup), width);
-        m_cards->addWidget(made);
-        connect(made, &BacklogCard::toggleRequested, this, [this] { toggle(looseGroup); });
-    }
-    for (BacklogCard *made : cards())
+    if (!loose.isEmpty())
+        shown.last()->setLoose(loose.size(), passing(loose), !m_closed.contains(looseGroup), width);
+    for (BacklogCard *made : shown)
         made->show();
     m_scroll->verticalScrollBar()->setValue(scroll);
 }

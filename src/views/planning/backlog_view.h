@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -76,6 +77,8 @@ private:
     QList<StoryRow> m_stories;
     QList<EpicRow> m_epics;
     bool m_derived = false;
+    //! The epic key (or the loose group) of each card, in order.
+    QStringList m_groups;
 
     QScrollArea *m_scroll;
     QWidget *m_page;

@@ -10,6 +10,7 @@
 #include "core/project/project_model.h"
 #include "views/planning/board_column.h"
 #include "views/planning/board_column_model.h"
+#include "views/planning/planning_refresh_p.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -77,14 +78,8 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(m_scroll, 1);
 
-    m_refresh.setSingleShot(true);
-    m_refresh.setInterval(0);
+    refreshAfterChanges(m_refresh, model, account, this);
     connect(&m_refresh, &QTimer::timeout, this, &BoardView::refresh);
-    const auto later = [this] { m_refresh.start(); };
-    connect(&model, &ProjectModel::filesChanged, this, later);
-    connect(&model, &ProjectModel::versionsChanged, this, later);
-    connect(&model, &ProjectModel::factsChanged, this, later);
-    connect(&account, &Account::peopleChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = BoardStyle::build(m_theme.styles());
         dress();

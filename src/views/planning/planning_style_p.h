@@ -5,6 +5,7 @@
 #include "views/theme/tokens.h"
 
 #include <QFont>
+#include <QPainter>
 
 #include <array>
 
@@ -25,6 +26,20 @@ inline std::array<QColor, 5> statusDots(const Tokens &colors)
     for (const StoryStatus::Value status : StoryStatus::allCases())
         dots[status] = colors[statusColor(StoryStatus(status).rawValue())];
     return dots;
+}
+
+//! A card's rounded outline, 1 wide inside \a bounds, over \a fill (none when invalid);
+//! dashed 4 on, 3 off when \a dashed.
+inline void paintCard(QPainter &painter, const QRect &bounds, const QColor &fill, const QColor &line, qreal radius,
+                      bool dashed = false)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(line, 1);
+    if (dashed)
+        pen.setDashPattern({4, 3});
+    painter.setPen(pen);
+    painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 } // namespace PlanningStyle

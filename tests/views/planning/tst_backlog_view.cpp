@@ -193,6 +193,8 @@ void TestBacklogView::filterAndSearch()
     view.search()->setText(QStringLiteral("   "));
     QTRY_COMPARE(keysOf(view.cards()[0]), (QStringList{"AC-2", "AC-3"}));
     QVERIFY(view.cards()[1]->isDimmed());
+    // Searching and filtering kept every card; only their rows changed.
+    QCOMPARE(view.cards(), cards);
 }
 
 void TestBacklogView::collapsing()

@@ -1,0 +1,193 @@
+#include "views/planning/release_column.h"
+
+#include "core/edits/planning_edits.h"
+#include "core/planning/release_figures.h"
+#include "core/project/project_model.h"
+#include "views/controls/eliding_label.h"
+#include "views/controls/label_p.h"
+#include "views/controls/push_button.h"
+#include "views/layouts/flow_layout.h"
+#include "views/planning/date_button.h"
+#include "views/planning/epic_tile.h"
+#include "views/planning/planning_style_p.h"
+#include "views/planning/schedule_cards_p.h"
+#include "views/planning/schedule_style.h"
+#include "views/stories/forecast_pill.h"
+#include "views/stories/progress_bar.h"
+#include "views/theme/styles.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int padding = 14;
+
+} // namespace
+
+ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
+                             EditRunner run, const ReleaseRow &row, const QStringList &names, bool planner, int width,
+                             QWidget *parent)
+    : QWidget(parent), m_style(style), m_model(model), m_run(std::move(run)), m_row(row),
+      m_pill(new ForecastPill(styles.forecastPill, row.forecast)),
+      m_figures(styledLabel(ReleaseFigures::figuresLine(row), style.small, style.muted))
+{
+    setFixedWidth(width);
+    setAccessibleName(row.record.name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(12);
+
+    auto *head = new QVBoxLayout;
+    head->setSpacing(6);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(8);
+    auto *name = new ElidingLabel(row.record.name);
+    name->setTextFormat(Qt::PlainText);
+    dressLabel(name, style.columnTitle, style.ink);
+    titleLine->addWidget(name, 1);
+    titleLine->addWidget(m_pill, 0, Qt::AlignVCenter);
+    head->addLayout(titleLine);
+
+    auto *dateLine = new QWidget;
+    auto *flow = new FlowLayout(8, dateLine);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QString target = ReleaseFigures::targetLabel(row.record.date, planner);
+    if (planner) {
+        m_date = new DateButton(style, target, row.record.date);
+        const QString release = row.record.name;
+        connect(m_date, &DateButton::picked, this, [this, release](const QString &day) {
+            m_run(m_model.edits<PlanningEdits>().updateRelease(release, std::nullopt, day, std::nullopt, std::nullopt),
+                  tr("Couldn't set the target day of %1").arg(release));
+        });
+        flow->addWidget(m_date);
+    } else {
+        m_dateText = styledLabel(target, style.small, style.muted);
+        m_dateText->setFixedHeight(24);
+        flow->addWidget(m_dateText);
+    }
+    if (const std::optional<ReleaseFigures::Slack> slack = ReleaseFigures::slack(row.forecast)) {
+        m_slack = styledLabel(slack->text, style.small, slack->late ? style.failure : style.muted);
+        m_slack->setFixedHeight(24);
+        flow->addWidget(m_slack);
+    }
+    head->addWidget(dateLine);
+
+    auto *progress = new QHBoxLayout;
+    progress->setSpacing(8);
+    progress->addWidget(new ProgressBar(styles.progress, int(row.pct), 6), 1);
+    progress->addWidget(styledLabel(QStringLiteral("%1%").arg(row.pct), style.small, style.muted));
+    head->addLayout(progress);
+    m_figures->setWordWrap(true);
+    head->addWidget(m_figures);
+    layout->addLayout(head);
+
+    for (const EpicRow &epic : row.epics) {
+        auto *tile = new EpicTile(style, styles, model, account, m_run, epic, names, planner);
+        connect(tile, &EpicTile::openRequested, this, &ReleaseColumn::openRequested);
+        layout->addWidget(tile);
+        m_tiles.append(tile);
+    }
+    if (row.epics.isEmpty()) {
+        m_empty = new DashedNote(style, tr("No epics yet. Ask Vantoly to put some in, or pick this release on an epic."),
+                                 8, 12);
+        dressLabel(m_empty, style.message, style.muted);
+        layout->addWidget(m_empty);
+    }
+    if (!planner)
+        return;
+
+    auto *rule = new QWidget;
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, style.line);
+    rule->setPalette(palette);
+    layout->addWidget(rule);
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(8);
+    m_mark = new PushButton(style.outlined, tr("Mark released"));
+    const QString release = row.record.name;
+    connect(m_mark, &QAbstractButton::clicked, this, [this, release] {
+        m_run(m_model.edits<PlanningEdits>().updateRelease(release, std::nullopt, std::nullopt,
+                                                           QStringLiteral("released"), std::nullopt),
+              tr("Couldn't mark %1 released").arg(release));
+    });
+    m_remove = new PushButton(style.quiet, tr("Remove"));
+    connect(m_remove, &QAbstractButton::clicked, this, [this] {
+        if (m_row.epics.isEmpty() && m_row.stories.isEmpty())
+            remove();
+        else
+            m_question->show();
+    });
+    footer->addWidget(m_mark);
+    footer->addWidget(m_remove);
+    footer->addStretch(1);
+    layout->addLayout(footer);
+
+    // Asked before a remove that unschedules work.
+    m_question = new QWidget;
+    auto *ask = new QVBoxLayout(m_question);
+    ask->setContentsMargins(0, 0, 0, 0);
+    ask->setSpacing(8);
+    const QString holdings = ReleaseFigures::holdings(row.epics.size(), row.stories.size());
+    m_questionText = styledLabel(tr("Remove %1? %2 in it will be in no release.").arg(row.record.name, holdings),
+                                 style.message, style.ink);
+    m_questionText->setWordWrap(true);
+    ask->addWidget(m_questionText);
+    auto *answers = new QHBoxLayout;
+    answers->setSpacing(8);
+    m_confirmRemove = new PushButton(style.outlined, tr("Remove"));
+    connect(m_confirmRemove, &QAbstractButton::clicked, this, [this] {
+        m_question->hide();
+        remove();
+    });
+    auto *keep = new PushButton(style.quiet, tr("Keep it"));
+    connect(keep, &QAbstractButton::clicked, m_question, &QWidget::hide);
+    answers->addWidget(m_confirmRemove);
+    answers->addWidget(keep);
+    answers->addStretch(1);
+    ask->addLayout(answers);
+    m_question->hide();
+    layout->addWidget(m_question);
+}
+
+QString ReleaseColumn::dateLine() const
+{
+    QString line = m_date ? m_date->text() : m_dateText->text();
+    if (m_slack)
+        line += QLatin1Char(' ') + m_slack->text();
+    return line;
+}
+
+QString ReleaseColumn::slack() const
+{
+    return m_slack ? m_slack->text() : QString();
+}
+
+QString ReleaseColumn::figuresLine() const
+{
+    return m_figures->text();
+}
+
+bool ReleaseColumn::isEmptyShown() const
+{
+    return m_empty != nullptr;
+}
+
+QString ReleaseColumn::removeQuestion() const
+{
+    return m_question && !m_question->isHidden() ? m_questionText->text() : QString();
+}
+
+void ReleaseColumn::remove()
+{
+    const QString release = m_row.record.name;
+    m_run(m_model.edits<PlanningEdits>().deleteRelease(release), tr("Couldn't remove %1").arg(release));
+}
+
+void ReleaseColumn::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PlanningStyle::paintCard(painter, rect(), m_style.panel, m_style.line, m_style.radius);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "views/controls/control_styles.h"
+
+#include <QColor>
+#include <QFont>
+
+struct Styles;
+
+//! The look of the sprints and roadmap pages, their cards, chart and forms.
+struct ScheduleStyle
+{
+    QColor background; // bg
+    QColor panel;
+    QColor ink;
+    QColor text2;
+    QColor muted;
+    QColor line;
+    QColor lineStrong;
+    QColor active;
+    QColor brandText;
+    QColor failure;     // stRed
+    QColor formOutline; // brandText at 50 %
+    QFont title;        // 22, semibold
+    QFont hint;         // 13
+    QFont cardTitle;    // 13, semibold
+    QFont columnTitle;  // 15, semibold
+    QFont sprintName;   // 14.5, semibold
+    QFont small;        // 12
+    QFont smaller;      // 11.5
+    QFont message;      // 12.5
+    QFont body;         // 13
+    QFont statLabel;    // 10.5, medium, tracked
+    QFont statValue;    // 18, semibold
+    QFont tileKey;      // monospaced 11.5
+    QFont tileTitle;    // 13, medium
+    QFont releasedName; // 13, medium
+    PushButtonStyle outlined;    // outlined compact button
+    PushButtonStyle quiet;      // compact button without an outline
+    PushButtonStyle chip;       // a tile's release menu and the date button
+    int margin = 28;
+    int maxWidth = 980;
+    int radius = 12;
+
+    static ScheduleStyle build(const Styles &styles);
+};

@@ -1,0 +1,368 @@
+// The roadmap against the local server, as a product owner and as a developer:
+// columns, figures and tiles; adding a release, picking its day, moving an epic,
+// marking a release released and removing one; a failed change on the page.
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
+#include "views/forms/text_input.h"
+#include "views/planning/date_button.h"
+#include "views/planning/epic_tile.h"
+#include "views/planning/release_column.h"
+#include "views/planning/roadmap_view.h"
+#include "views/planning/schedule_style.h"
+#include "views/stories/forecast_pill.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/activity_rows.h"
+#include "../../support/coro_wait.h"
+#include "../../support/server_fixture.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Hosted::Query;
+using TestSupport::await;
+
+namespace {
+
+const QString password = QStringLiteral("a long enough password");
+
+QStringList namesOf(const QList<ReleaseColumn *> &columns)
+{
+    QStringList names;
+    for (const ReleaseColumn *column : columns)
+        names.append(column->row().record.name);
+    return names;
+}
+
+QStringList keysOf(const QList<EpicTile *> &tiles)
+{
+    QStringList keys;
+    for (const EpicTile *tile : tiles)
+        keys.append(tile->epic().key);
+    return keys;
+}
+
+QAction *menuItem(PushButton *button, const QString &text)
+{
+    for (QAction *action : button->menu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+//! Clicks the cell of \a day (one that shows once in its month's page) in \a calendar.
+void clickDay(QCalendarWidget *calendar, const QDate &day)
+{
+    auto *view = calendar->findChild<QAbstractItemView *>();
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toString() == QString::number(day.day())) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+                return;
+            }
+        }
+    }
+    QFAIL("no such day shown");
+}
+
+} // namespace
+
+class TestRoadmapView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void columnsAndCards();
+    void developerSeesNoControls();
+    void addReleaseAndPickDays();
+    void moveMarkAndRemove();
+    void narrowTileStacks();
+    void failureStaysOnThePage();
+
+private:
+    std::unique_ptr<ProjectModel> modelFor(const QString &meId, const QString &name);
+    QJsonObject serverFacts();
+    QJsonObject serverStory(const QString &id);
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    std::unique_ptr<ProjectModel> m_model;
+    QString m_ada;
+    QString m_omar;
+    QString m_projectId;
+};
+
+void TestRoadmapView::initTestCase()
+{
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
+    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
+    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
+    m_account = std::make_unique<Account>(Backend::db());
+    await(m_account->load());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+}
+
+void TestRoadmapView::init()
+{
+    // One release to come with an epic, one epic in none, one release out; a pace of 12.
+    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
+    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
+    const auto file = [this](const QString &id, const QJsonObject &story) {
+        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
+                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
+                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
+    };
+    m_server->insertRows(QStringLiteral("files"), {
+        file(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "in_progress"}, {"type", "epic"}, {"release", "v1"}}),
+        file(QStringLiteral("e-2"), {{"key", "AC-2"}, {"status", "ready"}, {"type", "epic"}}),
+        file(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "done"}, {"points", 3}, {"epic", "AC-1"}}),
+        file(QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 5}, {"epic", "ac-1"}}),
+        file(QStringLiteral("s-5"), {{"key", "AC-5"}, {"status", "ready"}, {"points", 2}, {"epic", "AC-2"}}),
+    });
+    const QJsonArray releases{
+        QJsonObject{{"name", "v1"}, {"date", "2026-06-03"}, {"state", "planned"}},
+        QJsonObject{{"name", "v3"}, {"date", "2026-09-18"}, {"state", "planned"}},
+        QJsonObject{{"name", "v0.9"}, {"date", "2026-01-10"}, {"state", "released"}, {"note", "First cut"}},
+    };
+    const QJsonArray sprints{QJsonObject{{"number", 1}, {"name", "Sprint 1"}, {"state", "closed"},
+                                         {"start", "2026-01-05"}, {"end", "2026-01-18"}, {"committed", 10},
+                                         {"completed", 12}}};
+    await(Backend::db().execute(Query(QStringLiteral("projects"))
+                                    .update({{"facts", QJsonObject{{"releases", releases}, {"sprints", sprints}}}})
+                                    .eq(QStringLiteral("id"), m_projectId)));
+    m_model = modelFor(m_ada, QStringLiteral("ada"));
+}
+
+void TestRoadmapView::cleanup()
+{
+    m_model.reset();
+}
+
+void TestRoadmapView::cleanupTestCase()
+{
+    m_account.reset();
+}
+
+std::unique_ptr<ProjectModel> TestRoadmapView::modelFor(const QString &meId, const QString &name)
+{
+    Project project;
+    project.id = m_projectId;
+    project.key = QStringLiteral("AC");
+    project.members = {Member{m_ada, {Role::po}, true}, Member{m_omar, {Role::developer}}};
+    auto model = std::make_unique<ProjectModel>(project, meId, name, name);
+    await(model->load());
+    return model;
+}
+
+QJsonObject TestRoadmapView::serverFacts()
+{
+    const QJsonArray rows = await(Backend::db().execute(
+        Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), m_projectId)));
+    return rows.first()[QLatin1String("facts")].toObject();
+}
+
+QJsonObject TestRoadmapView::serverStory(const QString &id)
+{
+    const QJsonArray rows = await(Backend::db().execute(Query(QStringLiteral("files"))
+                                                            .select(QStringLiteral("story"))
+                                                            .eq(QStringLiteral("project_id"), m_projectId)
+                                                            .eq(QStringLiteral("id"), id)));
+    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+}
+
+void TestRoadmapView::columnsAndCards()
+{
+    RoadmapView view(*m_model, *m_account, *m_theme);
+    QCOMPARE(view.summary(), "2 upcoming releases · 1 epic not scheduled · forecasts use 12 points a sprint");
+    QVERIFY(!view.newReleaseButton()->isHidden());
+    QCOMPARE(namesOf(view.columns()), (QStringList{"v1", "v3"}));
+
+    ReleaseColumn *v1 = view.columns()[0];
+    // Its epic's stories count, whichever letter case they name the epic in.
+    QVERIFY2(v1->figuresLine().startsWith(QStringLiteral("3 of 8 points · 2 stories · 1 ready to start · about 0.4 sprints")),
+             qPrintable(v1->figuresLine()));
+    QCOMPARE(v1->dateButton()->text(), "Target Jun 3");
+    QCOMPARE(v1->pill()->forecast(), v1->row().forecast);
+    QCOMPARE(keysOf(v1->tiles()), QStringList{"AC-1"});
+    QCOMPARE(v1->tiles()[0]->countLine(), "1/2 stories · 3/8 pt");
+    QCOMPARE(v1->tiles()[0]->releaseButton()->text(), "v1");
+    QVERIFY(view.columns()[1]->isEmptyShown());
+    QVERIFY(!v1->isEmptyShown());
+
+    QCOMPARE(keysOf(view.unscheduledTiles()), QStringList{"AC-2"});
+    QCOMPARE(view.unscheduledTiles()[0]->releaseButton()->text(), "Not scheduled");
+    // The menu offers every release, the released one too.
+    QStringList offered;
+    for (const QAction *action : view.unscheduledTiles()[0]->releaseButton()->menu()->actions())
+        offered.append(action->text());
+    QCOMPARE(offered, (QStringList{"Not scheduled", "v1", "v3", "v0.9"}));
+    QCOMPARE(view.releasedLines(), QStringList{"0 stories · 0 pts"});
+
+    QSignalSpy opened(&view, &RoadmapView::openRequested);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Shown, the page measured itself and drew its columns anew.
+    QTest::qWait(0);
+    auto *title = view.columns()[0]->tiles()[0]->findChild<QPushButton *>();
+    QTest::mouseClick(title, Qt::LeftButton);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0][0].toString(), "e-1");
+}
+
+void TestRoadmapView::developerSeesNoControls()
+{
+    std::unique_ptr<ProjectModel> model = modelFor(m_omar, QStringLiteral("omar"));
+    RoadmapView view(*model, *m_account, *m_theme);
+    QVERIFY(view.newReleaseButton()->isHidden());
+    for (ReleaseColumn *column : view.columns()) {
+        QVERIFY(!column->dateButton());
+        QVERIFY(!column->markReleasedButton() && !column->removeButton());
+        for (EpicTile *tile : column->tiles())
+            QVERIFY(!tile->releaseButton());
+    }
+    QVERIFY(view.columns()[0]->dateLine().startsWith(QLatin1String("Target Jun 3")));
+    QVERIFY(!view.unscheduledTiles()[0]->releaseButton());
+}
+
+void TestRoadmapView::addReleaseAndPickDays()
+{
+    RoadmapView view(*m_model, *m_account, *m_theme);
+    view.resize(1400, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.newReleaseButton()->click();
+    QVERIFY(view.isFormShown());
+    QTest::keyClicks(view.formName(), QStringLiteral("   "));
+    QVERIFY(!view.formAddButton()->isEnabled());
+    view.formName()->setText(QStringLiteral("  v2 "));
+    view.formDate()->setDate(QDate(2026, 9, 1));
+    view.formAddButton()->click();
+    QVERIFY(!view.isFormShown());
+    // Columns go by their days.
+    QTRY_COMPARE(namesOf(view.columns()), (QStringList{"v1", "v2", "v3"}));
+    QTRY_COMPARE(Planning::releases(serverFacts()).value(3).date, "2026-09-01");
+
+    // The name of a release in other letters sets that release's day.
+    view.newReleaseButton()->click();
+    QVERIFY(view.formName()->text().isEmpty());
+    view.formName()->setText(QStringLiteral("V1"));
+    view.formDate()->setDate(QDate(2026, 7, 1));
+    view.formAddButton()->click();
+    QTRY_COMPARE(Planning::releases(serverFacts()).value(0).date, "2026-07-01");
+    QCOMPARE(Planning::releases(serverFacts()).size(), 4);
+
+    // A click on the day the calendar opened on picks it.
+    QTRY_COMPARE(view.columns()[2]->dateButton()->text(), "Target Sep 18");
+    DateButton *day = view.columns()[2]->dateButton();
+    QSignalSpy picked(day, &DateButton::picked);
+    day->click();
+    QVERIFY(day->calendar());
+    QCOMPARE(day->calendar()->selectedDate(), QDate(2026, 9, 18));
+    clickDay(day->calendar(), QDate(2026, 9, 18));
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked[0][0].toString(), "2026-09-18");
+    QVERIFY(!day->calendar());
+    QVERIFY(TestSupport::serverActivity(m_projectId, 3).contains(QStringLiteral("updated the release v3")));
+    QCOMPARE(view.failure(), QString());
+}
+
+void TestRoadmapView::moveMarkAndRemove()
+{
+    RoadmapView view(*m_model, *m_account, *m_theme);
+    menuItem(view.unscheduledTiles()[0]->releaseButton(), QStringLiteral("v1"))->trigger();
+    QTRY_COMPARE(serverStory(QStringLiteral("e-2"))["release"].toString(), "v1");
+    QTRY_COMPARE(keysOf(view.columns()[0]->tiles()), (QStringList{"AC-1", "AC-2"}));
+    QCOMPARE(view.unscheduledNote(), "Every epic is in a release.");
+    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("set the release of AC-2 to v1")));
+    // Its story follows without a write of its own.
+    QVERIFY(!serverStory(QStringLiteral("s-5")).contains(QStringLiteral("release")));
+
+    // An empty release goes at once; one that holds work asks first.
+    view.columns()[1]->removeButton()->click();
+    QTRY_COMPARE(namesOf(view.columns()), QStringList{"v1"});
+    ReleaseColumn *v1 = view.columns()[0];
+    v1->removeButton()->click();
+    QCOMPARE(v1->removeQuestion(), "Remove v1? 2 epics and 3 stories in it will be in no release.");
+    QTRY_COMPARE(Planning::releases(serverFacts()).size(), 2);
+
+    v1->markReleasedButton()->click();
+    QTRY_COMPARE(view.columns().size(), 0);
+    QCOMPARE(view.releasedLines(), (QStringList{"0 stories · 0 pts", "3 stories · 3 pts"}));
+    QCOMPARE(view.summary(), "0 upcoming releases · 0 epics not scheduled · forecasts use 12 points a sprint");
+    QTRY_COMPARE(Planning::releases(serverFacts()).value(0).state, "released");
+}
+
+void TestRoadmapView::narrowTileStacks()
+{
+    RoadmapView view(*m_model, *m_account, *m_theme);
+    view.resize(1200, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.columns()[0]->width(), 320);
+    QVERIFY(!view.columns()[0]->tiles()[0]->isStacked());
+    view.resize(300, 800);
+    QTRY_COMPARE(view.columns()[0]->width(), 240);
+
+    // Where the count line and the menu don't fit side by side, the line goes above.
+    const ScheduleStyle style = ScheduleStyle::build(m_theme->styles());
+    QWidget holder;
+    holder.resize(700, 200);
+    holder.show();
+    EpicTile tile(style, m_theme->styles(), *m_model, *m_account, {}, view.unscheduledTiles()[0]->epic(),
+                  {QStringLiteral("A release with a long name")}, true, &holder);
+    tile.show();
+    tile.setGeometry(0, 0, 600, 120);
+    QVERIFY(!tile.isStacked());
+    tile.setGeometry(0, 0, 160, 120);
+    QVERIFY(tile.isStacked());
+    // Without the menu there is nothing to stack.
+    EpicTile plain(style, m_theme->styles(), *m_model, *m_account, {}, tile.epic(), {}, false, &holder);
+    plain.show();
+    plain.setGeometry(0, 0, 160, 120);
+    QVERIFY(!plain.isStacked());
+}
+
+void TestRoadmapView::failureStaysOnThePage()
+{
+    RoadmapView view(*m_model, *m_account, *m_theme);
+    m_server->stop();
+    view.columns()[0]->markReleasedButton()->click();
+    QTRY_VERIFY(!view.failure().isEmpty());
+    QVERIFY2(view.failure().startsWith(QStringLiteral("Couldn't mark v1 released: ")), qPrintable(view.failure()));
+    // The model shows the plan as it was.
+    QCOMPARE(Planning::releases(m_model->facts()).value(0).state, "planned");
+    QTRY_COMPARE(namesOf(view.columns()), (QStringList{"v1", "v3"}));
+    m_server->restart();
+}
+
+QTEST_MAIN(TestRoadmapView)
+#include "tst_roadmap_view.moc"

@@ -1,0 +1,389 @@
+// The sprints page against the local server, as a product owner and as a developer:
+// figures, card order, taking a story out, removing a sprint that holds stories,
+// completing with carry-over, planning, and failures that stay on the page.
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/edits/planning_edits.h"
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_input.h"
+#include "views/planning/plan_sprint_form.h"
+#include "views/planning/sprint_card.h"
+#include "views/planning/sprints_view.h"
+#include "views/planning/velocity_card.h"
+#include "views/planning/velocity_chart.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/activity_rows.h"
+#include "../../support/coro_wait.h"
+#include "../../support/server_fixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Hosted::Query;
+using TestSupport::await;
+
+namespace {
+
+const QString password = QStringLiteral("a long enough password");
+
+QJsonObject sprintFact(qint64 number, const QString &state, const QString &start, const QString &end,
+                       const QJsonObject &figures = {})
+{
+    QJsonObject sprint = figures;
+    sprint.insert(QStringLiteral("number"), number);
+    sprint.insert(QStringLiteral("name"), QStringLiteral("Sprint %1").arg(number));
+    sprint.insert(QStringLiteral("state"), state);
+    sprint.insert(QStringLiteral("start"), start);
+    sprint.insert(QStringLiteral("end"), end);
+    return sprint;
+}
+
+QList<qint64> numbersOf(const QList<SprintCard *> &cards)
+{
+    QList<qint64> numbers;
+    for (const SprintCard *card : cards)
+        numbers.append(card->sprint().number);
+    return numbers;
+}
+
+SprintCard *cardNumbered(const SprintsView &view, qint64 number)
+{
+    for (SprintCard *card : view.cards()) {
+        if (card->sprint().number == number)
+            return card;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSprintsView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void figuresAndOrder();
+    void chartScale_data();
+    void chartScale();
+    void developerSeesNoControls();
+    void takeOutAndRemoveAfterAsking();
+    void completeCarriesOver();
+    void planSprint();
+    void failuresStayOnThePage();
+    void staleStartIsRefused();
+
+private:
+    std::unique_ptr<ProjectModel> modelFor(const QString &meId, const QString &name);
+    QJsonObject serverFacts();
+    QJsonObject serverStory(const QString &id);
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    std::unique_ptr<ProjectModel> m_model;
+    QString m_ada;
+    QString m_omar;
+    QString m_projectId;
+};
+
+void TestSprintsView::initTestCase()
+{
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
+    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
+    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
+    m_account = std::make_unique<Account>(Backend::db());
+    await(m_account->load());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+}
+
+void TestSprintsView::init()
+{
+    // A fresh project each time: three closed sprints, one running, two planned.
+    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
+    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
+    const auto file = [this](const QString &id, const QJsonObject &story) {
+        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
+                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
+                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
+    };
+    m_server->insertRows(QStringLiteral("files"), {
+        file(QStringLiteral("s-1"), {{"key", "AC-1"}, {"status", "done"}, {"points", 5}, {"sprint", 4}}),
+        file(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_omar}}),
+        file(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "ready"}, {"points", 2}, {"sprint", 5}}),
+    });
+    const QJsonArray sprints{
+        sprintFact(1, "closed", "2026-01-05", "2026-01-18", {{"committed", 20}, {"completed", 17}, {"carried", 3}}),
+        sprintFact(2, "closed", "2026-01-19", "2026-02-01", {{"committed", 20}, {"completed", 18}, {"carried", 2}}),
+        sprintFact(3, "closed", "2026-02-02", "2026-02-15", {{"committed", 20}, {"completed", 22}, {"carried", 0}}),
+        sprintFact(4, "active", "2026-02-16", "2026-03-01", {{"committed", 8}}),
+        sprintFact(5, "planned", "2026-03-02", "2026-03-15"),
+        sprintFact(6, "planned", "2026-03-16", "2026-03-29"),
+    };
+    await(Backend::db().execute(Query(QStringLiteral("projects"))
+                                    .update({{"facts", QJsonObject{{"sprints", sprints}}}})
+                                    .eq(QStringLiteral("id"), m_projectId)));
+    m_model = modelFor(m_ada, QStringLiteral("ada"));
+}
+
+void TestSprintsView::cleanup()
+{
+    m_model.reset();
+}
+
+void TestSprintsView::cleanupTestCase()
+{
+    m_account.reset();
+}
+
+std::unique_ptr<ProjectModel> TestSprintsView::modelFor(const QString &meId, const QString &name)
+{
+    Project project;
+    project.id = m_projectId;
+    project.key = QStringLiteral("AC");
+    project.members = {Member{m_ada, {Role::po}, true}, Member{m_omar, {Role::developer}}};
+    auto model = std::make_unique<ProjectModel>(project, meId, name, name);
+    await(model->load());
+    return model;
+}
+
+QJsonObject TestSprintsView::serverFacts()
+{
+    const QJsonArray rows = await(Backend::db().execute(
+        Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), m_projectId)));
+    return rows.first()[QLatin1String("facts")].toObject();
+}
+
+QJsonObject TestSprintsView::serverStory(const QString &id)
+{
+    const QJsonArray rows = await(Backend::db().execute(
+        Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("project_id"), m_projectId)
+            .eq(QStringLiteral("id"), id)));
+    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+}
+
+void TestSprintsView::figuresAndOrder()
+{
+    SprintsView view(*m_model, *m_account, *m_theme);
+    view.resize(1000, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(numbersOf(view.cards()), (QList<qint64>{4, 5, 6, 1, 2, 3}));
+    QCOMPARE(view.hint(), "6 sprints · 3 closed · 19 points a sprint on average");
+    QVERIFY(view.planButton()->isVisible());
+    QVERIFY(!view.isEmptyShown());
+
+    // Three closed pairs and the running sprint's stories as they stand.
+    QCOMPARE(view.velocity()->chart()->items().size(), 4);
+    QCOMPARE(view.velocity()->chart()->items().last(), (SprintFigures::ChartItem{"S4", 8, 5}));
+    QCOMPARE(view.velocity()->chart()->average(), 19.0);
+    const QList<SprintFigures::Stat> stats = view.velocity()->stats();
+    QCOMPARE(stats.size(), 4);
+    QCOMPARE(stats[1].value, "22 of 20");
+    QCOMPARE(stats[1].hint, "110% of what was committed");
+    QCOMPARE(stats[2].value, "5 pts");
+    QCOMPARE(view.velocity()->statColumns(), 4);
+
+    SprintCard *running = view.cards()[0];
+    QCOMPARE(running->stateLabel(), "Running");
+    QCOMPARE(running->datesLabel(), "Feb 16 to Mar 1");
+    QCOMPARE(running->pointsLabel(), "5/8 pt");
+    QCOMPARE(running->pct(), 62);
+    QCOMPARE(running->storyKeys(), (QStringList{"AC-1", "AC-2"}));
+    QVERIFY(running->completeButton());
+    // A planned sprint can't start while another runs.
+    SprintCard *planned = view.cards()[1];
+    QVERIFY(!planned->startButton()->isEnabled());
+    QCOMPARE(planned->startButton()->toolTip(), "Complete the running sprint first");
+    QCOMPARE(view.cards()[2]->note(),
+             "No stories in this sprint yet. Set a story's sprint to 6, or ask Vantoly to put some in.");
+    // Closed sprints start folded and open on a click of their chevron.
+    SprintCard *closed = view.cards()[3];
+    QVERIFY(!closed->isOpen());
+    closed->toggle();
+    QVERIFY(closed->isOpen());
+    QCOMPARE(closed->note(), "3 points weren't finished and moved on.");
+    QVERIFY(closed->takeOutButtons().isEmpty());
+
+    // Narrow: two columns of figures and compact cards.
+    view.resize(600, 900);
+    QTRY_COMPARE(view.velocity()->statColumns(), 2);
+    // The user's choice survives a change of the model.
+    m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("note"), 1); });
+    QTRY_VERIFY(cardNumbered(view, 1)->isOpen());
+}
+
+void TestSprintsView::chartScale_data()
+{
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<qint64>("top");
+    QTest::addColumn<qint64>("step");
+    QTest::newRow("nothing") << 0.0 << qint64(10) << qint64(5);
+    QTest::newRow("small") << 3.0 << qint64(3) << qint64(1);
+    QTest::newRow("twenty-two") << 22.0 << qint64(25) << qint64(5);
+    QTest::newRow("round") << 40.0 << qint64(40) << qint64(10);
+    QTest::newRow("fraction") << 12.5 << qint64(15) << qint64(5);
+}
+
+void TestSprintsView::chartScale()
+{
+    QFETCH(double, highest);
+    QFETCH(qint64, top);
+    QFETCH(qint64, step);
+    QCOMPARE(VelocityChart::scale(highest), std::make_pair(top, step));
+}
+
+void TestSprintsView::developerSeesNoControls()
+{
+    std::unique_ptr<ProjectModel> model = modelFor(m_omar, QStringLiteral("omar"));
+    SprintsView view(*model, *m_account, *m_theme);
+    QVERIFY(view.planButton()->isHidden());
+    for (SprintCard *card : view.cards()) {
+        QVERIFY(card->takeOutButtons().isEmpty());
+        QVERIFY(!card->startButton() && !card->removeButton() && !card->completeButton());
+    }
+}
+
+void TestSprintsView::takeOutAndRemoveAfterAsking()
+{
+    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintCard *running = cardNumbered(view, 4);
+    QCOMPARE(running->takeOutButtons().size(), 2);
+    QCOMPARE(running->takeOutButtons()[1]->toolTip(), "Take AC-2 out of Sprint 4");
+    running->takeOutButtons()[1]->click();
+    QTRY_COMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 0);
+    QTRY_COMPARE(serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);
+    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
+    QTRY_COMPARE(cardNumbered(view, 4)->storyKeys(), QStringList{"AC-1"});
+
+    // Sprint 5 holds a story: the remove asks first and says so.
+    SprintCard *planned = cardNumbered(view, 5);
+    planned->removeButton()->click();
+    QCOMPARE(planned->removeQuestion(), "Remove Sprint 5? Its 1 story goes back to the backlog.");
+    QVERIFY(Planning::sprints(serverFacts()).size() == 6);
+    planned->confirmRemoveButton()->click();
+    QTRY_COMPARE(Planning::sprints(serverFacts()).size(), 5);
+    QCOMPARE(serverStory(QStringLiteral("s-3"))["sprint"].toInt(), 0);
+    QTRY_VERIFY(!cardNumbered(view, 5));
+    // An empty planned sprint goes at once.
+    cardNumbered(view, 6)->removeButton()->click();
+    QTRY_COMPARE(Planning::sprints(serverFacts()).size(), 4);
+    QCOMPARE(view.failure(), QString());
+}
+
+void TestSprintsView::completeCarriesOver()
+{
+    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintCard *running = cardNumbered(view, 4);
+    running->completeButton()->click();
+    QCOMPARE(running->completionMessage(), "1 story isn't done (3 pts). Move it to");
+    QCOMPARE(running->carryChoice()->count(), 2);
+    QCOMPARE(running->carryChoice()->itemText(0), "Sprint 5");
+    QCOMPARE(running->carryChoice()->itemText(1), "the backlog");
+    // Cancel closes the panel; opening it again keeps the choice.
+    running->cancelCompleteButton()->click();
+    QCOMPARE(running->completionMessage(), QString());
+    running->completeButton()->click();
+    running->confirmCompleteButton()->click();
+    QTRY_COMPARE(serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 5);
+    QTRY_COMPARE(Planning::sprints(serverFacts()).value(3).state, "closed");
+    const SprintRecord closed = Planning::sprints(serverFacts()).value(3);
+    QCOMPARE(closed.completed, 5);
+    QCOMPARE(closed.carried, 3);
+    QTRY_COMPARE(view.cards().first()->sprint().number, 5);
+    QCOMPARE(view.hint(), "6 sprints · 4 closed · 15 points a sprint on average");
+    QVERIFY(cardNumbered(view, 5)->startButton()->isEnabled());
+}
+
+void TestSprintsView::planSprint()
+{
+    SprintsView view(*m_model, *m_account, *m_theme);
+    view.planButton()->click();
+    PlanSprintForm *form = view.planForm();
+    QVERIFY(form);
+    QCOMPARE(form->sheet()->subtitle(), "Then set stories' sprint to 7, or ask Vantoly to fill it.");
+    QCOMPARE(form->nameField()->placeholderText(), "Sprint 7");
+    QCOMPARE(form->planButton()->text(), "Plan Sprint 7");
+    QCOMPARE(form->startField()->date(), QDate(2026, 3, 30));
+    QCOMPARE(form->endField()->date(), QDate(2026, 4, 12));
+    // Past the end, the end moves along and keeps the length.
+    form->startField()->setDate(QDate(2026, 4, 20));
+    QCOMPARE(form->endField()->date(), QDate(2026, 5, 3));
+    form->startField()->setDate(QDate(2026, 4, 1));
+    QCOMPARE(form->endField()->date(), QDate(2026, 5, 3));
+
+    QTest::keyClicks(form->nameField(), QStringLiteral("Polish"));
+    QCOMPARE(form->planButton()->text(), "Plan Polish");
+    form->planButton()->click();
+    QVERIFY(!form->planButton()->isEnabled());
+    QTRY_VERIFY(!view.planForm());
+    const SprintRecord planned = Planning::sprints(serverFacts()).last();
+    QCOMPARE(planned.name, "Polish");
+    QCOMPARE(planned.number, 7);
+    QCOMPARE(planned.start, "2026-04-01");
+    QCOMPARE(planned.end, "2026-05-03");
+    QTRY_VERIFY(cardNumbered(view, 7));
+    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("planned Polish")));
+}
+
+void TestSprintsView::failuresStayOnThePage()
+{
+    SprintsView view(*m_model, *m_account, *m_theme);
+    view.planButton()->click();
+    PlanSprintForm *form = view.planForm();
+    m_server->stop();
+    cardNumbered(view, 4)->takeOutButtons()[1]->click();
+    QTRY_VERIFY(!view.failure().isEmpty());
+    QVERIFY2(view.failure().startsWith(QLatin1String("Couldn't take AC-2 out of Sprint 4: ")), qPrintable(view.failure()));
+    QCOMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 4);
+
+    // The form stays open with the reason, and can be sent again.
+    form->planButton()->click();
+    QTRY_VERIFY(!form->failure().isEmpty());
+    QVERIFY2(form->failure().startsWith(QLatin1String("Couldn't plan the sprint: ")), qPrintable(form->failure()));
+    QCOMPARE(view.planForm(), form);
+    QVERIFY(form->planButton()->isEnabled());
+    QCOMPARE(Planning::sprints(m_model->facts()).size(), 6);
+    m_server->restart();
+    form->reject();
+}
+
+void TestSprintsView::staleStartIsRefused()
+{
+    // With nothing running, another planner starts sprint 6 behind this page's back.
+    await(m_model->edits<PlanningEdits>().completeSprint(4, false, m_account->people()));
+    std::unique_ptr<ProjectModel> other = modelFor(m_ada, QStringLiteral("ada"));
+    SprintsView view(*m_model, *m_account, *m_theme);
+    QVERIFY(cardNumbered(view, 5)->startButton()->isEnabled());
+    QCOMPARE(await(other->edits<PlanningEdits>().startSprint(6)), std::nullopt);
+    cardNumbered(view, 5)->startButton()->click();
+    QTRY_VERIFY(!view.failure().isEmpty());
+    QCOMPARE(view.failure(), "Couldn't start the sprint: The plan changed meanwhile. Try again.");
+    // The page now shows the server's plan, where sprint 6 runs.
+    QTRY_COMPARE(view.cards().first()->sprint().number, 6);
+    QVERIFY(!cardNumbered(view, 5)->startButton()->isEnabled());
+}
+
+QTEST_MAIN(TestSprintsView)
+#include "tst_sprints_view.moc"
