@@ -1,8 +1,10 @@
 #include "views/layouts/at_least.h"
 #include "views/layouts/field_grid.h"
+#include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -59,6 +61,37 @@ void fill(QLayout &layout, const QList<Sized> &items)
     for (const Sized &item : items)
         layout.addItem(new Item(item.width, item.height, item.area));
 }
+
+// Two fixed-size widgets, side by side when 190 wide or more, else one above the other.
+struct TwoWays
+{
+    QWidget host;
+    QWidget *name = new QWidget;
+    QWidget *badge = new QWidget;
+    FirstFit *fit = new FirstFit(&host);
+
+    TwoWays()
+    {
+        name->setFixedSize(100, 20);
+        badge->setFixedSize(80, 30);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addItem(fit->use(name));
+        row->addItem(fit->use(badge));
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addItem(fit->use(name));
+        column->addItem(fit->use(badge));
+        fit->addArrangement(row);
+        fit->addArrangement(column);
+    }
+
+    Rects placedAt(int width)
+    {
+        fit->setGeometry(QRect(0, 0, width, fit->heightForWidth(width)));
+        return {name->geometry(), badge->geometry()};
+    }
+};
 
 } // namespace
 
@@ -243,6 +276,76 @@ private Q_SLOTS:
 
         labels.at(0)->hide();
         QTRY_COMPARE(labels.at(1)->pos(), QPoint(0, 0));
+    }
+
+    void firstFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<Rects>("expected");
+        QTest::newRow("row fits exactly") << 190 << 0 << 30 << Rects{{0, 5, 100, 20}, {110, 0, 80, 30}};
+        QTest::newRow("one short stacks") << 189 << 1 << 54 << Rects{{0, 0, 100, 20}, {0, 24, 80, 30}};
+        QTest::newRow("nothing fits: the last") << 40 << 1 << 54 << Rects{{0, 0, 100, 20}, {0, 24, 80, 30}};
+    }
+
+    void firstFit()
+    {
+        QFETCH(int, width);
+        QFETCH(int, choice);
+        QFETCH(int, height);
+        QFETCH(Rects, expected);
+        TwoWays layout;
+        QCOMPARE(layout.fit->choice(width), choice);
+        QCOMPARE(layout.fit->heightForWidth(width), height);
+        QCOMPARE(layout.placedAt(width), expected);
+        QCOMPARE(layout.name->parentWidget(), &layout.host);
+    }
+
+    void firstFitPreferredSizeIsTheFirstArrangement()
+    {
+        TwoWays layout;
+        QCOMPARE(layout.fit->sizeHint(), QSize(190, 30));
+        QCOMPARE(layout.fit->minimumSize().width(), 100);
+    }
+
+    // Back at a width it placed before, the first arrangement places the widgets again
+    // although the other one moved them in between.
+    void firstFitReturnsToAnEarlierArrangement()
+    {
+        TwoWays layout;
+        const Rects wide = layout.placedAt(300);
+        layout.placedAt(150);
+        QCOMPARE(layout.placedAt(300), wide);
+    }
+
+    // A widget that wants no width of its own never keeps its arrangement from fitting,
+    // and takes the width that is left.
+    void firstFitWidgetWithoutIdealWidth()
+    {
+        QWidget host;
+        auto *hint = new QLabel(QStringLiteral("people and agents, live"));
+        auto *fit = new FirstFit(&host);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addItem(fit->use(hint, FirstFit::Sizing::NoIdealWidth));
+        auto *never = new QHBoxLayout;
+        fit->addArrangement(row);
+        fit->addArrangement(never);
+        QCOMPARE(fit->choice(10), 0);
+        fit->setGeometry(QRect(0, 0, 10, 20));
+        QCOMPARE(hint->width(), 10);
+    }
+
+    void firstFitOutlivesADeletedWidget()
+    {
+        TwoWays layout;
+        delete layout.badge;
+        // Only the name is left: it fits in a row of 100.
+        QCOMPARE(layout.fit->choice(100), 0);
+        QCOMPARE(layout.fit->heightForWidth(100), 20);
+        layout.fit->setGeometry(QRect(0, 0, 100, 20));
+        QCOMPARE(layout.name->geometry(), QRect(0, 0, 100, 20));
     }
 };
 
