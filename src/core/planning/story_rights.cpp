@@ -1,5 +1,7 @@
 #include "core/planning/story_rights.h"
 
+#include <algorithm>
+
 namespace StoryRights {
 
 bool isMine(const QString &owner, const std::optional<Person> &me)
@@ -12,13 +14,15 @@ bool isMine(const QString &owner, const std::optional<Person> &me)
     return folded == me->name.toLower() || folded == me->shortName.toLower();
 }
 
+bool canPlan(const QList<Role> &roles)
+{
+    return std::any_of(roles.cbegin(), roles.cend(),
+                       [](Role role) { return role == Role::po || role == Role::pm || role == Role::techLead; });
+}
+
 bool canMoveStatus(const QList<Role> &roles, bool mine)
 {
-    for (const Role role : roles) {
-        if (role == Role::po || role == Role::pm || role == Role::techLead)
-            return true;
-    }
-    return mine && !roles.isEmpty();
+    return canPlan(roles) || (mine && !roles.isEmpty());
 }
 
 } // namespace StoryRights

@@ -13,6 +13,10 @@ namespace StoryRights {
 //! without regard to case. An empty owner or no person is nobody's.
 bool isMine(const QString &owner, const std::optional<Person> &me);
 
+//! True when a member with \a roles plans sprints and releases: a product owner,
+//! project manager or tech lead.
+bool canPlan(const QList<Role> &roles);
+
 //! True when a member with \a roles may move a story's status: a product owner,
 //! project manager or tech lead any story; any other member only their own. No roles
 //! (no membership, or an empty role list) moves nothing.

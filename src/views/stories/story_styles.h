@@ -26,6 +26,20 @@ struct StatusPillStyle
     qreal outlineWidth = 1;
 };
 
+//! A release forecast as a dot, its words and the landing day in an outlined capsule.
+struct ForecastPillStyle
+{
+    Tokens colors;
+    QColor outline;           // line
+    QColor landing;           // muted
+    QFont font;
+    int dot = 6;
+    int spacing = 6;
+    int paddingX = 8;
+    int height = 20;
+    qreal outlineWidth = 1;
+};
+
 struct ProgressBarStyle
 {
     QColor track;

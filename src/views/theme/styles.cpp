@@ -255,6 +255,8 @@ Styles Styles::build(Appearance appearance)
 
     ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
 
+    ForecastPillStyle forecast{c, c[Token::line], c[Token::muted], Fonts::system(11.5, QFont::Normal)};
+
     SourceLinkStyle link{c[Token::muted], c[Token::ink], Fonts::system(12, QFont::Normal)};
 
     StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
@@ -265,7 +267,7 @@ Styles Styles::build(Appearance appearance)
                   skeleton, page, state, menu, brand,
                   signInStyle(c), brandPanelStyle(c), windowStyle(c),
                   quietButton(c), sheet, labeled, field(c, false), field(c, true),
-                  preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c)};
+                  preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c), forecast};
 }
 
 QPalette paletteFor(const Tokens &c)

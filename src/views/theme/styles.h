@@ -44,6 +44,7 @@ struct Styles
     SourceLinkStyle sourceLink;
     StoryLineStyle storyLine;
     StoryCardStyle storyCard;
+    ForecastPillStyle forecastPill;
 
     static Styles build(Appearance appearance);
 };

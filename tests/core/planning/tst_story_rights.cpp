@@ -60,6 +60,8 @@ void TestStoryRights::canMoveStatus()
     QFETCH(bool, mine);
     QFETCH(bool, allowed);
     QCOMPARE(StoryRights::canMoveStatus(roles, mine), allowed);
+    // Exactly the members who move others' stories plan sprints and releases.
+    QCOMPARE(StoryRights::canPlan(roles), allowed && !mine);
 }
 
 QTEST_GUILESS_MAIN(TestStoryRights)

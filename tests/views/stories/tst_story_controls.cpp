@@ -1,4 +1,5 @@
 #include "core/planning/story_status.h"
+#include "views/stories/forecast_pill.h"
 #include "views/stories/progress_bar.h"
 #include "views/stories/status_colors.h"
 #include "views/stories/status_menu.h"
@@ -25,6 +26,9 @@ private Q_SLOTS:
     void menuThatIsNotLiveIsThePill();
     void progressFill_data();
     void progressFill();
+    void forecastPill_data();
+    void forecastPill();
+    void forecastPillKeepsItsWidth();
 
 private:
     const Styles m_styles = Styles::build(Appearance::light);
@@ -137,6 +141,62 @@ void TestStoryControls::progressFill()
     QCOMPARE(bar.height(), 6);
     QCOMPARE(bar.fillWidth(), fill);
     QCOMPARE(bar.accessibleName(), spoken);
+}
+
+void TestStoryControls::forecastPill_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("date"); // empty: no landing day
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Token>("tone");
+    QTest::addColumn<Token>("dot");
+    QTest::addColumn<qreal>("dotOpacity");
+    const QString june3 = QStringLiteral("2025-06-03");
+    const QString none;
+    QTest::newRow("done hides its landing day") << "done" << june3 << "Done" << Token::stGreen << Token::stGreen << 1.0;
+    QTest::newRow("on track") << "on_track" << june3 << "On track · lands Jun 3" << Token::stGreen << Token::stGreen
+                              << 1.0;
+    QTest::newRow("at risk") << "at_risk" << june3 << "At risk · lands Jun 3" << Token::stAmber << Token::stAmber << 1.0;
+    QTest::newRow("behind without a day") << "behind" << none << "Behind" << Token::stRed << Token::stRed << 1.0;
+    QTest::newRow("no target still lands") << "no_target" << june3 << "Forecast · lands Jun 3" << Token::text2
+                                           << Token::muted << 1.0;
+    QTest::newRow("no data") << "no_data" << none << "No forecast yet" << Token::muted << Token::muted << 0.5;
+    QTest::newRow("empty") << "empty" << none << "Nothing in it yet" << Token::muted << Token::muted << 0.5;
+    QTest::newRow("shaping") << "shaping" << none << "Still shaping" << Token::stViolet << Token::stViolet << 1.0;
+    QTest::newRow("other case is unknown") << "On_Track" << june3 << "Still shaping · lands Jun 3" << Token::muted
+                                           << Token::muted << 1.0;
+    QTest::newRow("landing that is no day") << "behind" << "soon"
+                                            << "Behind · lands " << Token::stRed << Token::stRed << 1.0;
+}
+
+void TestStoryControls::forecastPill()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, date);
+    QFETCH(QString, text);
+    QFETCH(Token, tone);
+    QFETCH(Token, dot);
+    QFETCH(qreal, dotOpacity);
+    ForecastPill pill(m_styles.forecastPill,
+                      Forecast{status, date.isEmpty() ? std::nullopt : std::optional<QString>(date)});
+    QCOMPARE(pill.text(), text);
+    QCOMPARE(pill.accessibleName(), text);
+    QCOMPARE(forecastColors(status), (ForecastColors{tone, dot, dotOpacity}));
+}
+
+void TestStoryControls::forecastPillKeepsItsWidth()
+{
+    const Forecast forecast{QStringLiteral("on_track"), QStringLiteral("2025-06-03")};
+    ForecastPill pill(m_styles.forecastPill, forecast);
+    const QFontMetrics metrics(m_styles.forecastPill.font);
+    QCOMPARE(pill.sizeHint().height(), 20);
+    QVERIFY(pill.sizeHint().width() >= metrics.horizontalAdvance(QStringLiteral("On track · lands Jun 3")) + 2 * 8 + 6);
+    QCOMPARE(pill.minimumSizeHint(), pill.sizeHint());
+    QCOMPARE(pill.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    // Without its landing day the pill is shorter.
+    const int withDay = pill.sizeHint().width();
+    pill.setForecast(Forecast{QStringLiteral("done"), forecast.date});
+    QVERIFY(pill.sizeHint().width() < withDay);
 }
 
 QTEST_MAIN(TestStoryControls)
