@@ -68,12 +68,15 @@ int ActivityRow::textWidth(int width) const
 
 int ActivityRow::layOut(QTextLayout &layout, int width) const
 {
-    const QString text = m_line.who + QLatin1Char(' ') + m_line.text;
-    layout.setText(text);
+    const Tokens &colors = m_context.theme.styles().colors;
+    layout.setText(m_line.who + QLatin1Char(' ') + m_line.text);
     layout.setFont(Fonts::system(13));
     QTextCharFormat who;
     who.setFont(Fonts::system(13, QFont::Medium));
-    layout.setFormats({{0, int(m_line.who.size()), who}});
+    who.setForeground(colors[Token::ink]);
+    QTextCharFormat rest;
+    rest.setForeground(colors[Token::text2]);
+    layout.setFormats({{0, int(m_line.who.size()), who}, {int(m_line.who.size()), int(m_line.text.size()) + 1, rest}});
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -124,13 +127,6 @@ void ActivityRow::paintEvent(QPaintEvent *)
     }
     QTextLayout layout;
     layOut(layout, textWidth(width()));
-    QTextCharFormat who;
-    who.setFont(Fonts::system(13, QFont::Medium));
-    who.setForeground(colors[Token::ink]);
-    QTextCharFormat rest;
-    rest.setForeground(colors[Token::text2]);
-    layout.setFormats({{0, int(m_line.who.size()), who}, {int(m_line.who.size()), int(m_line.text.size()) + 1, rest}});
-    painter.setPen(colors[Token::text2]);
     layout.draw(&painter, QPointF(padX + face + gap, padY));
     painter.setFont(ageFont());
     painter.setPen(colors[Token::muted]);

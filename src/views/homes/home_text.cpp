@@ -9,6 +9,8 @@ HomeText::HomeText(Theme &theme, const QFont &font, Color::Token token, const QS
     , m_token(token)
 {
     setFont(font);
+    // Inside a button the inherited role would be the button's text.
+    setForegroundRole(QPalette::WindowText);
     dress();
     connect(&theme, &Theme::appearanceChanged, this, &HomeText::dress);
 }

@@ -148,7 +148,10 @@ RoleHome::RoleHome(HomeContext context, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     m_column->setSizePolicy(policy);
-    centre->addWidget(m_column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // The column takes the width up to its maximum; the rest is shared on both sides.
+    centre->addStretch(1);
+    centre->addWidget(m_column, 1000);
+    centre->addStretch(1);
     m_scroll->setWidget(page);
 
     m_stack->setSpacing(20);
