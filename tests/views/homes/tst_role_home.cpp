@@ -11,6 +11,7 @@
 #include "views/homes/activity_feed.h"
 #include "views/homes/comment_thread.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/homes/pulse.h"
@@ -67,6 +68,10 @@ private Q_SLOTS:
     void ownerFaces_data();
     void ownerFaces();
     void sidePaddingFollowsTheWidth();
+    void severityBadges_data();
+    void severityBadges();
+    void storyLineOpensItsStory();
+    void linkAndButtonFollowThePointer();
 
 private:
     //! Signs in as the demo person whose address starts with \a first and loads the account.
@@ -408,6 +413,64 @@ void TestRoleHome::sidePaddingFollowsTheWidth()
         QCoreApplication::processEvents();
         QCOMPARE(home.sidePadding(), padding);
     }
+}
+
+void TestRoleHome::severityBadges_data()
+{
+    QTest::addColumn<QString>("severity");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<Color::Token>("tone");
+    QTest::newRow("high") << "high" << "High" << Color::Token::stRed;
+    QTest::newRow("medium") << "medium" << "Medium" << Color::Token::stAmber;
+    QTest::newRow("low") << "low" << "Low" << Color::Token::muted;
+    QTest::newRow("a capital H is not high") << "High" << "High" << Color::Token::muted;
+    QTest::newRow("critical") << "critical" << "Critical" << Color::Token::muted;
+    QTest::newRow("empty") << "" << "" << Color::Token::muted;
+    QTest::newRow("a cluster stays whole") << "e\u0301levated" << "E\u0301levated" << Color::Token::muted;
+}
+
+void TestRoleHome::severityBadges()
+{
+    QFETCH(QString, severity);
+    QFETCH(QString, label);
+    QFETCH(Color::Token, tone);
+    SeverityBadge badge(*m_theme, severity);
+    QCOMPARE(badge.label(), label);
+    QCOMPARE(badge.tone(), tone);
+    QCOMPARE(badge.height(), 19);
+}
+
+void TestRoleHome::storyLineOpensItsStory()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    StoryRow row{QStringLiteral("vd33"), QStringLiteral("VD-33-tier-editor.story"), {}, {}};
+    row.meta.key = QStringLiteral("VD-33");
+    HomeStoryLine line(home, row, false, nullptr);
+    QCOMPARE(line.titleText()->text(), QStringLiteral("VD-33-tier-editor.story"));
+    QVERIFY(!line.titleText()->wordWrap());
+    line.resize(400, 32);
+    m_nav.calls.clear();
+    QTest::mouseClick(&line, Qt::LeftButton, {}, QPoint(390, 16));
+    QCOMPARE(m_nav.calls, QStringList{"open vd33"});
+}
+
+void TestRoleHome::linkAndButtonFollowThePointer()
+{
+    HomeLink link(*m_theme, QStringLiteral("Open the roadmap"));
+    HomeButton button(*m_theme, QStringLiteral("Assign"));
+    QCOMPARE(link.tone(), Color::Token::text2);
+    QCOMPARE(button.fill(), Color::Token::bg);
+    for (QWidget *widget : std::initializer_list<QWidget *>{&link, &button}) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(widget, &enter);
+    }
+    QCOMPARE(link.tone(), Color::Token::ink);
+    QCOMPARE(button.fill(), Color::Token::hover);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&link, &leave);
+    QCOMPARE(link.tone(), Color::Token::text2);
 }
 
 QTEST_MAIN(TestRoleHome)
