@@ -13,6 +13,7 @@
 #include "views/planning/roadmap_view.h"
 #include "views/planning/sprints_view.h"
 #include "views/files/file_screen.h"
+#include "views/homes/role_home.h"
 #include "views/theme/theme.h"
 
 #include <QLabel>
@@ -21,8 +22,8 @@
 
 using Color::Token;
 
-DeskEditor::DeskEditor(DeskState &desk, Theme &theme, const DeskStyles &styles, QWidget *parent)
-    : QWidget(parent), m_desk(desk), m_theme(theme), m_styles(styles)
+DeskEditor::DeskEditor(DeskState &desk, Theme &theme, const DeskStyles &styles, ImageCache *images, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_theme(theme), m_styles(styles), m_images(images)
 {
     setMinimumWidth(0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
@@ -98,7 +99,9 @@ QWidget *DeskEditor::build(const Content &content)
         return failed;
     }
     case Content::Kind::home:
-        return placeholder(tr("Home"), tr("The project's role home stands here."));
+        if (!m_desk.account())
+            return placeholder(tr("Home"), tr("The project's role home stands here."));
+        return new RoleHome(HomeContext{m_desk.model(), *m_desk.account(), m_desk.nav(), m_theme, m_images}, this);
     case Content::Kind::view:
         if (content.text == QLatin1String("backlog")) {
             if (!m_desk.account())

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DeskState;
+class ImageCache;
 class QVBoxLayout;
 class TabStrip;
 class Theme;
@@ -17,7 +18,7 @@ class DeskEditor : public QWidget
 {
     Q_OBJECT
 public:
-    DeskEditor(DeskState &desk, Theme &theme, const DeskStyles &styles, QWidget *parent = nullptr);
+    DeskEditor(DeskState &desk, Theme &theme, const DeskStyles &styles, ImageCache *images, QWidget *parent = nullptr);
 
     TabStrip *tabStrip() const { return m_tabStrip; }
     //! The page shown under the tab strip.
@@ -43,6 +44,7 @@ private:
     DeskState &m_desk;
     Theme &m_theme;
     const DeskStyles &m_styles;
+    ImageCache *m_images;
     TabStrip *m_tabStrip;
     QVBoxLayout *m_layout;
     QWidget *m_page = nullptr;

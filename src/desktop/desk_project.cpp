@@ -111,7 +111,7 @@ void DeskProject::build()
     } else {
         m_explorer = new ExplorerPane(*m_state, m_theme.styles(), m_body);
     }
-    m_editor = new DeskEditor(*m_state, m_theme, m_styles, m_body);
+    m_editor = new DeskEditor(*m_state, m_theme, m_styles, m_cache, m_body);
     m_chat = new PanePlaceholder(state, tr("Chat"), tr("The chat with Vantoly stands here."), m_body);
     // The chat pane's left border.
     auto *border = new QWidget(m_chat);

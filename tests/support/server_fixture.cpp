@@ -1,6 +1,7 @@
 #include "server_fixture.h"
 
 #include "database/database.h"
+#include "database/demo_seed.h"
 #include "local_server.h"
 #include "site/speech_engine.h"
 #include "database/schema.h"
@@ -114,6 +115,11 @@ void ServerFixture::insertRows(const QString &tableName, const QJsonArray &rows)
         db.insertRow(*table, values);
     }
     transaction.commit();
+}
+
+QList<std::pair<QString, QString>> ServerFixture::seedDemo()
+{
+    return Server::DemoSeed::run(*m_server);
 }
 
 } // namespace TestSupport

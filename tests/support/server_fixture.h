@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace Server {
 class LocalServer;
@@ -48,6 +49,8 @@ public:
     bool hasSpeechEngine() const;
     //! Inserts rows as the server itself, past the access rules, in one transaction.
     void insertRows(const QString &table, const QJsonArray &rows);
+    //! Fills the empty server with the demo data; each demo person's address and password.
+    QList<std::pair<QString, QString>> seedDemo();
 
 private:
     QTemporaryDir m_folder;

@@ -76,7 +76,15 @@ QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileI
     const NoteComment comment{uid(QStringLiteral("c")), fileId,       m_store.meName(), roles.join(QStringLiteral(" \u00b7 ")),
                               trimmed,                  EditRows::nowMilliseconds()};
     QPointer self(this);
-    co_await putRecord(QStringLiteral("comment"), comment.id, comment.toJson());
+    try {
+        co_await putRecord(QStringLiteral("comment"), comment.id, comment.toJson());
+    } catch (...) {
+        // The comment was never saved: it leaves the list before the caller hears of it.
+        if (self)
+            m_store.changeRecords(QStringLiteral("comment"), {comment.id},
+                                  [&](QHash<QString, QJsonValue> &rows) { rows.remove(comment.id); });
+        throw;
+    }
     if (!self)
         co_return;
     QString place;

@@ -28,7 +28,8 @@ public:
     //! is \a at, else now for "comment" and the start of 1970 for any other collection.
     QCoro::Task<> putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at = std::nullopt);
 
-    //! Adds a comment of the trimmed \a text; an empty text does nothing.
+    //! Adds a comment of the trimmed \a text; an empty text does nothing. A refused
+    //! comment is taken out of the store again before the failure is thrown.
     QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
     QCoro::Task<> toggleChecklist(ChecklistItem item);
     //! Sets the owner and, when the risk has none, a review a week from today.

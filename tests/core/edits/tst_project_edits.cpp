@@ -54,6 +54,7 @@ private Q_SLOTS:
     void ownerName_data();
     void ownerName();
     void recordEdits();
+    void refusedCommentLeavesTheList();
     void createNodes();
     void concurrentBoardCallsShareOneCreation();
     void renameAndMove();
@@ -273,6 +274,18 @@ void TestProjectEdits::recordEdits()
     QCOMPARE(serverActivity(3), (QStringList{QStringLiteral("commented: \u201c") + QString(60, u'x') + QStringLiteral("\u201d"),
                                              QStringLiteral("checked off \u201cBackups\u201d"),
                                              QStringLiteral("assigned the risk \u201cOutage\u201d to Bob")}));
+}
+
+void TestProjectEdits::refusedCommentLeavesTheList()
+{
+    // The server takes a comment only from the author whose profile name it carries.
+    Project project = m_model->project();
+    ProjectModel impostor(project, m_userId, QStringLiteral("mallory"), QStringLiteral("Mallory"));
+    await(impostor.load());
+    QSignalSpy changes(&impostor, &ProjectModel::recordsChanged);
+    QVERIFY(TestSupport::failure<std::exception>(impostor.edits<RecordEdits>().addComment(QStringLiteral("hi"), std::nullopt)));
+    QVERIFY(impostor.comments().isEmpty());
+    QCOMPARE(changes.size(), 2);
 }
 
 void TestProjectEdits::createNodes()

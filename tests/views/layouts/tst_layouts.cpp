@@ -1,8 +1,12 @@
 #include "views/layouts/at_least.h"
+#include "views/layouts/delivery_flex.h"
 #include "views/layouts/field_grid.h"
+#include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
+#include "views/layouts/home_trailing.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -59,6 +63,55 @@ void fill(QLayout &layout, const QList<Sized> &items)
     for (const Sized &item : items)
         layout.addItem(new Item(item.width, item.height, item.area));
 }
+
+// A flow child: a preferred width, a fixed height and its flex values.
+struct FlexItem
+{
+    qreal ideal;
+    qreal height;
+    std::optional<qreal> basis = std::nullopt;
+    qreal grow = 0;
+    bool pushed = false;
+};
+
+QList<DeliveryFlex::Child> flexChildren(const QList<FlexItem> &items)
+{
+    QList<DeliveryFlex::Child> result;
+    for (const FlexItem &item : items)
+        result.append({item.ideal, item.basis, item.grow, item.pushed, [height = item.height](qreal) { return height; }});
+    return result;
+}
+
+// Two fixed-size widgets, side by side when 190 wide or more, else one above the other.
+struct TwoWays
+{
+    QWidget host;
+    QWidget *name = new QWidget;
+    QWidget *badge = new QWidget;
+    FirstFit *fit = new FirstFit(&host);
+
+    TwoWays()
+    {
+        name->setFixedSize(100, 20);
+        badge->setFixedSize(80, 30);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addItem(fit->use(name));
+        row->addItem(fit->use(badge));
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addItem(fit->use(name));
+        column->addItem(fit->use(badge));
+        fit->addArrangement(row);
+        fit->addArrangement(column);
+    }
+
+    Rects placedAt(int width)
+    {
+        fit->setGeometry(QRect(0, 0, width, fit->heightForWidth(width)));
+        return {name->geometry(), badge->geometry()};
+    }
+};
 
 } // namespace
 
@@ -243,6 +296,231 @@ private Q_SLOTS:
 
         labels.at(0)->hide();
         QTRY_COMPARE(labels.at(1)->pos(), QPoint(0, 0));
+    }
+
+    // Main item 400 wide, wrapping like text (12000 of area); side item 200 × 26.
+    void homeTrailing_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Rects>("expected");
+        QTest::addColumn<int>("height");
+        // 360 + 16 + 200 = 576: the main item keeps exactly its minimum.
+        QTest::newRow("exactly the minimum: bottom")
+            << int(Qt::AlignBottom) << 576 << Rects{{0, 0, 360, 34}, {376, 8, 200, 26}} << 34;
+        QTest::newRow("exactly the minimum: top")
+            << int(Qt::AlignTop) << 576 << Rects{{0, 0, 360, 34}, {376, 0, 200, 26}} << 34;
+        QTest::newRow("exactly the minimum: centred")
+            << int(Qt::AlignVCenter) << 576 << Rects{{0, 0, 360, 34}, {376, 4, 200, 26}} << 34;
+        QTest::newRow("one less wraps, indented and below")
+            << int(Qt::AlignBottom) << 575 << Rects{{0, 0, 575, 21}, {8, 33, 200, 26}} << 59;
+        QTest::newRow("narrower than the side item")
+            << int(Qt::AlignBottom) << 100 << Rects{{0, 0, 100, 120}, {8, 132, 92, 26}} << 158;
+    }
+
+    void homeTrailing()
+    {
+        QFETCH(int, align);
+        QFETCH(int, width);
+        QFETCH(Rects, expected);
+        QFETCH(int, height);
+        HomeTrailing layout(16, 360, Qt::Alignment(align), 12, 8);
+        fill(layout, {{400, 30, 12000}, {200, 26}});
+        QCOMPARE(layout.heightForWidth(width), height);
+        QCOMPARE(placed(layout, QRect(0, 0, width, height)), expected);
+    }
+
+    void homeTrailingWithFewerItems()
+    {
+        HomeTrailing none(16, 360, Qt::AlignBottom, 12, 0);
+        QCOMPARE(none.sizeHint(), QSize(0, 0));
+        QCOMPARE(none.heightForWidth(500), 0);
+
+        HomeTrailing one(16, 360, Qt::AlignBottom, 12, 0);
+        fill(one, {{400, 30, 12000}});
+        QCOMPARE(placed(one, QRect(0, 0, 600, 40)), (Rects{{0, 0, 600, 20}}));
+
+        // A hidden side item gives the main item the whole width.
+        QWidget host;
+        auto *layout = new HomeTrailing(16, 360, Qt::AlignBottom, 12, 0, &host);
+        auto *title = new QWidget;
+        title->setFixedHeight(30);
+        auto *tag = new QWidget;
+        tag->setFixedSize(200, 26);
+        layout->addWidget(title);
+        layout->addWidget(tag);
+        tag->hide();
+        QCOMPARE(layout->heightForWidth(400), 30);
+        layout->setGeometry(QRect(0, 0, 400, 30));
+        QCOMPARE(title->geometry(), QRect(0, 0, 400, 30));
+    }
+
+    // Preferred size: both side by side; a main item of at least minMain keeps the line.
+    void homeTrailingPreferredSize()
+    {
+        HomeTrailing layout(16, 360, Qt::AlignBottom, 12, 0);
+        fill(layout, {{400, 30}, {200, 26}});
+        QCOMPARE(layout.sizeHint(), QSize(616, 30));
+        HomeTrailing narrowMain(16, 360, Qt::AlignBottom, 12, 0);
+        fill(narrowMain, {{300, 30}, {200, 26}});
+        QCOMPARE(narrowMain.sizeHint(), QSize(516, 30 + 12 + 26));
+    }
+
+    void deliveryFlexFrames_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("h");
+        QTest::addColumn<QList<FlexItem>>("items");
+        QTest::addColumn<QList<QRectF>>("expected");
+
+        // 100 + 16 + 100 = 216 fits; 216 + 16 + 100 = 332 does not.
+        QTest::newRow("third wraps") << 300.0 << 16.0 << QList<FlexItem>{{100, 20}, {100, 20}, {100, 20}}
+                                     << QList<QRectF>{{0, 0, 100, 20}, {116, 0, 100, 20}, {0, 28, 100, 20}};
+        QTest::newRow("exactly the width stays on the line")
+            << 216.0 << 16.0 << QList<FlexItem>{{100, 20}, {100, 20}}
+            << QList<QRectF>{{0, 0, 100, 20}, {116, 0, 100, 20}};
+        QTest::newRow("wider than the line gets the line")
+            << 300.0 << 16.0 << QList<FlexItem>{{50, 20}, {900, 30}, {50, 20}}
+            << QList<QRectF>{{0, 0, 50, 20}, {0, 28, 300, 30}, {0, 66, 50, 20}};
+        QTest::newRow("basis and grow take the whole line")
+            << 500.0 << 16.0 << QList<FlexItem>{{40, 20, 300, 1}} << QList<QRectF>{{0, 0, 500, 20}};
+        // Spare 500 - 200 - 20 = 280, shared 1 : 3.
+        QTest::newRow("grow 1 to 3") << 500.0 << 20.0
+                                     << QList<FlexItem>{{100, 20, std::nullopt, 1}, {100, 20, std::nullopt, 3}}
+                                     << QList<QRectF>{{0, 0, 170, 20}, {190, 0, 310, 20}};
+        QTest::newRow("basis wider than the line: no spare")
+            << 200.0 << 10.0 << QList<FlexItem>{{50, 20, 400, 1}} << QList<QRectF>{{0, 0, 200, 20}};
+        // Used 50 + 10 + 50 + 10 + 50 = 170; spare 130 goes before the pushed item.
+        QTest::newRow("pushed with the items after it")
+            << 300.0 << 10.0 << QList<FlexItem>{{50, 20}, {50, 20, std::nullopt, 0, true}, {50, 20}}
+            << QList<QRectF>{{0, 0, 50, 20}, {190, 0, 50, 20}, {250, 0, 50, 20}};
+        QTest::newRow("only the first pushed item counts")
+            << 300.0 << 10.0
+            << QList<FlexItem>{{50, 20, std::nullopt, 0, true}, {50, 20}, {50, 20, std::nullopt, 0, true}}
+            << QList<QRectF>{{130, 0, 50, 20}, {190, 0, 50, 20}, {250, 0, 50, 20}};
+        QTest::newRow("grown line leaves nothing to push")
+            << 300.0 << 10.0 << QList<FlexItem>{{50, 20, std::nullopt, 1}, {50, 20, std::nullopt, 0, true}}
+            << QList<QRectF>{{0, 0, 240, 20}, {250, 0, 50, 20}};
+        QTest::newRow("centred in the line, next line below the tallest")
+            << 200.0 << 10.0 << QList<FlexItem>{{50, 40}, {50, 20}, {150, 10}}
+            << QList<QRectF>{{0, 0, 50, 40}, {60, 10, 50, 20}, {0, 48, 150, 10}};
+        QTest::newRow("no items") << 200.0 << 10.0 << QList<FlexItem>{} << QList<QRectF>{};
+    }
+
+    void deliveryFlexFrames()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, h);
+        QFETCH(QList<FlexItem>, items);
+        QFETCH(QList<QRectF>, expected);
+        QCOMPARE(DeliveryFlex::frames(width, h, 8, flexChildren(items)), expected);
+    }
+
+    void deliveryFlexAsALayout()
+    {
+        QWidget host;
+        auto *flow = new DeliveryFlex(16, 8, &host);
+        QList<QWidget *> widgets;
+        for (int width : {100, 100, 100}) {
+            auto *widget = new QWidget;
+            widget->setFixedSize(width, 20);
+            flow->addWidget(widget);
+            widgets.append(widget);
+        }
+        // Unbounded: one line, each item with h after it, the last h unused.
+        QCOMPARE(flow->sizeHint(), QSize(332, 20));
+        QCOMPARE(flow->heightForWidth(300), 48);
+        flow->setGeometry(QRect(10, 10, 300, 48));
+        QCOMPARE(widgets.at(2)->geometry(), QRect(10, 38, 100, 20));
+
+        // A growing item takes the spare h of the unbounded line too.
+        flow->flex(widgets.at(0), 1);
+        widgets.at(0)->setMaximumWidth(QWIDGETSIZE_MAX);
+        QCOMPARE(flow->sizeHint(), QSize(348, 20));
+
+        // Hidden items take no place; a pushed one keeps its values by widget.
+        flow->flexPushed(widgets.at(2));
+        widgets.at(1)->hide();
+        flow->flex(widgets.at(0), 0);
+        flow->setGeometry(QRect(0, 0, 300, 20));
+        QCOMPARE(widgets.at(2)->geometry(), QRect(200, 0, 100, 20));
+    }
+
+    void deliveryFlexEmpty()
+    {
+        DeliveryFlex flow(16, 8);
+        QCOMPARE(flow.sizeHint(), QSize(0, 0));
+        QCOMPARE(flow.heightForWidth(300), 0);
+    }
+
+    void firstFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<Rects>("expected");
+        QTest::newRow("row fits exactly") << 190 << 0 << 30 << Rects{{0, 5, 100, 20}, {110, 0, 80, 30}};
+        QTest::newRow("one short stacks") << 189 << 1 << 54 << Rects{{0, 0, 100, 20}, {0, 24, 80, 30}};
+        QTest::newRow("nothing fits: the last") << 40 << 1 << 54 << Rects{{0, 0, 100, 20}, {0, 24, 80, 30}};
+    }
+
+    void firstFit()
+    {
+        QFETCH(int, width);
+        QFETCH(int, choice);
+        QFETCH(int, height);
+        QFETCH(Rects, expected);
+        TwoWays layout;
+        QCOMPARE(layout.fit->choice(width), choice);
+        QCOMPARE(layout.fit->heightForWidth(width), height);
+        QCOMPARE(layout.placedAt(width), expected);
+        QCOMPARE(layout.name->parentWidget(), &layout.host);
+    }
+
+    void firstFitPreferredSizeIsTheFirstArrangement()
+    {
+        TwoWays layout;
+        QCOMPARE(layout.fit->sizeHint(), QSize(190, 30));
+        QCOMPARE(layout.fit->minimumSize().width(), 100);
+    }
+
+    // Back at a width it placed before, the first arrangement places the widgets again
+    // although the other one moved them in between.
+    void firstFitReturnsToAnEarlierArrangement()
+    {
+        TwoWays layout;
+        const Rects wide = layout.placedAt(300);
+        layout.placedAt(150);
+        QCOMPARE(layout.placedAt(300), wide);
+    }
+
+    // A widget that wants no width of its own never keeps its arrangement from fitting,
+    // and takes the width that is left.
+    void firstFitWidgetWithoutIdealWidth()
+    {
+        QWidget host;
+        auto *hint = new QLabel(QStringLiteral("people and agents, live"));
+        auto *fit = new FirstFit(&host);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addItem(fit->use(hint, FirstFit::Sizing::NoIdealWidth));
+        auto *never = new QHBoxLayout;
+        fit->addArrangement(row);
+        fit->addArrangement(never);
+        QCOMPARE(fit->choice(10), 0);
+        fit->setGeometry(QRect(0, 0, 10, 20));
+        QCOMPARE(hint->width(), 10);
+    }
+
+    void firstFitOutlivesADeletedWidget()
+    {
+        TwoWays layout;
+        delete layout.badge;
+        // Only the name is left: it fits in a row of 100.
+        QCOMPARE(layout.fit->choice(100), 0);
+        QCOMPARE(layout.fit->heightForWidth(100), 20);
+        layout.fit->setGeometry(QRect(0, 0, 100, 20));
+        QCOMPARE(layout.name->geometry(), QRect(0, 0, 100, 20));
     }
 };
 

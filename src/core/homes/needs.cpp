@@ -1,0 +1,126 @@
+#include "core/homes/needs.h"
+
+#include "core/account/roles.h"
+#include "core/edits/chat_filing.h"
+#include "core/homes/documents.h"
+#include "core/planning/planning.h"
+#include "core/planning/stories.h"
+#include "core/project/project_model.h"
+
+#include <algorithm>
+
+namespace Homes {
+
+namespace {
+
+using Kind = HomeNeed::Kind;
+
+bool byCodePoints(const QString &a, const QString &b)
+{
+    return a.normalized(QString::NormalizationForm_C) < b.normalized(QString::NormalizationForm_C);
+}
+
+QString firstWord(const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() ? text : words.first();
+}
+
+} // namespace
+
+QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
+{
+    QList<Role> roles;
+    if (const std::optional<Member> member = model.project().member(model.meId()))
+        roles = member->roles;
+    const auto holds = [&](Role role) { return roles.contains(role); };
+    QList<HomeNeed> result;
+
+    if (holds(Role::po)) {
+        QList<ChatUpload> asking;
+        for (const ChatUpload &upload : ChatFiling(model).uploads()) {
+            if (upload.status == QLatin1String("ask"))
+                asking.append(upload);
+        }
+        std::sort(asking.begin(), asking.end(), [](const ChatUpload &a, const ChatUpload &b) {
+            return a.name != b.name ? byCodePoints(a.name, b.name) : a.id < b.id;
+        });
+        for (const ChatUpload &upload : std::as_const(asking))
+            result.append({upload.id, Kind::file, QStringLiteral("Choose a folder for %1").arg(upload.name),
+                           QStringLiteral("Vantoly read it but isn't sure where it belongs.")});
+    }
+
+    QList<FileRow> files = model.files().values();
+    std::sort(files.begin(), files.end(), Internal::byName);
+    for (const FileRow &file : std::as_const(files)) {
+        if (file.kind != QLatin1String("markdown") || file.docRole == QLatin1String("doc"))
+            continue;
+        const QList<Version> versions = model.versions().value(file.id);
+        if (versions.isEmpty())
+            continue;
+        const Version &latest = versions.last();
+        if (!latest.isDraft() || latest.content.trimmed().isEmpty() || !canApprove(roles, file.docRole))
+            continue;
+        const QString drafted = QStringLiteral("Drafted by %1.").arg(firstWord(latest.author));
+        result.append({file.id, Kind::approve, QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v),
+                       latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id});
+    }
+
+    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    for (const StoryRow &row : stories) {
+        const bool mine = ProjectModel::isMine(row.meta.owner, me);
+        if (row.meta.status == QLatin1String("blocked") && (holds(Role::pm) || holds(Role::po) || mine))
+            result.append({QStringLiteral("b-") + row.id, Kind::blocked, QStringLiteral("%1 is blocked").arg(row.meta.key),
+                           row.meta.note.value_or(row.title), row.id});
+        if (mine && row.meta.note && row.meta.note->startsWith(QLatin1String("Changed")))
+            result.append({QStringLiteral("c-") + row.id, Kind::changed,
+                           QStringLiteral("%1 changed while you were on it").arg(row.meta.key), *row.meta.note, row.id});
+        if (row.meta.status == QLatin1String("in_review") && holds(Role::qa)) {
+            const QList<TestCase> cases = model.testCases(row.id);
+            const auto passed = std::count_if(cases.cbegin(), cases.cend(),
+                                              [](const TestCase &c) { return c.status == QLatin1String("pass"); });
+            result.append({QStringLiteral("r-") + row.id, Kind::review, QStringLiteral("Verify %1").arg(row.meta.key),
+                           QStringLiteral("%1 of %2 test cases pass.").arg(passed).arg(cases.size()), row.id});
+        }
+    }
+
+    if (holds(Role::pm)) {
+        for (const Risk &risk : model.risks()) {
+            if (risk.owner.value_or(QString()).isEmpty())
+                result.append({risk.id, Kind::assign, QStringLiteral("Risk without an owner"), risk.title});
+        }
+    }
+
+    if (holds(Role::ba) || holds(Role::po)) {
+        QList<const StoryRow *> missing;
+        for (const StoryRow &row : stories) {
+            if (row.meta.status == QLatin1String("done"))
+                continue;
+            const std::optional<Version> version = current(model, row.id);
+            if (Stories::criteria(version ? version->content : QString()).isEmpty())
+                missing.append(&row);
+        }
+        if (!missing.isEmpty()) {
+            QStringList keys;
+            for (const StoryRow *row : std::as_const(missing))
+                keys.append(row->meta.key);
+            const QString title = missing.size() == 1 ? QStringLiteral("1 story has no acceptance criteria")
+                                                      : QStringLiteral("%1 stories have no acceptance criteria").arg(missing.size());
+            result.append({QStringLiteral("criteria"), Kind::draft, title, keys.join(QStringLiteral(", ")), missing.first()->id});
+        }
+    }
+
+    if (!roles.isEmpty()) {
+        for (const QString &role : {QStringLiteral("brief"), QStringLiteral("prd"), QStringLiteral("architecture")}) {
+            const std::optional<FileRow> file = doc(model, role);
+            if (!file || docState(model, file->id) != DocState::empty || !canApprove(roles, file->docRole))
+                continue;
+            result.append({QStringLiteral("e-") + file->id, Kind::draft, QStringLiteral("Write %1").arg(file->name),
+                           QStringLiteral("Empty. Vantoly can draft it for you to edit."), file->id});
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace Homes

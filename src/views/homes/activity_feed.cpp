@@ -1,0 +1,220 @@
+#include "views/homes/activity_feed.h"
+
+#include "core/project/project_model.h"
+#include "core/text/date_ago.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_text.h"
+#include "views/homes/owner_face.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using Color::Token;
+
+namespace {
+
+constexpr int padX = 8;
+constexpr int padY = 6;
+constexpr int face = 20;
+constexpr int gap = 10;
+
+QFont ageFont()
+{
+    return Fonts::system(11.5);
+}
+
+} // namespace
+
+ActivityRow::ActivityRow(const HomeContext &context, QWidget *parent)
+    : PaintedButton(parent)
+    , m_context(context)
+    , m_face(new OwnerFace(context, {}, face, this))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_link)
+            m_context.nav.open(*m_link);
+    });
+}
+
+void ActivityRow::setLine(const Activity &line, const std::optional<QString> &link, bool fresh, const QString &age)
+{
+    const bool reflow = line.who != m_line.who || line.text != m_line.text || age != m_age;
+    m_line = line;
+    m_link = link;
+    m_fresh = fresh;
+    m_age = age;
+    m_face->setOwner(line.who);
+    setEnabled(link.has_value());
+    setAccessibleName(line.who + QLatin1Char(' ') + line.text);
+    if (reflow)
+        updateGeometry();
+    update();
+}
+
+int ActivityRow::textWidth(int width) const
+{
+    const int ageWidth = QFontMetrics(ageFont()).horizontalAdvance(m_age);
+    return qMax(1, width - 2 * padX - face - 2 * gap - ageWidth);
+}
+
+int ActivityRow::layOut(QTextLayout &layout, int width) const
+{
+    const Tokens &colors = m_context.theme.styles().colors;
+    layout.setText(m_line.who + QLatin1Char(' ') + m_line.text);
+    layout.setFont(Fonts::system(13));
+    QTextCharFormat who;
+    who.setFont(Fonts::system(13, QFont::Medium));
+    who.setForeground(colors[Token::ink]);
+    QTextCharFormat rest;
+    rest.setForeground(colors[Token::text2]);
+    layout.setFormats({{0, int(m_line.who.size()), who}, {int(m_line.who.size()), int(m_line.text.size()) + 1, rest}});
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return qCeil(y);
+}
+
+bool ActivityRow::hasHeightForWidth() const
+{
+    return true;
+}
+
+int ActivityRow::heightForWidth(int width) const
+{
+    QTextLayout layout;
+    const int text = layOut(layout, textWidth(width));
+    const int age = QFontMetrics(ageFont()).height() + 1;
+    return std::max({face, text, age}) + 2 * padY;
+}
+
+QSize ActivityRow::sizeHint() const
+{
+    return {320, heightForWidth(320)};
+}
+
+void ActivityRow::resizeEvent(QResizeEvent *event)
+{
+    PaintedButton::resizeEvent(event);
+    m_face->move(padX, padY);
+}
+
+void ActivityRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Tokens &colors = m_context.theme.styles().colors;
+    if (m_fresh) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors[Token::brandSoft]);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    QTextLayout layout;
+    layOut(layout, textWidth(width()));
+    layout.draw(&painter, QPointF(padX + face + gap, padY));
+    painter.setFont(ageFont());
+    painter.setPen(colors[Token::muted]);
+    const QFontMetrics metrics(ageFont());
+    painter.drawText(QRect(width() - padX - metrics.horizontalAdvance(m_age), padY + 1, metrics.horizontalAdvance(m_age),
+                           metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, m_age);
+}
+
+ActivityFeed::ActivityFeed(const HomeContext &context, int limit, bool agentOnly, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_limit(limit)
+    , m_agentOnly(agentOnly)
+    , m_column(new QVBoxLayout(this))
+    , m_empty(new HomeEmpty(context.theme, tr("Nothing yet.")))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(2);
+    m_column->addWidget(m_empty);
+    m_ticker.setInterval(60 * 1000);
+    connect(&m_ticker, &QTimer::timeout, this, &ActivityFeed::refresh);
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, &ActivityFeed::refresh);
+    connect(&context.model, &ProjectModel::activityChanged, this, &ActivityFeed::schedule);
+    connect(&context.model, &ProjectModel::filesChanged, this, &ActivityFeed::schedule);
+    connect(&context.theme, &Theme::appearanceChanged, this, [this] {
+        for (ActivityRow *row : std::as_const(m_rows))
+            row->update();
+    });
+    refresh();
+}
+
+void ActivityFeed::schedule()
+{
+    m_pending.start();
+}
+
+QList<ActivityRow *> ActivityFeed::rows() const
+{
+    QList<ActivityRow *> result;
+    for (int i = 0; i < m_column->count(); ++i) {
+        if (auto *row = qobject_cast<ActivityRow *>(m_column->itemAt(i)->widget()))
+            result.append(row);
+    }
+    return result;
+}
+
+bool ActivityFeed::isEmptyShown() const
+{
+    return !m_empty->isHidden();
+}
+
+void ActivityFeed::refresh()
+{
+    m_pending.stop();
+    QList<Activity> lines;
+    for (const Activity &line : m_context.model.activity()) {
+        if (lines.size() >= m_limit)
+            break;
+        if (!m_agentOnly || line.who == QLatin1String("Vantoly"))
+            lines.append(line);
+    }
+    const QDateTime now = m_context.now();
+    QHash<QString, ActivityRow *> kept;
+    for (int i = m_column->count() - 1; i >= 0; --i) {
+        if (m_column->itemAt(i)->widget() != m_empty)
+            delete m_column->takeAt(i);
+    }
+    for (const Activity &line : std::as_const(lines)) {
+        ActivityRow *row = m_rows.take(line.id);
+        if (!row)
+            row = new ActivityRow(m_context, this);
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(line.at));
+        std::optional<QString> link;
+        if (line.fileId && m_context.model.files().contains(*line.fileId))
+            link = line.fileId;
+        row->setLine(line, link, at.msecsTo(now) < 60 * 1000, Date::ago(at, now));
+        m_column->addWidget(row);
+        kept.insert(line.id, row);
+    }
+    qDeleteAll(m_rows);
+    m_rows = kept;
+    m_empty->setVisible(lines.isEmpty());
+    // The minute counts from the last redraw.
+    if (!lines.isEmpty())
+        m_ticker.start();
+    else
+        m_ticker.stop();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/rows/project_records.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class HomeEmpty;
+class HomeText;
+class PaintedButton;
+class QPlainTextEdit;
+class QVBoxLayout;
+struct HomeContext;
+
+//! One comment: the author's face, a header (author, roles, the file it is on, age)
+//! and the text; the signed-in member's own text in ink.
+class CommentRow : public QWidget
+{
+    Q_OBJECT
+public:
+    CommentRow(const HomeContext &context, const NoteComment &comment, QWidget *parent = nullptr);
+
+    const NoteComment &comment() const { return m_comment; }
+    HomeText *body() const { return m_body; }
+
+private:
+    NoteComment m_comment;
+    HomeText *m_body;
+};
+
+//! The comments of the project, or of some files, oldest on top: the newest `limit`.
+//! Members with a role write new ones in a composer of one to six lines; Return sends,
+//! Shift+Return starts a line. Rows are kept by comment id and follow the store once
+//! per event-loop turn.
+class CommentThread : public QWidget
+{
+    Q_OBJECT
+public:
+    //! `fileIds`: only comments on these files (none: every comment); `on`: the file a
+    //! new comment is about (none: the project).
+    CommentThread(const HomeContext &context, std::optional<QStringList> fileIds, std::optional<QString> on,
+                  const QString &placeholder, int limit, QWidget *parent = nullptr);
+
+    QList<CommentRow *> rows() const;
+    bool isEmptyShown() const;
+    //! Null for a reader without a role.
+    QPlainTextEdit *composer() const { return m_composer; }
+    PaintedButton *sendButton() const { return m_send; }
+    //! The line about the last failed post; empty when there is none.
+    QString failure() const;
+
+    //! Posts the composer's text, trimmed: the composer empties at once; a refused post
+    //! puts the text back (unless something was typed since) and says why.
+    QCoro::Task<> send();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void schedule();
+    void refresh();
+    void fitComposer();
+
+    const HomeContext &m_context;
+    std::optional<QStringList> m_fileIds;
+    std::optional<QString> m_on;
+    int m_limit;
+    QVBoxLayout *m_column;
+    QVBoxLayout *m_list;
+    HomeEmpty *m_empty;
+    QWidget *m_composerBox = nullptr;
+    QPlainTextEdit *m_composer = nullptr;
+    PaintedButton *m_send = nullptr;
+    HomeText *m_failure;
+    QHash<QString, CommentRow *> m_rows;
+    QTimer m_pending;
+};

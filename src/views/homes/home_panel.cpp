@@ -1,0 +1,100 @@
+#include "views/homes/home_panel.h"
+
+#include "views/homes/home_text.h"
+#include "views/layouts/first_fit.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+using Color::Token;
+
+HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
+                     QWidget *content, QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_content(content)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setMinimumHeight(44);
+    m_header = new FirstFit(header);
+    m_header->setContentsMargins(16, 12, 16, 6);
+    auto *titleText = new HomeText(theme, Fonts::system(13, QFont::DemiBold), Token::ink, title);
+    titleText->setWrapping();
+    HomeText *hintText = nullptr;
+    if (hint) {
+        hintText = new HomeText(theme, Fonts::system(12), Token::muted, *hint);
+        hintText->setWrapping(2);
+    }
+    using Sizing = FirstFit::Sizing;
+    const auto addAction = [&](QBoxLayout *row) {
+        if (action)
+            row->addItem(m_header->use(action));
+    };
+
+    auto *oneRow = new QHBoxLayout;
+    oneRow->setSpacing(8);
+    oneRow->addItem(m_header->use(titleText, Sizing::Whole));
+    if (hintText)
+        oneRow->addItem(m_header->use(hintText, Sizing::Whole));
+    oneRow->addStretch(1);
+    addAction(oneRow);
+    m_header->addArrangement(oneRow);
+
+    auto *twoLines = new QVBoxLayout;
+    twoLines->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addItem(m_header->use(titleText, Sizing::Whole));
+    row->addStretch(1);
+    addAction(row);
+    twoLines->addLayout(row);
+    if (hintText)
+        twoLines->addItem(m_header->use(hintText, Sizing::NoIdealWidth));
+    m_header->addArrangement(twoLines);
+
+    auto *stacked = new QVBoxLayout;
+    stacked->setSpacing(6);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addItem(m_header->use(titleText, Sizing::NoIdealWidth));
+    if (hintText)
+        texts->addItem(m_header->use(hintText, Sizing::NoIdealWidth));
+    stacked->addLayout(texts);
+    if (action) {
+        QLayoutItem *control = m_header->use(action);
+        control->setAlignment(Qt::AlignLeft);
+        stacked->addItem(control);
+    }
+    m_header->addArrangement(stacked);
+    column->addWidget(header);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 0, 16, 16);
+    body->setSpacing(0);
+    body->addWidget(content);
+    column->addLayout(body);
+    connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
+}
+
+int HomePanel::headerArrangement() const
+{
+    return m_header->choice(m_header->geometry().width());
+}
+
+void HomePanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Tokens &colors = m_theme.styles().colors;
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colors[Token::line], 1));
+    painter.setBrush(colors[Token::panel]);
+    painter.drawRoundedRect(frame, 12, 12);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class FirstFit;
+class HomeText;
+class Theme;
+
+//! The card that frames a block of a home: a header with the title, an optional hint
+//! and an optional control at the trailing edge, and the content below. The header
+//! takes the first of three arrangements that fits: one row; the row without the hint
+//! and the hint under it; the title (wrapping) with the hint, and the control under them.
+class HomePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    //! The panel takes `action` (may be null) and `content`.
+    HomePanel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
+              QWidget *content, QWidget *parent = nullptr);
+
+    QWidget *content() const { return m_content; }
+    //! 0, 1 or 2: the header arrangement used at the panel's present width.
+    int headerArrangement() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Theme &m_theme;
+    QWidget *m_content;
+    FirstFit *m_header;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "views/controls/eliding_label.h"
+#include "views/theme/tokens.h"
+
+class Theme;
+
+//! A plain-text line of the homes in one font and colour token, following the theme.
+//! On one line it is cut with "…"; wrapped it takes as many lines as it needs, or at
+//! most `maxLines`. Either way it asks for the width of its text on one line, so a
+//! first-fit arrangement sees the width that keeps it whole.
+class HomeText : public ElidingLabel
+{
+    Q_OBJECT
+public:
+    HomeText(Theme &theme, const QFont &font, Color::Token token, const QString &text = {}, QWidget *parent = nullptr);
+
+    //! Wraps onto lines, `maxLines` at most (0: no limit).
+    void setWrapping(int maxLines = 0);
+    void setToken(Color::Token token);
+    Color::Token token() const { return m_token; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+private:
+    void dress();
+
+    Theme &m_theme;
+    Color::Token m_token;
+    int m_maxLines = 0;
+};
+
+//! The muted line standing in for an empty list, wrapping, 8 above and below.
+class HomeEmpty : public HomeText
+{
+    Q_OBJECT
+public:
+    HomeEmpty(Theme &theme, const QString &text, QWidget *parent = nullptr);
+};

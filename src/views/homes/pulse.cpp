@@ -1,0 +1,290 @@
+#include "views/homes/pulse.h"
+
+#include "core/homes/lifecycle.h"
+#include "core/homes/phases.h"
+#include "core/homes/sprint_figures.h"
+#include "core/project/project_model.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_text.h"
+#include "views/homes/pulse_tile_p.h"
+#include "views/layouts/first_fit.h"
+#include "views/stories/progress_bar.h"
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+#include "views/theme/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+using Color::Token;
+using namespace Homes;
+
+namespace {
+
+QFont figure()
+{
+    return Fonts::system(22, QFont::DemiBold);
+}
+
+class Lines
+{
+public:
+    explicit Lines(Theme &theme) : m_theme(theme) {}
+
+    Lines &caption(const QString &symbol, const QString &text)
+    {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(5);
+        auto *icon = new QLabel;
+        icon->setPixmap(Icon::symbol(symbol, m_theme.styles().colors[Token::muted], 10).pixmap(10, 10));
+        layout->addWidget(icon);
+        layout->addWidget(new HomeText(m_theme, Fonts::system(11.5), Token::muted, text), 1);
+        m_lines.append(row);
+        return *this;
+    }
+    Lines &text(const QString &text, const QFont &font, Token token)
+    {
+        m_lines.append(new HomeText(m_theme, font, token, text));
+        return *this;
+    }
+    Lines &big(const QString &value, const QString &detail)
+    {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(new HomeText(m_theme, figure(), Token::ink, value), 0, Qt::AlignBaseline);
+        layout->addWidget(new HomeText(m_theme, Fonts::system(12), Token::muted, detail), 1, Qt::AlignBaseline);
+        m_lines.append(row);
+        return *this;
+    }
+    Lines &bar(qint64 pct)
+    {
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 4, 0, 0);
+        layout->addWidget(new ProgressBar(m_theme.styles().progress, int(pct), 4));
+        m_lines.append(holder);
+        return *this;
+    }
+    Lines &add(QWidget *line)
+    {
+        m_lines.append(line);
+        return *this;
+    }
+    QList<QWidget *> take() const { return m_lines; }
+
+private:
+    Theme &m_theme;
+    QList<QWidget *> m_lines;
+};
+
+QString counted(qint64 n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+} // namespace
+
+Pulse::Pulse(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, &Pulse::refresh);
+    const ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &Pulse::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &Pulse::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &Pulse::schedule);
+    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
+        if (collection == QLatin1String("risk") || collection == QLatin1String("checklist"))
+            schedule();
+    });
+    connect(&context.theme, &Theme::appearanceChanged, this, &Pulse::refresh);
+    refresh();
+}
+
+int Pulse::arrangement() const
+{
+    return m_layout ? m_layout->choice(width()) : 0;
+}
+
+void Pulse::schedule()
+{
+    m_pending.start();
+}
+
+void Pulse::refresh()
+{
+    m_pending.stop();
+    const ProjectModel &model = m_context.model;
+    const HomeNav &nav = m_context.nav;
+    Theme &theme = m_context.theme;
+    const QString today = Days::iso(m_context.now());
+    const Lifecycle life = lifecycle(model, today);
+    const std::optional<ActiveSprint> sprint = runningSprint(model);
+    const SprintStats stats = sprintStats(model, today);
+    const BacklogProgress backlog = backlogProgress(model);
+    QList<StoryRow> blockers = stats.blocked;
+    if (!sprint) {
+        blockers.clear();
+        for (const StoryRow &row : Planning::stories(model.files(), model.versions())) {
+            if (row.meta.status == QLatin1String("blocked"))
+                blockers.append(row);
+        }
+    }
+    QList<Risk> high;
+    for (const Risk &risk : model.risks()) {
+        if (risk.severity == QLatin1String("high"))
+            high.append(risk);
+    }
+
+    QList<Kind> kinds;
+    QHash<Kind, QList<QWidget *>> lines;
+    QHash<Kind, std::function<void()>> actions;
+
+    if (life.next) {
+        kinds.append(Kind::release);
+        const ReleaseRecord &record = life.next->record;
+        QString caption = tr("Next release");
+        if (record.date)
+            caption += QStringLiteral(" \u00b7 ") + Days::shortLabel(record.date);
+        lines[Kind::release] = Lines(theme)
+                                   .caption(QStringLiteral("flag"), caption)
+                                   .text(record.name, Fonts::system(15, QFont::DemiBold), Token::ink)
+                                   .add(new FittingPill(theme, life.next->forecast))
+                                   .take();
+        actions[Kind::release] = [nav] { nav.show(QStringLiteral("roadmap")); };
+    } else {
+        kinds.append(Kind::milestone);
+        const std::optional<NextMilestone> milestone = model.nextMilestone();
+        QString when = tr("Add one when the PRD is approved");
+        if (milestone) {
+            const qint64 days = Days::between(today, milestone->date);
+            // A past day reads as late, as the release's own slack does.
+            if (days < 0)
+                when = milestone->label + QStringLiteral(" \u00b7 ")
+                    + (days == -1 ? tr("1 day late") : tr("%1 days late").arg(-days));
+            else
+                when = milestone->label + QStringLiteral(" \u00b7 ")
+                    + (days == 1 ? tr("in 1 day") : tr("in %1 days").arg(days));
+        }
+        lines[Kind::milestone] = Lines(theme)
+                                     .caption(QStringLiteral("flag"), tr("Next milestone"))
+                                     .text(milestone ? milestone->title : tr("Nothing planned"),
+                                           Fonts::system(15, QFont::DemiBold), Token::ink)
+                                     .text(when, Fonts::system(12), Token::muted)
+                                     .take();
+    }
+
+    if (sprint) {
+        kinds.append(Kind::sprint);
+        lines[Kind::sprint] =
+            Lines(theme)
+                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name).arg(stats.daysLeft), Fonts::system(11.5), Token::muted)
+                .big(QStringLiteral("%1%").arg(stats.pct), tr("%1/%2 pts").arg(stats.done).arg(stats.total))
+                .bar(stats.pct)
+                .take();
+        actions[Kind::sprint] = [nav] { nav.show(QStringLiteral("board")); };
+    } else if (backlog.stories >= 1) {
+        kinds.append(Kind::backlog);
+        QString caption = tr("Backlog \u00b7 %1").arg(counted(backlog.stories, "story", "stories"));
+        if (backlog.epics >= 1)
+            caption += QStringLiteral(" \u00b7 ") + counted(backlog.epics, "epic", "epics");
+        lines[Kind::backlog] =
+            Lines(theme)
+                .text(caption, Fonts::system(11.5), Token::muted)
+                .big(QStringLiteral("%1%").arg(backlog.pct), tr("%1/%2 pts").arg(backlog.donePoints).arg(backlog.points))
+                .bar(backlog.pct)
+                .take();
+        actions[Kind::backlog] = [nav] { nav.show(QStringLiteral("backlog")); };
+    } else if (!life.isLive && !life.next) {
+        kinds.append(Kind::phase);
+        const QList<HomePhase> all = phases(model, today);
+        const HomePhase current = currentPhase(model, today);
+        qsizetype index = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i].label == current.label) {
+                index = i;
+                break;
+            }
+        }
+        QList<PhaseStrip::Fill> fills;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (i < index || all[i].state == PhaseState::done)
+                fills.append(PhaseStrip::Fill::past);
+            else
+                fills.append(i == index ? PhaseStrip::Fill::current : PhaseStrip::Fill::ahead);
+        }
+        lines[Kind::phase] = Lines(theme)
+                                 .text(tr("Phase \u00b7 no sprint yet"), Fonts::system(11.5), Token::muted)
+                                 .text(current.label, Fonts::system(22, QFont::DemiBold), Token::ink)
+                                 .add(new PhaseStrip(theme, fills))
+                                 .take();
+    }
+
+    kinds.append(Kind::blockers);
+    QStringList blocked;
+    for (const StoryRow &row : std::as_const(blockers))
+        blocked.append(row.meta.note ? row.meta.key + QStringLiteral(" \u00b7 ") + *row.meta.note : row.meta.key);
+    lines[Kind::blockers] =
+        Lines(theme)
+            .caption(QStringLiteral("timer"), tr("Open blockers"))
+            .text(QString::number(blockers.size()), figure(), blockers.isEmpty() ? Token::ink : Token::stRed)
+            .text(blockers.isEmpty() ? tr("Nothing blocked") : blocked.join(QStringLiteral(", ")), Fonts::system(12), Token::muted)
+            .take();
+    if (!blockers.isEmpty())
+        actions[Kind::blockers] = [nav, id = blockers.first().id] { nav.open(id); };
+
+    kinds.append(Kind::risks);
+    lines[Kind::risks] = Lines(theme)
+                             .caption(QStringLiteral("exclamationmark.triangle"), tr("High risks"))
+                             .text(QString::number(high.size()), figure(), high.isEmpty() ? Token::ink : Token::stRed)
+                             .text(high.isEmpty() ? tr("None open") : high.first().title, Fonts::system(12), Token::muted)
+                             .take();
+
+    for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+        if (!kinds.contains(it.key())) {
+            delete it.value();
+            it = m_tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Kind kind : std::as_const(kinds)) {
+        PulseTile *&tile = m_tiles[kind];
+        if (!tile)
+            tile = new PulseTile(theme, this);
+        tile->setLines(lines.value(kind));
+        tile->setAction(actions.value(kind));
+    }
+    if (kinds != m_kinds) {
+        m_kinds = kinds;
+        arrange();
+    }
+}
+
+void Pulse::arrange()
+{
+    delete m_layout;
+    m_layout = new FirstFit(this);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    for (qsizetype i = 0; i < m_kinds.size(); ++i) {
+        PulseTile *tile = m_tiles.value(m_kinds[i]);
+        QLayoutItem *inRow = m_layout->use(tile);
+        inRow->setAlignment(Qt::AlignVCenter);
+        row->addItem(inRow);
+        grid->addItem(m_layout->use(tile), int(i / 2), int(i % 2));
+    }
+    m_layout->addArrangement(row);
+    m_layout->addArrangement(grid);
+}

@@ -1,0 +1,477 @@
+// The role home against the local server and its demo data: the product owner's and
+// the stakeholder's Vantoly Shop, Field Notes, the live activity, and comments posted
+// and refused. Set VANTOLY_GRABS to a folder to keep pictures of the home.
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/backend/image_cache.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/client.h"
+#include "platform/hosted/realtime_channel.h"
+#include "views/homes/activity_feed.h"
+#include "views/homes/comment_thread.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/homes/owner_face.h"
+#include "views/homes/pulse.h"
+#include "views/homes/pulse_tile_p.h"
+#include "views/homes/role_home.h"
+#include "views/controls/painted_button.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/coro_wait.h"
+#include "../../support/server_fixture.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+// What a home asked the desk to do, in order: "open <id>", "show <name>", "chat".
+struct NavLog
+{
+    QStringList calls;
+    HomeNav nav()
+    {
+        return HomeNav([this](const QString &id) { calls.append(QStringLiteral("open ") + id); },
+                       [this](const QString &name) { calls.append(QStringLiteral("show ") + name); },
+                       [this](const std::optional<QString> &) { calls.append(QStringLiteral("chat")); });
+    }
+};
+
+} // namespace
+
+class TestRoleHome : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void productOwnerSeesThePulse();
+    void stakeholderReadsOnly();
+    void newProjectShowsItsPhase();
+    void freshActivityLosesItsHighlightAtTheTick();
+    void threadPostsThroughTheStore();
+    void refusedPostGivesTheTextBack();
+    void threadShowsTheNewestOldestOnTop();
+    void panelHeaderArrangements_data();
+    void panelHeaderArrangements();
+    void ownerFaces_data();
+    void ownerFaces();
+    void sidePaddingFollowsTheWidth();
+    void severityBadges_data();
+    void severityBadges();
+    void storyLineOpensItsStory();
+    void linkAndButtonFollowThePointer();
+
+private:
+    //! Signs in as the demo person whose address starts with \a first and loads the account.
+    void signInAs(const QString &first);
+    //! The loaded store of the demo project \a name for the signed-in person.
+    std::unique_ptr<ProjectModel> open(const QString &name, const QString &meName = {});
+    HomeContext context(ProjectModel &model) { return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get()}; }
+    void grab(RoleHome &home, const QString &name);
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    QList<std::pair<QString, QString>> m_people;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    NavLog m_nav;
+};
+
+void TestRoleHome::initTestCase()
+{
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_people = m_server->seedDemo();
+    QVERIFY(!m_people.isEmpty());
+    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_images = std::make_unique<ImageCache>(&m_network);
+}
+
+void TestRoleHome::cleanupTestCase()
+{
+    if (m_account)
+        m_account->cancelWatch();
+    m_account.reset();
+}
+
+void TestRoleHome::signInAs(const QString &first)
+{
+    for (const auto &[email, password] : std::as_const(m_people)) {
+        if (email.startsWith(first + u'@')) {
+            if (m_account && m_account->email() == email)
+                return;
+            if (m_account)
+                m_account->cancelWatch();
+            await(Backend::db().auth().signIn(email, password));
+            m_account = std::make_unique<Account>(Backend::db());
+            m_account->watch();
+            QTRY_VERIFY(m_account->me().has_value());
+            QTRY_VERIFY(!m_account->projects().isEmpty());
+            return;
+        }
+    }
+    QFAIL("no such demo person");
+}
+
+std::unique_ptr<ProjectModel> TestRoleHome::open(const QString &name, const QString &meName)
+{
+    for (const Project &project : m_account->projects()) {
+        if (project.name != name)
+            continue;
+        const Person me = *m_account->me();
+        auto model = std::make_unique<ProjectModel>(project, me.id, me.shortName, meName.isEmpty() ? me.name : meName);
+        await(model->load());
+        return model;
+    }
+    return nullptr;
+}
+
+void TestRoleHome::grab(RoleHome &home, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    for (const QString setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(setting);
+        for (const int width : {760, 1200}) {
+            home.resize(width, 1400);
+            QCoreApplication::processEvents();
+            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
+        }
+    }
+    m_theme->setSetting(QStringLiteral("light"));
+}
+
+void TestRoleHome::productOwnerSeesThePulse()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_nav.calls.clear();
+    RoleHome home(context(*model));
+    home.resize(1200, 1000);
+    home.show();
+
+    Pulse *pulse = home.pulse();
+    using Kind = Pulse::Kind;
+    QCOMPARE(pulse->kinds(), (QList<Kind>{Kind::release, Kind::sprint, Kind::blockers, Kind::risks}));
+    const QStringList release = pulse->tile(Kind::release)->texts();
+    QVERIFY2(release.value(0).startsWith(QStringLiteral("Next release \u00b7 ")), qPrintable(release.join(u'|')));
+    QCOMPARE(release.value(1), QStringLiteral("1.1"));
+    QCOMPARE(release.size(), 3);
+    QCOMPARE(pulse->tile(Kind::sprint)->texts().value(0), QStringLiteral("Sprint 4 \u00b7 8 days left"));
+    QCOMPARE(pulse->tile(Kind::blockers)->texts(),
+             (QStringList{"Open blockers", "1", "VD-33 \u00b7 Waiting for the payment provider."}));
+    QCOMPARE(pulse->tile(Kind::risks)->texts(), (QStringList{"High risks", "1", "Payment provider late"}));
+    QVERIFY(!pulse->tile(Kind::risks)->hasAction());
+
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QVERIFY(pulse->tile(Kind::sprint)->isVisible());
+    QCOMPARE(pulse->arrangement(), 0);
+    QVERIFY(pulse->tile(Kind::sprint)->width() >= 130);
+    QTest::mouseClick(pulse->tile(Kind::sprint), Qt::LeftButton);
+    QTest::mouseClick(pulse->tile(Kind::blockers), Qt::LeftButton);
+    QTest::mouseClick(pulse->tile(Kind::risks), Qt::LeftButton);
+    QCOMPARE(m_nav.calls, (QStringList{"show board", "open vd33"}));
+
+    QCOMPARE(home.lenses(), QList<Role>{Role::po});
+    QVERIFY(!home.showsReadOnlyTag());
+    QVERIFY(home.activity());
+    QVERIFY(!home.activity()->rows().isEmpty());
+    QVERIFY(home.findChild<HomeEmpty *>()->text().contains(QStringLiteral("delivery home")));
+
+    // A story turning blocked reaches the tile in the next turn, on the same tile.
+    PulseTile *blockers = pulse->tile(Kind::blockers);
+    model->changeFiles({QStringLiteral("vd31")}, [](ProjectModel::Files &files) {
+        files[QStringLiteral("vd31")].story->status = QStringLiteral("blocked");
+    });
+    QTRY_COMPARE(blockers->texts().value(1), QStringLiteral("2"));
+    QCOMPARE(pulse->tile(Kind::blockers), blockers);
+
+    // Narrow, the four tiles stand in a grid.
+    home.resize(560, 1000);
+    QTRY_COMPARE(pulse->arrangement(), 1);
+    grab(home, QStringLiteral("product-owner"));
+}
+
+void TestRoleHome::stakeholderReadsOnly()
+{
+    signInAs(QStringLiteral("clara"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    RoleHome home(context(*model));
+    home.resize(1200, 900);
+    QVERIFY(home.showsReadOnlyTag());
+    QVERIFY(!home.activity());
+    QCOMPARE(home.lenses(), QList<Role>{Role::stakeholder});
+    grab(home, QStringLiteral("stakeholder"));
+}
+
+void TestRoleHome::newProjectShowsItsPhase()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Field Notes"));
+    QVERIFY(model);
+    RoleHome home(context(*model));
+    Pulse *pulse = home.pulse();
+    QVERIFY(pulse->kinds().contains(Pulse::Kind::phase));
+    const QStringList phase = pulse->tile(Pulse::Kind::phase)->texts();
+    QCOMPARE(phase.value(0), QStringLiteral("Phase \u00b7 no sprint yet"));
+    QVERIFY(!pulse->tile(Pulse::Kind::phase)->hasAction());
+    grab(home, QStringLiteral("field-notes"));
+}
+
+void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QDateTime now = QDateTime::currentDateTime();
+    HomeContext home = context(*model);
+    home.now = [&now] { return now; };
+    ActivityFeed feed(home, 10, false);
+    // A line from another member, merged as the realtime channel merges it.
+    const Activity line{QStringLiteral("a-new"), QStringLiteral("Omar"), QStringLiteral("moved VD-31"),
+                        double(now.addSecs(-59).toMSecsSinceEpoch()), QStringLiteral("vd31")};
+    Hosted::PostgresChange change;
+    change.table = QStringLiteral("project_records");
+    change.record = QJsonObject{{"collection", "activity"}, {"id", line.id},
+                                {"data", QJsonObject{{"id", line.id}, {"who", line.who}, {"text", line.text},
+                                                     {"at", line.at}, {"fileId", *line.fileId}}}};
+    model->onRecord(change);
+    QTRY_COMPARE(feed.rows().value(0)->line().id, line.id);
+    ActivityRow *row = feed.rows().first();
+    QVERIFY(row->isFresh());
+    QCOMPARE(row->age(), QStringLiteral("now"));
+    QCOMPARE(feed.ticker().interval(), 60 * 1000);
+    QVERIFY(feed.ticker().isActive());
+    now = now.addSecs(60);
+    feed.ticker().setInterval(1);
+    QTRY_VERIFY(!row->isFresh());
+    QCOMPARE(feed.rows().first(), row);
+    QCOMPARE(row->age(), QStringLiteral("1m"));
+    m_nav.calls.clear();
+    QTest::mouseClick(row, Qt::LeftButton);
+    QCOMPARE(m_nav.calls, QStringList{"open vd31"});
+}
+
+void TestRoleHome::threadPostsThroughTheStore()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    CommentThread thread(home, QStringList{QStringLiteral("ux")}, QStringLiteral("ux"), QStringLiteral("Reply"), 8);
+    const qsizetype before = thread.rows().size();
+    QVERIFY(thread.composer());
+    QVERIFY(!thread.sendButton()->isEnabled());
+    thread.composer()->setPlainText(QStringLiteral("  \n "));
+    QVERIFY(!thread.sendButton()->isEnabled());
+    thread.composer()->setPlainText(QStringLiteral("  Looks right to me.\n"));
+    QVERIFY(thread.sendButton()->isEnabled());
+    await(thread.send());
+    QVERIFY(thread.composer()->toPlainText().isEmpty());
+    QTRY_COMPARE(thread.rows().size(), before + 1);
+    CommentRow *mine = thread.rows().last();
+    QCOMPARE(mine->comment().text, QStringLiteral("Looks right to me."));
+    QCOMPARE(mine->body()->token(), Color::Token::ink);
+    QVERIFY(thread.failure().isEmpty());
+}
+
+void TestRoleHome::refusedPostGivesTheTextBack()
+{
+    signInAs(QStringLiteral("maya"));
+    // The server takes comments only under the author's own profile name.
+    const auto model = open(QStringLiteral("Vantoly Shop"), QStringLiteral("Someone Else"));
+    const HomeContext home = context(*model);
+    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 8);
+    const QList<CommentRow *> before = thread.rows();
+    thread.composer()->setPlainText(QStringLiteral("Ship it"));
+    await(thread.send());
+    QVERIFY2(thread.failure().startsWith(QStringLiteral("Couldn't post it: ")), qPrintable(thread.failure()));
+    QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Ship it"));
+    QCoreApplication::processEvents();
+    QCOMPARE(thread.rows(), before);
+
+    // Typed again while the post was out: the new text stays.
+    thread.composer()->setPlainText(QStringLiteral("Ship it"));
+    auto post = thread.send();
+    thread.composer()->setPlainText(QStringLiteral("Wait"));
+    await(std::move(post));
+    QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Wait"));
+}
+
+void TestRoleHome::threadShowsTheNewestOldestOnTop()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    QStringList ids;
+    for (int i = 1; i <= 9; ++i) {
+        const QString id = QStringLiteral("c-t%1").arg(i);
+        ids.append(id);
+        const NoteComment comment{id, QStringLiteral("fig-x"), QStringLiteral("Omar"), QStringLiteral("Developer"),
+                                  QStringLiteral("Note %1").arg(i), double(i)};
+        model->changeRecords(QStringLiteral("comment"), {id},
+                             [&](QHash<QString, QJsonValue> &rows) { rows.insert(id, comment.toJson()); });
+    }
+    CommentThread thread(home, QStringList{QStringLiteral("fig-x")}, std::nullopt, QStringLiteral("Comment"), 8);
+    QStringList shown;
+    for (const CommentRow *row : thread.rows())
+        shown.append(row->comment().id);
+    QCOMPARE(shown, ids.mid(1));
+    // A new one pushes the oldest out.
+    const NoteComment newest{QStringLiteral("c-t10"), QStringLiteral("fig-x"), QStringLiteral("Omar"), {}, QStringLiteral("Last"), 10};
+    CommentRow *kept = thread.rows().last();
+    model->changeRecords(QStringLiteral("comment"), {newest.id},
+                         [&](QHash<QString, QJsonValue> &rows) { rows.insert(newest.id, newest.toJson()); });
+    QTRY_COMPARE(thread.rows().last()->comment().id, newest.id);
+    QCOMPARE(thread.rows().first()->comment().id, QStringLiteral("c-t3"));
+    QCOMPARE(thread.rows().at(6), kept);
+
+    CommentThread none(home, QStringList{}, std::nullopt, QStringLiteral("Comment"), 8);
+    QVERIFY(none.isEmptyShown());
+}
+
+void TestRoleHome::panelHeaderArrangements_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("arrangement");
+    QTest::newRow("wide: one row") << 900 << 0;
+    QTest::newRow("hint no longer fits: under the row") << 300 << 1;
+    QTest::newRow("title and control no longer fit: stacked") << 150 << 2;
+}
+
+void TestRoleHome::panelHeaderArrangements()
+{
+    QFETCH(int, width);
+    QFETCH(int, arrangement);
+    auto *action = new QWidget;
+    action->setFixedSize(80, 28);
+    HomePanel panel(*m_theme, QStringLiteral("Activity"), QStringLiteral("people and Vantoly agents, live"), action,
+                    new QWidget);
+    panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width) : 200);
+    panel.show();
+    QTRY_COMPARE(panel.headerArrangement(), arrangement);
+}
+
+void TestRoleHome::ownerFaces_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("initials");
+    QTest::addColumn<bool>("member");
+    QTest::newRow("three words") << "ada byron lovelace" << "AB" << false;
+    QTest::newRow("one word") << "zed" << "Z" << false;
+    QTest::newRow("spaces only") << "   " << "" << false;
+    QTest::newRow("first name of a member, any case") << "MAYA" << "M" << true;
+    QTest::newRow("full name of a member") << "maya lindqvist" << "ML" << true;
+}
+
+void TestRoleHome::ownerFaces()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, initials);
+    QFETCH(bool, member);
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    OwnerFace face(home, owner, 20);
+    QCOMPARE(OwnerFace::initialsOf(owner), initials);
+    QCOMPARE(face.person().has_value(), member);
+    if (member)
+        QCOMPARE(face.toolTip().contains(QStringLiteral("Maya Lindqvist")), true);
+    else
+        QVERIFY(face.toolTip().contains(owner));
+    OwnerFace nobody(home, {}, 20);
+    QCOMPARE(nobody.toolTip(), QStringLiteral("Nobody yet"));
+}
+
+void TestRoleHome::sidePaddingFollowsTheWidth()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    RoleHome home(context(*model));
+    for (const auto &[width, padding] : {std::pair{767, 20}, std::pair{768, 32}}) {
+        home.resize(width, 600);
+        home.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(home.sidePadding(), padding);
+    }
+}
+
+void TestRoleHome::severityBadges_data()
+{
+    QTest::addColumn<QString>("severity");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<Color::Token>("tone");
+    QTest::newRow("high") << "high" << "High" << Color::Token::stRed;
+    QTest::newRow("medium") << "medium" << "Medium" << Color::Token::stAmber;
+    QTest::newRow("low") << "low" << "Low" << Color::Token::muted;
+    QTest::newRow("a capital H is not high") << "High" << "High" << Color::Token::muted;
+    QTest::newRow("critical") << "critical" << "Critical" << Color::Token::muted;
+    QTest::newRow("empty") << "" << "" << Color::Token::muted;
+    QTest::newRow("a cluster stays whole") << "e\u0301levated" << "E\u0301levated" << Color::Token::muted;
+}
+
+void TestRoleHome::severityBadges()
+{
+    QFETCH(QString, severity);
+    QFETCH(QString, label);
+    QFETCH(Color::Token, tone);
+    SeverityBadge badge(*m_theme, severity);
+    QCOMPARE(badge.label(), label);
+    QCOMPARE(badge.tone(), tone);
+    QCOMPARE(badge.height(), 19);
+}
+
+void TestRoleHome::storyLineOpensItsStory()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    StoryRow row{QStringLiteral("vd33"), QStringLiteral("VD-33-tier-editor.story"), {}, {}};
+    row.meta.key = QStringLiteral("VD-33");
+    HomeStoryLine line(home, row, false, nullptr);
+    QCOMPARE(line.titleText()->text(), QStringLiteral("VD-33-tier-editor.story"));
+    QVERIFY(!line.titleText()->wordWrap());
+    line.resize(400, 32);
+    m_nav.calls.clear();
+    QTest::mouseClick(&line, Qt::LeftButton, {}, QPoint(390, 16));
+    QCOMPARE(m_nav.calls, QStringList{"open vd33"});
+}
+
+void TestRoleHome::linkAndButtonFollowThePointer()
+{
+    HomeLink link(*m_theme, QStringLiteral("Open the roadmap"));
+    HomeButton button(*m_theme, QStringLiteral("Assign"));
+    QCOMPARE(link.tone(), Color::Token::text2);
+    QCOMPARE(button.fill(), Color::Token::bg);
+    for (QWidget *widget : std::initializer_list<QWidget *>{&link, &button}) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(widget, &enter);
+    }
+    QCOMPARE(link.tone(), Color::Token::ink);
+    QCOMPARE(button.fill(), Color::Token::hover);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&link, &leave);
+    QCOMPARE(link.tone(), Color::Token::text2);
+}
+
+QTEST_MAIN(TestRoleHome)
+#include "tst_role_home.moc"
