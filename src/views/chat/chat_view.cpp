@@ -109,9 +109,10 @@ ChatView::ChatView(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     : QWidget(parent)
     , m_styles(styles)
     , m_model(model)
+    , m_people(people)
     , m_recorder(std::move(capture))
     , m_listModel(new ChatListModel(model, this))
-    , m_list(new ChatList(styles, model, people, *m_listModel, this))
+    , m_list(new ChatList(styles, model, m_people, *m_listModel, this))
     , m_composer(new Composer(styles, m_recorder, model.project().id, this))
     , m_dropHighlight(new DropHighlight(styles.panel, this))
 {

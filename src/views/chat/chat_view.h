@@ -27,11 +27,14 @@ class ChatView : public QWidget
 {
     Q_OBJECT
 public:
-    //! \a styles, \a model and \a people must outlive the view. With \a canClose the
-    //! header has a hide button that emits closed(). \a capture makes the recorder's
-    //! microphone; the system's when not given.
+    //! \a styles and \a model must outlive the view; \a people are the account's profiles
+    //! by id. With \a canClose the header has a hide button that emits closed().
+    //! \a capture makes the recorder's microphone; the system's when not given.
     ChatView(const ChatStyles &styles, ProjectModel &model, const QHash<QString, Person> &people, bool canClose,
              Recorder::CaptureFactory capture = {}, QWidget *parent = nullptr);
+
+    //! The account's profiles as they are now; drafts cards built from now on read them.
+    void setPeople(const QHash<QString, Person> &people) { m_people = people; }
     ~ChatView() override;
 
     //! The file the chat is about; none: the whole project.
@@ -84,6 +87,7 @@ private:
 
     const ChatStyles &m_styles;
     ProjectModel &m_model;
+    QHash<QString, Person> m_people;
     Recorder m_recorder;
     ChatListModel *m_listModel;
     std::optional<QString> m_focus;

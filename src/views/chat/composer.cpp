@@ -122,6 +122,12 @@ Composer::Composer(const ChatStyles &styles, Recorder &recorder, const QString &
     follow();
 }
 
+Composer::~Composer()
+{
+    // The field loses focus as it goes, after the composer's own parts.
+    disconnect(m_field, nullptr, this, nullptr);
+}
+
 QString Composer::draft() const
 {
     return m_field->toPlainText();
@@ -222,6 +228,7 @@ void Composer::placeChips()
             updateSend();
         });
         m_chipFlow->addWidget(chip);
+        chip->show();
     }
     m_chips->setVisible(!m_pending.isEmpty());
     updateSend();

@@ -24,6 +24,7 @@ public:
     //! \a styles and \a recorder must outlive the composer. \a projectId goes with
     //! recordings to be written down.
     Composer(const ChatStyles &styles, Recorder &recorder, const QString &projectId, QWidget *parent = nullptr);
+    ~Composer() override;
 
     MessageField *field() const { return m_field; }
     QString draft() const;

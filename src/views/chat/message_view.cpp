@@ -195,7 +195,7 @@ MessageView::MessageView(const ChatStyles &styles, ProjectModel &model, const QH
 
 int MessageView::heightForWidth(int width) const
 {
-    return m_column->heightForWidth(width);
+    return m_column->hasHeightForWidth() ? m_column->heightForWidth(width) : m_column->sizeHint().height();
 }
 
 Caret *MessageView::caret() const
@@ -277,6 +277,8 @@ void MessageView::showUser()
         row->addWidget(new Bubble(style, m_message.text, this));
         m_column->addLayout(row);
     }
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
 }
 
 void MessageView::showReply()
@@ -326,6 +328,8 @@ void MessageView::placeGroups(const QList<ReplyRules::Group> &groups, bool worki
         if (i < m_groups.size() && m_groups.at(i) == groups.at(i) && wantsCaret == hadCaret)
             continue;
         QWidget *widget = groupWidget(groups.at(i), wantsCaret);
+        // Shown now: a layout counts a child that was never shown as empty.
+        widget->show();
         if (i < m_groupWidgets.size()) {
             delete m_groupsColumn->replaceWidget(m_groupWidgets.at(i), widget);
             delete m_groupWidgets.at(i);
@@ -373,6 +377,8 @@ void MessageView::placeCards(bool force)
             m_uploadCards.append(view);
         }
     }
+    for (int i = 0; i < m_cardsColumn->count(); ++i)
+        m_cardsColumn->itemAt(i)->widget()->show();
 }
 
 void MessageView::refreshUploads()

@@ -248,6 +248,7 @@ void UploadCard::build()
         m_body = askingCard();
     }
     m_column->insertWidget(0, m_body);
+    m_body->show();
 }
 
 QWidget *UploadCard::filedBlock()
