@@ -29,6 +29,9 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);
+    // The rows' labels draw in the colour they were given, not in the text colour of a
+    // scroll area's base.
+    viewport()->setBackgroundRole(QPalette::Window);
 
     connect(&list, &QAbstractItemModel::modelReset, this, [this] {
         readRows();

@@ -239,13 +239,13 @@ void MessageView::show(const ChatMessage &message, const std::optional<LiveFrame
     placeCards(cardsChanged);
 }
 
-void MessageView::clear(QVBoxLayout *layout)
+void MessageView::clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget())
             delete widget;
         else if (QLayout *inner = item->layout())
-            clear(static_cast<QVBoxLayout *>(inner));
+            clear(inner);
         delete item;
     }
     if (layout == m_column) {

@@ -13,6 +13,7 @@
 
 class Caret;
 class ProjectModel;
+class QLayout;
 class QVBoxLayout;
 class UploadCard;
 struct ChatStyles;
@@ -58,7 +59,7 @@ private:
     void placeGroups(const QList<ReplyRules::Group> &groups, bool working);
     void placeCards(bool force);
     QWidget *groupWidget(const ReplyRules::Group &group, bool caret);
-    void clear(QVBoxLayout *layout);
+    void clear(QLayout *layout);
 
     const ChatStyles &m_styles;
     ProjectModel &m_model;

@@ -229,7 +229,11 @@ void UploadCard::setBusy(bool busy)
 
 void UploadCard::build()
 {
-    delete m_body;
+    // Later: the build may come from a click on one of its own buttons.
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
     m_put = nullptr;
     const UploadCardStyle &style = m_styles.upload;
     if (m_upload.status == QLatin1String("reading")) {

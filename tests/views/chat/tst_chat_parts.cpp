@@ -407,7 +407,7 @@ void TestChatParts::uploadCardFollowsItsRecord()
     QVERIFY(card.findChild<Spinner *>());
     record.status = QStringLiteral("ask");
     card.setUpload(record);
-    QVERIFY(!card.findChild<Spinner *>() || card.findChild<Spinner *>()->isHidden());
+    QVERIFY(!card.findChild<Spinner *>() || !card.findChild<Spinner *>()->isVisibleTo(&card));
     QCOMPARE(buttonsNamed(&card, QStringLiteral("Put it there")).size(), 1);
 
     // A sentence an action returned shows until the status changes.
@@ -534,6 +534,11 @@ void TestChatParts::listBuildsOnlyRowsInView()
     const QList<MessageView *> views = list.rowViews();
     for (qsizetype i = 1; i < views.size(); ++i)
         QCOMPARE(views.at(i)->y(), views.at(i - 1)->geometry().bottom() + 1 + m_styles.panel.rowSpacing);
+
+    // Labels in the rows draw in their own colours, not the scroll area's text colour.
+    const QLabel *bubble = list.rowView(QStringLiteral("m398"))->findChild<QLabel *>();
+    QVERIFY(bubble);
+    QCOMPARE(bubble->palette().color(bubble->foregroundRole()), m_styles.message.bubbleText);
 
     list.verticalScrollBar()->setValue(0);
     QVERIFY(list.rowView(QStringLiteral("m0")));
