@@ -9,7 +9,8 @@
 #include "desktop/desk_top_bar.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/palette.h"
-#include "views/controls/pane_placeholder.h"
+#include "views/chat/chat_view.h"
+#include "views/chat/composer.h"
 #include "views/theme/theme.h"
 
 #include <QApplication>
@@ -28,7 +29,8 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
       m_account(account),
       m_theme(theme),
       m_cache(cache),
-      m_styles(DeskStyles::build(theme.appearance()))
+      m_styles(DeskStyles::build(theme.appearance())),
+      m_chatStyles(ChatStyles::build(theme.appearance()))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,12 +48,18 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     connect(m_state, &DeskState::paletteChanged, this, &DeskProject::showPalette);
     connect(m_state, &DeskState::alertChanged, this, &DeskProject::showAlert);
     connect(&account, &Account::workspacesChanged, this, &DeskProject::refreshTopBar, Qt::QueuedConnection);
+    connect(&account, &Account::peopleChanged, this, [this](const QHash<QString, Person> &people) {
+        if (m_chat)
+            m_chat->setPeople(people);
+    });
+    connect(m_state, &DeskState::activeChanged, this, &DeskProject::focusChat);
     // Rebuilt from the event loop: the theme may change from a menu inside the desk, which
     // must not be deleted while it handles the click.
     connect(
         &theme, &Theme::appearanceChanged, this,
         [this](Appearance appearance) {
             m_styles = DeskStyles::build(appearance);
+            m_chatStyles = ChatStyles::build(appearance);
             build();
         },
         Qt::QueuedConnection);
@@ -84,8 +92,14 @@ void DeskProject::refreshTopBar()
 void DeskProject::build()
 {
     // Every part is built afresh for a new look but the explorer, which takes the new look
-    // in place and keeps its selection, name field and toast; the desk's state lives on in
-    // m_state.
+    // in place and keeps its selection, name field and toast; what the chat's composer holds
+    // moves to the new chat, and the desk's state lives on in m_state.
+    QString draft;
+    QStringList pending;
+    if (m_chat) {
+        draft = m_chat->composer()->draft();
+        pending = m_chat->composer()->pending();
+    }
     const std::unique_ptr<QWidget> old(m_content);
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const bool focusInExplorer = m_explorer && m_explorer->isAncestorOf(focus);
@@ -104,7 +118,6 @@ void DeskProject::build()
     m_statusBar = new DeskStatusBar(*m_model, m_account, m_styles, m_content);
     column->addWidget(m_statusBar);
 
-    const StateStyle &state = m_theme.styles().state;
     if (m_explorer) {
         m_explorer->setParent(m_body);
         m_explorer->restyle(m_theme.styles());
@@ -112,7 +125,13 @@ void DeskProject::build()
         m_explorer = new ExplorerPane(*m_state, m_theme.styles(), m_body);
     }
     m_editor = new DeskEditor(*m_state, m_theme, m_styles, m_cache, m_body);
-    m_chat = new PanePlaceholder(state, tr("Chat"), tr("The chat with Vantoly stands here."), m_body);
+    m_chat = new ChatView(m_chatStyles, *m_model, m_account.people(), true, {}, m_body);
+    if (!draft.isEmpty())
+        m_chat->composer()->setDraft(draft);
+    m_chat->attach(pending);
+    focusChat();
+    connect(m_chat, &ChatView::closed, m_state, [this] { m_state->setChatOpen(false); });
+    connect(m_chat, &ChatView::opened, m_state, &DeskState::open);
     // The chat pane's left border.
     auto *border = new QWidget(m_chat);
     border->setAutoFillBackground(true);
@@ -131,6 +150,15 @@ void DeskProject::build()
     m_content->show();
     if (focusInExplorer && focus)
         focus->setFocus(Qt::OtherFocusReason);
+}
+
+void DeskProject::focusChat()
+{
+    if (!m_chat)
+        return;
+    const ProjectPick &active = m_state->active();
+    m_chat->setFocusFile(active.kind() == ProjectPick::Kind::file ? std::optional<QString>(active.text())
+                                                                  : std::nullopt);
 }
 
 void DeskProject::placePanes()

@@ -3,6 +3,7 @@
 #include "core/rows/account_rows.h"
 #include "desktop/palette.h"
 #include "desktop/desk_styles.h"
+#include "views/chat/chat_styles.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class Account;
+class ChatView;
 class DeskEditor;
 class DeskState;
 class DeskStatusBar;
@@ -43,7 +45,7 @@ public:
     DeskStatusBar *statusBar() const { return m_statusBar; }
     //! The explorer and chat panes; hidden when they are not shown.
     ExplorerPane *explorerPane() const { return m_explorer; }
-    QWidget *chatPane() const { return m_chat; }
+    ChatView *chatPane() const { return m_chat; }
     //! The open palette, or null.
     Palette *palette() const { return m_palette; }
     //! The open alert, or null.
@@ -59,6 +61,8 @@ private:
     void showPalette(bool open);
     void showAlert();
     void refreshTopBar();
+    //! The chat is about the active tab's file.
+    void focusChat();
 
     std::unique_ptr<ProjectModel> m_model;
     DeskState *m_state;
@@ -66,6 +70,7 @@ private:
     Theme &m_theme;
     ImageCache *m_cache;
     DeskStyles m_styles;
+    ChatStyles m_chatStyles;
 
     QWidget *m_content = nullptr;
     DeskTopBar *m_topBar = nullptr;
@@ -75,7 +80,7 @@ private:
     QWidget *m_explorerHandle = nullptr;
     DeskEditor *m_editor = nullptr;
     QWidget *m_chatHandle = nullptr;
-    QWidget *m_chat = nullptr;
+    ChatView *m_chat = nullptr;
     DeskStatusBar *m_statusBar = nullptr;
     QPointer<Palette> m_palette;
     QPointer<QMessageBox> m_alertBox;

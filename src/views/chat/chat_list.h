@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/rows/account_rows.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+class ChatListModel;
+class MessageView;
+class ProjectModel;
+struct ChatStyles;
+
+//! The messages of the chat in a scrolling column, one MessageView per message in
+//! view and none for the others. Heights are kept by message id and width once a row
+//! was shown, and guessed from its text before. A lead widget (the loading placeholder
+//! or the intro line) may stand above the messages. New content and new frames bring
+//! the end into view.
+class ChatList : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    //! \a styles, \a model, \a people and \a list must outlive the view.
+    ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QString, Person> &people, ChatListModel &list,
+             QWidget *parent = nullptr);
+
+    //! Shown above the messages, as high as it says for the width; the list takes it.
+    //! Null: none.
+    void setLead(QWidget *lead);
+    QWidget *lead() const { return m_lead; }
+
+    //! Scrolls so that the end of the last message stands at the bottom.
+    void scrollToEnd();
+    //! The views of the rows that have one now, top to bottom.
+    QList<MessageView *> rowViews() const;
+    //! The view of the message \a id, when it is in view.
+    MessageView *rowView(const QString &id) const;
+    //! The whole column's height for the current width, as known now.
+    int contentHeight() const;
+
+Q_SIGNALS:
+    void opened(const QString &fileId);
+    void answered(const QString &option);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    struct Row
+    {
+        QString id;
+        int guess = 0; //!< the height guessed from the text
+    };
+
+    int rowWidth() const;
+    int heightOf(const Row &row) const;
+    int guess(int row) const;
+    //! Where each row starts in the column, and the column's end.
+    void placeRows();
+    //! Builds and places the views for what is in view; \a toEnd keeps the end in view.
+    void arrange(bool toEnd = false);
+    MessageView *viewFor(int row);
+    void showRow(MessageView *view, int row) const;
+    void measure(MessageView *view, const QString &id);
+    void refreshUploads();
+    void refreshTree();
+    void readRows();
+
+    const ChatStyles &m_styles;
+    ProjectModel &m_model;
+    const QHash<QString, Person> &m_people;
+    ChatListModel &m_list;
+    QPointer<QWidget> m_lead;
+    QList<Row> m_rows;
+    QList<int> m_tops; //!< of each row, then the column's end
+    QHash<QString, std::pair<int, int>> m_heights; //!< by id: width and height measured
+    QHash<QString, MessageView *> m_views;
+    bool m_arranging = false;
+    bool m_toEnd = false;
+};

@@ -1,0 +1,80 @@
+#include "views/chat/message_field.h"
+
+#include "views/chat/chat_styles.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+MessageField::MessageField(const ComposerStyle &style, QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_style(style)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFont(style.field);
+    setAccessibleName(tr("Message Vantoly"));
+    setTabChangesFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setBackgroundVisible(false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, style.fieldText);
+    palette.setColor(QPalette::PlaceholderText, style.placeholder);
+    setPalette(palette);
+    setViewportMargins(0, style.fieldTop, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QPlainTextEdit::textChanged, this, &MessageField::fitHeight);
+    fitHeight();
+}
+
+int MessageField::visualLines() const
+{
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
+    return std::max(1, lines);
+}
+
+void MessageField::fitHeight()
+{
+    const int lines = std::clamp(visualLines(), m_style.fieldMinLines, m_style.fieldMaxLines);
+    const int height = std::max(m_style.fieldMinHeight, lines * fontMetrics().lineSpacing() + m_style.fieldTop);
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+void MessageField::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+        Q_EMIT submitted();
+        return;
+    }
+    if (enter) {
+        insertPlainText(QStringLiteral("\n"));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MessageField::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    Q_EMIT focusChanged(true);
+}
+
+void MessageField::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    Q_EMIT focusChanged(false);
+}
+
+void MessageField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
