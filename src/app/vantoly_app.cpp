@@ -196,7 +196,7 @@ void VantolyApp::openWindow(const QString &id)
         window = m_main;
     } else if (id == QLatin1String("ask")) {
         if (!m_ask) {
-            m_ask = new AskWindow(m_theme.styles());
+            m_ask = new AskWindow(m_mac, m_theme);
             m_ask->addActions({m_closeAction, m_quitAction});
             m_ask->adjustSize();
             const QScreen *screen = QGuiApplication::primaryScreen();
