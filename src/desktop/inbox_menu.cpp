@@ -226,7 +226,10 @@ void InboxMenu::rebuild()
         m_list->setWidget(rows);
         m_list->viewport()->setAutoFillBackground(false);
         rows->setAutoFillBackground(false);
-        m_list->setFixedHeight(std::min(rows->sizeHint().height(), s.listHeight));
+        // Wrapped notes take the height they need at the panel's width.
+        const int wanted = stack->hasHeightForWidth() ? stack->totalHeightForWidth(s.width) : rows->sizeHint().height();
+        m_list->setVerticalScrollBarPolicy(wanted > s.listHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_list->setFixedHeight(std::min(wanted, s.listHeight));
         column->addWidget(m_list);
     } else if (signedIn) {
         m_placeholder = new QWidget(m_content);

@@ -118,7 +118,8 @@ QSize QuestionField::sizeHint() const
 {
     // Lines as laid out, wrapped ones included; one at least and eight at most.
     const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), 1, m_styles.questionLines);
-    const int height = lines * fontMetrics().lineSpacing() + 2 * frameWidth() + 4;
+    const QMargins margins = contentsMargins();
+    const int height = lines * fontMetrics().lineSpacing() + margins.top() + margins.bottom() + 2 * frameWidth() + 6;
     return {QPlainTextEdit::sizeHint().width(), height};
 }
 
@@ -155,7 +156,6 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(s.askPadding, s.askPadding, s.askPadding, s.askPadding);
     column->setSpacing(12);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
