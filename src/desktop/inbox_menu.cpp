@@ -22,13 +22,6 @@
 
 namespace {
 
-QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *label = plainLabel(text, parent);
-    dressLabel(label, font, color);
-    return label;
-}
-
 QWidget *divider(const TrayStyles &styles, QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -63,11 +56,11 @@ DraftItem::DraftItem(MacApp &mac, const Theme &theme, const TrayStyles &styles, 
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(styledLabel(draft.name, styles.calloutMedium, styles.ink, this));
-    texts->addWidget(styledLabel(tr("v%1 by %2 · %3").arg(draft.v).arg(draft.author, project.name), styles.caption,
+    texts->addWidget(dressedLabel(draft.name, styles.calloutMedium, styles.ink, this));
+    texts->addWidget(dressedLabel(tr("v%1 by %2 · %3").arg(draft.v).arg(draft.author, project.name), styles.caption,
                                  styles.secondary, this));
     if (!draft.note.isEmpty()) {
-        QLabel *note = styledLabel(draft.note, styles.caption, styles.secondary, this);
+        QLabel *note = dressedLabel(draft.note, styles.caption, styles.secondary, this);
         note->setWordWrap(true);
         note->setMaximumHeight(2 * note->fontMetrics().lineSpacing());
         texts->addWidget(note);
@@ -204,9 +197,9 @@ void InboxMenu::rebuild()
     header->setContentsMargins(s.padding, s.padding, s.padding, s.padding);
     header->setSpacing(8);
     header->addWidget(new VantolyMark(m_theme.styles().mark, s.markSize, m_content));
-    header->addWidget(styledLabel(QStringLiteral("Vantoly"), s.headline, s.ink, m_content));
+    header->addWidget(dressedLabel(QStringLiteral("Vantoly"), s.headline, s.ink, m_content));
     header->addStretch(1);
-    m_waiting = styledLabel(tr("%1 waiting").arg(drafts.size()), s.captionStrong, s.waiting, m_content);
+    m_waiting = dressedLabel(tr("%1 waiting").arg(drafts.size()), s.captionStrong, s.waiting, m_content);
     m_waiting->setVisible(signedIn && !drafts.isEmpty());
     header->addWidget(m_waiting);
     column->addLayout(header);
@@ -236,21 +229,21 @@ void InboxMenu::rebuild()
         auto *empty = new QVBoxLayout(m_placeholder);
         empty->setContentsMargins(s.padding, s.padding, s.padding, s.padding);
         empty->setSpacing(4);
-        empty->addWidget(styledLabel(tr("Nothing to sign off"), s.calloutMedium, s.ink, m_placeholder));
-        QLabel *hint = styledLabel(tr("Drafts that need you show up here, and you'll get a notification."), s.caption,
+        empty->addWidget(dressedLabel(tr("Nothing to sign off"), s.calloutMedium, s.ink, m_placeholder));
+        QLabel *hint = dressedLabel(tr("Drafts that need you show up here, and you'll get a notification."), s.caption,
                                    s.secondary, m_placeholder);
         hint->setWordWrap(true);
         empty->addWidget(hint);
         column->addWidget(m_placeholder);
     } else {
-        QLabel *signIn = styledLabel(tr("Sign in to see what's waiting for you."), s.callout, s.secondary, m_content);
+        QLabel *signIn = dressedLabel(tr("Sign in to see what's waiting for you."), s.callout, s.secondary, m_content);
         signIn->setContentsMargins(s.padding, s.padding, s.padding, s.padding);
         m_placeholder = signIn;
         column->addWidget(signIn);
     }
 
     const std::optional<QString> error = m_mac.inbox().error();
-    m_error = styledLabel(error.value_or(QString()), s.caption, s.error, m_content);
+    m_error = dressedLabel(error.value_or(QString()), s.caption, s.error, m_content);
     m_error->setWordWrap(true);
     m_error->setContentsMargins(s.padding, 0, s.padding, 6);
     m_error->setVisible(error.has_value());

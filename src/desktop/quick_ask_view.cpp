@@ -50,13 +50,6 @@ private:
     const TrayStyles &m_styles;
 };
 
-QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *label = plainLabel(text, parent);
-    dressLabel(label, font, color);
-    return label;
-}
-
 QLabel *symbolLabel(const QString &symbol, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -186,12 +179,12 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     fieldLayout->addWidget(m_field);
     typing->addWidget(fieldFrame);
     auto *hints = new QHBoxLayout;
-    m_error = styledLabel(QString(), s.caption, s.error, m_typing);
+    m_error = dressedLabel(QString(), s.caption, s.error, m_typing);
     m_error->setWordWrap(true);
     m_error->setMaximumHeight(2 * m_error->fontMetrics().lineSpacing());
     hints->addWidget(m_error, 1);
     hints->addStretch();
-    hints->addWidget(styledLabel(tr("Return to send · Esc to close"), s.caption, s.secondary, m_typing));
+    hints->addWidget(dressedLabel(tr("Return to send · Esc to close"), s.caption, s.secondary, m_typing));
     m_sending = new Spinner(shared.spinner, 13, m_typing);
     hints->addWidget(m_sending);
     typing->addLayout(hints);
@@ -206,7 +199,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     dictation->addWidget(m_levels, 1);
     m_writing = new Spinner(shared.spinner, 14, m_dictation);
     dictation->addWidget(m_writing);
-    m_status = styledLabel(QString(), s.callout, s.secondary, m_dictation);
+    m_status = dressedLabel(QString(), s.callout, s.secondary, m_dictation);
     dictation->addWidget(m_status);
     auto *cancel = new HoverButton(shared.hover, QIcon(), tr("Cancel"), m_dictation);
     cancel->setContentsMargins(6, 3, 6, 3);
@@ -220,7 +213,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     auto *sent = new QHBoxLayout(sentRow);
     sent->setContentsMargins(0, 8, 0, 8);
     sent->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), s.sent, 16, sentRow));
-    m_sent = styledLabel(QString(), s.body, s.sent, sentRow);
+    m_sent = dressedLabel(QString(), s.body, s.sent, sentRow);
     m_sent->setWordWrap(true);
     sent->addWidget(m_sent, 1);
     column->addWidget(sentRow);

@@ -15,6 +15,7 @@
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 #include "support/coro_wait.h"
+#include "support/draft_rows.h"
 #include "support/server_fixture.h"
 
 #include <QJsonArray>
@@ -30,23 +31,13 @@
 
 #include <memory>
 
+using TestSupport::agentDraft;
 using TestSupport::await;
+using TestSupport::markdownFile;
 
 namespace {
 
 const QString password = QStringLiteral("a long enough password");
-
-QJsonObject file(const QString &projectId, const QString &id, const QString &name)
-{
-    return {{"project_id", projectId}, {"id", id},         {"name", name},          {"type", "file"},
-            {"kind", "markdown"},      {"doc_role", "doc"}, {"feeds", QJsonArray()}};
-}
-
-QJsonObject version(const QString &projectId, const QString &fileId, int v, const QString &note)
-{
-    return {{"project_id", projectId}, {"file_id", fileId}, {"v", v},         {"status", "draft"},
-            {"content", "Text."},      {"note", note},      {"author", "Bob"}};
-}
 
 QStringList texts(const QWidget *widget)
 {
@@ -105,12 +96,12 @@ void TestInboxMenu::initTestCase()
     m_server->createUser(QStringLiteral("dee@example.com"), password);
     m_shop = m_server->createProject(ann, QStringLiteral("Shop"));
     m_solo = m_server->createProject(carl, QStringLiteral("Solo"));
-    QJsonArray files{file(m_solo, "only", "Only.md")};
-    QJsonArray versions{version(m_solo, "only", 12, QString())};
+    QJsonArray files{markdownFile(m_solo, "only", "Only.md")};
+    QJsonArray versions{agentDraft(m_solo, "only", 12, QString())};
     for (int i = 0; i < 12; ++i) {
         const QString id = QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
-        files.append(file(m_shop, id, QStringLiteral("Doc %1.md").arg(i, 2, 10, QLatin1Char('0'))));
-        versions.append(version(m_shop, id, 1, i % 2 ? QStringLiteral("A note long enough to need a second line in the panel, "
+        files.append(markdownFile(m_shop, id, QStringLiteral("Doc %1.md").arg(i, 2, 10, QLatin1Char('0'))));
+        versions.append(agentDraft(m_shop, id, 1, i % 2 ? QStringLiteral("A note long enough to need a second line in the panel, "
                                                                      "and then some more words to be sure of it.")
                                                      : QString()));
     }
@@ -166,8 +157,8 @@ void TestInboxMenu::bodyByAccount_data()
                                      << QStringList{"Nothing to sign off",
                                                     "Drafts that need you show up here, and you'll get a notification."};
     // No singular form, and the version follows the letter v directly.
-    QTest::newRow("one") << "carl@example.com" << 1 << QStringList{"1 waiting", "Only.md", "v12 by Bob · Solo"};
-    QTest::newRow("many") << "ann@example.com" << 12 << QStringList{"12 waiting", "Doc 00.md", "v1 by Bob · Shop"};
+    QTest::newRow("one") << "carl@example.com" << 1 << QStringList{"1 waiting", "Only.md", "v12 by Vantoly · Solo"};
+    QTest::newRow("many") << "ann@example.com" << 12 << QStringList{"12 waiting", "Doc 00.md", "v1 by Vantoly · Shop"};
 }
 
 void TestInboxMenu::bodyByAccount()

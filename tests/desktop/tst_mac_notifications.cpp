@@ -8,6 +8,7 @@
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
 #include "support/coro_wait.h"
+#include "support/draft_rows.h"
 #include "support/notification_bus.h"
 #include "support/server_fixture.h"
 
@@ -21,24 +22,14 @@
 #include <memory>
 
 using Hosted::Query;
+using TestSupport::agentDraft;
 using TestSupport::await;
+using TestSupport::markdownFile;
 using TestSupport::FakeNotifications;
 
 namespace {
 
 const QString password = QStringLiteral("a long enough password");
-
-QJsonObject file(const QString &projectId, const QString &id, const QString &name)
-{
-    return {{"project_id", projectId}, {"id", id},         {"name", name},          {"type", "file"},
-            {"kind", "markdown"},      {"doc_role", "doc"}, {"feeds", QJsonArray()}};
-}
-
-QJsonObject version(const QString &projectId, const QString &fileId, int v, const QString &note)
-{
-    return {{"project_id", projectId}, {"file_id", fileId}, {"v", v},         {"status", "draft"},
-            {"content", "Text."},      {"note", note},      {"author", "Vantoly"}};
-}
 
 } // namespace
 
@@ -92,11 +83,11 @@ void TestMacNotifications::initTestCase()
     m_shop = m_server->createProject(m_ann, QStringLiteral("Shop"));
     m_many = m_server->createProject(m_ann, QStringLiteral("Many"));
     m_server->addProjectMember(m_shop, m_bob, {QStringLiteral("developer")});
-    QJsonArray files{file(m_shop, "s1", "Brief.md"), file(m_shop, "s2", "Plan.md"), file(m_shop, "s3", "Notes.md")};
+    QJsonArray files{markdownFile(m_shop, "s1", "Brief.md"), markdownFile(m_shop, "s2", "Plan.md"), markdownFile(m_shop, "s3", "Notes.md")};
     QJsonArray versions;
     for (int i = 0; i < 12; ++i) {
-        files.append(file(m_many, QStringLiteral("m%1").arg(i), QStringLiteral("Doc %1.md").arg(i)));
-        versions.append(version(m_many, QStringLiteral("m%1").arg(i), 1, QString()));
+        files.append(markdownFile(m_many, QStringLiteral("m%1").arg(i), QStringLiteral("Doc %1.md").arg(i)));
+        versions.append(agentDraft(m_many, QStringLiteral("m%1").arg(i), 1, QString()));
     }
     m_server->insertRows(QStringLiteral("files"), files);
     m_server->insertRows(QStringLiteral("file_versions"), versions);
@@ -160,7 +151,7 @@ void TestMacNotifications::aNewDraftIsAnnouncedAndItsClickLandsOnIt()
 
     Hosted::Client bob(m_server->url(), m_server->key(), std::make_unique<Hosted::MemoryStorage>());
     await(bob.auth().signIn(QStringLiteral("bob@example.com"), password));
-    await(bob.execute(Query(QStringLiteral("file_versions")).insert(version(m_shop, "s1", 1, "Tightened the scope"))));
+    await(bob.execute(Query(QStringLiteral("file_versions")).insert(agentDraft(m_shop, "s1", 1, "Tightened the scope"))));
 
     QTRY_COMPARE(m_service->posted().size(), 1);
     const FakeNotifications::Posted posted = m_service->posted().constFirst();
@@ -193,7 +184,7 @@ void TestMacNotifications::nothingIsPostedInFront()
     Hosted::Client bob(m_server->url(), m_server->key(), std::make_unique<Hosted::MemoryStorage>());
     await(bob.auth().signIn(QStringLiteral("bob@example.com"), password));
     const qsizetype before = m_mac->inbox().drafts().size();
-    await(bob.execute(Query(QStringLiteral("file_versions")).insert(version(m_shop, "s2", 1, QString()))));
+    await(bob.execute(Query(QStringLiteral("file_versions")).insert(agentDraft(m_shop, "s2", 1, QString()))));
     QTRY_COMPARE(m_mac->inbox().drafts().size(), before + 1);
     // Nor later, once the application is in the background again.
     m_inFront = false;
@@ -258,7 +249,7 @@ void TestMacNotifications::withTheServiceGoneTheFallbackRuns()
     QSignalSpy undelivered(m_notifier.get(), &Desktop::Notifier::undelivered);
     Hosted::Client bob(m_server->url(), m_server->key(), std::make_unique<Hosted::MemoryStorage>());
     await(bob.auth().signIn(QStringLiteral("bob@example.com"), password));
-    await(bob.execute(Query(QStringLiteral("file_versions")).insert(version(m_shop, "s3", 1, QString()))));
+    await(bob.execute(Query(QStringLiteral("file_versions")).insert(agentDraft(m_shop, "s3", 1, QString()))));
     QTRY_COMPARE(undelivered.size(), 1);
     QCOMPARE(undelivered.constFirst().value(0).toString(), QStringLiteral("Notes.md v1 needs you"));
     QCOMPARE(undelivered.constFirst().value(1).toString(), QStringLiteral("Vantoly drafted it in Shop."));

@@ -20,3 +20,11 @@ inline void dressLabel(QLabel *label, const QFont &font, const QColor &color)
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
+
+//! A label for texts that may come from users or servers, in a style's font and colour.
+inline QLabel *dressedLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr)
+{
+    QLabel *label = plainLabel(text, parent);
+    dressLabel(label, font, color);
+    return label;
+}
