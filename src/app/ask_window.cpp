@@ -1,25 +1,21 @@
 #include "app/ask_window.h"
 
 #include "app/frameless_frame.h"
-#include "app/placeholder.h"
-#include "views/theme/styles.h"
+#include "desktop/quick_ask_view.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-AskWindow::AskWindow(const Styles &styles, QWidget *parent)
+AskWindow::AskWindow(MacApp &mac, Theme &theme, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_view(new QuickAskView(mac, theme, [this] { close(); }, this))
 {
     setWindowTitle(tr("Ask Vantoly"));
     setObjectName(QStringLiteral("ask"));
     new FramelessFrame(this, false, 0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *content = new Placeholder(styles.state, tr("Ask Vantoly"),
-                                    tr("The quick ask stands here: pick a project, type or say your question, "
-                                       "and send it to the project's agent."));
-    content->setFixedWidth(styles.window.askWidth);
-    layout->addWidget(content);
+    layout->addWidget(m_view);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -4,15 +4,19 @@
 #include <QRectF>
 #include <QWidget>
 
-struct Styles;
+class MacApp;
+class QuickAskView;
+class Theme;
 
-//! The floating Ask window: frameless, above ordinary windows, as wide as its content.
-//! Escape closes it.
+//! The floating Ask window: frameless, above ordinary windows, as wide as its content,
+//! which is the quick ask's view. Escape closes it.
 class AskWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AskWindow(const Styles &styles, QWidget *parent = nullptr);
+    AskWindow(MacApp &mac, Theme &theme, QWidget *parent = nullptr);
+
+    QuickAskView *view() const { return m_view; }
 
     //! The top-left corner for a window \a width wide on a screen whose free area is
     //! \a available: centred across, its top 22 % of the free height down.
@@ -20,4 +24,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QuickAskView *m_view;
 };

@@ -67,9 +67,30 @@ VantolyApp::VantolyApp(QObject *parent)
 
     watchForReturns();
 
-    m_tray = new Tray(m_theme.styles(), {m_openAction, m_askAction, m_webAction, m_quitAction}, this);
+    m_tray = new Tray(m_mac, m_theme, m_desktop, &m_images, {m_openAction, m_askAction, m_webAction, m_quitAction},
+                      m_quitAction, this);
     // Without a tray, closing the main window would leave nothing to come back through.
     QApplication::setQuitOnLastWindowClosed(!Tray::isAvailable());
+    connectNotifications();
+}
+
+void VantolyApp::connectNotifications()
+{
+    m_mac.inbox().setOutlets({&m_notifier, &m_badge, {}});
+    connect(&m_notifier, &Desktop::Notifier::undelivered, this,
+            [this](const QString &title, const QString &body, const QVariantMap &info) {
+                // With neither the service nor a tray that shows messages, it is dropped.
+                if (m_tray->showMessage(title, body))
+                    m_balloon = info;
+            });
+    connect(m_tray, &Tray::messageClicked, this, [this] {
+        if (m_followsClicks)
+            m_mac.open(MacApp::placeFrom(m_balloon));
+    });
+    connect(&m_notifier, &Desktop::Notifier::clicked, this, [this](const QVariantMap &info) {
+        if (m_followsClicks)
+            m_mac.open(MacApp::placeFrom(info));
+    });
 }
 
 VantolyApp::~VantolyApp()
@@ -170,11 +191,12 @@ void VantolyApp::openWindow(const QString &id)
             m_main = new MainWindow(m_mac, m_theme, &m_images);
             m_main->setAttribute(Qt::WA_DeleteOnClose);
             buildMenuBar(m_main);
+            m_followsClicks = true;
         }
         window = m_main;
     } else if (id == QLatin1String("ask")) {
         if (!m_ask) {
-            m_ask = new AskWindow(m_theme.styles());
+            m_ask = new AskWindow(m_mac, m_theme);
             m_ask->addActions({m_closeAction, m_quitAction});
             m_ask->adjustSize();
             const QScreen *screen = QGuiApplication::primaryScreen();

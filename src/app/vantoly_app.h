@@ -5,6 +5,8 @@
 #include "core/account/account.h"
 #include "core/account/router.h"
 #include "desktop/mac_app.h"
+#include "platform/desktop/launcher_badge.h"
+#include "platform/desktop/notifier.h"
 #include "views/theme/desktop_appearance.h"
 #include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
@@ -13,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -59,6 +62,8 @@ private:
     void watchForReturns();
     QMenuBar *buildMenuBar(QWidget *window);
     void refreshCommands();
+    //! Notifications reach the user through the desktop's service, or else the tray's balloon.
+    void connectNotifications();
 
     bool m_fontsRegistered;
     bool m_fontsPrepared = false;
@@ -69,6 +74,12 @@ private:
     Account m_account;
     Router m_router;
     MacApp m_mac;
+    Desktop::Notifier m_notifier;
+    Desktop::LauncherBadge m_badge;
+    //! The info of the last notification shown as the tray's balloon.
+    QVariantMap m_balloon;
+    //! Clicks on notifications open places once the main window has been shown.
+    bool m_followsClicks = false;
     QAction *m_askAction = nullptr;
     QAction *m_webAction = nullptr;
     QAction *m_openAction = nullptr;

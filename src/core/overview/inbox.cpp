@@ -6,8 +6,13 @@
 #include "core/rows/json_fields.h"
 #include "core/account/roles.h"
 #include "core/backend/writes.h"
+#include "core/overview/inbox_notices.h"
+#include "platform/desktop/launcher_badge.h"
+#include "platform/desktop/notifier.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
+
+#include <QGuiApplication>
 
 #include <QHash>
 #include <QJsonArray>
@@ -139,6 +144,13 @@ Inbox::~Inbox()
     leaveChannel();
 }
 
+void Inbox::setOutlets(Outlets outlets)
+{
+    if (!outlets.inFront)
+        outlets.inFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    m_outlets = std::move(outlets);
+}
+
 Hosted::RealtimeChannel *Inbox::channel() const
 {
     return m_channel;
@@ -149,8 +161,16 @@ void Inbox::start(Account &account)
     stop();
     m_account = &account;
     m_started = true;
-    // The request to post notifications joins here.
-    refresh(std::chrono::milliseconds::zero());
+    m_seen.reset();
+    if (m_outlets.notifier)
+        m_outlets.notifier->askCapabilities();
+    // At sign-in the projects come a moment later: one load then serves both.
+    if (account.loaded())
+        refresh(std::chrono::milliseconds::zero());
+    m_accountLoaded = connect(&account, &Account::loadedChanged, this, [this](bool loaded) {
+        if (loaded)
+            refresh(std::chrono::milliseconds::zero());
+    });
 
     Hosted::RealtimeClient &realtime = Backend::db().realtime();
     const QString meId = account.meId();
@@ -163,13 +183,18 @@ void Inbox::start(Account &account)
     Hosted::RealtimeChannel *channel = realtime.channel(name);
     const QString all = QStringLiteral("*");
     const int versions = channel->onPostgresChange({QStringLiteral("file_versions"), all, QString()});
-    channel->onPostgresChange({QStringLiteral("chat_messages"), all, QStringLiteral("owner_id=eq.") + meId});
+    const int chat = channel->onPostgresChange({QStringLiteral("chat_messages"), all, QStringLiteral("owner_id=eq.") + meId});
     m_channel = channel;
-    m_listening = connect(channel, &Hosted::RealtimeChannel::postgresChanged, this, [this, versions](int listener) {
-        if (listener == versions)
-            refresh(reloadAfterChange);
-        // The other listener's chat messages feed the watch of the agent's replies.
-    });
+    m_listening = connect(channel, &Hosted::RealtimeChannel::postgresChanged, this,
+                          [this, versions, chat](int listener, const Hosted::PostgresChange &change) {
+                              if (listener == versions) {
+                                  refresh(reloadAfterChange);
+                              } else if (listener == chat) {
+                                  const QList<Project> projects = m_account ? m_account->projects() : QList<Project>();
+                                  if (const auto notice = InboxNotices::watchReply(m_writing, change, projects))
+                                      post(notice->title, notice->body, notice->info);
+                              }
+                          });
     [](QPointer<Hosted::RealtimeChannel> joining) -> QCoro::Task<> {
         try {
             co_await joining->subscribe();
@@ -183,6 +208,7 @@ void Inbox::stop()
 {
     ++m_session;
     m_started = false;
+    disconnect(m_accountLoaded);
     leaveChannel();
     setDrafts({});
 }
@@ -219,6 +245,7 @@ QCoro::Task<> Inbox::load()
     };
 
     QList<Draft> drafts;
+    bool projectsLoaded = false;
     try {
         const QJsonArray versionRows = co_await Backend::db().execute(
             Query(QStringLiteral("file_versions"))
@@ -245,14 +272,26 @@ QCoro::Task<> Inbox::load()
             files = Json::decodeList<FileBits>(fileRows);
         }
         drafts = waitingDrafts(versions, files, account->projects(), meId);
+        projectsLoaded = account->loaded();
     } catch (const std::exception &error) {
         if (current())
             setError(errorMessage(error));
         co_return;
     }
-    // Announcing new drafts comes first here, and the launcher badge last.
+    const InboxNotices::Announcement announcement = InboxNotices::announce(m_seen, drafts, projectsLoaded);
+    for (const InboxNotices::Notice &notice : announcement.notices)
+        post(notice.title, notice.body, notice.info);
+    m_seen = announcement.seen;
     setDrafts(drafts);
     setError(std::nullopt);
+    if (m_outlets.badge)
+        m_outlets.badge->setCount(int(drafts.size()));
+}
+
+void Inbox::post(const QString &title, const QString &body, const QVariantMap &info) const
+{
+    if (m_outlets.notifier && !m_outlets.inFront())
+        m_outlets.notifier->post(title, body, info);
 }
 
 QCoro::Task<> Inbox::approve(Draft draft)

@@ -8,14 +8,21 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class Account;
+
+namespace Desktop {
+class LauncherBadge;
+class Notifier;
+}
 
 namespace Hosted {
 class RealtimeChannel;
@@ -28,7 +35,9 @@ class RealtimeChannel;
 //! reloads 0.6 s after any document version changes. Each field announces a change
 //! only when it gets a different value. A load or an approval applies its result only
 //! while the inbox is still serving the same user it started for, and of two loads the
-//! later one wins.
+//! later one wins. While the application is not in front it announces drafts that newly
+//! wait and the agent's replies it saw being written, and every successful load sets the
+//! launcher's count.
 class Inbox : public QObject
 {
     Q_OBJECT
@@ -55,6 +64,15 @@ public:
     //! Delay of the reload after an approval succeeded.
     static constexpr std::chrono::milliseconds reloadAfterApproval{400};
 
+    //! Where the inbox reaches a user who is not looking; any of them may be missing.
+    struct Outlets
+    {
+        QPointer<Desktop::Notifier> notifier;
+        QPointer<Desktop::LauncherBadge> badge;
+        //! Whether the application is in front: nothing is posted then, nor later.
+        std::function<bool()> inFront;
+    };
+
     explicit Inbox(QObject *parent = nullptr);
     ~Inbox() override;
 
@@ -67,8 +85,13 @@ public:
     //! The realtime channel while started.
     Hosted::RealtimeChannel *channel() const;
 
-    //! Serves the signed-in \a account (held weakly) from now on, after a stop(): loads
-    //! at once and opens the channel. Calling it again restarts.
+    //! Until set, nothing is posted and no count is shown; the application in front is
+    //! asked of QGuiApplication unless \a outlets say otherwise.
+    void setOutlets(Outlets outlets);
+
+    //! Serves the signed-in \a account (held weakly) from now on, after a stop(): opens
+    //! the channel and loads, at once when the account's projects are there, else once
+    //! they have arrived. Calling it again restarts.
     void start(Account &account);
     //! Leaves the channel and empties the drafts; results of work started before are
     //! dropped. The account, the error and the approvals under way stay.
@@ -92,6 +115,7 @@ private:
     void setDrafts(const QList<Draft> &drafts);
     void setApproving(const QSet<QString> &approving);
     void setError(const std::optional<QString> &error);
+    void post(const QString &title, const QString &body, const QVariantMap &info) const;
 
     QList<Draft> m_drafts;
     QSet<QString> m_approving;
@@ -99,6 +123,12 @@ private:
     QPointer<Account> m_account;
     QPointer<Hosted::RealtimeChannel> m_channel;
     QMetaObject::Connection m_listening;
+    QMetaObject::Connection m_accountLoaded;
+    Outlets m_outlets;
+    //! Keys of the drafts of the last load that counted; none from start() until then.
+    std::optional<QSet<QString>> m_seen;
+    //! Ids of agent messages seen streaming and not finished yet.
+    QSet<QString> m_writing;
     QTimer m_refreshing;
     bool m_started = false;
     //! Raised by every stop(): work started before it drops its result.

@@ -22,9 +22,9 @@ inline void dressLabel(QLabel *label, const QFont &font, const QColor &color)
 }
 
 //! A plain-text label in a style's font and text colour.
-inline QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color)
+inline QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr)
 {
-    QLabel *label = plainLabel(text);
+    QLabel *label = plainLabel(text, parent);
     dressLabel(label, font, color);
     return label;
 }
