@@ -116,4 +116,9 @@ void ServerFixture::insertRows(const QString &tableName, const QJsonArray &rows)
     transaction.commit();
 }
 
+void ServerFixture::exec(const QString &sql, const QVariantList &binds)
+{
+    m_server->database().exec(sql, binds);
+}
+
 } // namespace TestSupport

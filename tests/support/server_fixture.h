@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariantList>
 
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
     bool hasSpeechEngine() const;
     //! Inserts rows as the server itself, past the access rules, in one transaction.
     void insertRows(const QString &table, const QJsonArray &rows);
+    //! Runs one SQL statement as the server; unlike insertRows() it announces no change.
+    void exec(const QString &sql, const QVariantList &binds = {});
 
 private:
     QTemporaryDir m_folder;
