@@ -70,9 +70,11 @@ QCoro::Task<> ProjectConnectors::load()
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
-    // A later load, or a stop, makes this result stale: an older list must not come back.
-    if (!self || m_generation != generation || m_loads != serial)
+    // A stop, or a later load that has applied already, makes this result stale: an older
+    // list must not come back over a newer one.
+    if (!self || m_generation != generation || serial < m_applied)
         co_return;
+    m_applied = serial;
     if (rows) {
         setList(*std::move(rows));
         setError(std::nullopt);

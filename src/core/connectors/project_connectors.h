@@ -52,8 +52,10 @@ public:
     //! True from start() to stop().
     bool isLive() const { return m_live; }
 
-    //! Reads the project's connections. A failure sets error() and keeps the list. The
-    //! result of a load applies only when no later load started meanwhile. Never throws.
+    //! Reads the project's connections. A failure sets error() and keeps the list. A load
+    //! that ends after a later-started one has applied its result is dropped, so an older
+    //! list never replaces a newer one; when it returns, the list is at least as new as
+    //! this load. Never throws.
     QCoro::Task<> load();
     //! Opens the channel `ios:connectors:<projectId>`, loads, and reloads on each of its
     //! events and once more when it is joined. Does nothing while live.
@@ -95,6 +97,8 @@ private:
     QPointer<Hosted::RealtimeChannel> m_channel;
     //! Raised by stop(): work started before it applies nothing.
     quint64 m_generation = 0;
-    //! Raised by each load(): only the latest load applies its result.
+    //! Numbers each load() as it starts.
     quint64 m_loads = 0;
+    //! The number of the load whose result shows: an older one that ends later is dropped.
+    quint64 m_applied = 0;
 };

@@ -199,18 +199,21 @@ void TestProjectConnectors::failedLoadKeepsTheList()
 
 void TestProjectConnectors::laterLoadWins()
 {
-    m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Removed")});
+    // The older load's reply is large enough to be decoded on a pool thread, so it tends to
+    // end after the newer one; whichever ends last, the newer list stays.
+    QJsonArray many;
+    for (int i = 0; i < 600; ++i)
+        many.append(connectorRow(m_project, QStringLiteral("Removed %1 ").arg(i) + QString(1000, u'x')));
+    m_server->insertRows(QStringLiteral("project_connectors"), many);
     ProjectConnectors connectors(m_project);
-    QStringList seen;
-    connect(&connectors, &ProjectConnectors::listChanged, this, [&] { seen.append(names(connectors).join(u',')); });
     QCoro::Task<> older = connectors.load();
     m_server->exec(QStringLiteral("DELETE FROM project_connectors"));
+    m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Kept")});
     QCoro::Task<> newer = connectors.load();
     await(std::move(newer));
+    QCOMPARE(names(connectors), QStringList{"Kept"});
     await(std::move(older));
-    // The older load's list, which still held the removed row, never showed.
-    QCOMPARE(seen, QStringList{""});
-    QCOMPARE(connectors.list(), QList<Connector>());
+    QCOMPARE(names(connectors), QStringList{"Kept"});
 }
 
 void TestProjectConnectors::addWithTokenAndEmail()
