@@ -9,6 +9,7 @@
 #include "desktop/desk_top_bar.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/palette.h"
+#include "views/connectors/connectors_sheet.h"
 #include "views/controls/pane_placeholder.h"
 #include "views/theme/theme.h"
 
@@ -44,6 +45,7 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     connect(m_state, &DeskState::chatOpenChanged, this, &DeskProject::placePanes);
     connect(m_state, &DeskState::paletteChanged, this, &DeskProject::showPalette);
     connect(m_state, &DeskState::alertChanged, this, &DeskProject::showAlert);
+    connect(m_state, &DeskState::connectorsOpenChanged, this, &DeskProject::showConnectors);
     connect(&account, &Account::workspacesChanged, this, &DeskProject::refreshTopBar, Qt::QueuedConnection);
     // Rebuilt from the event loop: the theme may change from a menu inside the desk, which
     // must not be deleted while it handles the click.
@@ -62,6 +64,7 @@ DeskProject::~DeskProject()
     // Everything that holds the model goes before it.
     delete m_palette;
     delete m_alertBox;
+    delete m_connectorsSheet;
     delete m_content;
     m_state->stop();
     delete m_state;
@@ -183,6 +186,32 @@ void DeskProject::showPalette(bool open)
     m_palette->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_palette, &QDialog::finished, this, [this] { m_state->setPalette(false); });
     m_palette->open();
+}
+
+ConnectorsSheet *DeskProject::connectorsSheet() const
+{
+    return m_connectorsSheet;
+}
+
+void DeskProject::showConnectors(bool open)
+{
+    if (!open) {
+        if (m_connectorsSheet)
+            m_connectorsSheet->close();
+        return;
+    }
+    if (m_connectorsSheet)
+        return;
+    QPointer<DeskState> state(m_state);
+    m_connectorsSheet = new ConnectorsSheet(m_theme.styles(), *m_model, m_model->connectors(), m_account,
+                                            [state] {
+                                                if (state)
+                                                    state->setChatOpen(true);
+                                            },
+                                            this);
+    m_connectorsSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_connectorsSheet, &QDialog::finished, this, [this] { m_state->setConnectorsOpen(false); });
+    m_connectorsSheet->open();
 }
 
 void DeskProject::showAlert()

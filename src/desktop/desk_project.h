@@ -12,6 +12,7 @@
 #include <optional>
 
 class Account;
+class ConnectorsSheet;
 class DeskEditor;
 class DeskState;
 class DeskStatusBar;
@@ -47,6 +48,8 @@ public:
     Palette *palette() const { return m_palette; }
     //! The open alert, or null.
     QMessageBox *alertBox() const { return m_alertBox; }
+    //! The connectors sheet while DeskState::connectorsOpen is set.
+    ConnectorsSheet *connectorsSheet() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +60,7 @@ private:
     void placePanes();
     void showPalette(bool open);
     void showAlert();
+    void showConnectors(bool open);
     void refreshTopBar();
 
     std::unique_ptr<ProjectModel> m_model;
@@ -78,4 +82,5 @@ private:
     DeskStatusBar *m_statusBar = nullptr;
     QPointer<Palette> m_palette;
     QPointer<QMessageBox> m_alertBox;
+    QPointer<ConnectorsSheet> m_connectorsSheet;
 };

@@ -177,6 +177,8 @@ QCoro::Task<> AddConnector::connectTo(QString provider, QJsonObject extra)
             m_note = tr("Finish signing in in your browser. The connector turns connected above by itself.");
             m_noteIsError = false;
             m_form.reset();
+            // The token has gone to the site; it stays on this machine no longer than needed.
+            m_values.token.clear();
         } else if (const std::optional<QString> failed = unfinished(added->id)) {
             // Recorded but not working: not a finished connection, so the form stays for another try.
             m_note = *failed;
