@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "http/http_server.h"
 #include "site/local_agent.h"
+#include "site/secret_box.h"
 #include "realtime/realtime_access.h"
 #include "rest/rest_service.h"
 #include "rest/rpc_functions.h"
@@ -75,7 +76,10 @@ void LocalServer::start(const QString &dataDir, quint16 port)
     m_agent = std::make_unique<LocalAgent>(
         *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
     m_pages = std::make_unique<SitePages>(*m_auth);
-    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, *m_storage, m_auth->jwt(), *m_agent);
+    // Connector tokens are sealed under a key of their own, readable by the server's user only.
+    SecretBox connectorSecrets(readOrCreateSecret(QStringLiteral("connector-key"), &SecretBox::newKey));
+    m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, *m_storage, m_auth->jwt(), *m_agent,
+                                        std::move(connectorSecrets));
     m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); },
                                           [this](const HttpRequest &head, qint64 size) { return bodyRefusal(head, size); });
     connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {

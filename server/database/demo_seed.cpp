@@ -412,6 +412,28 @@ https://www.figma.com/design/tier-editor
                  {{"project_id", vd}, {"id", "m-ba-3"}, {"owner_id", ids["ba"]}, {"role", "assistant"}, {"text", ""},
                   {"cards", text(QJsonArray{QJsonObject{{"type", "upload"}, {"uploadId", "up-demo-1"}}})}, {"at", msAgo(30) * 1000}});
 
+    // Connections: the team's code host follows the repositories, the tracker can't be reached
+    // from here, and the designer has one of their own.
+    const Table &connectors = *Schema::instance().table("project_connectors");
+    const QJsonArray githubTools{QJsonObject{{"name", "get_pull_request"}, {"annotations", QJsonObject{{"readOnlyHint", true}}}},
+                                 QJsonObject{{"name", "list_commits"}},
+                                 QJsonObject{{"name", "create_pull_request"}},
+                                 QJsonObject{{"name", "merge_pull_request"}, {"annotations", QJsonObject{{"readOnlyHint", false}}}}};
+    db.insertRow(connectors, {{"project_id", vd}, {"provider", "github"}, {"name", "GitHub (demo seed)"},
+                              {"auth", "app"}, {"status", "connected"},
+                              {"tools", text(githubTools)},
+                              {"settings", text(QJsonObject{{"account", "vantoly-demo"}, {"repos", "vantoly-demo/shop vantoly-demo/shop-api"}})},
+                              {"created_by", ids["tech-lead"]}, {"sync_status", "idle"}, {"synced_at", msAgo(90) * 1000},
+                              {"created_at", msAgo(60 * 24 * 20) * 1000}});
+    db.insertRow(connectors, {{"project_id", vd}, {"provider", "atlassian"}, {"name", "Jira & Confluence (demo seed)"},
+                              {"auth", "oauth"}, {"status", "unreachable"},
+                              {"error", "Outside services can't be reached from the local server."},
+                              {"settings", text(QJsonObject{{"jiraProject", "VD"}})}, {"created_by", ids["pm"]},
+                              {"created_at", msAgo(60 * 24 * 12) * 1000}});
+    db.insertRow(connectors, {{"project_id", vd}, {"provider", "figma-edit"}, {"name", "Figma editing (demo seed)"},
+                              {"auth", "none"}, {"status", "pending"}, {"created_by", ids["designer"]},
+                              {"owner_id", ids["designer"]}, {"created_at", msAgo(60 * 24 * 3) * 1000}});
+
     // FN: starter documents, a drafted brief, no sprint. B's project: a blank README.
     const QString fn = server.createProject(wsA, QStringLiteral("Field Notes"), QStringLiteral("FN"));
     server.addProjectMember(fn, ids["po"], {"po"}, true);

@@ -395,9 +395,16 @@ private:
     {
         Transaction transaction(m_db);
         if (!m_syncedConnector.isEmpty()) {
-            m_db.exec(QStringLiteral("UPDATE project_connectors SET sync_status = 'error', sync_error = ? WHERE "
-                                     "project_id = ? AND name = ? AND (owner_id IS NULL OR owner_id = ?)"),
-                      {noOutsideTools, m_job.projectId, m_syncedConnector, m_job.requestedBy});
+            // Row by row through updateRow, so that the connectors channel hears of each.
+            QStringList ids;
+            QSqlQuery synced = m_db.exec(QStringLiteral("SELECT id FROM project_connectors WHERE project_id = ? AND "
+                                                        "name = ? AND (owner_id IS NULL OR owner_id = ?)"),
+                                         {m_job.projectId, m_syncedConnector, m_job.requestedBy});
+            while (synced.next())
+                ids.append(synced.value(0).toString());
+            for (const QString &id : std::as_const(ids))
+                m_db.updateRow(table("project_connectors"), {{"id", id}},
+                               {{"sync_status", "error"}, {"sync_error", noOutsideTools}});
         }
         const QJsonObject reply =
             m_db.updateRow(table("chat_messages"), {{"project_id", m_job.projectId}, {"id", m_job.replyMessageId}},

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "rest/json_text.h"
 #include "auth/jwt.h"
+#include "connector_api.h"
 #include "local_agent.h"
 #include "rest/rpc_functions.h"
 #include "storage/multipart_form.h"
@@ -40,15 +41,6 @@ QJsonObject jsonBody(const HttpRequest &request)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw siteError(400, QStringLiteral("The request must be a JSON object."));
     return document.object();
-}
-
-//! A member that must be non-empty text.
-QString requiredText(const QJsonObject &body, const char *name)
-{
-    const QJsonValue value = body.value(QLatin1String(name));
-    if (!value.isString() || value.toString().isEmpty())
-        throw siteError(400, QStringLiteral("The request needs \"%1\" as text.").arg(QLatin1String(name)));
-    return value.toString();
 }
 
 // \a error in the web API's shape, {"error": sentence} with every member text; a data error's
@@ -110,8 +102,16 @@ HttpError siteError(int status, const QString &sentence)
     return HttpError(HttpReply::json(status, compact({{"error", sentence}})));
 }
 
+QString requiredText(const QJsonObject &body, const char *name)
+{
+    const QJsonValue value = body.value(QLatin1String(name));
+    if (!value.isString() || value.toString().isEmpty())
+        throw siteError(400, QStringLiteral("The request needs \"%1\" as text.").arg(QLatin1String(name)));
+    return value.toString();
+}
+
 WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt,
-               LocalAgent &agent)
+               LocalAgent &agent, SecretBox secrets)
     : m_db(db)
     , m_rules(rules)
     , m_rpc(rpc)
@@ -119,6 +119,7 @@ WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageServi
     , m_jwt(jwt)
     , m_agent(agent)
     , m_transcriber(std::make_unique<Transcriber>())
+    , m_connectors(std::make_unique<ConnectorApi>(db, rules, std::move(secrets)))
 {
 }
 
@@ -169,6 +170,14 @@ HttpResult WebApi::route(const HttpRequest &request, const QString &path)
         return createProject(jsonBody(request), userId);
     if (request.method == "DELETE" && path.startsWith(QLatin1String("projects/")) && !path.sliced(9).contains(u'/'))
         return deleteProject(path.sliced(9), userId);
+    if (request.method == "POST" && path == QLatin1String("connectors"))
+        return m_connectors->add(jsonBody(request), userId);
+    if (path.startsWith(QLatin1String("connectors/")) && !path.sliced(11).contains(u'/')) {
+        if (request.method == "POST")
+            return m_connectors->act(path.sliced(11), jsonBody(request), userId);
+        if (request.method == "DELETE")
+            return m_connectors->remove(path.sliced(11), userId);
+    }
     throw siteError(404, QStringLiteral("There's nothing at this address."));
 }
 

@@ -10,11 +10,13 @@
 namespace Server {
 
 class AccessRules;
+class ConnectorApi;
 class Database;
 class Jwt;
 class LocalAgent;
 class RpcFunctions;
 class StorageService;
+class SecretBox;
 class Transcriber;
 
 //! The product's web API at the site address (`/api/…`). Every endpoint needs the
@@ -22,7 +24,9 @@ class Transcriber;
 class WebApi
 {
 public:
-    WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt, LocalAgent &agent);
+    //! \a secrets seals the tokens posted with new connections.
+    WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt, LocalAgent &agent,
+           SecretBox secrets);
     ~WebApi();
 
     //! \a path follows `/api/`.
@@ -52,9 +56,12 @@ private:
     const Jwt &m_jwt;
     LocalAgent &m_agent;
     std::unique_ptr<Transcriber> m_transcriber;
+    std::unique_ptr<ConnectorApi> m_connectors;
 };
 
 //! A web-API failure: \a status with `{"error": sentence}`.
 HttpError siteError(int status, const QString &sentence);
+//! The member \a name of a request body, which must be non-empty text; else a 400 failure.
+QString requiredText(const QJsonObject &body, const char *name);
 
 } // namespace Server

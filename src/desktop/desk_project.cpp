@@ -11,6 +11,7 @@
 #include "desktop/palette.h"
 #include "views/chat/chat_view.h"
 #include "views/chat/composer.h"
+#include "views/connectors/connectors_sheet.h"
 #include "views/theme/theme.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     connect(m_state, &DeskState::chatOpenChanged, this, &DeskProject::placePanes);
     connect(m_state, &DeskState::paletteChanged, this, &DeskProject::showPalette);
     connect(m_state, &DeskState::alertChanged, this, &DeskProject::showAlert);
+    connect(m_state, &DeskState::connectorsOpenChanged, this, &DeskProject::showConnectors);
     connect(&account, &Account::workspacesChanged, this, &DeskProject::refreshTopBar, Qt::QueuedConnection);
     connect(&account, &Account::peopleChanged, this, [this](const QHash<QString, Person> &people) {
         if (m_chat)
@@ -71,6 +73,7 @@ DeskProject::~DeskProject()
     // Everything that holds the model goes before it.
     delete m_palette;
     delete m_alertBox;
+    delete m_connectorsSheet;
     delete m_content;
     m_state->stop();
     delete m_state;
@@ -223,6 +226,32 @@ void DeskProject::showPalette(bool open)
     m_palette->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_palette, &QDialog::finished, this, [this] { m_state->setPalette(false); });
     m_palette->open();
+}
+
+ConnectorsSheet *DeskProject::connectorsSheet() const
+{
+    return m_connectorsSheet;
+}
+
+void DeskProject::showConnectors(bool open)
+{
+    if (!open) {
+        if (m_connectorsSheet)
+            m_connectorsSheet->close();
+        return;
+    }
+    if (m_connectorsSheet)
+        return;
+    QPointer<DeskState> state(m_state);
+    m_connectorsSheet = new ConnectorsSheet(m_theme.styles(), *m_model, m_model->connectors(), m_account,
+                                            [state] {
+                                                if (state)
+                                                    state->setChatOpen(true);
+                                            },
+                                            this);
+    m_connectorsSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_connectorsSheet, &QDialog::finished, this, [this] { m_state->setConnectorsOpen(false); });
+    m_connectorsSheet->open();
 }
 
 void DeskProject::showAlert()

@@ -14,6 +14,7 @@
 
 class Account;
 class ChatView;
+class ConnectorsSheet;
 class DeskEditor;
 class DeskState;
 class DeskStatusBar;
@@ -50,6 +51,8 @@ public:
     Palette *palette() const { return m_palette; }
     //! The open alert, or null.
     QMessageBox *alertBox() const { return m_alertBox; }
+    //! The connectors sheet while DeskState::connectorsOpen is set.
+    ConnectorsSheet *connectorsSheet() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +63,7 @@ private:
     void placePanes();
     void showPalette(bool open);
     void showAlert();
+    void showConnectors(bool open);
     void refreshTopBar();
     //! The chat is about the active tab's file.
     void focusChat();
@@ -84,4 +88,5 @@ private:
     DeskStatusBar *m_statusBar = nullptr;
     QPointer<Palette> m_palette;
     QPointer<QMessageBox> m_alertBox;
+    QPointer<ConnectorsSheet> m_connectorsSheet;
 };

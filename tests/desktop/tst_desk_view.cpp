@@ -19,6 +19,7 @@
 #include "desktop/explorer/explorer_view.h"
 #include "desktop/explorer/name_field.h"
 #include "desktop/palette.h"
+#include "views/connectors/connectors_sheet.h"
 #include "views/controls/pane_placeholder.h"
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
@@ -225,6 +226,16 @@ void TestDeskView::opensLandsAndApproves()
     QVERIFY(narrow.moreBefore());
     state.closeTab(ProjectPick::view("sprints"));
     state.setActive(ProjectPick::file("brief"));
+
+    // The top bar's connectors button presents the sheet over the project's own connections;
+    // "Done" closes it and clears the flag.
+    desk->topBar()->connectorsButton()->click();
+    QVERIFY(state.connectorsOpen());
+    QTRY_VERIFY(desk->connectorsSheet() && desk->connectorsSheet()->isVisible());
+    QVERIFY(desk->model().connectors().isLive());
+    desk->connectorsSheet()->findChild<PushButton *>(QStringLiteral("done"))->click();
+    QTRY_VERIFY(!desk->connectorsSheet());
+    QVERIFY(!state.connectorsOpen());
 
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);

@@ -122,4 +122,9 @@ QList<std::pair<QString, QString>> ServerFixture::seedDemo()
     return Server::DemoSeed::run(*m_server);
 }
 
+void ServerFixture::exec(const QString &sql, const QVariantList &binds)
+{
+    m_server->database().exec(sql, binds);
+}
+
 } // namespace TestSupport

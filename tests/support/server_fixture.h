@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariantList>
 
 #include <memory>
 #include <utility>
@@ -51,6 +52,8 @@ public:
     void insertRows(const QString &table, const QJsonArray &rows);
     //! Fills the empty server with the demo data; each demo person's address and password.
     QList<std::pair<QString, QString>> seedDemo();
+    //! Runs one SQL statement as the server; unlike insertRows() it announces no change.
+    void exec(const QString &sql, const QVariantList &binds = {});
 
 private:
     QTemporaryDir m_folder;

@@ -52,9 +52,18 @@ Failure::Failure(const QString &message)
 
 QCoro::Task<SiteReply> exchange(QString path, QByteArray contentType, QByteArray body)
 {
+    return exchange(QByteArrayLiteral("POST"), std::move(path), std::move(contentType), std::move(body), {});
+}
+
+QCoro::Task<SiteReply> exchange(QByteArray method, QString path, QByteArray contentType, QByteArray body,
+                                std::function<void(QNetworkReply *)> started)
+{
     Backend::SiteRequest site = co_await Backend::siteRequest(path);
-    site.request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    std::unique_ptr<QNetworkReply> reply(network().sendCustomRequest(site.request, site.method, body));
+    if (!contentType.isEmpty())
+        site.request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    std::unique_ptr<QNetworkReply> reply(network().sendCustomRequest(site.request, method, body));
+    if (started)
+        started(reply.get());
     co_await reply.get();
     SiteReply answer;
     answer.body = reply->readAll();
@@ -70,11 +79,16 @@ QCoro::Task<QByteArray> post(QString path, QJsonObject body)
 {
     const SiteReply reply = co_await exchange(path, QByteArrayLiteral("application/json"),
                                               QJsonDocument(body).toJson(QJsonDocument::Compact));
+    co_return successBody(reply);
+}
+
+QByteArray successBody(const SiteReply &reply)
+{
     if (reply.status == 0)
         throw Failure(reply.transportError);
     if (reply.status < 200 || reply.status > 299)
         throw Failure(Backend::siteError(reply.body, reply.status));
-    co_return reply.body;
+    return reply.body;
 }
 
 QString uniqueName(const QString &wanted, const QStringList &among)

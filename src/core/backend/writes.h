@@ -11,8 +11,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+
+class QNetworkReply;
 
 //! Server writes that need no project model, the bodies of the web-API and RPC calls
 //! that create projects and workspaces and invite people, and the error of a failed
@@ -38,6 +41,13 @@ struct SiteReply
 //! Posts \a body of type \a contentType to the web-API \a path as the signed-in user and
 //! returns whatever came back. Throws the backend's error when nobody is signed in.
 QCoro::Task<SiteReply> exchange(QString path, QByteArray contentType, QByteArray body);
+//! Sends a \a method request like exchange(); an empty \a contentType sends no body type.
+//! \a started, when given, sees the reply as soon as it is sent, so that its caller may abort it.
+QCoro::Task<SiteReply> exchange(QByteArray method, QString path, QByteArray contentType, QByteArray body,
+                                std::function<void(QNetworkReply *)> started);
+//! The body of a 2xx \a reply; throws Failure with Backend::siteError() for any other
+//! status, and with the transport's text when no reply came.
+QByteArray successBody(const SiteReply &reply);
 
 //! Posts \a body as JSON to the web-API \a path as the signed-in user and returns the
 //! reply's body when its status is 2xx. Throws Failure with Backend::siteError() for

@@ -100,7 +100,7 @@ ProjectModel::ProjectModel(Project project, QString meId, QString meShort, QStri
     , m_meId(std::move(meId))
     , m_meShort(std::move(meShort))
     , m_meName(std::move(meName))
-    , m_connectors(m_project.id)
+    , m_connectors(new ProjectConnectors(m_project.id, this))
     , m_coding(m_project.id)
 {
     if (ProjectCache::owner() != m_meId)
@@ -283,7 +283,7 @@ void ProjectModel::stop()
 {
     if (m_loaded)
         ProjectCache::keep(*this);
-    m_connectors.stop();
+    m_connectors->stop();
     m_coding.stop();
     stopListening();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/connectors/project_connectors.h"
 #include "core/rows/account_rows.h"
 #include "core/rows/chat_rows.h"
 #include "core/rows/file_rows.h"
 #include "core/rows/json_fields.h"
 #include "core/project/project_cache.h"
 #include "core/project/project_coding.h"
-#include "core/project/project_connectors.h"
 #include "core/rows/project_records.h"
 #include "core/project/row_changes.h"
 #include "platform/hosted/realtime_channel.h"
@@ -120,7 +120,8 @@ public:
     std::optional<QString> error() const { return m_error; }
     void setError(const std::optional<QString> &error);
 
-    ProjectConnectors &connectors() { return m_connectors; }
+    //! The project's connections; made with the model and owned by it.
+    ProjectConnectors &connectors() { return *m_connectors; }
     ProjectCoding &coding() { return m_coding; }
 
     //! The file's version with the highest number, or none.
@@ -268,6 +269,6 @@ private:
     QList<QPointer<Hosted::RealtimeChannel>> m_channels;
     QList<QMetaObject::Connection> m_connections;
 
-    ProjectConnectors m_connectors;
+    ProjectConnectors *m_connectors;
     ProjectCoding m_coding;
 };

@@ -1,0 +1,65 @@
+#include "views/connectors/connector_style.h"
+
+#include "views/theme/fonts.h"
+#include "views/theme/styles.h"
+
+using Color::Token;
+
+ConnectorStyle ConnectorStyle::build(const Styles &styles)
+{
+    const Tokens &c = styles.colors;
+    ConnectorStyle style{c, {}, {}, styles.limeSmall, {}, {}, styles.quiet, {}};
+    style.mutedSpinner.color = c[Token::muted];
+    style.lime.spinnerSize = 11;
+    style.lime.spinnerGap = 5;
+
+    style.small.fill = c[Token::bg];
+    style.small.label = c[Token::ink];
+    style.small.border = c[Token::lineStrong];
+    style.small.borderWidth = 1;
+    style.small.focusRing = c[Token::brandText];
+    style.small.focusWidth = 1;
+    style.small.font = Fonts::system(12.5, QFont::Medium);
+    style.small.paddingX = 10;
+    style.small.height = 28;
+    style.small.radius = 7;
+    style.small.pressedOpacity = 1;
+    style.small.busyOpacity = 1;
+    style.small.spinnerSize = 11;
+    style.small.spinnerGap = 5;
+    style.small.spinner = style.mutedSpinner;
+
+    const QColor white = Color::rgb(0xFFFFFF);
+    style.remove.fill = c[Token::stRed];
+    style.remove.label = white;
+    style.remove.focusRing = c[Token::brandText];
+    style.remove.font = Fonts::system(12.5, QFont::DemiBold);
+    style.remove.paddingX = 10;
+    style.remove.height = 28;
+    style.remove.radius = 7;
+    style.remove.spinnerSize = 11;
+    style.remove.spinnerGap = 5;
+    style.remove.spinner.color = white;
+
+    style.textButton.fill = Qt::transparent;
+    style.textButton.label = c[Token::muted];
+    style.textButton.focusRing = c[Token::brandText];
+    style.textButton.focusWidth = 1;
+    style.textButton.font = Fonts::system(12.5);
+    style.textButton.paddingX = 2;
+    style.textButton.height = 24;
+    style.textButton.radius = 4;
+    style.textButton.pressedOpacity = 1;
+
+    style.field.text = c[Token::ink];
+    style.field.fill = c[Token::bg];
+    style.field.outline = c[Token::lineStrong];
+    style.field.focusOutline = c[Token::muted];
+    style.field.placeholder = c[Token::muted];
+    style.field.font = Fonts::system(13);
+    style.field.padding = QMargins(10, 0, 10, 0);
+    style.field.height = 32;
+    style.field.radius = 7;
+    style.field.focusOutlineWidth = 1;
+    return style;
+}
