@@ -4,13 +4,13 @@
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_state.h"
 #include "desktop/explorer/explorer_style.h"
-#include "views/controls/pulse.h"
+#include "views/controls/skeleton_pulse.h"
 
 #include <QPainter>
 
 using Color::Token;
 
-ExplorerDelegate::ExplorerDelegate(const ExplorerStyle &style, const Pulse &pulse, QObject *parent)
+ExplorerDelegate::ExplorerDelegate(const ExplorerStyle &style, const SkeletonPulse &pulse, QObject *parent)
     : QStyledItemDelegate(parent), m_style(style), m_pulse(pulse)
 {
 }

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-class Pulse;
+class SkeletonPulse;
 struct ExplorerStyle;
 struct ExplorerLine;
 
@@ -14,7 +14,7 @@ class ExplorerDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    ExplorerDelegate(const ExplorerStyle &style, const Pulse &pulse, QObject *parent = nullptr);
+    ExplorerDelegate(const ExplorerStyle &style, const SkeletonPulse &pulse, QObject *parent = nullptr);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -26,5 +26,5 @@ private:
     void paintNode(QPainter &painter, const QRect &rect, const ExplorerLine &line) const;
 
     const ExplorerStyle &m_style;
-    const Pulse &m_pulse;
+    const SkeletonPulse &m_pulse;
 };

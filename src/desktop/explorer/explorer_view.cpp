@@ -6,7 +6,7 @@
 #include "desktop/explorer/explorer_state.h"
 #include "desktop/explorer/explorer_style.h"
 #include "desktop/explorer/tree_drop.h"
-#include "views/controls/pulse.h"
+#include "views/controls/skeleton_pulse.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -16,7 +16,7 @@
 #include <QStyleHints>
 
 ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, const ExplorerStyle &style, QWidget *parent)
-    : QListView(parent), m_state(state), m_model(model), m_style(style), m_pulse(new Pulse(style.skeleton, this))
+    : QListView(parent), m_state(state), m_model(model), m_style(style), m_pulse(new SkeletonPulse(style.skeleton, this))
 {
     setModel(&model);
     setItemDelegate(new ExplorerDelegate(style, *m_pulse, this));
@@ -34,7 +34,7 @@ ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, const Exp
     m_click.setSingleShot(true);
     connect(&m_click, &QTimer::timeout, this, [this] { Q_EMIT lineClicked(m_clickKey); });
 
-    connect(m_pulse, &Pulse::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(m_pulse, &SkeletonPulse::changed, viewport(), qOverload<>(&QWidget::update));
     connect(&model, &QAbstractItemModel::rowsInserted, this, &ExplorerView::followLoading);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, &ExplorerView::followLoading);
     connect(&model, &QAbstractItemModel::modelReset, this, &ExplorerView::followLoading);

@@ -9,7 +9,7 @@
 
 class ExplorerModel;
 class ExplorerState;
-class Pulse;
+class SkeletonPulse;
 struct ExplorerStyle;
 
 //! The explorer's lazy list. A single click acts only once the double-click time has
@@ -58,7 +58,7 @@ private:
     ExplorerState &m_state;
     ExplorerModel &m_model;
     const ExplorerStyle &m_style;
-    Pulse *m_pulse;
+    SkeletonPulse *m_pulse;
     QTimer m_click;
     QString m_clickKey;
     QString m_pressKey;

@@ -1,7 +1,7 @@
 #include "views/controls/skeleton.h"
 
 #include "views/controls/control_styles.h"
-#include "views/controls/pulse.h"
+#include "views/controls/skeleton_pulse.h"
 
 #include <QPainter>
 
@@ -9,7 +9,7 @@ Skeleton::Skeleton(const SkeletonStyle &style, int width, int height, qreal radi
     : QWidget(parent)
     , m_style(style)
     , m_radius(radius)
-    , m_pulse(new Pulse(style, this))
+    , m_pulse(new SkeletonPulse(style, this))
 {
     setFixedHeight(height);
     if (width > 0)
@@ -18,7 +18,7 @@ Skeleton::Skeleton(const SkeletonStyle &style, int width, int height, qreal radi
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(tr("Loading"));
 
-    connect(m_pulse, &Pulse::changed, this, qOverload<>(&QWidget::update));
+    connect(m_pulse, &SkeletonPulse::changed, this, qOverload<>(&QWidget::update));
 }
 
 qreal Skeleton::opacity() const

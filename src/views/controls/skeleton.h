@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class Pulse;
+class SkeletonPulse;
 struct SkeletonStyle;
 
 //! A placeholder block pulsing between full and 55 % opacity while shown. With a
@@ -25,5 +25,5 @@ protected:
 private:
     const SkeletonStyle &m_style;
     qreal m_radius;
-    Pulse *m_pulse;
+    SkeletonPulse *m_pulse;
 };

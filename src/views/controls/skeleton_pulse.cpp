@@ -1,11 +1,11 @@
-#include "views/controls/pulse.h"
+#include "views/controls/skeleton_pulse.h"
 
 #include "views/controls/control_styles.h"
 
 #include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
 
-Pulse::Pulse(const SkeletonStyle &style, QObject *parent)
+SkeletonPulse::SkeletonPulse(const SkeletonStyle &style, QObject *parent)
     : QObject(parent)
     , m_group(new QSequentialAnimationGroup(this))
 {
@@ -25,18 +25,18 @@ Pulse::Pulse(const SkeletonStyle &style, QObject *parent)
     m_group->setLoopCount(-1);
 }
 
-bool Pulse::isRunning() const
+bool SkeletonPulse::isRunning() const
 {
     return m_group->state() == QAbstractAnimation::Running;
 }
 
-void Pulse::start()
+void SkeletonPulse::start()
 {
     if (!isRunning())
         m_group->start();
 }
 
-void Pulse::stop()
+void SkeletonPulse::stop()
 {
     m_group->stop();
     if (m_opacity != 1) {

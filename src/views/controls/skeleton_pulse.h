@@ -8,12 +8,12 @@ struct SkeletonStyle;
 //! The endless pulse of a loading placeholder: its opacity eases from full to the style's
 //! dim opacity and back, forever, while it runs. Whoever paints with it repaints on
 //! changed().
-class Pulse : public QObject
+class SkeletonPulse : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Pulse(const SkeletonStyle &style, QObject *parent = nullptr);
+    explicit SkeletonPulse(const SkeletonStyle &style, QObject *parent = nullptr);
 
     qreal opacity() const { return m_opacity; }
     bool isRunning() const;
