@@ -9,9 +9,9 @@
 #include "views/documents/doc_styles.h"
 #include "views/layouts/lazy_column.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QHBoxLayout>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -183,7 +183,7 @@ void EditableDoc::rebuild()
         if (item == keys.size() - 1 && !appendLabel.isEmpty()) {
             auto *line = new QWidget;
             auto *row = new QHBoxLayout(line);
-            row->setContentsMargins(m_style.blockInsetX, m_style.blockInsetY, m_style.blockInsetX, m_style.blockInsetY);
+            row->setContentsMargins(0, 0, 0, 0);
             m_append = new PushButton(m_style.append, QStringLiteral("+  ") + appendLabel, line);
             connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); });
             row->addWidget(m_append);
