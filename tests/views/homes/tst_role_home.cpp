@@ -63,6 +63,7 @@ private Q_SLOTS:
     void threadPostsThroughTheStore();
     void refusedPostGivesTheTextBack();
     void threadShowsTheNewestOldestOnTop();
+    void failureClearsAtTheNextPost();
     void panelHeaderArrangements_data();
     void panelHeaderArrangements();
     void ownerFaces_data();
@@ -315,6 +316,27 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     thread.composer()->setPlainText(QStringLiteral("Wait"));
     await(std::move(post));
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Wait"));
+}
+
+void TestRoleHome::failureClearsAtTheNextPost()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    const qsizetype before = thread.rows().size();
+    m_server->stop();
+    thread.composer()->setPlainText(QStringLiteral("Out of reach"));
+    await(thread.send());
+    QVERIFY(!thread.failure().isEmpty());
+    QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Out of reach"));
+    QCoreApplication::processEvents();
+    QCOMPARE(thread.rows().size(), before);
+    m_server->restart();
+    await(thread.send());
+    QVERIFY(thread.failure().isEmpty());
+    QTRY_COMPARE(thread.rows().size(), before + 1);
+    QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Out of reach"));
 }
 
 void TestRoleHome::threadShowsTheNewestOldestOnTop()
