@@ -15,7 +15,6 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
                      QWidget *content, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
-    , m_content(content)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
