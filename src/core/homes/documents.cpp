@@ -68,9 +68,8 @@ bool isMarkdown(const FileRow &file)
     return file.kind == QLatin1String("markdown");
 }
 
-} // namespace
-
-bool Internal::byName(const FileRow &a, const FileRow &b)
+//! Code-point order of canonically composed names, then ids.
+bool byName(const FileRow &a, const FileRow &b)
 {
     const QString left = a.name.normalized(QString::NormalizationForm_C);
     const QString right = b.name.normalized(QString::NormalizationForm_C);
@@ -78,6 +77,8 @@ bool Internal::byName(const FileRow &a, const FileRow &b)
         return left < right;
     return a.id < b.id;
 }
+
+} // namespace
 
 std::optional<FileRow> doc(const ProjectModel &model, const QString &role)
 {
@@ -87,7 +88,7 @@ std::optional<FileRow> doc(const ProjectModel &model, const QString &role)
         return *fixed;
     std::optional<FileRow> best;
     for (const FileRow &file : model.files()) {
-        if (file.docRole == role && !file.story && isMarkdown(file) && (!best || Internal::byName(file, *best)))
+        if (file.docRole == role && !file.story && isMarkdown(file) && (!best || byName(file, *best)))
             best = file;
     }
     return best;
@@ -105,7 +106,7 @@ QList<FileRow> livingDocs(const ProjectModel &model)
         const qsizetype right = docOrder().indexOf(*b.docRole);
         if (left != right)
             return left < right;
-        return Internal::byName(a, b);
+        return byName(a, b);
     });
     return result;
 }

@@ -37,9 +37,4 @@ QList<FileRow> livingDocs(const ProjectModel &model);
 //! The board file's id; of several, the smallest id.
 std::optional<QString> boardFileId(const ProjectModel &model);
 
-namespace Internal {
-//! Code-point order of canonically composed names, then ids.
-bool byName(const FileRow &a, const FileRow &b);
-} // namespace Internal
-
 } // namespace Homes

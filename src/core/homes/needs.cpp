@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Homes {
 
@@ -50,9 +51,16 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
                            QStringLiteral("Vantoly read it but isn't sure where it belongs.")});
     }
 
-    QList<FileRow> files = model.files().values();
-    std::sort(files.begin(), files.end(), Internal::byName);
-    for (const FileRow &file : std::as_const(files)) {
+    // Each name is composed once, not at every comparison.
+    std::vector<std::pair<QString, const FileRow *>> byName;
+    byName.reserve(model.files().size());
+    for (const FileRow &file : model.files())
+        byName.emplace_back(file.name.normalized(QString::NormalizationForm_C), &file);
+    std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+    });
+    for (const auto &[name, row] : byName) {
+        const FileRow &file = *row;
         if (file.kind != QLatin1String("markdown") || file.docRole == QLatin1String("doc"))
             continue;
         const QList<Version> versions = model.versions().value(file.id);
@@ -67,6 +75,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
     }
 
     const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QHash<QString, QList<TestCase>> testCases = holds(Role::qa) ? model.testCasesByStory() : QHash<QString, QList<TestCase>>();
     for (const StoryRow &row : stories) {
         const bool mine = ProjectModel::isMine(row.meta.owner, me);
         if (row.meta.status == QLatin1String("blocked") && (holds(Role::pm) || holds(Role::po) || mine))
@@ -76,7 +85,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
             result.append({QStringLiteral("c-") + row.id, Kind::changed,
                            QStringLiteral("%1 changed while you were on it").arg(row.meta.key), *row.meta.note, row.id});
         if (row.meta.status == QLatin1String("in_review") && holds(Role::qa)) {
-            const QList<TestCase> cases = model.testCases(row.id);
+            const QList<TestCase> cases = testCases.value(row.id);
             const auto passed = std::count_if(cases.cbegin(), cases.cend(),
                                               [](const TestCase &c) { return c.status == QLatin1String("pass"); });
             result.append({QStringLiteral("r-") + row.id, Kind::review, QStringLiteral("Verify %1").arg(row.meta.key),

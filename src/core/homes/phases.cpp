@@ -110,7 +110,7 @@ QList<HomePhase> phases(const ProjectModel &model, const QString &today)
     const std::optional<FileRow> research = doc(model, QStringLiteral("research"));
     const SprintStats stats = sprintStats(model, today);
     const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
-    const BacklogProgress backlog = backlogProgress(model);
+    const BacklogProgress backlog = backlogProgress(model, stories);
     const std::optional<ActiveSprint> sprint = runningSprint(model);
     const QList<ChecklistItem> checklist = model.checklist();
     const std::optional<NextMilestone> milestone = model.nextMilestone();

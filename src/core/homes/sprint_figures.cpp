@@ -3,6 +3,8 @@
 #include "core/project/project_model.h"
 #include "core/text/numbers_p.h"
 
+#include <algorithm>
+
 namespace Homes {
 
 namespace {
@@ -91,11 +93,15 @@ std::optional<SprintPace> sprintPace(const ProjectModel &model, const QString &t
 
 QList<SprintRowStats> sprintRows(const ProjectModel &model)
 {
+    // One pass over the stories, kept in their order, instead of one per sprint.
+    QHash<qint64, QList<StoryRow>> bySprint;
+    for (const StoryRow &story : Planning::stories(model.files(), model.versions()))
+        bySprint[story.meta.sprint].append(story);
     QList<SprintRowStats> rows;
     for (const SprintRecord &record : Planning::sprints(model.facts())) {
         SprintRowStats row;
         row.record = record;
-        row.stories = Planning::stories(model.files(), model.versions(), record.number);
+        row.stories = bySprint.value(record.number);
         const Points points = pointsOf(row.stories);
         const bool closed = record.state == QLatin1String("closed");
         row.points = closed ? record.committed.value_or(points.all) : points.all;
@@ -108,7 +114,11 @@ QList<SprintRowStats> sprintRows(const ProjectModel &model)
 
 BacklogProgress backlogProgress(const ProjectModel &model)
 {
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    return backlogProgress(model, Planning::stories(model.files(), model.versions()));
+}
+
+BacklogProgress backlogProgress(const ProjectModel &model, const QList<StoryRow> &stories)
+{
     const Points points = pointsOf(stories);
     BacklogProgress progress;
     progress.stories = stories.size();
@@ -121,7 +131,9 @@ BacklogProgress backlogProgress(const ProjectModel &model)
                                         [](const StoryRow &row) { return hasStatus(row, QLatin1String("done")); });
         progress.pct = percent(done, stories.size());
     }
-    progress.epics = Planning::epics(model.files(), model.versions()).size();
+    progress.epics = std::count_if(model.files().cbegin(), model.files().cend(), [](const FileRow &file) {
+        return file.story && file.story->type == QLatin1String("epic");
+    });
     return progress;
 }
 

@@ -65,5 +65,7 @@ std::optional<SprintPace> sprintPace(const ProjectModel &model, const QString &t
 //! One row per sprint record, by number.
 QList<SprintRowStats> sprintRows(const ProjectModel &model);
 BacklogProgress backlogProgress(const ProjectModel &model);
+//! The same over every story row of the store, already computed.
+BacklogProgress backlogProgress(const ProjectModel &model, const QList<StoryRow> &stories);
 
 } // namespace Homes

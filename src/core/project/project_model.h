@@ -195,6 +195,8 @@ public:
     QList<ChecklistItem> checklist() const;
     //! The test cases of the story \a storyId, by criterion, then id.
     QList<TestCase> testCases(const QString &storyId) const;
+    //! Every story's test cases, as testCases() gives them, by story id.
+    QHash<QString, QList<TestCase>> testCasesByStory() const;
     std::optional<NextMilestone> nextMilestone() const;
     //! The facts key \a key read with T::fromJson; none when missing or unreadable.
     template<typename T>

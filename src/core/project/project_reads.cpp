@@ -65,10 +65,19 @@ QList<ChecklistItem> ProjectModel::checklist() const
 
 QList<TestCase> ProjectModel::testCases(const QString &storyId) const
 {
-    QList<TestCase> result = decoded<TestCase>(m_records, QStringLiteral("test_case"));
-    result.removeIf([&](const TestCase &testCase) { return testCase.storyId != storyId; });
-    std::stable_sort(result.begin(), result.end(),
-                     [](const TestCase &a, const TestCase &b) { return std::pair(a.ac, a.id) < std::pair(b.ac, b.id); });
+    return testCasesByStory().value(storyId);
+}
+
+QHash<QString, QList<TestCase>> ProjectModel::testCasesByStory() const
+{
+    QHash<QString, QList<TestCase>> result;
+    for (TestCase &testCase : decoded<TestCase>(m_records, QStringLiteral("test_case"))) {
+        if (testCase.storyId)
+            result[*testCase.storyId].append(std::move(testCase));
+    }
+    for (QList<TestCase> &cases : result)
+        std::stable_sort(cases.begin(), cases.end(),
+                         [](const TestCase &a, const TestCase &b) { return std::pair(a.ac, a.id) < std::pair(b.ac, b.id); });
     return result;
 }
 

@@ -15,16 +15,19 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
                      QWidget *content, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
-    , m_content(content)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The header is at least 44 tall, its arrangement centred in that height.
     auto *header = new QWidget(this);
     header->setMinimumHeight(44);
-    m_header = new FirstFit(header);
-    m_header->setContentsMargins(16, 12, 16, 6);
+    auto *frame = new QVBoxLayout(header);
+    frame->setContentsMargins(16, 12, 16, 6);
+    auto *arranged = new QWidget;
+    m_header = new FirstFit(arranged);
+    frame->addWidget(arranged, 0, Qt::AlignVCenter);
     auto *titleText = new HomeText(theme, Fonts::system(13, QFont::DemiBold), Token::ink, title);
     titleText->setWrapping();
     HomeText *hintText = nullptr;

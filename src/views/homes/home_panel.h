@@ -21,7 +21,6 @@ public:
     HomePanel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
               QWidget *content, QWidget *parent = nullptr);
 
-    QWidget *content() const { return m_content; }
     //! 0, 1 or 2: the header arrangement used at the panel's present width.
     int headerArrangement() const;
 
@@ -30,6 +29,5 @@ protected:
 
 private:
     Theme &m_theme;
-    QWidget *m_content;
     FirstFit *m_header;
 };

@@ -24,14 +24,6 @@ void HomeText::setWrapping(int maxLines)
     updateGeometry();
 }
 
-void HomeText::setToken(Color::Token token)
-{
-    if (token == m_token)
-        return;
-    m_token = token;
-    dress();
-}
-
 void HomeText::dress()
 {
     QPalette palette = this->palette();

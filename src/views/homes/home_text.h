@@ -17,7 +17,6 @@ public:
 
     //! Wraps onto lines, `maxLines` at most (0: no limit).
     void setWrapping(int maxLines = 0);
-    void setToken(Color::Token token);
     Color::Token token() const { return m_token; }
 
     QSize sizeHint() const override;

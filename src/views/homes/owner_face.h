@@ -18,7 +18,6 @@ public:
     OwnerFace(const HomeContext &context, const QString &owner, int size, QWidget *parent = nullptr);
 
     void setOwner(const QString &owner);
-    QString owner() const { return m_owner; }
     //! The member the owner names: by id, or by full or first name in any letter case,
     //! the first in the project's member order.
     std::optional<Person> person() const;

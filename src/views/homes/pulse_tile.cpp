@@ -99,11 +99,6 @@ FittingPill::FittingPill(Theme &theme, const Forecast &forecast, QWidget *parent
     setContentsMargins(0, 2, 0, 0);
 }
 
-bool FittingPill::isShort() const
-{
-    return !m_short->isHidden();
-}
-
 QSize FittingPill::sizeHint() const
 {
     return m_full->sizeHint() + QSize(0, 2);

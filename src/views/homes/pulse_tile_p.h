@@ -45,8 +45,6 @@ class FittingPill : public QWidget
 public:
     FittingPill(Theme &theme, const Forecast &forecast, QWidget *parent = nullptr);
 
-    //! True while the status alone shows.
-    bool isShort() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -167,7 +167,6 @@ RoleHome::RoleHome(HomeContext context, QWidget *parent)
         if (m_lenses.size() >= 2)
             blockColumn->addWidget(buildLensRule(lensTitle(lens)));
         blockColumn->addWidget(sections(lens));
-        m_blocks.insert(lens, block);
         m_stack->addWidget(block);
     }
     if (roles.contains(Role::po) || roles.contains(Role::pm) || roles.contains(Role::devops)) {

@@ -3,7 +3,6 @@
 #include "core/account/roles.h"
 #include "views/homes/home_context.h"
 
-#include <QHash>
 #include <QWidget>
 
 class ActivityFeed;
@@ -25,17 +24,13 @@ public:
     //! The sections of a lens. The role homes of their own stand here later.
     QWidget *sections(Role lens);
 
-    const HomeContext &context() const { return m_context; }
     QList<Role> lenses() const { return m_lenses; }
-    //! The lens block of a lens, kept for as long as the lens is listed.
-    QWidget *lensBlock(Role lens) const { return m_blocks.value(lens); }
     Pulse *pulse() const { return m_pulse; }
     //! Null without the activity panel.
     ActivityFeed *activity() const { return m_activity; }
     bool showsReadOnlyTag() const;
     //! The side padding in use: 32 from 768 wide on, else 20.
     int sidePadding() const;
-    QScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,7 +42,6 @@ private:
 
     HomeContext m_context;
     QList<Role> m_lenses;
-    QHash<Role, QWidget *> m_blocks;
     QScrollArea *m_scroll;
     QWidget *m_column;
     QVBoxLayout *m_stack;

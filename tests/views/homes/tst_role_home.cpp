@@ -6,6 +6,7 @@
 #include "core/backend/backend.h"
 #include "core/backend/image_cache.h"
 #include "core/project/project_model.h"
+#include "core/text/days.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "views/homes/activity_feed.h"
@@ -59,10 +60,13 @@ private Q_SLOTS:
     void productOwnerSeesThePulse();
     void stakeholderReadsOnly();
     void newProjectShowsItsPhase();
+    void milestoneDays_data();
+    void milestoneDays();
     void freshActivityLosesItsHighlightAtTheTick();
     void threadPostsThroughTheStore();
     void refusedPostGivesTheTextBack();
     void threadShowsTheNewestOldestOnTop();
+    void failureClearsAtTheNextPost();
     void panelHeaderArrangements_data();
     void panelHeaderArrangements();
     void ownerFaces_data();
@@ -236,7 +240,43 @@ void TestRoleHome::newProjectShowsItsPhase()
     const QStringList phase = pulse->tile(Pulse::Kind::phase)->texts();
     QCOMPARE(phase.value(0), QStringLiteral("Phase \u00b7 no sprint yet"));
     QVERIFY(!pulse->tile(Pulse::Kind::phase)->hasAction());
+    // Idea is under way: its capsule at half strength, the five after it plain.
+    const auto *strip = pulse->tile(Pulse::Kind::phase)->findChild<PhaseStrip *>();
+    using Fill = PhaseStrip::Fill;
+    QCOMPARE(strip->fills(), (QList<Fill>{Fill::current, Fill::ahead, Fill::ahead, Fill::ahead, Fill::ahead, Fill::ahead}));
+    QCOMPARE(pulse->tile(Pulse::Kind::milestone)->texts(),
+             (QStringList{"Next milestone", "Nothing planned", "Add one when the PRD is approved"}));
     grab(home, QStringLiteral("field-notes"));
+}
+
+void TestRoleHome::milestoneDays_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("in 3 days") << 3 << "Beta \u00b7 in 3 days";
+    QTest::newRow("tomorrow") << 1 << "Beta \u00b7 in 1 day";
+    QTest::newRow("today") << 0 << "Beta \u00b7 in 0 days";
+    QTest::newRow("yesterday") << -1 << "Beta \u00b7 1 day late";
+    QTest::newRow("a week ago") << -7 << "Beta \u00b7 7 days late";
+}
+
+// Field Notes has no release, so its first tile is the milestone's.
+void TestRoleHome::milestoneDays()
+{
+    QFETCH(int, days);
+    QFETCH(QString, line);
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Field Notes"));
+    const QDateTime now = QDateTime::currentDateTime();
+    HomeContext home = context(*model);
+    home.now = [now] { return now; };
+    Pulse pulse(home);
+    model->changeFacts([&](QJsonObject &facts) {
+        facts.insert(QStringLiteral("nextMilestone"),
+                     QJsonObject{{"title", "Private beta"}, {"date", Days::add(Days::iso(now), days)}, {"label", "Beta"}});
+    });
+    QTRY_COMPARE(pulse.tile(Pulse::Kind::milestone)->texts().value(2), line);
+    QCOMPARE(pulse.tile(Pulse::Kind::milestone)->texts().value(1), QStringLiteral("Private beta"));
 }
 
 void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
@@ -247,6 +287,9 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
     HomeContext home = context(*model);
     home.now = [&now] { return now; };
     ActivityFeed feed(home, 10, false);
+    ActivityFeed agentOnly(home, 10, true);
+    ActivityFeed none(home, 0, false);
+    QVERIFY(none.isEmptyShown());
     // A line from another member, merged as the realtime channel merges it.
     const Activity line{QStringLiteral("a-new"), QStringLiteral("Omar"), QStringLiteral("moved VD-31"),
                         double(now.addSecs(-59).toMSecsSinceEpoch()), QStringLiteral("vd31")};
@@ -260,6 +303,7 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
     ActivityRow *row = feed.rows().first();
     QVERIFY(row->isFresh());
     QCOMPARE(row->age(), QStringLiteral("now"));
+    QVERIFY(agentOnly.rows().first()->line().who == QStringLiteral("Vantoly"));
     QCOMPARE(feed.ticker().interval(), 60 * 1000);
     QVERIFY(feed.ticker().isActive());
     now = now.addSecs(60);
@@ -315,6 +359,27 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     thread.composer()->setPlainText(QStringLiteral("Wait"));
     await(std::move(post));
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Wait"));
+}
+
+void TestRoleHome::failureClearsAtTheNextPost()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = context(*model);
+    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    const qsizetype before = thread.rows().size();
+    m_server->stop();
+    thread.composer()->setPlainText(QStringLiteral("Out of reach"));
+    await(thread.send());
+    QVERIFY(!thread.failure().isEmpty());
+    QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Out of reach"));
+    QCoreApplication::processEvents();
+    QCOMPARE(thread.rows().size(), before);
+    m_server->restart();
+    await(thread.send());
+    QVERIFY(thread.failure().isEmpty());
+    QTRY_COMPARE(thread.rows().size(), before + 1);
+    QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Out of reach"));
 }
 
 void TestRoleHome::threadShowsTheNewestOldestOnTop()

@@ -1,0 +1,148 @@
+// Times the role home over the generated project of bench_planning with 10,000 stories,
+// 500 epics, 50,000 versions and 2,000 records: every home figure computed once, and
+// the home's recompute and repaint after one story changes. Median CPU time of the
+// main thread, offscreen.
+//
+//   bench_homes [runs]
+
+#include "planning_project.h"
+#include "thread_time.h"
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/backend/image_cache.h"
+#include "core/homes/documents.h"
+#include "core/homes/lifecycle.h"
+#include "core/homes/needs.h"
+#include "core/homes/phases.h"
+#include "core/homes/sprint_figures.h"
+#include "core/project/project_model.h"
+#include "views/homes/role_home.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include <QApplication>
+#include <functional>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+const QString meId = QStringLiteral("bench-user");
+
+//! 300 more epic files (500 in all) and 2,000 records: risks, comments, checklist items, test cases.
+void addEpicsAndRecords(ProjectModel &model)
+{
+    ProjectModel::Files files = model.files();
+    for (int i = 0; i < 300; ++i) {
+        FileRow row;
+        row.id = QStringLiteral("extra-epic-%1").arg(i);
+        row.name = QStringLiteral("EXTRA-%1.md").arg(i);
+        row.type = QStringLiteral("file");
+        row.kind = QStringLiteral("markdown");
+        StoryMeta meta;
+        meta.key = QStringLiteral("EXTRA-%1").arg(i);
+        meta.type = QStringLiteral("epic");
+        row.story = meta;
+        files.insert(row.id, row);
+    }
+    model.setFiles(files);
+    ProjectModel::Records records;
+    for (int i = 0; i < 500; ++i) {
+        const QString n = QString::number(i);
+        records[QStringLiteral("risk")].insert(
+            QStringLiteral("r") + n, Risk{QStringLiteral("r") + n, QStringLiteral("Risk ") + n,
+                                          i % 3 ? QStringLiteral("medium") : QStringLiteral("high"), {}, {}, {}, {}, {}}
+                                         .toJson());
+        records[QStringLiteral("comment")].insert(
+            QStringLiteral("c-") + n, NoteComment{QStringLiteral("c-") + n, {}, QStringLiteral("Bench"), {},
+                                                  QStringLiteral("Comment ") + n, double(i)}
+                                          .toJson());
+        records[QStringLiteral("checklist")].insert(
+            QStringLiteral("k") + n, ChecklistItem{QStringLiteral("k") + n, QStringLiteral("Check"), i % 2 == 0, {}}.toJson());
+        TestCase testCase{QStringLiteral("tc-") + n, 0, QStringLiteral("Case"), QStringLiteral("pass"),
+                          QStringLiteral("story-%1").arg(i)};
+        records[QStringLiteral("test_case")].insert(testCase.recordId(), testCase.toJson());
+    }
+    model.setRecords(records);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("VANTOLY_UNDER_TEST", "1");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    QTextStream out(stdout);
+
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
+                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
+    DesktopAppearance desktop;
+    Theme theme(&desktop);
+    Account account(Backend::db());
+    QNetworkAccessManager network;
+    ImageCache images(&network);
+
+    Project project;
+    project.id = QStringLiteral("bench-project");
+    project.key = QStringLiteral("SHOP");
+    project.name = QStringLiteral("Bench Shop");
+    project.members = {Member{meId, {Role::po, Role::pm, Role::qa}, true}};
+    ProjectModel model(project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
+    const PlanningBench::Project generated = PlanningBench::generate(10'000);
+    model.setFiles(generated.files);
+    model.setVersions(generated.versions);
+    model.setFacts(generated.facts);
+    addEpicsAndRecords(model);
+
+    const std::optional<Person> me = Person{meId, QStringLiteral("Bench"), QStringLiteral("bench"), {}, {}, {}, {}};
+    const QList<std::pair<const char *, std::function<void()>>> figures{
+        {"lifecycle", [&] { Homes::lifecycle(model); }},
+        {"sprintStats", [&] { Homes::sprintStats(model); }},
+        {"sprintToday", [&] { Homes::sprintToday(model); }},
+        {"sprintPace", [&] { Homes::sprintPace(model); }},
+        {"sprintRows", [&] { Homes::sprintRows(model); }},
+        {"backlogProgress", [&] { Homes::backlogProgress(model); }},
+        {"phases", [&] { Homes::phases(model); }},
+        {"currentPhase", [&] { Homes::currentPhase(model); }},
+        {"livingDocs", [&] { Homes::livingDocs(model); }},
+        {"boardFileId", [&] { Homes::boardFileId(model); }},
+        {"needs", [&] { Homes::needs(model, me); }},
+    };
+    QList<std::pair<const char *, double>> each;
+    for (const auto &[name, figure] : figures)
+        each.append({name, medianMilliseconds(runs, figure)});
+    const double all = medianMilliseconds(runs, [&] {
+        for (const auto &figure : figures)
+            figure.second();
+    });
+
+    RoleHome home(HomeContext{model, account, HomeNav(), theme, &images});
+    home.resize(1280, 900);
+    home.show();
+    QCoreApplication::processEvents();
+    home.grab();
+    const QString changed = QStringLiteral("story-42");
+    int change = 0;
+    const double storyChange = medianMilliseconds(runs, [&] {
+        const QString status = change++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
+        model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
+        QCoreApplication::processEvents();
+        home.grab();
+    });
+
+    out << "10,000 stories, 500 epics, 50,000 versions, 2,000 records; median of " << runs
+        << " runs, CPU ms of the main thread\n"
+        << "all home figures      " << all << "\n"
+        << "home after a change   " << storyChange << "\n";
+    for (const auto &[name, ms] : each)
+        out << "  " << name << " " << ms << "\n";
+    return 0;
+}
