@@ -99,9 +99,9 @@ FileRow FileRow::fromJson(const Json::Source &source)
     row.id = f.text("id");
     row.parentId = f.optionalText("parent_id");
     row.name = f.text("name");
-    row.type = f.text("type");
-    row.kind = f.optionalText("kind");
-    row.docRole = f.optionalText("doc_role");
+    row.type = f.sharedText("type");
+    row.kind = f.optionalSharedText("kind");
+    row.docRole = f.optionalSharedText("doc_role");
     // Story and feeds read leniently, without an exception for the rows that lack them.
     if (const QJsonValue story = f.raw("story"); story.isObject())
         row.story = StoryMeta::fromJson(story);
@@ -127,11 +127,11 @@ Version Version::fromJson(const Json::Source &source)
     Version version;
     version.fileId = f.text("file_id");
     version.v = f.integer("v");
-    version.status = f.text("status");
+    version.status = f.sharedText("status");
     version.content = f.text("content", QString());
-    version.note = f.text("note", QString());
-    version.author = f.text("author", QString());
-    version.date = f.text("date", QString());
+    version.note = f.optionalSharedText("note").value_or(QString());
+    version.author = f.optionalSharedText("author").value_or(QString());
+    version.date = f.optionalSharedText("date").value_or(QString());
     version.builtFrom = f.optionalValue("built_from");
     return version;
 }

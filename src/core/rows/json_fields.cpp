@@ -16,10 +16,10 @@ bool isWholeNumber(const QJsonValue &value)
 
 Fields::Fields(const Source &source, const char *what)
     : m_row(source.row())
-    , m_fromPage(source.fromPage())
+    , m_page(source.page())
     , m_what(what)
 {
-    if (m_fromPage)
+    if (m_page)
         return;
     if (!source.value().isObject())
         throw DecodeError(std::string(what) + " is not a JSON object");
@@ -28,7 +28,7 @@ Fields::Fields(const Source &source, const char *what)
 
 QJsonObject Fields::object() const
 {
-    if (!m_fromPage)
+    if (!m_page)
         return m_object;
     QJsonObject object;
     for (const RawField &field : m_row)
@@ -51,7 +51,7 @@ QByteArrayView Fields::pageText(const char *key) const
 
 bool Fields::isMissing(const char *key) const
 {
-    if (m_fromPage)
+    if (m_page)
         return pageText(key).isEmpty();
     const QJsonValue value = m_object.value(QLatin1StringView(key));
     return value.isUndefined() || value.isNull();
@@ -59,7 +59,7 @@ bool Fields::isMissing(const char *key) const
 
 QJsonValue Fields::raw(const char *key) const
 {
-    if (m_fromPage) {
+    if (m_page) {
         const QByteArrayView text = pageText(key);
         return text.isEmpty() ? QJsonValue(QJsonValue::Undefined) : valueOf(text);
     }
@@ -87,7 +87,7 @@ QString Fields::text(const char *key, const QString &fallback) const
 
 std::optional<QString> Fields::optionalText(const char *key) const
 {
-    if (m_fromPage) {
+    if (m_page) {
         const QByteArrayView text = pageText(key);
         if (text.isEmpty())
             return std::nullopt;
@@ -102,6 +102,26 @@ std::optional<QString> Fields::optionalText(const char *key) const
     if (!value.isString())
         fail(key, "is not text");
     return value.toString();
+}
+
+QString Fields::sharedText(const char *key) const
+{
+    std::optional<QString> value = optionalSharedText(key);
+    if (!value)
+        fail(key, "is missing");
+    return *std::move(value);
+}
+
+std::optional<QString> Fields::optionalSharedText(const char *key) const
+{
+    if (!m_page)
+        return optionalText(key);
+    const QByteArrayView text = pageText(key);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.front() != '"')
+        fail(key, "is not text");
+    return m_page->sharedText(text);
 }
 
 qint64 Fields::integer(const char *key) const

@@ -38,20 +38,22 @@ public:
         : m_value(object)
     {
     }
-    Source(std::span<const RawField> row)
-        : m_row(row)
-        , m_fromPage(true)
+    //! Row \a index of \a page, which must outlive the source.
+    Source(const Page &page, qsizetype index)
+        : m_row(page.row(index))
+        , m_page(&page)
     {
     }
 
     const QJsonValue &value() const { return m_value; }
     std::span<const RawField> row() const { return m_row; }
-    bool fromPage() const { return m_fromPage; }
+    //! The page of the row; null for a parsed value.
+    const Page *page() const { return m_page; }
 
 private:
     QJsonValue m_value;
     std::span<const RawField> m_row;
-    bool m_fromPage = false;
+    const Page *m_page = nullptr;
 };
 
 //! True when the value is a JSON number holding a whole number that fits in 64 bits.
@@ -74,6 +76,10 @@ public:
     QString text(const char *key) const;
     QString text(const char *key, const QString &fallback) const;
     std::optional<QString> optionalText(const char *key) const;
+    //! text() and optionalText() for values that many rows repeat (a status, a kind):
+    //! read from a page, equal values share one string.
+    QString sharedText(const char *key) const;
+    std::optional<QString> optionalSharedText(const char *key) const;
 
     qint64 integer(const char *key) const;
     std::optional<qint64> optionalInteger(const char *key) const;
@@ -143,7 +149,7 @@ private:
 
     QJsonObject m_object;
     std::span<const RawField> m_row;
-    bool m_fromPage = false;
+    const Page *m_page = nullptr;
     //! Where the next look-up in a page's row starts: rows mostly read their keys in the
     //! order the server sends them, so most look-ups take one comparison.
     mutable size_t m_next = 0;

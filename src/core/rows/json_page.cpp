@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -351,6 +352,12 @@ std::optional<Page> Page::read(const QByteArray &json)
                     return std::nullopt;
             }
             page.m_rowEnds.append(page.m_fields.size());
+            if (page.m_rowEnds.size() == 1) {
+                // Rows of a page look alike: room for as many as the first one's size says.
+                const qsizetype rows = json.size() / std::max<qsizetype>(1, scanner.at() - page.m_json.constData());
+                page.m_rowEnds.reserve(rows + 1);
+                page.m_fields.reserve((rows + 1) * page.m_fields.size());
+            }
         } while (scanner.take(','));
         if (!scanner.take(']'))
             return std::nullopt;
@@ -365,6 +372,16 @@ std::span<const RawField> Page::row(qsizetype index) const
 {
     const qsizetype begin = index == 0 ? 0 : m_rowEnds[index - 1];
     return std::span<const RawField>(m_fields.constData() + begin, m_rowEnds[index] - begin);
+}
+
+QString Page::sharedText(QByteArrayView jsonString) const
+{
+    const auto found = m_shared.constFind(jsonString);
+    if (found != m_shared.cend())
+        return *found;
+    const QString text = textOf(jsonString);
+    m_shared.insert(jsonString, text);
+    return text;
 }
 
 QString textOf(QByteArrayView jsonString)

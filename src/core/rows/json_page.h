@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -33,6 +34,10 @@ public:
 
     qsizetype size() const { return m_rowEnds.size(); }
     std::span<const RawField> row(qsizetype index) const;
+    //! The text of a JSON string of this page, one QString for every equal string of the
+    //! page: values that rows repeat (a status, a kind, an author) are decoded and
+    //! allocated once per page. Not safe to call from two threads at once.
+    QString sharedText(QByteArrayView jsonString) const;
 
     static constexpr int maxDepth = 64;
 
@@ -40,6 +45,7 @@ private:
     QByteArray m_json;
     QList<RawField> m_fields;
     QList<qsizetype> m_rowEnds; //!< per row, the end of its fields in m_fields
+    mutable QHash<QByteArrayView, QString> m_shared; //!< by JSON text, viewing m_json
 };
 
 //! The text of a JSON string that Page accepted, quotes included.

@@ -34,7 +34,7 @@ QList<T> decodeHere(const Hosted::Response &response)
             QList<T> rows;
             rows.reserve(page->size());
             for (qsizetype index = 0; index < page->size(); ++index)
-                rows.append(T::fromJson(Json::Source(page->row(index))));
+                rows.append(T::fromJson(Json::Source(*page, index)));
             return rows;
         }
     }

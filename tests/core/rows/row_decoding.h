@@ -31,7 +31,7 @@ void decodeBothWays(const QByteArray &text, std::optional<T> &decoded)
             return;
         std::optional<T> fromPage;
         try {
-            fromPage = T::fromJson(Json::Source(page->row(0)));
+            fromPage = T::fromJson(Json::Source(*page, 0));
         } catch (const Json::DecodeError &) {
         }
         QVERIFY2(fromPage == decoded, "the row reads otherwise from the page's bytes");

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void readsAsTheDocumentDoes();
     void leavesTheRestToTheDocument_data();
     void leavesTheRestToTheDocument();
+    void sharedTextIsEachStringsText();
 };
 
 void TestJsonPage::readsAsTheDocumentDoes_data()
@@ -109,6 +110,19 @@ void TestJsonPage::leavesTheRestToTheDocument()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!Json::Page::read(json));
+}
+
+void TestJsonPage::sharedTextIsEachStringsText()
+{
+    // Equal JSON texts share one string; texts written otherwise still read as their value.
+    const std::optional<Json::Page> page
+        = Json::Page::read(R"([{"s":"draft"},{"s":"dr\u0061ft"},{"s":"draft"},{"s":"caf\u00e9"},{"s":""}])");
+    QVERIFY(page);
+    QStringList texts;
+    for (qsizetype index = 0; index < page->size(); ++index)
+        texts.append(page->sharedText(page->row(index)[0].value));
+    QCOMPARE(texts, (QStringList{"draft", "draft", "draft", QStringLiteral("caf\u00e9"), ""}));
+    QCOMPARE(texts[0].constData(), texts[2].constData());
 }
 
 QTEST_GUILESS_MAIN(TestJsonPage)
