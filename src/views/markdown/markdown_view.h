@@ -3,13 +3,14 @@
 #include "core/markdown/markdown_document.h"
 #include "views/markdown/doc_scale.h"
 
+#include <QStringList>
 #include <QWidget>
 
 struct MarkdownStyles;
 
 //! Markdown drawn with native views: one BlockView per top-level block, in a column
-//! as wide as it is given, the blocks spaced by the scale. Built once; to show other
-//! text, build another. Its texts can be selected and its web and mail links followed.
+//! as wide as it is given, the blocks spaced by the scale. Its texts can be selected and
+//! its web and mail links followed.
 class MarkdownView : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,11 @@ public:
     MarkdownView(const QList<Markdown::Node> &blocks, DocScale scale, const MarkdownStyles &styles,
                  QWidget *parent = nullptr);
 
+    //! Shows \a markdown in place of the text it showed, building again only the blocks
+    //! from the first one that changed: a text that grows, as a streamed reply does,
+    //! keeps the views of the blocks it had.
+    void setMarkdown(const QString &markdown);
+
     //! How the view reads a text: without front matter, with block directives.
     static Markdown::Document parse(const QString &markdown);
 
@@ -27,4 +33,8 @@ public:
 
 private:
     void build(const QList<Markdown::Node> &blocks, DocScale scale, const MarkdownStyles &styles);
+
+    DocScale m_scale;
+    const MarkdownStyles &m_styles;
+    QStringList m_sources; //!< each block printed back, when built from a text
 };

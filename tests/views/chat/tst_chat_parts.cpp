@@ -4,6 +4,7 @@
 
 #include "core/chat/chat_list_model.h"
 #include "core/chat/recorder.h"
+#include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
 #include "views/chat/caret.h"
@@ -154,6 +155,7 @@ private:
 
     ChatStyles m_styles = ChatStyles::build(Appearance::light);
     QHash<QString, Person> m_people;
+    QHash<QString, ChatUpload> m_uploads;
     std::unique_ptr<ProjectModel> m_model;
     std::unique_ptr<QWidget> m_host;
 };
@@ -176,7 +178,8 @@ void TestChatParts::cleanup()
 
 MessageView *TestChatParts::messageView(const ChatMessage &message, const std::optional<LiveFrame> &live, bool isLast)
 {
-    auto *view = new MessageView(m_styles, *m_model, m_people, m_host.get());
+    m_uploads = ChatFiling(*m_model).uploads();
+    auto *view = new MessageView(m_styles, *m_model, m_people, m_uploads, m_host.get());
     view->show(message, live, isLast, QDateTime::currentDateTimeUtc());
     view->resize(400, view->heightForWidth(400));
     return view;
