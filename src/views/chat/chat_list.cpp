@@ -1,6 +1,7 @@
 #include "views/chat/chat_list.h"
 
 #include "core/chat/chat_list_model.h"
+#include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "views/chat/chat_styles.h"
 #include "views/chat/message_view.h"
@@ -44,9 +45,7 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     });
     connect(&list, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
         for (int row = last; row >= first; --row) {
-            const Row gone = m_rows.takeAt(row);
-            m_heights.remove(gone.id);
-            delete m_views.take(gone.id);
+            delete m_views.take(m_rows.takeAt(row).id);
         }
         arrange();
     });
@@ -59,8 +58,8 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
                 const bool content = roles.isEmpty() || roles.contains(ChatListModel::LiveRole)
                     || roles.contains(ChatListModel::MessageRole);
                 for (int row = from.row(); row <= to.row(); ++row) {
-                    const QString &id = m_rows.at(row).id;
-                    m_heights.remove(id);
+                    const QString id = m_rows.at(row).id;
+                    m_rows[row].width = -1;
                     if (content)
                         m_rows[row].guess = guess(row);
                     if (MessageView *view = m_views.value(id))
@@ -74,6 +73,7 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     });
     connect(&model, &ProjectModel::filesChanged, this, &ChatList::refreshTree);
     connect(&model, &ProjectModel::versionsChanged, this, &ChatList::refreshTree);
+    m_uploads = ChatFiling(model).uploads();
     readRows();
 }
 
@@ -83,7 +83,6 @@ void ChatList::readRows()
         delete view;
     m_views.clear();
     m_rows.clear();
-    m_heights.clear();
     for (int row = 0; row < m_list.rowCount(); ++row)
         m_rows.append(Row{m_list.index(row).data(ChatListModel::IdRole).toString(), guess(row)});
 }
@@ -119,12 +118,17 @@ int ChatList::guess(int row) const
     return lines * metrics.lineSpacing() + 20 + cards * 60;
 }
 
-int ChatList::heightOf(const Row &row) const
+int ChatList::heightOf(const Row &row, int width)
 {
-    const auto measured = m_heights.constFind(row.id);
-    if (measured != m_heights.cend() && measured->first == rowWidth())
-        return measured->second;
-    return row.guess;
+    return row.width == width ? row.height : row.guess;
+}
+
+void ChatList::forget(const QString &id)
+{
+    for (Row &row : m_rows) {
+        if (row.id == id)
+            row.width = -1;
+    }
 }
 
 void ChatList::placeRows()
@@ -137,9 +141,10 @@ void ChatList::placeRows()
             y += panel.rowSpacing;
     }
     m_tops.resize(m_rows.size() + 1);
+    const int width = rowWidth();
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         m_tops[i] = y;
-        y += heightOf(m_rows.at(i)) + panel.rowSpacing;
+        y += heightOf(m_rows.at(i), width) + panel.rowSpacing;
     }
     if (!m_rows.isEmpty())
         y -= panel.rowSpacing;
@@ -162,12 +167,12 @@ void ChatList::showRow(MessageView *view, int row) const
 
 MessageView *ChatList::viewFor(int row)
 {
-    const QString &id = m_rows.at(row).id;
+    const QString id = m_rows.at(row).id;
     if (MessageView *view = m_views.value(id))
         return view;
     // A row built again is measured again: what it shows may have changed while it was away.
-    m_heights.remove(id);
-    auto *view = new MessageView(m_styles, m_model, m_people, viewport());
+    m_rows[row].width = -1;
+    auto *view = new MessageView(m_styles, m_model, m_people, m_uploads, viewport());
     connect(view, &MessageView::opened, this, &ChatList::opened);
     connect(view, &MessageView::answered, this, &ChatList::answered);
     showRow(view, row);
@@ -175,13 +180,13 @@ MessageView *ChatList::viewFor(int row)
     return view;
 }
 
-void ChatList::measure(MessageView *view, const QString &id)
+void ChatList::measure(MessageView *view, Row &row)
 {
     const int width = rowWidth();
-    const auto known = m_heights.constFind(id);
-    if (known != m_heights.cend() && known->first == width)
+    if (row.width == width)
         return;
-    m_heights.insert(id, {width, view->heightForWidth(width)});
+    row.height = view->heightForWidth(width);
+    row.width = width;
 }
 
 void ChatList::arrange(bool toEnd)
@@ -220,9 +225,9 @@ void ChatList::arrange(bool toEnd)
         shown.clear();
         for (int row = first; row < m_rows.size() && m_tops.at(row) < top + height + overscan; ++row) {
             MessageView *view = viewFor(row);
-            const int before = heightOf(m_rows.at(row));
-            measure(view, m_rows.at(row).id);
-            changed = changed || heightOf(m_rows.at(row)) != before;
+            const int before = heightOf(m_rows.at(row), rowWidth());
+            measure(view, m_rows[row]);
+            changed = changed || heightOf(m_rows.at(row), rowWidth()) != before;
             shown.insert(m_rows.at(row).id);
         }
         if (!changed)
@@ -249,7 +254,7 @@ void ChatList::arrange(bool toEnd)
         MessageView *view = m_views.value(m_rows.at(row).id);
         if (!view)
             continue;
-        view->setGeometry(padding.left(), m_tops.at(row) - top, width, heightOf(m_rows.at(row)));
+        view->setGeometry(padding.left(), m_tops.at(row) - top, width, heightOf(m_rows.at(row), width));
         view->setVisible(true);
     }
 
@@ -301,9 +306,10 @@ bool ChatList::viewportEvent(QEvent *event)
 
 void ChatList::refreshUploads()
 {
+    m_uploads = ChatFiling(m_model).uploads();
     for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
         it.value()->refreshUploads();
-        m_heights.remove(it.key());
+        forget(it.key());
     }
     arrange();
 }
@@ -312,7 +318,7 @@ void ChatList::refreshTree()
 {
     for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
         it.value()->refreshTree();
-        m_heights.remove(it.key());
+        forget(it.key());
     }
     arrange();
 }

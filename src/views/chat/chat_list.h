@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chat/chat_upload.h"
 #include "core/rows/account_rows.h"
 
 #include <QAbstractScrollArea>
@@ -52,11 +53,14 @@ private:
     struct Row
     {
         QString id;
-        int guess = 0; //!< the height guessed from the text
+        int guess = 0;       //!< the height guessed from the text
+        int height = 0;      //!< as measured at width
+        int width = -1;      //!< none measured yet
     };
 
     int rowWidth() const;
-    int heightOf(const Row &row) const;
+    //! As measured at \a width, else as guessed.
+    static int heightOf(const Row &row, int width);
     int guess(int row) const;
     //! Where each row starts in the column, and the column's end.
     void placeRows();
@@ -64,7 +68,9 @@ private:
     void arrange(bool toEnd = false);
     MessageView *viewFor(int row);
     void showRow(MessageView *view, int row) const;
-    void measure(MessageView *view, const QString &id);
+    void measure(MessageView *view, Row &row);
+    //! Forgets the height measured for \a id.
+    void forget(const QString &id);
     void refreshUploads();
     void refreshTree();
     void readRows();
@@ -76,8 +82,8 @@ private:
     QPointer<QWidget> m_lead;
     QList<Row> m_rows;
     QList<int> m_tops; //!< of each row, then the column's end
-    QHash<QString, std::pair<int, int>> m_heights; //!< by id: width and height measured
     QHash<QString, MessageView *> m_views;
+    QHash<QString, ChatUpload> m_uploads; //!< the store's upload records, read once per change
     bool m_arranging = false;
     bool m_toEnd = false;
 };

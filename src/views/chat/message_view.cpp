@@ -1,6 +1,5 @@
 #include "views/chat/message_view.h"
 
-#include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "views/chat/attachment_chip.h"
 #include "views/chat/caret.h"
@@ -19,6 +18,8 @@
 #include <QTextLayout>
 
 namespace {
+
+using Kind = ReplyRules::Group::Kind;
 
 //! The user's text on the bubble colour, selectable, as wide as it needs up to the
 //! width it is given.
@@ -165,26 +166,55 @@ class TextGroup : public QWidget
 public:
     TextGroup(const ChatStyles &styles, const QString &text, bool caret, QWidget *parent)
         : QWidget(parent)
+        , m_styles(styles)
+        , m_column(new QVBoxLayout(this))
+        , m_markdown(new MarkdownView(text, DocScale::chat, styles.markdown, this))
     {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(new MarkdownView(text, DocScale::chat, styles.markdown, this));
-        if (caret) {
-            column->addSpacing(styles.message.caretTop);
-            column->addWidget(new Caret(styles.message, this), 0, Qt::AlignLeft);
-        }
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(0);
+        m_column->addWidget(m_markdown);
+        setCaret(caret);
     }
+
+    //! A newer text of the same group: the blocks that stayed keep their views.
+    void setText(const QString &text, bool caret)
+    {
+        m_markdown->setMarkdown(text);
+        setCaret(caret);
+    }
+
+private:
+    void setCaret(bool shown)
+    {
+        if (shown == bool(m_caret))
+            return;
+        if (!shown) {
+            delete m_caret;
+            m_caret = nullptr;
+            delete m_column->takeAt(1); // the space above it
+            return;
+        }
+        m_column->addSpacing(m_styles.message.caretTop);
+        m_caret = new Caret(m_styles.message, this);
+        m_column->addWidget(m_caret, 0, Qt::AlignLeft);
+        m_caret->show();
+    }
+
+    const ChatStyles &m_styles;
+    QVBoxLayout *m_column;
+    MarkdownView *m_markdown;
+    Caret *m_caret = nullptr;
 };
 
 } // namespace
 
 MessageView::MessageView(const ChatStyles &styles, ProjectModel &model, const QHash<QString, Person> &people,
-                         QWidget *parent)
+                         const QHash<QString, ChatUpload> &uploads, QWidget *parent)
     : QWidget(parent)
     , m_styles(styles)
     , m_model(model)
     , m_people(people)
+    , m_uploads(uploads)
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -264,7 +294,7 @@ void MessageView::showUser()
     const MessageStyle &style = m_styles.message;
     m_column->setContentsMargins(style.userIndent, 0, 0, 0);
     m_column->setSpacing(style.userSpacing);
-    const QHash<QString, ChatUpload> uploads = ChatFiling(m_model).uploads();
+    const QHash<QString, ChatUpload> &uploads = m_uploads;
     for (const QString &id : m_message.attachments) {
         const auto upload = uploads.constFind(id);
         if (upload != uploads.cend())
@@ -327,6 +357,11 @@ void MessageView::placeGroups(const QList<ReplyRules::Group> &groups, bool worki
         const bool hadCaret = i == m_groups.size() - 1 && m_caretShown;
         if (i < m_groups.size() && m_groups.at(i) == groups.at(i) && wantsCaret == hadCaret)
             continue;
+        // A text that grows keeps its view.
+        if (i < m_groups.size() && m_groups.at(i).kind == Kind::text && groups.at(i).kind == Kind::text) {
+            static_cast<TextGroup *>(m_groupWidgets.at(i))->setText(groups.at(i).text, wantsCaret);
+            continue;
+        }
         QWidget *widget = groupWidget(groups.at(i), wantsCaret);
         // Shown now: a layout counts a child that was never shown as empty.
         widget->show();
@@ -355,7 +390,7 @@ void MessageView::placeCards(bool force)
     }
     clear(m_cardsColumn);
     m_uploadCards.clear();
-    const QHash<QString, ChatUpload> uploads = ChatFiling(m_model).uploads();
+    const QHash<QString, ChatUpload> &uploads = m_uploads;
     for (const ChatCard &card : m_message.cards.value_or(QList<ChatCard>())) {
         if (const auto *drafts = std::get_if<ChatCard::Drafts>(&card.value)) {
             auto *view = new DraftsCard(m_styles.drafts, m_model, m_people, drafts->files, this);
@@ -387,7 +422,7 @@ void MessageView::refreshUploads()
         showUser();
         return;
     }
-    const QHash<QString, ChatUpload> uploads = ChatFiling(m_model).uploads();
+    const QHash<QString, ChatUpload> &uploads = m_uploads;
     qsizetype known = 0;
     for (const ChatCard &card : m_message.cards.value_or(QList<ChatCard>())) {
         const auto *upload = std::get_if<ChatCard::Upload>(&card.value);

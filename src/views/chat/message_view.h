@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chat/chat_upload.h"
 #include "core/chat/reply_rules.h"
 #include "core/rows/account_rows.h"
 #include "core/rows/chat_rows.h"
@@ -26,15 +27,16 @@ class MessageView : public QWidget
 {
     Q_OBJECT
 public:
-    //! \a styles, \a model and \a people must outlive the view.
+    //! \a styles, \a model, \a people and \a uploads (the store's upload records by id,
+    //! kept current by the owner) must outlive the view.
     MessageView(const ChatStyles &styles, ProjectModel &model, const QHash<QString, Person> &people,
-                QWidget *parent = nullptr);
+                const QHash<QString, ChatUpload> &uploads, QWidget *parent = nullptr);
 
     //! Shows \a message with its latest frame \a live, as the last message of the chat or
     //! not, working or not as at \a now. Keeps what did not change: only the groups and
     //! cards that differ are built again.
     void show(const ChatMessage &message, const std::optional<LiveFrame> &live, bool isLast, const QDateTime &now);
-    //! Shows the upload records and the tree as the store has them now.
+    //! Shows the upload records (as the owner's list has them now) and the tree.
     void refreshUploads();
     void refreshTree();
 
@@ -64,6 +66,7 @@ private:
     const ChatStyles &m_styles;
     ProjectModel &m_model;
     const QHash<QString, Person> &m_people;
+    const QHash<QString, ChatUpload> &m_uploads;
     QVBoxLayout *m_column;
     QVBoxLayout *m_groupsColumn = nullptr;
     QVBoxLayout *m_cardsColumn = nullptr;

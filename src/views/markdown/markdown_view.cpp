@@ -7,24 +7,41 @@
 
 MarkdownView::MarkdownView(const QString &markdown, DocScale scale, const MarkdownStyles &styles, QWidget *parent)
     : LazyColumn(parent)
+    , m_scale(scale)
+    , m_styles(styles)
     , m_document(parse(markdown))
 {
-    const MarkdownScaleStyle &look = styles.at(scale);
-    setSpacing(look.blockSpacing);
-    // The source lines of each block, to guess its height until it is built.
+    setSpacing(styles.at(scale).blockSpacing);
+    show(m_document, markdown);
+}
+
+void MarkdownView::setMarkdown(const QString &markdown)
+{
+    Markdown::Document document = parse(markdown);
+    show(document, markdown);
+    m_document = std::move(document);
+}
+
+void MarkdownView::show(const Markdown::Document &document, const QString &markdown)
+{
+    // The source lines of each block: its key, so a block that stays keeps its view, and
+    // what its height is guessed from until it is built.
     const QStringList lines = Markdown::dropFrontMatter(markdown).split(u'\n');
-    const QList<Markdown::Node> blocks = m_document.blocks();
+    const QList<Markdown::Node> blocks = document.blocks();
     QStringList keys;
     QStringList sources;
+    keys.reserve(blocks.size());
+    sources.reserve(blocks.size());
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-        keys.append(QString::number(i));
         const std::optional<Markdown::SourceRange> range = blocks[i].range();
         sources.append(range ? lines.mid(range->start.line - 1, range->end.line - range->start.line + 1).join(u'\n')
-                             : QString());
+                             : blocks[i].commonMark());
+        keys.append(QString::number(i) + u'\n' + sources.last());
     }
+    const MarkdownScaleStyle &look = m_styles.at(m_scale);
     setItems(
         keys,
-        [this, blocks, scale, &styles](qsizetype i) { return new BlockView(blocks[i], scale, styles, this); },
+        [this, blocks](qsizetype i) { return new BlockView(blocks[i], m_scale, m_styles, this); },
         [sources, guess = HeightGuess(look.paragraph, look.lineSpacing)](qsizetype i, int width) {
             return guess(sources[i], width);
         });

@@ -4,6 +4,7 @@
 
 #include "core/chat/chat_list_model.h"
 #include "core/chat/recorder.h"
+#include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
 #include "views/chat/caret.h"
@@ -20,6 +21,7 @@
 #include "views/chat/pills.h"
 #include "views/chat/square_button.h"
 #include "views/chat/upload_card.h"
+#include "views/chat/waveform.h"
 #include "views/controls/hover_button.h"
 #include "views/controls/spinner.h"
 
@@ -31,6 +33,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "../../support/fake_capture.h"
 
 namespace {
 
@@ -142,6 +146,7 @@ private Q_SLOTS:
     void sendRules_data();
     void sendRules();
     void removingAChipKeepsTheOthersInOrder();
+    void recordingFaces();
     void listBuildsOnlyRowsInView();
     void listFollowsNewContent();
     void panelHeaderAndCompose();
@@ -154,6 +159,7 @@ private:
 
     ChatStyles m_styles = ChatStyles::build(Appearance::light);
     QHash<QString, Person> m_people;
+    QHash<QString, ChatUpload> m_uploads;
     std::unique_ptr<ProjectModel> m_model;
     std::unique_ptr<QWidget> m_host;
 };
@@ -176,7 +182,8 @@ void TestChatParts::cleanup()
 
 MessageView *TestChatParts::messageView(const ChatMessage &message, const std::optional<LiveFrame> &live, bool isLast)
 {
-    auto *view = new MessageView(m_styles, *m_model, m_people, m_host.get());
+    m_uploads = ChatFiling(*m_model).uploads();
+    auto *view = new MessageView(m_styles, *m_model, m_people, m_uploads, m_host.get());
     view->show(message, live, isLast, QDateTime::currentDateTimeUtc());
     view->resize(400, view->heightForWidth(400));
     return view;
@@ -510,6 +517,55 @@ void TestChatParts::removingAChipKeepsTheOthersInOrder()
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(composer.pending(), QStringList({"/tmp/a.txt", "/tmp/c.txt"}));
     QTRY_COMPARE(composer.findChildren<PendingChip *>().size(), 2);
+}
+
+void TestChatParts::recordingFaces()
+{
+    TestSupport::FakeCapture::Script script;
+    script.time = 7.4;
+    Recorder recorder([&script] { return std::make_unique<TestSupport::FakeCapture>(&script); });
+    Composer composer(m_styles, recorder, QStringLiteral("p1"));
+    composer.setCanAttach(true);
+    composer.show();
+    composer.field()->setPlainText(QStringLiteral("Half a thought "));
+    const auto shown = [&composer] {
+        QStringList names;
+        for (SquareButton *button : {composer.attachButton(), composer.micButton(), composer.sendButton(),
+                                     composer.cancelButton(), composer.doneButton()}) {
+            if (button->isVisible())
+                names.append(button->accessibleName());
+        }
+        return names;
+    };
+    QCOMPARE(shown(), QStringList({"Attach files", "Speak instead of typing", "Send"}));
+
+    QTest::mouseClick(composer.micButton(), Qt::LeftButton);
+    QCOMPARE(recorder.state(), Recorder::State::recording);
+    QVERIFY(composer.waveform()->isVisible());
+    QVERIFY(!composer.field()->isVisible());
+    QCOMPARE(shown(), QStringList({"Cancel recording", "Done, turn it into text"}));
+    QTRY_COMPARE(recorder.elapsed(), 7.4);
+    QCOMPARE(Waveform::elapsedText(recorder.elapsed()), QStringLiteral("0:07"));
+    QCOMPARE(Waveform::elapsedText(75), QStringLiteral("1:15"));
+
+    // Cancelling brings the field back with the draft as it was.
+    QTest::mouseClick(composer.cancelButton(), Qt::LeftButton);
+    QCOMPARE(recorder.state(), Recorder::State::idle);
+    QVERIFY(composer.field()->isVisible());
+    QCOMPARE(composer.draft(), QStringLiteral("Half a thought "));
+
+    // A transcript joins the draft with one space; none leaves it.
+    composer.takeTranscript(std::nullopt);
+    QCOMPARE(composer.draft(), QStringLiteral("Half a thought "));
+    composer.takeTranscript(QStringLiteral("ship it"));
+    QCOMPARE(composer.draft(), QStringLiteral("Half a thought ship it"));
+
+    // A microphone that fails says why above the box.
+    script.starts = false;
+    QTest::mouseClick(composer.micButton(), Qt::LeftButton);
+    QCOMPARE(recorder.state(), Recorder::State::idle);
+    QVERIFY(composer.errorLine()->isVisible());
+    QVERIFY(!composer.errorLine()->text().isEmpty());
 }
 
 void TestChatParts::listBuildsOnlyRowsInView()

@@ -23,6 +23,7 @@
 #include "../../support/server_fixture.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -171,6 +172,8 @@ void TestChatView::replyStreamsInAndOffersAnswers()
     QVERIFY(!row->isThinking());
     QVERIFY(row->groups().last().text.contains(QStringLiteral("local stand-in agent")));
     QTRY_VERIFY(view.composer()->canSend());
+    // The open chat reads what the agent wrote.
+    QTRY_COMPARE(m_model->unread(), 0);
     Pills *pills = row->findChild<Pills *>();
     QVERIFY(pills);
     QCOMPARE(pills->findChildren<PillButton *>().size(), 2);
@@ -242,6 +245,16 @@ void TestChatView::sentFileIsFiledMovedAndTakenBack()
     QTest::mouseClick(buttonNamed(cardOf(view, id), QStringLiteral("Undo")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(uploadNamed(QStringLiteral("kickoff-minutes.md")).status, QStringLiteral("removed"), 5000);
     QTRY_VERIFY(!m_model->files().contains(*filed.nodeId));
+    // The card's action ends, and the activity lines it logged reach the server.
+    QTRY_VERIFY(cardOf(view, id) && !cardOf(view, id)->isBusy());
+    const auto storedLines = [this] {
+        return await(Backend::db().execute(Hosted::Query(QStringLiteral("project_records"))
+                                               .select(QStringLiteral("id"))
+                                               .eq(QStringLiteral("project_id"), m_model->project().id)
+                                               .eq(QStringLiteral("collection"), QStringLiteral("activity"))))
+            .size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storedLines(), m_model->activity().size(), 5000);
 }
 
 void TestChatView::grabBothLooks()
