@@ -2,6 +2,7 @@
 #include "platform/desktop/notifier.h"
 #include "support/notification_bus.h"
 
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,6 +110,8 @@ void TestNotifier::clicks_data()
     QTest::newRow("default action") << "default" << true;
     QTest::newRow("any action key") << "open" << true;
     QTest::newRow("an id not ours") << "foreign" << false;
+    // Signals reach every client on the bus: only the service's own count.
+    QTest::newRow("our id, sent by another client") << "impostor" << false;
     QTest::newRow("after the service closed it") << "closed" << false;
 }
 
@@ -127,6 +130,12 @@ void TestNotifier::clicks()
 
     if (event == QLatin1String("foreign")) {
         m_service->invoke(id + 7);
+    } else if (event == QLatin1String("impostor")) {
+        QDBusMessage forged = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        forged << id << QStringLiteral("default");
+        QVERIFY(m_bus->connect(QStringLiteral("impostor%1").arg(m_round)).send(forged));
     } else if (event == QLatin1String("closed")) {
         m_service->close(id);
         QTest::qWait(50);
