@@ -948,9 +948,9 @@ void TestLocalServer::demoSeed()
         QCOMPARE(QImage::fromData(image.body, "PNG").size(), QSize(64, 64));
     }
     // The team's connections, oldest first; the designer's own one is theirs alone.
-    QCOMPARE(po.get("/rest/v1/project_connectors?select=name,status&order=created_at.asc").body,
-             R"([{"name":"GitHub (demo seed)","status":"connected"},)"
-             R"({"name":"Jira & Confluence (demo seed)","status":"unreachable"}])");
+    const QByteArray teamConnections = R"json([{"name":"GitHub (demo seed)","status":"connected"},)json"
+                                       R"json({"name":"Jira & Confluence (demo seed)","status":"unreachable"}])json";
+    QCOMPARE(po.get("/rest/v1/project_connectors?select=name,status&order=created_at.asc").body, teamConnections);
     const QJsonArray blobs = po.get("/rest/v1/files?select=name,body&kind=eq.blob").json().array();
     QCOMPARE(blobs.size(), 1);
     const QJsonObject sketch = blobs.at(0).toObject().value("body").toObject();
