@@ -7,6 +7,7 @@
 #include "views/connectors/connector_style.h"
 #include "views/connectors/tight_label.h"
 #include "views/connectors/tool_tile.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/theme/fonts.h"
 
@@ -225,9 +226,7 @@ void AddConnector::rebuild()
 {
     m_noteLabel->setVisible(m_note.has_value());
     m_noteLabel->setText(m_note.value_or(QString()));
-    QPalette palette = m_noteLabel->palette();
-    palette.setColor(QPalette::WindowText, m_style.colors[m_noteIsError ? Token::stRed : Token::text2]);
-    m_noteLabel->setPalette(palette);
+    dressLabel(m_noteLabel, m_noteLabel->font(), m_style.colors[m_noteIsError ? Token::stRed : Token::text2]);
 
     // Later: the click that asked for this may come from a button of the old cards.
     if (m_cards) {

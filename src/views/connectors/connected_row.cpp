@@ -57,6 +57,20 @@ void ConnectedRow::setNote(const QString &note, bool error)
     m_noteIsError = error;
 }
 
+void ConnectedRow::begin(const QString &action)
+{
+    m_busy = action;
+    rebuild();
+}
+
+void ConnectedRow::finish(const std::optional<QString> &note, bool error)
+{
+    if (note)
+        setNote(*note, error);
+    m_busy.reset();
+    rebuild();
+}
+
 void ConnectedRow::rebuild()
 {
     // Later: the click that asked for this may come from a button of the old content.
@@ -203,8 +217,7 @@ QCoro::Task<> ConnectedRow::reconnect()
     QPointer<ConnectedRow> self(this);
     QPointer<ProjectConnectors> connectors = m_connectors;
     const Connector c = m_c;
-    m_busy = QStringLiteral("reconnect");
-    rebuild();
+    begin(QStringLiteral("reconnect"));
     QString note;
     bool error = false;
     try {
@@ -219,11 +232,8 @@ QCoro::Task<> ConnectedRow::reconnect()
         note = tr("Couldn't start the sign-in: %1").arg(errorMessage(failure));
         error = true;
     }
-    if (!self)
-        co_return;
-    setNote(note, error);
-    m_busy.reset();
-    rebuild();
+    if (self)
+        finish(note, error);
 }
 
 QCoro::Task<> ConnectedRow::check()
@@ -231,8 +241,7 @@ QCoro::Task<> ConnectedRow::check()
     QPointer<ConnectedRow> self(this);
     QPointer<ProjectConnectors> connectors = m_connectors;
     const Connector c = m_c;
-    m_busy = QStringLiteral("check");
-    rebuild();
+    begin(QStringLiteral("check"));
     QString note;
     bool error = false;
     try {
@@ -249,11 +258,8 @@ QCoro::Task<> ConnectedRow::check()
         note = tr("Couldn't check it: %1").arg(errorMessage(failure));
         error = true;
     }
-    if (!self)
-        co_return;
-    setNote(note, error);
-    m_busy.reset();
-    rebuild();
+    if (self)
+        finish(note, error);
 }
 
 QCoro::Task<> ConnectedRow::remove()
@@ -261,8 +267,7 @@ QCoro::Task<> ConnectedRow::remove()
     QPointer<ConnectedRow> self(this);
     QPointer<ProjectConnectors> connectors = m_connectors;
     const Connector c = m_c;
-    m_busy = QStringLiteral("remove");
-    rebuild();
+    begin(QStringLiteral("remove"));
     std::optional<QString> failure;
     try {
         if (!connectors)
@@ -273,11 +278,11 @@ QCoro::Task<> ConnectedRow::remove()
     }
     if (!self)
         co_return;
-    if (failure)
-        setNote(tr("Couldn't remove it: %1").arg(*failure), true);
-    m_busy.reset();
     m_confirm = false;
-    rebuild();
+    if (failure)
+        finish(tr("Couldn't remove it: %1").arg(*failure), true);
+    else
+        finish(std::nullopt, false);
 }
 
 void ConnectedRow::sync()

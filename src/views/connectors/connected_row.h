@@ -55,6 +55,10 @@ private:
     void rebuild();
     void buildActions(QHBoxLayout *layout);
     void setNote(const QString &note, bool error);
+    //! \a action runs: its control spins and the others wait.
+    void begin(const QString &action);
+    //! The running action ended, with \a note when it has one to leave.
+    void finish(const std::optional<QString> &note, bool error);
 
     const ConnectorStyle &m_style;
     Connector m_c;

@@ -2,6 +2,7 @@
 
 #include "views/connectors/connector_style.h"
 #include "views/theme/icon.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
 #include "views/theme/fonts.h"
@@ -27,13 +28,9 @@ TextInput *field(const ConnectorStyle &style, const QString &prompt, bool secure
 
 QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = plainLabel(text, parent);
     label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    dressLabel(label, font, color);
     return label;
 }
 

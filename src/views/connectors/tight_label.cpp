@@ -1,5 +1,6 @@
 #include "views/connectors/tight_label.h"
 
+#include "views/controls/label_p.h"
 #include "views/theme/icon.h"
 
 #include <QHBoxLayout>
@@ -24,10 +25,7 @@ TightLabel::TightLabel(const QString &symbol, const QString &title, const QFont 
         layout->addWidget(icon, 0, Qt::AlignVCenter);
     }
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(font);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, titleColor);
-    m_title->setPalette(palette);
+    dressLabel(m_title, font, titleColor);
     layout->addWidget(m_title, 0, Qt::AlignVCenter);
 }
 

@@ -16,6 +16,7 @@
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
+#include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
 
 #include <QDesktopServices>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void panelsByRole();
     void loadingThenRows();
     void tokenAddEndsOnTheHonestNotice();
+    void rowControls_data();
+    void rowControls();
     void rowActions();
     void removal();
     void addWithoutSignInClosesIntoTheChat();
@@ -242,6 +245,76 @@ void TestConnectorsSheet::tokenAddEndsOnTheHonestNotice()
     for (const QString &key : settings.allKeys())
         QVERIFY(!settings.value(key).toString().contains("figd_typed-token"));
     model->stop();
+}
+
+void TestConnectorsSheet::rowControls_data()
+{
+    QTest::addColumn<Connector>("c");
+    QTest::addColumn<bool>("manage");
+    QTest::addColumn<QString>("signIn");      // empty: the menu instead
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("disabled");
+
+    Connector oauth;
+    oauth.id = "c1";
+    oauth.provider = "linear";
+    oauth.name = "Linear";
+    oauth.auth = "oauth";
+    oauth.status = "connected";
+    oauth.syncStatus = "syncing";
+    QTest::addRow("never synced, syncing") << oauth << true << "" << QStringList{"Bring in what's there", "Check the connection"}
+                                           << QStringList{"Bring in what's there"};
+    oauth.syncedAt = "2026-03-05T09:00:00+00:00";
+    oauth.syncStatus = "queued";
+    oauth.syncEnabled = false;
+    QTest::addRow("synced, sync off, queued")
+        << oauth << true << "" << QStringList{"Sync now", "Keep in sync in the background", "Check the connection"} << QStringList();
+    oauth.syncEnabled = true;
+    QTest::addRow("synced, sync on") << oauth << true << ""
+                                     << QStringList{"Sync now", "Stop syncing in the background", "Check the connection"}
+                                     << QStringList();
+    Connector app = oauth;
+    app.provider = "github";
+    app.auth = "app";
+    QTest::addRow("app") << app << true << "" << QStringList{"Check the connection"} << QStringList();
+    app.error = "No webhook";
+    QTest::addRow("app with error: install") << app << true << "Install" << QStringList() << QStringList();
+    Connector pending = oauth;
+    pending.status = "pending";
+    QTest::addRow("oauth pending: sign in") << pending << true << "Sign in" << QStringList() << QStringList();
+    Connector token = oauth;
+    token.auth = "token";
+    token.status = "unreachable";
+    QTest::addRow("token, failing") << token << true << "" << QStringList{"Check the connection"} << QStringList();
+    QTest::addRow("not managed") << pending << false << "" << QStringList() << QStringList();
+}
+
+void TestConnectorsSheet::rowControls()
+{
+    QFETCH(Connector, c);
+    QFETCH(bool, manage);
+    QFETCH(QString, signIn);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, disabled);
+    const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::pm}, false}});
+    const ConnectorStyle style = ConnectorStyle::build(m_theme->styles());
+    ConnectedRow row(style, c, manage, model->connectors(), *model, *m_account, QStringLiteral("/p//shop"));
+    row.show();
+    auto *button = named<PushButton>(&row, "signIn");
+    QCOMPARE(button ? button->text() : QString(), signIn);
+    auto *more = named<QToolButton>(&row, "more");
+    QCOMPARE(more != nullptr, manage && signIn.isEmpty());
+    QCOMPARE(named<QToolButton>(&row, "remove") != nullptr, manage);
+    if (!more)
+        return;
+    QCOMPARE(more->accessibleName(), "More for " + c.name);
+    QCOMPARE(TestSupport::menuTexts(more->menu()), items);
+    QStringList off;
+    for (const QAction *action : more->menu()->actions()) {
+        if (!action->isEnabled())
+            off.append(action->text());
+    }
+    QCOMPARE(off, disabled);
 }
 
 void TestConnectorsSheet::rowActions()
