@@ -12,6 +12,7 @@
 #include "views/forms/text_input.h"
 #include "views/planning/epic_tile.h"
 #include "views/planning/planning_refresh_p.h"
+#include "views/planning/planning_style_p.h"
 #include "views/planning/release_column.h"
 #include "views/planning/schedule_cards_p.h"
 #include "views/theme/styles.h"
@@ -40,7 +41,7 @@ void transparent(QScrollArea *scroll)
 RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
       m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
-      m_title(new QLabel(tr("Roadmap"))), m_summary(new QLabel),
+      m_header(new QBoxLayout(QBoxLayout::LeftToRight)), m_title(new QLabel(tr("Roadmap"))), m_summary(new QLabel),
       m_newRelease(new PushButton(theme.styles().limeSmall, tr("New release"))), m_failure(new QLabel),
       m_rowScroll(new QScrollArea), m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)), m_form(nullptr),
       m_formName(new TextInput(theme.styles().input)), m_formDate(new QDateEdit),
@@ -59,7 +60,7 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     auto *column = new QVBoxLayout(m_page);
     column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
     column->setSpacing(16);
-    auto *header = new QHBoxLayout;
+    auto *header = m_header;
     header->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
@@ -67,7 +68,6 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     heading->addWidget(m_summary);
     m_summary->setWordWrap(true);
     header->addLayout(heading, 1);
-    header->addSpacing(16);
     header->addWidget(m_newRelease, 0, Qt::AlignTop);
     column->addLayout(header);
     m_failure->setWordWrap(true);
@@ -189,6 +189,8 @@ void RoadmapView::refresh()
 
     m_summary->setText(ReleaseFigures::summary(upcoming.size(), roadmap.unscheduled.size(), roadmap.velocity.perSprint));
     m_newRelease->setVisible(planner);
+    PlanningStyle::placeHeaderAction(m_header, m_title, m_summary, m_newRelease,
+                                     m_scroll->viewport()->width() - 2 * m_style.margin);
     if (!planner)
         m_form->hide();
     m_form->setFixedWidth(width);

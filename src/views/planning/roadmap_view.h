@@ -13,6 +13,7 @@ class ProjectModel;
 class PushButton;
 class QDateEdit;
 class QHBoxLayout;
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -68,6 +69,7 @@ private:
 
     QScrollArea *m_scroll;
     QWidget *m_page;
+    QBoxLayout *m_header;
     QLabel *m_title;
     QLabel *m_summary;
     PushButton *m_newRelease;

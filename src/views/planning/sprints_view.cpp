@@ -11,6 +11,7 @@
 #include "views/planning/planning_task_p.h"
 #include "views/planning/schedule_cards_p.h"
 #include "views/planning/planning_refresh_p.h"
+#include "views/planning/planning_style_p.h"
 #include "views/planning/sprint_card.h"
 #include "views/planning/velocity_card.h"
 #include "views/theme/styles.h"
@@ -31,7 +32,7 @@ constexpr int wideFrom = 560;
 SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
       m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
-      m_title(new QLabel(tr("Sprints"))), m_hint(new QLabel),
+      m_header(new QBoxLayout(QBoxLayout::LeftToRight)), m_title(new QLabel(tr("Sprints"))), m_hint(new QLabel),
       m_plan(new PushButton(theme.styles().limeSmall, tr("Plan a sprint"))), m_failure(new QLabel),
       m_velocity(new VelocityCard(m_style)),
       m_empty(new DashedNote(m_style,
@@ -54,14 +55,13 @@ SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QW
     auto *column = new QVBoxLayout(m_page);
     column->setContentsMargins(m_style.margin, m_style.margin, m_style.margin, m_style.margin);
     column->setSpacing(18);
-    auto *header = new QHBoxLayout;
+    auto *header = m_header;
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
     heading->addWidget(m_title);
     heading->addWidget(m_hint);
     m_hint->setWordWrap(true);
     header->addLayout(heading, 1);
-    header->addSpacing(16);
     header->addWidget(m_plan, 0, Qt::AlignTop);
     column->addLayout(header);
     m_empty->setAlignment(Qt::AlignCenter);
@@ -140,6 +140,7 @@ void SprintsView::refresh()
 
     m_hint->setText(SprintFigures::hint(sprints, velocity));
     m_plan->setVisible(planner);
+    PlanningStyle::placeHeaderAction(m_header, m_title, m_hint, m_plan, content);
     QList<StoryRow> runningStories;
     if (running)
         runningStories = Planning::stories(m_model.files(), m_model.versions(), running->number);

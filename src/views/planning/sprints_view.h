@@ -12,6 +12,7 @@ class Account;
 class PlanSprintForm;
 class ProjectModel;
 class PushButton;
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -59,6 +60,7 @@ private:
 
     QScrollArea *m_scroll;
     QWidget *m_page;
+    QBoxLayout *m_header;
     QLabel *m_title;
     QLabel *m_hint;
     PushButton *m_plan;

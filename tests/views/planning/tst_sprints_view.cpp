@@ -162,8 +162,14 @@ void TestSprintsView::figuresAndOrder()
     QVERIFY(closed->takeOutButtons().isEmpty());
 
     // Narrow: two columns of figures and compact cards.
+    // The action stands beside the heading, at the page's margin.
+    QTRY_COMPARE(view.planButton()->y(), 28);
     view.resize(600, 900);
     QTRY_COMPARE(view.velocity()->statColumns(), 2);
+    QCOMPARE(view.planButton()->y(), 28);
+    // Narrower still, it goes under the heading instead of squeezing it.
+    view.resize(420, 900);
+    QTRY_VERIFY(view.planButton()->y() > 60);
     // The user's choice survives a change of the model.
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("note"), 1); });
     QTRY_VERIFY(cardNumbered(view, 1)->isOpen());
