@@ -264,6 +264,9 @@ void TestSprintsView::planSprint()
     PlanSprintForm *form = view.planForm();
     QVERIFY(form);
     QCOMPARE(form->sheet()->subtitle(), "Then set stories' sprint to 7, or ask Vantoly to fill it.");
+    // The sheet shows every field without scrolling.
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(form->height() >= form->sheet()->sizeHint().height());
     QCOMPARE(form->nameField()->placeholderText(), "Sprint 7");
     QCOMPARE(form->planButton()->text(), "Plan Sprint 7");
     QCOMPARE(form->startField()->date(), QDate(2026, 3, 30));
