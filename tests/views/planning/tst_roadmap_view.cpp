@@ -136,7 +136,7 @@ void TestRoadmapView::cleanupTestCase()
 void TestRoadmapView::columnsAndCards()
 {
     RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
-    QCOMPARE(view.summary(), "2 upcoming releases · 1 epic not scheduled · forecasts use 12 points a sprint");
+    QCOMPARE(view.hint(), "2 upcoming releases · 1 epic not scheduled · forecasts use 12 points a sprint");
     QVERIFY(!view.newReleaseButton()->isHidden());
     QCOMPARE(namesOf(view.columns()), (QStringList{"v1", "v3"}));
 
@@ -251,7 +251,7 @@ void TestRoadmapView::moveMarkAndRemove()
     v1->markReleasedButton()->click();
     QTRY_COMPARE(view.columns().size(), 0);
     QCOMPARE(view.releasedLines(), (QStringList{"0 stories · 0 pts", "3 stories · 3 pts"}));
-    QCOMPARE(view.summary(), "0 upcoming releases · 0 epics not scheduled · forecasts use 12 points a sprint");
+    QCOMPARE(view.hint(), "0 upcoming releases · 0 epics not scheduled · forecasts use 12 points a sprint");
     QTRY_COMPARE(Planning::releases(m_plan->serverFacts()).value(0).state, "released");
 }
 
