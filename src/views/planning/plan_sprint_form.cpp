@@ -103,6 +103,19 @@ PlanSprintForm::PlanSprintForm(const ScheduleStyle &style, const Styles &styles,
     propose(QDate::currentDate());
 }
 
+void PlanSprintForm::showEvent(QShowEvent *event)
+{
+    fit();
+    QDialog::showEvent(event);
+}
+
+void PlanSprintForm::fit()
+{
+    // The sheet's wrapping subtitle would size it by its scrolling body alone.
+    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
+    adjustSize();
+}
+
 void PlanSprintForm::propose(const QDate &today)
 {
     const QList<SprintRecord> sprints = Planning::sprints(m_model.facts());
@@ -153,4 +166,5 @@ void PlanSprintForm::finish(const QString &failure)
     }
     m_failure->setText(tr("Couldn't plan the sprint: %1").arg(failure));
     m_failure->show();
+    fit();
 }

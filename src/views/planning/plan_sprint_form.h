@@ -36,10 +36,14 @@ public:
     //! The reason the last plan failed; empty when none did.
     QString failure() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void plan();
     void finish(const QString &failure);
     void startMoved(const QDate &start);
+    void fit();
 
     ProjectModel &m_model;
     qint64 m_number = 1;

@@ -4,7 +4,9 @@
 #include "views/stories/status_colors.h"
 #include "views/theme/tokens.h"
 
+#include <QBoxLayout>
 #include <QFont>
+#include <QLabel>
 #include <QPainter>
 
 #include <array>
@@ -40,6 +42,17 @@ inline void paintCard(QPainter &painter, const QRect &bounds, const QColor &fill
     painter.setPen(pen);
     painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+//! A page header: the action beside the title and hint while both fit \a width side by
+//! side (the hint unwrapped), else under them, 12 apart.
+inline void placeHeaderAction(QBoxLayout *header, const QLabel *title, const QLabel *hint, QWidget *action, int width)
+{
+    const int heading = std::max(title->sizeHint().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+    const bool beside = heading + 16 + action->sizeHint().width() <= width;
+    header->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    header->setSpacing(beside ? 16 : 12);
+    header->setAlignment(action, beside ? Qt::AlignTop : Qt::AlignLeft);
 }
 
 } // namespace PlanningStyle

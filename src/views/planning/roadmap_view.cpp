@@ -1,17 +1,14 @@
 #include "views/planning/roadmap_view.h"
 
-#include "core/account/account.h"
 #include "core/edits/planning_edits.h"
 #include "core/planning/planning.h"
 #include "core/planning/release_figures.h"
-#include "core/planning/story_rights.h"
 #include "core/project/project_model.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
 #include "views/planning/epic_tile.h"
-#include "views/planning/planning_refresh_p.h"
 #include "views/planning/release_column.h"
 #include "views/planning/schedule_cards_p.h"
 #include "views/theme/styles.h"
@@ -19,9 +16,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,44 +33,11 @@ void transparent(QScrollArea *scroll)
 } // namespace
 
 RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
-      m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
-      m_title(new QLabel(tr("Roadmap"))), m_summary(new QLabel),
-      m_newRelease(new PushButton(theme.styles().limeSmall, tr("New release"))), m_failure(new QLabel),
+    : SchedulePage(model, account, theme, tr("Roadmap"), tr("New release"), 16, parent), m_run(runner()),
       m_rowScroll(new QScrollArea), m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)), m_form(nullptr),
       m_formName(new TextInput(theme.styles().input)), m_formDate(new QDateEdit),
       m_formAdd(new PushButton(theme.styles().limeSmall, tr("Add")))
 {
-    m_run = [this](QCoro::Task<> work, const QString &doing) {
-        runPlanningEdit(std::move(work), this, doing, [this](const QString &sentence) { showFailure(sentence); });
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
-    m_scroll->setWidget(m_page);
-    transparent(m_scroll);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    auto *column = new QVBoxLayout(m_page);
-    column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
-    column->setSpacing(16);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(4);
-    heading->addWidget(m_title);
-    heading->addWidget(m_summary);
-    m_summary->setWordWrap(true);
-    header->addLayout(heading, 1);
-    header->addSpacing(16);
-    header->addWidget(m_newRelease, 0, Qt::AlignTop);
-    column->addLayout(header);
-    m_failure->setWordWrap(true);
-    m_failure->setTextFormat(Qt::PlainText);
-    m_failure->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
-    m_failure->hide();
-    column->addWidget(m_failure);
-
     m_rowScroll->setWidget(m_rowPage);
     transparent(m_rowScroll);
     m_rowScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,8 +45,7 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     m_row->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
     m_row->setSpacing(14);
     m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(m_rowScroll);
-    column->addStretch(1);
+    column()->addWidget(m_rowScroll);
 
     // The new-release form stays while the rows change around it.
     auto *form = new ScheduleCard(m_style, ScheduleCard::Look::form);
@@ -120,31 +81,13 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     connect(m_formName, &QLineEdit::returnPressed, this, &RoadmapView::add);
     connect(m_formAdd, &QAbstractButton::clicked, this, &RoadmapView::add);
     connect(cancel, &QAbstractButton::clicked, m_form, &QWidget::hide);
-    connect(m_newRelease, &QAbstractButton::clicked, this, [this] {
+    connect(action(), &QAbstractButton::clicked, this, [this] {
         m_formName->clear();
         m_form->show();
         m_formName->setFocus();
     });
 
-    refreshAfterChanges(m_refresh, model, account, this);
-    connect(&m_refresh, &QTimer::timeout, this, &RoadmapView::refresh);
-    connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = ScheduleStyle::build(m_theme.styles());
-        dress();
-        refresh();
-    });
-    dress();
     refresh();
-}
-
-QString RoadmapView::summary() const
-{
-    return m_summary->text();
-}
-
-QString RoadmapView::failure() const
-{
-    return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
 QString RoadmapView::unscheduledNote() const
@@ -165,14 +108,6 @@ bool RoadmapView::isFormShown() const
     return !m_form->isHidden();
 }
 
-void RoadmapView::dress()
-{
-    dressLabel(m_title, m_style.title, m_style.ink);
-    dressLabel(m_summary, m_style.hint, m_style.muted);
-    dressLabel(m_failure, m_style.body, m_style.failure);
-    update();
-}
-
 void RoadmapView::refresh()
 {
     const ReleaseRoadmap roadmap = Planning::releases(m_model.files(), m_model.versions(), m_model.facts());
@@ -183,12 +118,11 @@ void RoadmapView::refresh()
         (row.record.state == QLatin1String("released") ? released : upcoming).append(row);
         names.append(row.record.name);
     }
-    const std::optional<Member> member = m_model.project().member(m_model.meId());
-    const bool planner = member && StoryRights::canPlan(member->roles);
-    const int width = ReleaseFigures::columnWidth(m_scroll->viewport()->width());
+    const bool planner = isPlanner();
+    const int width = ReleaseFigures::columnWidth(scroll()->viewport()->width());
 
-    m_summary->setText(ReleaseFigures::summary(upcoming.size(), roadmap.unscheduled.size(), roadmap.velocity.perSprint));
-    m_newRelease->setVisible(planner);
+    setHint(ReleaseFigures::summary(upcoming.size(), roadmap.unscheduled.size(), roadmap.velocity.perSprint));
+    placeHeader(scroll()->viewport()->width() - 2 * m_style.margin, planner);
     if (!planner)
         m_form->hide();
     m_form->setFixedWidth(width);
@@ -282,25 +216,8 @@ void RoadmapView::add()
     m_form->hide();
     if (name.isEmpty())
         return;
-    m_failure->hide();
     m_run(m_model.edits<PlanningEdits>().updateRelease(name, std::nullopt, Days::iso(m_formDate->date()), std::nullopt,
                                                        std::nullopt),
           tr("Couldn't add %1").arg(name));
 }
 
-void RoadmapView::showFailure(const QString &sentence)
-{
-    m_failure->setText(sentence);
-    m_failure->show();
-}
-
-void RoadmapView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_refresh.start();
-}
-
-void RoadmapView::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), m_style.background);
-}

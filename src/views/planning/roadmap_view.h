@@ -1,38 +1,29 @@
 #pragma once
 
 #include "core/rows/planning_rows.h"
-#include "views/planning/planning_task_p.h"
-#include "views/planning/schedule_style.h"
+#include "views/planning/schedule_page.h"
 
-#include <QTimer>
-#include <QWidget>
 
-class Account;
 class EpicTile;
-class ProjectModel;
 class PushButton;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
-class QVBoxLayout;
 class ReleaseColumn;
 class TextInput;
-class Theme;
 
 //! The roadmap: the releases not out yet as columns with their forecasts, the epics
 //! in no release and the releases already out, under a summary of the counts and the
 //! pace the forecasts use. Planners add releases, pick their days, move epics, mark
 //! releases released and remove them; a failed change shows under the header.
-class RoadmapView : public QWidget
+class RoadmapView : public SchedulePage
 {
     Q_OBJECT
 public:
     RoadmapView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent = nullptr);
 
-    QString summary() const;
-    PushButton *newReleaseButton() const { return m_newRelease; }
-    QString failure() const;
+    PushButton *newReleaseButton() const { return action(); }
     QList<ReleaseColumn *> columns() const { return m_columns; }
     //! The tiles of the card of epics in no release.
     QList<EpicTile *> unscheduledTiles() const { return m_unscheduledTiles; }
@@ -49,29 +40,14 @@ Q_SIGNALS:
     void openRequested(const QString &fileId);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void refresh() override;
 
 private:
-    void refresh();
-    void dress();
     void add();
-    void showFailure(const QString &sentence);
     QWidget *unscheduledCard(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width);
     QWidget *releasedCard(const QList<ReleaseRow> &released, int width);
 
-    ProjectModel &m_model;
-    Account &m_account;
-    Theme &m_theme;
-    ScheduleStyle m_style;
     EditRunner m_run;
-
-    QScrollArea *m_scroll;
-    QWidget *m_page;
-    QLabel *m_title;
-    QLabel *m_summary;
-    PushButton *m_newRelease;
-    QLabel *m_failure;
     QScrollArea *m_rowScroll;
     QWidget *m_rowPage;
     QHBoxLayout *m_row;
@@ -83,5 +59,4 @@ private:
     QList<EpicTile *> m_unscheduledTiles;
     QLabel *m_unscheduledNote = nullptr;
     QList<QLabel *> m_releasedLines;
-    QTimer m_refresh;
 };

@@ -1,25 +1,19 @@
 #include "views/planning/sprints_view.h"
 
-#include "core/account/account.h"
 #include "core/planning/planning.h"
 #include "core/planning/sprint_figures.h"
-#include "core/planning/story_rights.h"
 #include "core/project/project_model.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/plan_sprint_form.h"
-#include "views/planning/planning_task_p.h"
 #include "views/planning/schedule_cards_p.h"
-#include "views/planning/planning_refresh_p.h"
 #include "views/planning/sprint_card.h"
 #include "views/planning/velocity_card.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,10 +23,7 @@ constexpr int wideFrom = 560;
 } // namespace
 
 SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
-      m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
-      m_title(new QLabel(tr("Sprints"))), m_hint(new QLabel),
-      m_plan(new PushButton(theme.styles().limeSmall, tr("Plan a sprint"))), m_failure(new QLabel),
+    : SchedulePage(model, account, theme, tr("Sprints"), tr("Plan a sprint"), 18, parent),
       m_velocity(new VelocityCard(m_style)),
       m_empty(new DashedNote(m_style,
                              tr("No sprints yet. Plan one here, or ask Vantoly in the chat, for example “plan a "
@@ -40,61 +31,16 @@ SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QW
                              m_style.radius, 28)),
       m_cards(new QVBoxLayout)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
-    m_scroll->setWidget(m_page);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    m_page->setMaximumWidth(m_style.maxWidth);
-
-    auto *column = new QVBoxLayout(m_page);
-    column->setContentsMargins(m_style.margin, m_style.margin, m_style.margin, m_style.margin);
-    column->setSpacing(18);
-    auto *header = new QHBoxLayout;
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(4);
-    heading->addWidget(m_title);
-    heading->addWidget(m_hint);
-    m_hint->setWordWrap(true);
-    header->addLayout(heading, 1);
-    header->addSpacing(16);
-    header->addWidget(m_plan, 0, Qt::AlignTop);
-    column->addLayout(header);
+    page()->setMaximumWidth(m_style.maxWidth);
+    column()->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    column()->addWidget(m_velocity);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    m_failure->setTextFormat(Qt::PlainText);
-    m_failure->hide();
-    column->addWidget(m_failure);
-    column->addWidget(m_velocity);
-    column->addWidget(m_empty);
+    column()->addWidget(m_empty);
     m_cards->setSpacing(12);
-    column->addLayout(m_cards);
-    column->addStretch(1);
-    connect(m_plan, &QAbstractButton::clicked, this, &SprintsView::openPlan);
-
-    refreshAfterChanges(m_refresh, model, account, this);
-    connect(&m_refresh, &QTimer::timeout, this, &SprintsView::refresh);
-    connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = ScheduleStyle::build(m_theme.styles());
-        dress();
-        refresh();
-    });
+    column()->addLayout(m_cards);
+    connect(action(), &QAbstractButton::clicked, this, &SprintsView::openPlan);
     dress();
     refresh();
-}
-
-QString SprintsView::hint() const
-{
-    return m_hint->text();
-}
-
-QString SprintsView::failure() const
-{
-    return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
 PlanSprintForm *SprintsView::planForm() const
@@ -117,11 +63,8 @@ QList<SprintCard *> SprintsView::cards() const
 
 void SprintsView::dress()
 {
-    dressLabel(m_title, m_style.title, m_style.ink);
-    dressLabel(m_hint, m_style.hint, m_style.muted);
-    dressLabel(m_failure, m_style.body, m_style.failure);
+    SchedulePage::dress();
     dressLabel(m_empty, m_style.body, m_style.muted);
-    update();
 }
 
 void SprintsView::refresh()
@@ -133,13 +76,12 @@ void SprintsView::refresh()
     });
     const std::optional<SprintRecord> running =
         runningAt == sprints.cend() ? std::nullopt : std::optional<SprintRecord>(*runningAt);
-    const std::optional<Member> member = m_model.project().member(m_model.meId());
-    const bool planner = member && StoryRights::canPlan(member->roles);
-    const int content = std::min(m_scroll->viewport()->width(), m_style.maxWidth) - 2 * m_style.margin;
+    const bool planner = isPlanner();
+    const int content = std::min(scroll()->viewport()->width(), m_style.maxWidth) - 2 * m_style.margin;
     const bool wide = content >= wideFrom;
 
-    m_hint->setText(SprintFigures::hint(sprints, velocity));
-    m_plan->setVisible(planner);
+    setHint(SprintFigures::hint(sprints, velocity));
+    placeHeader(content, planner);
     QList<StoryRow> runningStories;
     if (running)
         runningStories = Planning::stories(m_model.files(), m_model.versions(), running->number);
@@ -153,7 +95,7 @@ void SprintsView::refresh()
     for (const SprintRecord &sprint : SprintFigures::displayOrder(sprints)) {
         SprintCard *card = m_byNumber.take(sprint.number);
         if (!card) {
-            card = new SprintCard(m_style, m_theme.styles(), m_model, m_account, runner(), m_page);
+            card = new SprintCard(m_style, m_theme.styles(), m_model, m_account, runner(), page());
             connect(card, &SprintCard::openRequested, this, &SprintsView::openRequested);
             connect(card, &SprintCard::failed, this, &SprintsView::showFailure);
         }
@@ -170,13 +112,6 @@ void SprintsView::refresh()
     m_byNumber = kept;
 }
 
-EditRunner SprintsView::runner()
-{
-    return [this](QCoro::Task<> work, const QString &doing) {
-        runPlanningEdit(std::move(work), this, doing, [this](const QString &sentence) { showFailure(sentence); });
-    };
-}
-
 void SprintsView::openPlan()
 {
     if (m_form)
@@ -186,19 +121,3 @@ void SprintsView::openPlan()
     m_form->open();
 }
 
-void SprintsView::showFailure(const QString &sentence)
-{
-    m_failure->setText(sentence);
-    m_failure->show();
-}
-
-void SprintsView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_refresh.start();
-}
-
-void SprintsView::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), m_style.background);
-}

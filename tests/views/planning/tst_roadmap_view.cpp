@@ -2,11 +2,8 @@
 // columns, figures and tiles; adding a release, picking its day, moving an epic,
 // marking a release released and removing one; a failed change on the page.
 
-#include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
-#include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
@@ -16,12 +13,10 @@
 #include "views/planning/roadmap_view.h"
 #include "views/planning/schedule_style.h"
 #include "views/stories/forecast_pill.h"
-#include "views/theme/desktop_appearance.h"
-#include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
-#include "../../support/server_fixture.h"
+#include "../../support/planning_project.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -29,17 +24,12 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
-using Hosted::Query;
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 QStringList namesOf(const QList<ReleaseColumn *> &columns)
 {
@@ -102,52 +92,19 @@ private Q_SLOTS:
     void failureStaysOnThePage();
 
 private:
-    std::unique_ptr<ProjectModel> modelFor(const QString &meId, const QString &name);
-    QJsonObject serverFacts();
-    QJsonObject serverStory(const QString &id);
-
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<TestSupport::PlanningProject> m_plan;
     std::unique_ptr<ProjectModel> m_model;
-    QString m_ada;
-    QString m_omar;
-    QString m_projectId;
 };
 
 void TestRoadmapView::initTestCase()
 {
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
-    await(m_account->load());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_plan = std::make_unique<TestSupport::PlanningProject>();
+    QVERIFY(m_plan->server().isRunning());
 }
 
 void TestRoadmapView::init()
 {
-    // One release to come with an epic, one epic in none, one release out; a pace of 12.
-    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
-    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
-    const auto file = [this](const QString &id, const QJsonObject &story) {
-        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
-                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
-                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
-    };
-    m_server->insertRows(QStringLiteral("files"), {
-        file(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "in_progress"}, {"type", "epic"}, {"release", "v1"}}),
-        file(QStringLiteral("e-2"), {{"key", "AC-2"}, {"status", "ready"}, {"type", "epic"}}),
-        file(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "done"}, {"points", 3}, {"epic", "AC-1"}}),
-        file(QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 5}, {"epic", "ac-1"}}),
-        file(QStringLiteral("s-5"), {{"key", "AC-5"}, {"status", "ready"}, {"points", 2}, {"epic", "AC-2"}}),
-    });
+    // Two releases to come, one with an epic; one epic in none; one release out; a pace of 12.
     const QJsonArray releases{
         QJsonObject{{"name", "v1"}, {"date", "2026-06-03"}, {"state", "planned"}},
         QJsonObject{{"name", "v3"}, {"date", "2026-09-18"}, {"state", "planned"}},
@@ -156,10 +113,14 @@ void TestRoadmapView::init()
     const QJsonArray sprints{QJsonObject{{"number", 1}, {"name", "Sprint 1"}, {"state", "closed"},
                                          {"start", "2026-01-05"}, {"end", "2026-01-18"}, {"committed", 10},
                                          {"completed", 12}}};
-    await(Backend::db().execute(Query(QStringLiteral("projects"))
-                                    .update({{"facts", QJsonObject{{"releases", releases}, {"sprints", sprints}}}})
-                                    .eq(QStringLiteral("id"), m_projectId)));
-    m_model = modelFor(m_ada, QStringLiteral("ada"));
+    m_plan->project(
+        {{QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "in_progress"}, {"type", "epic"}, {"release", "v1"}}},
+         {QStringLiteral("e-2"), {{"key", "AC-2"}, {"status", "ready"}, {"type", "epic"}}},
+         {QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "done"}, {"points", 3}, {"epic", "AC-1"}}},
+         {QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 5}, {"epic", "ac-1"}}},
+         {QStringLiteral("s-5"), {{"key", "AC-5"}, {"status", "ready"}, {"points", 2}, {"epic", "AC-2"}}}},
+        {{"releases", releases}, {"sprints", sprints}});
+    m_model = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
 }
 
 void TestRoadmapView::cleanup()
@@ -169,40 +130,13 @@ void TestRoadmapView::cleanup()
 
 void TestRoadmapView::cleanupTestCase()
 {
-    m_account.reset();
-}
-
-std::unique_ptr<ProjectModel> TestRoadmapView::modelFor(const QString &meId, const QString &name)
-{
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("AC");
-    project.members = {Member{m_ada, {Role::po}, true}, Member{m_omar, {Role::developer}}};
-    auto model = std::make_unique<ProjectModel>(project, meId, name, name);
-    await(model->load());
-    return model;
-}
-
-QJsonObject TestRoadmapView::serverFacts()
-{
-    const QJsonArray rows = await(Backend::db().execute(
-        Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), m_projectId)));
-    return rows.first()[QLatin1String("facts")].toObject();
-}
-
-QJsonObject TestRoadmapView::serverStory(const QString &id)
-{
-    const QJsonArray rows = await(Backend::db().execute(Query(QStringLiteral("files"))
-                                                            .select(QStringLiteral("story"))
-                                                            .eq(QStringLiteral("project_id"), m_projectId)
-                                                            .eq(QStringLiteral("id"), id)));
-    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+    m_plan.reset();
 }
 
 void TestRoadmapView::columnsAndCards()
 {
-    RoadmapView view(*m_model, *m_account, *m_theme);
-    QCOMPARE(view.summary(), "2 upcoming releases · 1 epic not scheduled · forecasts use 12 points a sprint");
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    QCOMPARE(view.hint(), "2 upcoming releases · 1 epic not scheduled · forecasts use 12 points a sprint");
     QVERIFY(!view.newReleaseButton()->isHidden());
     QCOMPARE(namesOf(view.columns()), (QStringList{"v1", "v3"}));
 
@@ -240,8 +174,8 @@ void TestRoadmapView::columnsAndCards()
 
 void TestRoadmapView::developerSeesNoControls()
 {
-    std::unique_ptr<ProjectModel> model = modelFor(m_omar, QStringLiteral("omar"));
-    RoadmapView view(*model, *m_account, *m_theme);
+    std::unique_ptr<ProjectModel> model = m_plan->modelFor(m_plan->omar, QStringLiteral("omar"));
+    RoadmapView view(*model, m_plan->account(), m_plan->theme());
     QVERIFY(view.newReleaseButton()->isHidden());
     for (ReleaseColumn *column : view.columns()) {
         QVERIFY(!column->dateButton());
@@ -255,7 +189,7 @@ void TestRoadmapView::developerSeesNoControls()
 
 void TestRoadmapView::addReleaseAndPickDays()
 {
-    RoadmapView view(*m_model, *m_account, *m_theme);
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1400, 800);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -269,7 +203,7 @@ void TestRoadmapView::addReleaseAndPickDays()
     QVERIFY(!view.isFormShown());
     // Columns go by their days.
     QTRY_COMPARE(namesOf(view.columns()), (QStringList{"v1", "v2", "v3"}));
-    QTRY_COMPARE(Planning::releases(serverFacts()).value(3).date, "2026-09-01");
+    QTRY_COMPARE(Planning::releases(m_plan->serverFacts()).value(3).date, "2026-09-01");
 
     // The name of a release in other letters sets that release's day.
     view.newReleaseButton()->click();
@@ -277,8 +211,8 @@ void TestRoadmapView::addReleaseAndPickDays()
     view.formName()->setText(QStringLiteral("V1"));
     view.formDate()->setDate(QDate(2026, 7, 1));
     view.formAddButton()->click();
-    QTRY_COMPARE(Planning::releases(serverFacts()).value(0).date, "2026-07-01");
-    QCOMPARE(Planning::releases(serverFacts()).size(), 4);
+    QTRY_COMPARE(Planning::releases(m_plan->serverFacts()).value(0).date, "2026-07-01");
+    QCOMPARE(Planning::releases(m_plan->serverFacts()).size(), 4);
 
     // A click on the day the calendar opened on picks it.
     QTRY_COMPARE(view.columns()[2]->dateButton()->text(), "Target Sep 18");
@@ -291,20 +225,20 @@ void TestRoadmapView::addReleaseAndPickDays()
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked[0][0].toString(), "2026-09-18");
     QVERIFY(!day->calendar());
-    QVERIFY(TestSupport::serverActivity(m_projectId, 3).contains(QStringLiteral("updated the release v3")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 3).contains(QStringLiteral("updated the release v3")));
     QCOMPARE(view.failure(), QString());
 }
 
 void TestRoadmapView::moveMarkAndRemove()
 {
-    RoadmapView view(*m_model, *m_account, *m_theme);
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
     menuItem(view.unscheduledTiles()[0]->releaseButton(), QStringLiteral("v1"))->trigger();
-    QTRY_COMPARE(serverStory(QStringLiteral("e-2"))["release"].toString(), "v1");
+    QTRY_COMPARE(m_plan->serverStory(QStringLiteral("e-2"))["release"].toString(), "v1");
     QTRY_COMPARE(keysOf(view.columns()[0]->tiles()), (QStringList{"AC-1", "AC-2"}));
     QCOMPARE(view.unscheduledNote(), "Every epic is in a release.");
-    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("set the release of AC-2 to v1")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("set the release of AC-2 to v1")));
     // Its story follows without a write of its own.
-    QVERIFY(!serverStory(QStringLiteral("s-5")).contains(QStringLiteral("release")));
+    QVERIFY(!m_plan->serverStory(QStringLiteral("s-5")).contains(QStringLiteral("release")));
 
     // An empty release goes at once; one that holds work asks first.
     view.columns()[1]->removeButton()->click();
@@ -312,18 +246,18 @@ void TestRoadmapView::moveMarkAndRemove()
     ReleaseColumn *v1 = view.columns()[0];
     v1->removeButton()->click();
     QCOMPARE(v1->removeQuestion(), "Remove v1? 2 epics and 3 stories in it will be in no release.");
-    QTRY_COMPARE(Planning::releases(serverFacts()).size(), 2);
+    QTRY_COMPARE(Planning::releases(m_plan->serverFacts()).size(), 2);
 
     v1->markReleasedButton()->click();
     QTRY_COMPARE(view.columns().size(), 0);
     QCOMPARE(view.releasedLines(), (QStringList{"0 stories · 0 pts", "3 stories · 3 pts"}));
-    QCOMPARE(view.summary(), "0 upcoming releases · 0 epics not scheduled · forecasts use 12 points a sprint");
-    QTRY_COMPARE(Planning::releases(serverFacts()).value(0).state, "released");
+    QCOMPARE(view.hint(), "0 upcoming releases · 0 epics not scheduled · forecasts use 12 points a sprint");
+    QTRY_COMPARE(Planning::releases(m_plan->serverFacts()).value(0).state, "released");
 }
 
 void TestRoadmapView::narrowTileStacks()
 {
-    RoadmapView view(*m_model, *m_account, *m_theme);
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1200, 800);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -333,11 +267,11 @@ void TestRoadmapView::narrowTileStacks()
     QTRY_COMPARE(view.columns()[0]->width(), 240);
 
     // Where the count line and the menu don't fit side by side, the line goes above.
-    const ScheduleStyle style = ScheduleStyle::build(m_theme->styles());
+    const ScheduleStyle style = ScheduleStyle::build(m_plan->theme().styles());
     QWidget holder;
     holder.resize(700, 200);
     holder.show();
-    EpicTile tile(style, m_theme->styles(), *m_model, *m_account, {}, view.unscheduledTiles()[0]->epic(),
+    EpicTile tile(style, m_plan->theme().styles(), *m_model, m_plan->account(), {}, view.unscheduledTiles()[0]->epic(),
                   {QStringLiteral("A release with a long name")}, true, &holder);
     tile.show();
     tile.setGeometry(0, 0, 600, 120);
@@ -345,7 +279,7 @@ void TestRoadmapView::narrowTileStacks()
     tile.setGeometry(0, 0, 160, 120);
     QVERIFY(tile.isStacked());
     // Without the menu there is nothing to stack.
-    EpicTile plain(style, m_theme->styles(), *m_model, *m_account, {}, tile.epic(), {}, false, &holder);
+    EpicTile plain(style, m_plan->theme().styles(), *m_model, m_plan->account(), {}, tile.epic(), {}, false, &holder);
     plain.show();
     plain.setGeometry(0, 0, 160, 120);
     QVERIFY(!plain.isStacked());
@@ -353,15 +287,15 @@ void TestRoadmapView::narrowTileStacks()
 
 void TestRoadmapView::failureStaysOnThePage()
 {
-    RoadmapView view(*m_model, *m_account, *m_theme);
-    m_server->stop();
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    m_plan->server().stop();
     view.columns()[0]->markReleasedButton()->click();
     QTRY_VERIFY(!view.failure().isEmpty());
     QVERIFY2(view.failure().startsWith(QStringLiteral("Couldn't mark v1 released: ")), qPrintable(view.failure()));
     // The model shows the plan as it was.
     QCOMPARE(Planning::releases(m_model->facts()).value(0).state, "planned");
     QTRY_COMPARE(namesOf(view.columns()), (QStringList{"v1", "v3"}));
-    m_server->restart();
+    m_plan->server().restart();
 }
 
 QTEST_MAIN(TestRoadmapView)

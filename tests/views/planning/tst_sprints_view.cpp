@@ -2,12 +2,9 @@
 // figures, card order, taking a story out, removing a sprint that holds stories,
 // completing with carry-over, planning, and failures that stay on the page.
 
-#include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/edits/planning_edits.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
-#include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
 #include "views/forms/sheet.h"
@@ -17,26 +14,19 @@
 #include "views/planning/sprints_view.h"
 #include "views/planning/velocity_card.h"
 #include "views/planning/velocity_chart.h"
-#include "views/theme/desktop_appearance.h"
-#include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
-#include "../../support/server_fixture.h"
+#include "../../support/planning_project.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
-using Hosted::Query;
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 QJsonObject sprintFact(qint64 number, const QString &state, const QString &start, const QString &end,
                        const QJsonObject &figures = {})
@@ -89,50 +79,19 @@ private Q_SLOTS:
     void staleStartIsRefused();
 
 private:
-    std::unique_ptr<ProjectModel> modelFor(const QString &meId, const QString &name);
-    QJsonObject serverFacts();
-    QJsonObject serverStory(const QString &id);
-
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<TestSupport::PlanningProject> m_plan;
     std::unique_ptr<ProjectModel> m_model;
-    QString m_ada;
-    QString m_omar;
-    QString m_projectId;
 };
 
 void TestSprintsView::initTestCase()
 {
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
-    await(m_account->load());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_plan = std::make_unique<TestSupport::PlanningProject>();
+    QVERIFY(m_plan->server().isRunning());
 }
 
 void TestSprintsView::init()
 {
     // A fresh project each time: three closed sprints, one running, two planned.
-    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
-    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
-    const auto file = [this](const QString &id, const QJsonObject &story) {
-        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
-                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
-                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
-    };
-    m_server->insertRows(QStringLiteral("files"), {
-        file(QStringLiteral("s-1"), {{"key", "AC-1"}, {"status", "done"}, {"points", 5}, {"sprint", 4}}),
-        file(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_omar}}),
-        file(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "ready"}, {"points", 2}, {"sprint", 5}}),
-    });
     const QJsonArray sprints{
         sprintFact(1, "closed", "2026-01-05", "2026-01-18", {{"committed", 20}, {"completed", 17}, {"carried", 3}}),
         sprintFact(2, "closed", "2026-01-19", "2026-02-01", {{"committed", 20}, {"completed", 18}, {"carried", 2}}),
@@ -141,10 +100,12 @@ void TestSprintsView::init()
         sprintFact(5, "planned", "2026-03-02", "2026-03-15"),
         sprintFact(6, "planned", "2026-03-16", "2026-03-29"),
     };
-    await(Backend::db().execute(Query(QStringLiteral("projects"))
-                                    .update({{"facts", QJsonObject{{"sprints", sprints}}}})
-                                    .eq(QStringLiteral("id"), m_projectId)));
-    m_model = modelFor(m_ada, QStringLiteral("ada"));
+    m_plan->project({{QStringLiteral("s-1"), {{"key", "AC-1"}, {"status", "done"}, {"points", 5}, {"sprint", 4}}},
+                     {QStringLiteral("s-2"),
+                      {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_plan->omar}}},
+                     {QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "ready"}, {"points", 2}, {"sprint", 5}}}},
+                    {{"sprints", sprints}});
+    m_model = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
 }
 
 void TestSprintsView::cleanup()
@@ -154,38 +115,12 @@ void TestSprintsView::cleanup()
 
 void TestSprintsView::cleanupTestCase()
 {
-    m_account.reset();
-}
-
-std::unique_ptr<ProjectModel> TestSprintsView::modelFor(const QString &meId, const QString &name)
-{
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("AC");
-    project.members = {Member{m_ada, {Role::po}, true}, Member{m_omar, {Role::developer}}};
-    auto model = std::make_unique<ProjectModel>(project, meId, name, name);
-    await(model->load());
-    return model;
-}
-
-QJsonObject TestSprintsView::serverFacts()
-{
-    const QJsonArray rows = await(Backend::db().execute(
-        Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), m_projectId)));
-    return rows.first()[QLatin1String("facts")].toObject();
-}
-
-QJsonObject TestSprintsView::serverStory(const QString &id)
-{
-    const QJsonArray rows = await(Backend::db().execute(
-        Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("project_id"), m_projectId)
-            .eq(QStringLiteral("id"), id)));
-    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+    m_plan.reset();
 }
 
 void TestSprintsView::figuresAndOrder()
 {
-    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1000, 900);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -227,8 +162,14 @@ void TestSprintsView::figuresAndOrder()
     QVERIFY(closed->takeOutButtons().isEmpty());
 
     // Narrow: two columns of figures and compact cards.
+    // The action stands beside the heading, at the page's margin.
+    QTRY_COMPARE(view.planButton()->y(), 28);
     view.resize(600, 900);
     QTRY_COMPARE(view.velocity()->statColumns(), 2);
+    QCOMPARE(view.planButton()->y(), 28);
+    // Narrower still, it goes under the heading instead of squeezing it.
+    view.resize(420, 900);
+    QTRY_VERIFY(view.planButton()->y() > 60);
     // The user's choice survives a change of the model.
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("note"), 1); });
     QTRY_VERIFY(cardNumbered(view, 1)->isOpen());
@@ -256,8 +197,8 @@ void TestSprintsView::chartScale()
 
 void TestSprintsView::developerSeesNoControls()
 {
-    std::unique_ptr<ProjectModel> model = modelFor(m_omar, QStringLiteral("omar"));
-    SprintsView view(*model, *m_account, *m_theme);
+    std::unique_ptr<ProjectModel> model = m_plan->modelFor(m_plan->omar, QStringLiteral("omar"));
+    SprintsView view(*model, m_plan->account(), m_plan->theme());
     QVERIFY(view.planButton()->isHidden());
     for (SprintCard *card : view.cards()) {
         QVERIFY(card->takeOutButtons().isEmpty());
@@ -267,34 +208,34 @@ void TestSprintsView::developerSeesNoControls()
 
 void TestSprintsView::takeOutAndRemoveAfterAsking()
 {
-    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     SprintCard *running = cardNumbered(view, 4);
     QCOMPARE(running->takeOutButtons().size(), 2);
     QCOMPARE(running->takeOutButtons()[1]->toolTip(), "Take AC-2 out of Sprint 4");
     running->takeOutButtons()[1]->click();
     QTRY_COMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 0);
-    QTRY_COMPARE(serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);
-    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
+    QTRY_COMPARE(m_plan->serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
     QTRY_COMPARE(cardNumbered(view, 4)->storyKeys(), QStringList{"AC-1"});
 
     // Sprint 5 holds a story: the remove asks first and says so.
     SprintCard *planned = cardNumbered(view, 5);
     planned->removeButton()->click();
     QCOMPARE(planned->removeQuestion(), "Remove Sprint 5? Its 1 story goes back to the backlog.");
-    QVERIFY(Planning::sprints(serverFacts()).size() == 6);
+    QVERIFY(Planning::sprints(m_plan->serverFacts()).size() == 6);
     planned->confirmRemoveButton()->click();
-    QTRY_COMPARE(Planning::sprints(serverFacts()).size(), 5);
-    QCOMPARE(serverStory(QStringLiteral("s-3"))["sprint"].toInt(), 0);
+    QTRY_COMPARE(Planning::sprints(m_plan->serverFacts()).size(), 5);
+    QCOMPARE(m_plan->serverStory(QStringLiteral("s-3"))["sprint"].toInt(), 0);
     QTRY_VERIFY(!cardNumbered(view, 5));
     // An empty planned sprint goes at once.
     cardNumbered(view, 6)->removeButton()->click();
-    QTRY_COMPARE(Planning::sprints(serverFacts()).size(), 4);
+    QTRY_COMPARE(Planning::sprints(m_plan->serverFacts()).size(), 4);
     QCOMPARE(view.failure(), QString());
 }
 
 void TestSprintsView::completeCarriesOver()
 {
-    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     SprintCard *running = cardNumbered(view, 4);
     running->completeButton()->click();
     QCOMPARE(running->completionMessage(), "1 story isn't done (3 pts). Move it to");
@@ -306,9 +247,9 @@ void TestSprintsView::completeCarriesOver()
     QCOMPARE(running->completionMessage(), QString());
     running->completeButton()->click();
     running->confirmCompleteButton()->click();
-    QTRY_COMPARE(serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 5);
-    QTRY_COMPARE(Planning::sprints(serverFacts()).value(3).state, "closed");
-    const SprintRecord closed = Planning::sprints(serverFacts()).value(3);
+    QTRY_COMPARE(m_plan->serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 5);
+    QTRY_COMPARE(Planning::sprints(m_plan->serverFacts()).value(3).state, "closed");
+    const SprintRecord closed = Planning::sprints(m_plan->serverFacts()).value(3);
     QCOMPARE(closed.completed, 5);
     QCOMPARE(closed.carried, 3);
     QTRY_COMPARE(view.cards().first()->sprint().number, 5);
@@ -318,11 +259,14 @@ void TestSprintsView::completeCarriesOver()
 
 void TestSprintsView::planSprint()
 {
-    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     view.planButton()->click();
     PlanSprintForm *form = view.planForm();
     QVERIFY(form);
     QCOMPARE(form->sheet()->subtitle(), "Then set stories' sprint to 7, or ask Vantoly to fill it.");
+    // The sheet shows every field without scrolling.
+    QTRY_VERIFY(form->isVisible());
+    QVERIFY(form->height() >= form->sheet()->sizeHint().height());
     QCOMPARE(form->nameField()->placeholderText(), "Sprint 7");
     QCOMPARE(form->planButton()->text(), "Plan Sprint 7");
     QCOMPARE(form->startField()->date(), QDate(2026, 3, 30));
@@ -338,21 +282,21 @@ void TestSprintsView::planSprint()
     form->planButton()->click();
     QVERIFY(!form->planButton()->isEnabled());
     QTRY_VERIFY(!view.planForm());
-    const SprintRecord planned = Planning::sprints(serverFacts()).last();
+    const SprintRecord planned = Planning::sprints(m_plan->serverFacts()).last();
     QCOMPARE(planned.name, "Polish");
     QCOMPARE(planned.number, 7);
     QCOMPARE(planned.start, "2026-04-01");
     QCOMPARE(planned.end, "2026-05-03");
     QTRY_VERIFY(cardNumbered(view, 7));
-    QVERIFY(TestSupport::serverActivity(m_projectId, 1).contains(QStringLiteral("planned Polish")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("planned Polish")));
 }
 
 void TestSprintsView::failuresStayOnThePage()
 {
-    SprintsView view(*m_model, *m_account, *m_theme);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     view.planButton()->click();
     PlanSprintForm *form = view.planForm();
-    m_server->stop();
+    m_plan->server().stop();
     cardNumbered(view, 4)->takeOutButtons()[1]->click();
     QTRY_VERIFY(!view.failure().isEmpty());
     QVERIFY2(view.failure().startsWith(QLatin1String("Couldn't take AC-2 out of Sprint 4: ")), qPrintable(view.failure()));
@@ -365,16 +309,16 @@ void TestSprintsView::failuresStayOnThePage()
     QCOMPARE(view.planForm(), form);
     QVERIFY(form->planButton()->isEnabled());
     QCOMPARE(Planning::sprints(m_model->facts()).size(), 6);
-    m_server->restart();
+    m_plan->server().restart();
     form->reject();
 }
 
 void TestSprintsView::staleStartIsRefused()
 {
     // With nothing running, another planner starts sprint 6 behind this page's back.
-    await(m_model->edits<PlanningEdits>().completeSprint(4, false, m_account->people()));
-    std::unique_ptr<ProjectModel> other = modelFor(m_ada, QStringLiteral("ada"));
-    SprintsView view(*m_model, *m_account, *m_theme);
+    await(m_model->edits<PlanningEdits>().completeSprint(4, false, m_plan->account().people()));
+    std::unique_ptr<ProjectModel> other = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     QVERIFY(cardNumbered(view, 5)->startButton()->isEnabled());
     QCOMPARE(await(other->edits<PlanningEdits>().startSprint(6)), std::nullopt);
     cardNumbered(view, 5)->startButton()->click();
