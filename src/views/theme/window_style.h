@@ -22,7 +22,6 @@ struct WindowStyle
     QSize mainMinimum{900, 600};
     int askWidth = 560;
     qreal askTop = 0.22;      // of the screen's available height
-    QSize panelSize{360, 440};
     int panelGap = 6;         // between the tray icon and its panel
     int startingMark = 56;    // the brand mark alone while the session starts
 };
