@@ -8,6 +8,7 @@
 #include "desktop/desk_state.h"
 #include "desktop/desk_styles.h"
 #include "views/theme/icon.h"
+#include "views/controls/label_p.h"
 #include "views/controls/layout_button.h"
 #include "views/controls/project_tile.h"
 #include "views/theme/theme.h"
@@ -26,14 +27,10 @@ using Color::Token;
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+//! A label inside a button: the button takes its clicks.
+QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel *label = styledLabel(text, font, color, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -179,14 +176,14 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     auto *mark = new DeskLayoutButton(styles, std::nullopt, this);
     mark->row()->setSpacing(s.markGap);
     mark->row()->addWidget(new VantolyMark(theme.styles().mark, s.markSize, mark));
-    mark->row()->addWidget(plainLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
+    mark->row()->addWidget(faceLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
     mark->setToolTip(tr("All projects"));
     mark->setAccessibleName(tr("All projects"));
     connect(mark, &QAbstractButton::clicked, this, [this] { m_desk.router().setProject(std::nullopt); });
     m_mark = mark;
     layout->addWidget(mark);
 
-    const auto slash = [&] { layout->addWidget(plainLabel(QStringLiteral("/"), s.slash, c[Token::lineStrong], this)); };
+    const auto slash = [&] { layout->addWidget(faceLabel(QStringLiteral("/"), s.slash, c[Token::lineStrong], this)); };
     slash();
 
     if (const std::optional<Workspace> workspace = account.workspace(project)) {
@@ -195,7 +192,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
         crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
         crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,
                                                   workspace->logo().value_or(QUrl()), s.tileSize, crumb));
-        crumb->row()->addWidget(plainLabel(workspace->name, s.crumb, c[Token::ink], crumb));
+        crumb->row()->addWidget(faceLabel(workspace->name, s.crumb, c[Token::ink], crumb));
         crumb->setFixedHeight(s.crumbHeight);
         const QString help = workspace->name + tr("'s projects");
         crumb->setToolTip(plainToolTip(help));
@@ -222,7 +219,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
                                  project.logo().value_or(QUrl()), s.tileSize, m_project);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     projectRow->addWidget(tile);
-    projectRow->addWidget(plainLabel(project.name, s.crumb, c[Token::ink], m_project));
+    projectRow->addWidget(faceLabel(project.name, s.crumb, c[Token::ink], m_project));
     m_project->addSymbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize);
     m_project->setFixedSize(projectRow->sizeHint().width(), s.crumbHeight);
     m_project->setMenu(new QMenu(m_project));

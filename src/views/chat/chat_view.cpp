@@ -12,6 +12,7 @@
 #include "views/chat/composer.h"
 #include "views/chat/message_field.h"
 #include "views/controls/hover_button.h"
+#include "views/controls/label_p.h"
 #include "views/controls/skeleton.h"
 #include "views/theme/icon.h"
 
@@ -25,17 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *styledLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 //! Where a user message and a reply will stand while the chat loads.
 QWidget *loadingPlaceholder(const ChatStyles &styles, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "core/project/project_model.h"
 #include "views/chat/chat_styles.h"
 #include "views/controls/hover_button.h"
+#include "views/controls/label_p.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
@@ -33,17 +34,6 @@ QCoro::Task<std::optional<QString>> picked(ProjectModel &model, ChatUpload uploa
 {
     co_await ChatFiling(model).pick(std::move(upload), std::move(target));
     co_return std::nullopt;
-}
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 //! One target of the asking card: a radio mark, the target as a path (with "suggested"
@@ -165,7 +155,7 @@ UploadCard::UploadCard(const ChatStyles &styles, ProjectModel &model, const Chat
     , m_model(model)
     , m_upload(upload)
     , m_column(new QVBoxLayout(this))
-    , m_note(textLabel({}, styles.upload.font, styles.composer.error, this))
+    , m_note(styledLabel({}, styles.upload.font, styles.composer.error, this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(styles.upload.filedSpacing);
@@ -242,9 +232,9 @@ void UploadCard::build()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addWidget(new Spinner(m_styles.spinner, style.spinnerSize, m_body));
-        row->addWidget(textLabel(tr("Reading %1…").arg(m_upload.name), style.font, style.muted, m_body), 1);
+        row->addWidget(styledLabel(tr("Reading %1…").arg(m_upload.name), style.font, style.muted, m_body), 1);
     } else if (m_upload.status == QLatin1String("removed")) {
-        m_body = textLabel(tr("Removed %1.").arg(m_upload.name), style.font, style.muted, this);
+        m_body = styledLabel(tr("Removed %1.").arg(m_upload.name), style.font, style.muted, this);
         static_cast<QLabel *>(m_body)->setWordWrap(true);
     } else if (m_upload.status == QLatin1String("filed")) {
         m_body = filedBlock();
@@ -264,7 +254,7 @@ QWidget *UploadCard::filedBlock()
     column->setSpacing(style.filedSpacing);
     const bool automatic = m_upload.automatic.value_or(false);
     if (automatic && m_upload.summary) {
-        QLabel *summary = textLabel(*m_upload.summary, style.filedFont, style.text2, block);
+        QLabel *summary = styledLabel(*m_upload.summary, style.filedFont, style.text2, block);
         summary->setWordWrap(true);
         column->addWidget(summary);
     }
@@ -326,11 +316,11 @@ QWidget *UploadCard::askingCard()
     column->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     column->setSpacing(style.spacing);
     if (m_upload.summary) {
-        QLabel *summary = textLabel(*m_upload.summary, style.summary, style.ink, card);
+        QLabel *summary = styledLabel(*m_upload.summary, style.summary, style.ink, card);
         summary->setWordWrap(true);
         column->addWidget(summary);
     }
-    column->addWidget(textLabel(tr("Which folder should it go in?"), style.question, style.muted, card));
+    column->addWidget(styledLabel(tr("Which folder should it go in?"), style.question, style.muted, card));
     for (const UploadTarget &target : UploadPlaces::cardOptions(m_upload)) {
         auto *row = new OptionRow(style, UploadPlaces::label(files, target), UploadPlaces::hint(files, target),
                                   m_upload.picked == target, m_upload.suggestion == target, card);

@@ -12,17 +12,17 @@ MarkdownView::MarkdownView(const QString &markdown, DocScale scale, const Markdo
     , m_document(parse(markdown))
 {
     setSpacing(styles.at(scale).blockSpacing);
-    show(m_document, markdown);
+    showBlocks(m_document, markdown);
 }
 
 void MarkdownView::setMarkdown(const QString &markdown)
 {
     Markdown::Document document = parse(markdown);
-    show(document, markdown);
+    showBlocks(document, markdown);
     m_document = std::move(document);
 }
 
-void MarkdownView::show(const Markdown::Document &document, const QString &markdown)
+void MarkdownView::showBlocks(const Markdown::Document &document, const QString &markdown)
 {
     // The source lines of each block: its key, so a block that stays keeps its view, and
     // what its height is guessed from until it is built.

@@ -30,7 +30,7 @@ public:
 private:
     //! Shows the blocks of \a document, parsed from \a markdown; the views of blocks
     //! that show the same text as before stay.
-    void show(const Markdown::Document &document, const QString &markdown);
+    void showBlocks(const Markdown::Document &document, const QString &markdown);
 
     DocScale m_scale;
     const MarkdownStyles &m_styles;
