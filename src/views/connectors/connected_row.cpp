@@ -10,6 +10,8 @@
 #include "views/connectors/connector_style.h"
 #include "views/connectors/tight_label.h"
 #include "views/connectors/tool_tile.h"
+#include "views/controls/eliding_label.h"
+#include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
@@ -88,8 +90,9 @@ void ConnectedRow::rebuild()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto *name = ConnectorControls::text(m_c.name, Fonts::system(13.5, QFont::Medium), m_style.colors[Token::ink], m_content);
-    name->setWordWrap(false);
+    // Name and subtitle keep to one line, cut with "…" to the row's width.
+    auto *name = new ElidingLabel(m_c.name, m_content);
+    dressLabel(name, Fonts::system(13.5, QFont::Medium), m_style.colors[Token::ink]);
     name->setObjectName(QStringLiteral("name"));
     texts->addWidget(name);
 
@@ -113,9 +116,8 @@ void ConnectedRow::rebuild()
     stateView->setObjectName(QStringLiteral("state"));
     stateView->setToolTip(plainToolTip(state.toolTip));
     subtitle->addWidget(stateView);
-    QLabel *rest = ConnectorControls::text(ConnectorTexts::subtitle(m_c, m_account.people()), font,
-                                           m_style.colors[Token::muted], m_content);
-    rest->setWordWrap(false);
+    auto *rest = new ElidingLabel(ConnectorTexts::subtitle(m_c, m_account.people()), m_content);
+    dressLabel(rest, font, m_style.colors[Token::muted]);
     rest->setObjectName(QStringLiteral("subtitle"));
     subtitle->addWidget(rest, 1);
     texts->addLayout(subtitle);

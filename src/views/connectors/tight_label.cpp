@@ -1,5 +1,6 @@
 #include "views/connectors/tight_label.h"
 
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/theme/icon.h"
 
@@ -11,7 +12,7 @@ TightLabel::TightLabel(const QString &symbol, const QString &title, const QFont 
     : QWidget(parent)
     , m_symbol(symbol)
     , m_iconColor(iconColor)
-    , m_title(new QLabel(title, this))
+    , m_title(new ElidingLabel(title, this))
 {
     // As wide as the symbol and title need: the space around it belongs to its neighbours.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -24,8 +25,8 @@ TightLabel::TightLabel(const QString &symbol, const QString &title, const QFont 
         icon->setPixmap(Icon::symbol(symbol, iconColor, 10).pixmap(10, 10));
         layout->addWidget(icon, 0, Qt::AlignVCenter);
     }
-    m_title->setTextFormat(Qt::PlainText);
     dressLabel(m_title, font, titleColor);
+    // A long title is cut with "…" rather than widening the row.
     layout->addWidget(m_title, 0, Qt::AlignVCenter);
 }
 

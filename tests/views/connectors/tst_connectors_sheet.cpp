@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void panelsByRole_data();
     void panelsByRole();
     void loadingThenRows();
+    void longRowsKeepToTheSheet();
     void tokenAddEndsOnTheHonestNotice();
     void rowControls_data();
     void rowControls();
@@ -210,6 +212,27 @@ void TestConnectorsSheet::loadingThenRows()
     QVERIFY(named<QToolButton>(sheet->personalRows().first(), "remove"));
     QCOMPARE(named<QWidget>(sheet->personalPanel(), "figma-edit")->findChild<TightLabel *>()->title(),
              "Added above: sign in to finish");
+    model->stop();
+}
+
+void TestConnectorsSheet::longRowsKeepToTheSheet()
+{
+    // An unreachable team row carries a long state sentence and, for a manager, its
+    // buttons: the row cuts its texts instead of widening the sheet past its edge.
+    m_server->insertRows(QStringLiteral("project_connectors"),
+                         {QJsonObject{{"project_id", m_project}, {"provider", "atlassian"},
+                                      {"name", "Jira & Confluence with a rather long name for the team"},
+                                      {"auth", "oauth"}, {"status", "unreachable"},
+                                      {"error", "Outside services can't be reached from the local server."},
+                                      {"created_by", m_other}}});
+    const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::pm}, false}});
+    const auto sheet = sheetFor(*model, model->connectors());
+    QTRY_COMPARE(sheet->teamRows().size(), 1);
+    auto *scroll = sheet->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+    QWidget *row = sheet->teamRows().first();
+    QVERIFY(row->mapTo(scroll->viewport(), QPoint(row->width(), 0)).x() <= scroll->viewport()->width());
     model->stop();
 }
 
