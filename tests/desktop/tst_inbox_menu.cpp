@@ -209,7 +209,8 @@ void TestInboxMenu::approveTurnsIntoASpinnerThenTheRowGoes()
     QVERIFY(m_opened.isEmpty());
 
     QTRY_COMPARE(menu->items().size(), 0);
-    QVERIFY(texts(menu.get()).contains("Nothing to sign off"));
+    // The new face shows from the event loop once the old one is gone.
+    QTRY_VERIFY(texts(menu.get()).contains("Nothing to sign off"));
     QVERIFY(!menu->errorLabel()->isVisible());
 }
 

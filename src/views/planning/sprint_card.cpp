@@ -6,6 +6,7 @@
 #include "core/edits/story_edits.h"
 #include "core/planning/sprint_figures.h"
 #include "core/project/project_model.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
@@ -186,7 +187,12 @@ QWidget *SprintCard::header()
     chip->setFixedHeight(20);
     chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 10px; padding: 0 8px; }")
                             .arg(outline.name(QColor::HexArgb)));
-    QLabel *dates = datesLabel().isEmpty() ? nullptr : styledLabel(datesLabel(), m_style.small, m_style.muted);
+    // The dates give way first when the row is short of room: cut, not pushing the row wider.
+    QLabel *dates = nullptr;
+    if (!datesLabel().isEmpty()) {
+        dates = new ElidingLabel(datesLabel());
+        dressLabel(dates, m_style.small, m_style.muted);
+    }
     m_points = styledLabel(points.label, m_style.small, m_style.muted);
     m_points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pct = styledLabel(QStringLiteral("%1%").arg(points.pct), m_style.small, m_style.muted);

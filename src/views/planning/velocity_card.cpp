@@ -1,5 +1,6 @@
 #include "views/planning/velocity_card.h"
 
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/layouts/field_grid.h"
 #include "views/planning/planning_style_p.h"
@@ -38,7 +39,7 @@ SprintFigures::Stat StatTile::stat() const
 VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
     : QWidget(parent), m_style(style), m_heading(new QBoxLayout(QBoxLayout::LeftToRight)),
       m_title(styledLabel(tr("Velocity"), style.cardTitle, style.ink)),
-      m_subtitle(styledLabel(tr("Points delivered per sprint, against what was committed"), style.small, style.muted)),
+      m_subtitle(new ElidingLabel(tr("Points delivered per sprint, against what was committed"))),
       m_chart(new VelocityChart(style)),
       m_empty(styledLabel(tr("Nothing to chart yet. When a sprint is completed, what it committed to and delivered is "
                          "kept here."),
@@ -52,6 +53,9 @@ VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
     m_heading->addWidget(m_title, 0, Qt::AlignBaseline);
     m_heading->addWidget(m_subtitle, 0, Qt::AlignBaseline);
     m_heading->addStretch(1);
+    // On one line it may be cut, so its length never holds the card wider than it is
+    // given; resizeEvent() wraps it under the title when it doesn't fit.
+    dressLabel(m_subtitle, style.small, style.muted);
     m_subtitle->setWordWrap(false);
     layout->addLayout(m_heading);
     layout->addWidget(m_chart);

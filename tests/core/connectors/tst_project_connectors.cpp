@@ -78,6 +78,7 @@ private Q_SLOTS:
     void siteReplies();
     void addSendsExtraKeysOverTheBase();
     void modelOwnsAndStopsIt();
+    void cleanupTestCase();
 
 private:
     void useSite(bool fixed);
@@ -366,6 +367,13 @@ void TestProjectConnectors::modelOwnsAndStopsIt()
     QTRY_COMPARE(channelsNamed(QStringLiteral("ios:connectors:") + m_project), 0);
     // The removed channel ends the pending subscribe from the event loop.
     QTest::qWait(20);
+}
+
+void TestProjectConnectors::cleanupTestCase()
+{
+    // A stopped list's last load may still wait for its reply; the server answers from
+    // this event loop, so give it time to end before the process does.
+    QTest::qWait(500);
 }
 
 QTEST_GUILESS_MAIN(TestProjectConnectors)

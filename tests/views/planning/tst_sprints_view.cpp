@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QTest>
 
 using TestSupport::await;
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void cleanup();
     void cleanupTestCase();
     void figuresAndOrder();
+    void pageKeepsToItsWidth_data();
+    void pageKeepsToItsWidth();
     void chartScale_data();
     void chartScale();
     void developerSeesNoControls();
@@ -173,6 +176,29 @@ void TestSprintsView::figuresAndOrder()
     // The user's choice survives a change of the model.
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("note"), 1); });
     QTRY_VERIFY(cardNumbered(view, 1)->isOpen());
+}
+
+void TestSprintsView::pageKeepsToItsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {420, 600, 630, 660, 700, 1000})
+        QTest::addRow("%d", width) << width;
+}
+
+void TestSprintsView::pageKeepsToItsWidth()
+{
+    // Whatever the width, the page's cards and figures fit beside the scroll bar; the page
+    // never scrolls sideways past what shows.
+    QFETCH(int, width);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(width, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.cards().size(), 6);
+    auto *scroll = view.findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QTRY_VERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("page %1 in %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
 }
 
 void TestSprintsView::chartScale_data()
