@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
     model.changeFiles({fileId}, [&](ProjectModel::Files &files) {
         FileRow row;
         row.id = fileId;
-        row.name = QStringLiteral("spec.md");
+        row.name = QStringLiteral("notes.md");
         row.type = QStringLiteral("file");
         row.kind = QStringLiteral("markdown");
         files.insert(fileId, row);

@@ -17,13 +17,13 @@ Project project(const QString &id, const QString &name)
 }
 
 //! "<project>/<file>@<v>" with an optional " note"; the project is named after its id.
-Inbox::Draft draft(const QString &spec)
+Inbox::Draft draft(const QString &entry)
 {
-    const QString keyPart = spec.section(QLatin1Char(' '), 0, 0);
+    const QString keyPart = entry.section(QLatin1Char(' '), 0, 0);
     const QString projectId = keyPart.section(QLatin1Char('/'), 0, 0);
     const QString fileId = keyPart.section(QLatin1Char('/'), 1).section(QLatin1Char('@'), 0, 0);
     return {project(projectId, projectId.toUpper()), fileId, fileId + QStringLiteral(".md"),
-            keyPart.section(QLatin1Char('@'), 1).toLongLong(), QStringLiteral("Ann"), spec.section(QLatin1Char(' '), 1)};
+            keyPart.section(QLatin1Char('@'), 1).toLongLong(), QStringLiteral("Ann"), entry.section(QLatin1Char(' '), 1)};
 }
 
 //! One load: the drafts it found, whether the projects were there, the titles it announces.
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
 void TestInboxNotices::draftTexts_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("body");
 
@@ -83,17 +83,17 @@ void TestInboxNotices::draftTexts_data()
 
 void TestInboxNotices::draftTexts()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, entry);
     QFETCH(QString, title);
     QFETCH(QString, body);
 
-    const Inbox::Draft waiting = draft(spec);
+    const Inbox::Draft waiting = draft(entry);
     const Notice notice = InboxNotices::draftNotice(waiting);
     QCOMPARE(notice.title, title);
     QCOMPARE(notice.body, body);
     const QVariantMap info{{"projectId", "p1"}, {"fileId", waiting.fileId}, {"chat", false}};
     QCOMPARE(notice.info, info);
-    QCOMPARE(InboxNotices::key(waiting), spec.section(QLatin1Char(' '), 0, 0));
+    QCOMPARE(InboxNotices::key(waiting), entry.section(QLatin1Char(' '), 0, 0));
 }
 
 void TestInboxNotices::announcements_data()
@@ -125,8 +125,8 @@ void TestInboxNotices::announcements()
     std::optional<QSet<QString>> seen;
     for (qsizetype i = 0; i < loads.size(); ++i) {
         QList<Inbox::Draft> drafts;
-        for (const QString &spec : loads[i].drafts)
-            drafts.append(draft(spec));
+        for (const QString &entry : loads[i].drafts)
+            drafts.append(draft(entry));
         const InboxNotices::Announcement result = InboxNotices::announce(seen, drafts, loads[i].loaded);
         QStringList titles;
         for (const Notice &notice : result.notices)
