@@ -31,7 +31,7 @@ QList<ConnectorProvider> catalogue()
     ConnectorProvider figma{
         "figma", "Figma", "Figma", Auth::Token,
         "Read-only, for the whole team: Vantoly reads designs, frames and variables, and checks them against the UX "
-        "spec and stories.",
+        "document and stories.",
         "figma",
         QStringLiteral("A Figma personal access token (starts with ") + QLatin1String(ConnectorHosts::figmaTokenPrefix)
             + QStringLiteral("): Figma") + arrow + QStringLiteral("Settings") + arrow + QStringLiteral("Security") + arrow
