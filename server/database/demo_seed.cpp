@@ -161,9 +161,9 @@ QJsonObject facts()
         {"milestones", QJsonArray{QJsonObject{{"date", day(-30)}, {"title", "1.0 released"}, {"state", "done"}},
                                   QJsonObject{{"date", day(8)}, {"title", "Sprint 4 review"}, {"state", "current"}},
                                   QJsonObject{{"date", day(21)}, {"title", "1.1 release"}, {"state", "next"}}}},
-        {"questions", QJsonArray{QJsonObject{{"id", "q1"}, {"text", "Do discounts stack?"}, {"from", "Ines Duarte"}, {"ask", "po"}, {"status", "open"}, {"fileId", "vd31"}, {"blocks", "VD-31"}},
-                                 QJsonObject{{"id", "q2"}, {"text", "Which payment provider first?"}, {"from", "Priya Raman"}, {"ask", "po"}, {"status", "open"}, {"fileId", "arch"}},
-                                 QJsonObject{{"id", "q3"}, {"text", "Guest checkout?"}, {"from", "Theo Brandt"}, {"ask", "po"}, {"status", "answered"}, {"answer", "Yes, in 1.1."}}}},
+        {"questions", QJsonArray{QJsonObject{{"id", "q1"}, {"text", "Do discounts stack?"}, {"from", "Ines Duarte"}, {"ask", "Maya Lindqvist"}, {"status", "open"}, {"fileId", "vd31"}, {"blocks", "vd31"}},
+                                 QJsonObject{{"id", "q2"}, {"text", "Which payment provider first?"}, {"from", "Priya Raman"}, {"ask", "Maya Lindqvist"}, {"status", "open"}, {"fileId", "arch"}},
+                                 QJsonObject{{"id", "q3"}, {"text", "Guest checkout?"}, {"from", "Theo Brandt"}, {"ask", "Maya Lindqvist"}, {"status", "answered"}, {"answer", "Yes, in 1.1."}}}},
         {"designNeeds", QJsonArray{QJsonObject{{"storyId", "vd31"}, {"key", "VD-31"}, {"need", "Discount badge"}, {"state", "review"}},
                                    QJsonObject{{"storyId", "vd33"}, {"key", "VD-33"}, {"need", "Tier editor"}, {"state", "done"}, {"frame", "fig-tier"}},
                                    QJsonObject{{"storyId", "vd34"}, {"key", "VD-34"}, {"need", "Empty cart"}, {"state", "done"}, {"frame", "fig-tier"}},
@@ -171,7 +171,7 @@ QJsonObject facts()
         {"environments", QJsonArray{QJsonObject{{"name", "Staging"}, {"detail", "build 412"}, {"when", "2h ago"}, {"state", "healthy"}},
                                     QJsonObject{{"name", "Production"}, {"detail", "build 398"}, {"when", "3d ago"}, {"state", "degraded"}}}},
         {"crMeta", QJsonObject{{"cr14", QJsonObject{{"impact", "2 stories, 1 epic"}, {"from", "Clara Moreau"}}}}},
-        {"trace", QJsonObject{{"FR1", QJsonArray{"vd29", "vd30"}}, {"FR2", QJsonArray{"vd31"}}, {"FR3", QJsonArray()}}},
+        {"trace", QJsonObject{{"FR1", QJsonArray{"vd29", "vd30"}}, {"FR2", QJsonArray{"vd31"}}, {"FR3", QJsonArray{"vd41"}}}},
     };
 }
 
@@ -311,21 +311,29 @@ https://www.figma.com/design/tier-editor
         if (n == 32)
             story.insert("note", "Changed the rounding rule.");
         s.file(vd, id, "stories", key + u'-' + title.toLower().replace(u' ', u'-') + QStringLiteral(".story"), "file", "markdown", "story", story);
-        const bool criteria = n != 29 && n != 30 && n != 34;
+        // Criteria as the "- " bullets that count: none for the three with canned ones and
+        // for vd36 (its placeholder only), one for vd37 and for vd31 and vd35, whose
+        // drafts add the second, two elsewhere.
+        QString criteria;
+        if (n == 36)
+            criteria = QStringLiteral("\n## Acceptance criteria\n\n*No acceptance criteria yet.*\n");
+        else if (n == 31 || n == 35 || n == 37)
+            criteria = QStringLiteral("\n## Acceptance criteria\n\n- It works on mobile.\n");
+        else if (n != 29 && n != 30 && n != 34)
+            criteria = QStringLiteral("\n## Acceptance criteria\n\n- It works on mobile.\n- It keeps the shopper's cart.\n");
         const QString body = QStringLiteral("# %1 · %2\n\n**Status:** %3\n\n## Story\n\nAs a shopper I want %4.\n%5")
-                                 .arg(key, title, statuses[i], title.toLower(),
-                                      criteria ? QStringLiteral("\n## Acceptance criteria\n\n1. It works on mobile.\n") : QString());
+                                 .arg(key, title, statuses[i], title.toLower(), criteria);
         s.version(vd, id, 1, "approved", body, po, "Written", 20 - i,
                   QJsonArray{QJsonObject{{"id", "prd"}, {"v", 1}}, QJsonObject{{"id", "arch"}, {"v", 1}}});
         if (n == 31 || n == 35)
-            s.version(vd, id, 2, "draft", body + QStringLiteral("2. It shows the saving.\n"), po, "Adds a criterion", 1);
+            s.version(vd, id, 2, "draft", body + QStringLiteral("- It shows the saving.\n"), po, "Adds a criterion", 1);
     }
     const QJsonObject bug{{"key", "BUG-1"}, {"status", "in_progress"}, {"owner", ids["developer"]}, {"points", 1}, {"sprint", 4},
                           {"epic", "Checkout"}, {"release", "1.1"}};
     s.file(vd, "bug1", "stories", "BUG-1-cart-rounding.story", "file", "markdown", "story", bug);
     s.version(vd, "bug1", 1, "approved",
               "# BUG-1 · Cart rounding\n\n**Status:** in_progress\n\n## Story\n\nTotals are a cent off with two discounts.\n"
-              "\n## Acceptance criteria\n\n1. Totals match the receipt.\n",
+              "\n## Acceptance criteria\n\n- Totals match the receipt.\n- Two discounts round once.\n",
               names["qa"], "Reported", 3);
     db.exec(QStringLiteral("UPDATE files SET source = ? WHERE project_id = ? AND id = 'vd40'"),
             {QStringLiteral(R"({"url":"https://tracker.example/browse/VD-38"})"), vd});
