@@ -1,5 +1,6 @@
 #include "views/layouts/at_least.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/design_grid.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
@@ -521,6 +522,54 @@ private Q_SLOTS:
         QCOMPARE(layout.fit->heightForWidth(100), 20);
         layout.fit->setGeometry(QRect(0, 0, 100, 20));
         QCOMPARE(layout.name->geometry(), QRect(0, 0, 100, 20));
+    }
+    void designGridShape_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qreal>("cell");
+        QTest::newRow("just under 800") << 799.5 << 3 << (799.5 - 24) / 3;
+        QTest::newRow("exactly 800") << 800.0 << 4 << 191.0;
+        QTest::newRow("exactly 600") << 600.0 << 3 << 192.0;
+        QTest::newRow("just under 600") << 599.0 << 2 << 293.5;
+        QTest::newRow("no number") << qQNaN() << 2 << qQNaN();
+    }
+
+    void designGridShape()
+    {
+        QFETCH(qreal, width);
+        QFETCH(int, columns);
+        QFETCH(qreal, cell);
+        const DesignGrid::Shape shape = DesignGrid::shape(width, 12);
+        QCOMPARE(shape.columns, columns);
+        if (qIsNaN(cell))
+            QVERIFY(qIsNaN(shape.cell));
+        else
+            QCOMPARE(shape.cell, cell);
+    }
+
+    void designGridRows()
+    {
+        // Seven cards at 800: cells of 191; the first row is as tall as its tallest card
+        // at that width (1910 / 191 = 10 would be shorter than 30), the second starts
+        // that height plus 12 lower, with three cards at the left.
+        DesignGrid grid(12);
+        fill(grid, {{100, 30}, {50, 10, 1910}, {10, 10}, {10, 10}, {10, 20}, {10, 5}, {10, 5}});
+        QCOMPARE(grid.heightForWidth(800), 30 + 12 + 20);
+        QCOMPARE(placed(grid, QRect(0, 0, 800, 500)),
+                 (Rects{{0, 0, 191, 30}, {203, 0, 191, 30}, {406, 0, 191, 30}, {609, 0, 191, 30},
+                        {0, 42, 191, 20}, {203, 42, 191, 20}, {406, 42, 191, 20}}));
+    }
+
+    void designGridIdealSizeAssumes600()
+    {
+        // Three columns of 192 at 600: the wrapping card is 1920 / 192 = 10 high.
+        DesignGrid grid(12);
+        fill(grid, {{400, 6, 1920}, {50, 4}});
+        QCOMPARE(grid.sizeHint(), QSize(600, 10));
+        DesignGrid empty(12);
+        QCOMPARE(empty.sizeHint(), QSize(600, 0));
+        QCOMPARE(empty.heightForWidth(900), 0);
     }
 };
 
