@@ -119,17 +119,19 @@ std::optional<RequirementsMap> requirementsMap(const ProjectModel &model)
     for (const QStringList &ids : trace)
         traced.unite(QSet<QString>(ids.cbegin(), ids.cend()));
 
+    map.rows.reserve(requirements.size());
     for (const BaRequirement &requirement : requirements) {
         if (requirement.draft)
             ++map.draftAdds;
         RequirementRow row{requirement};
         const QStringList ids = trace.value(requirement.id);
+        row.linked.reserve(ids.size());
         for (const QString &id : ids) {
             if (const StoryRow *story = byId.value(id))
                 row.linked.append(*story);
         }
         row.coverage = coverage(ids, row.linked);
-        map.rows.append(row);
+        map.rows.append(std::move(row));
     }
     for (const StoryRow &story : stories) {
         if (!traced.contains(story.id) && !isBug(story))
