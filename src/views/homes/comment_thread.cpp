@@ -230,6 +230,12 @@ QList<CommentRow *> CommentThread::rows() const
     return result;
 }
 
+void CommentThread::setComposerShown(bool shown)
+{
+    if (m_composerBox)
+        m_composerBox->setVisible(shown);
+}
+
 bool CommentThread::isEmptyShown() const
 {
     return !m_empty->isHidden();

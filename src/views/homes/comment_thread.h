@@ -51,6 +51,8 @@ public:
     bool isEmptyShown() const;
     //! Null for a reader without a role.
     QPlainTextEdit *composer() const { return m_composer; }
+    //! Shows or hides the composer of a writer; a reader has none.
+    void setComposerShown(bool shown);
     PaintedButton *sendButton() const { return m_send; }
     //! The line about the last failed post; empty when there is none.
     QString failure() const;

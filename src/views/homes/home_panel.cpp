@@ -34,6 +34,7 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
     if (hint) {
         hintText = new HomeText(theme, Fonts::system(12), Token::muted, *hint);
         hintText->setWrapping(2);
+        m_hint = hintText;
     }
     using Sizing = FirstFit::Sizing;
     const auto addAction = [&](QBoxLayout *row) {
@@ -89,6 +90,19 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
 int HomePanel::headerArrangement() const
 {
     return m_header->choice(m_header->geometry().width());
+}
+
+void HomePanel::setHint(const QString &hint)
+{
+    if (!m_hint || m_hint->text() == hint)
+        return;
+    m_hint->setText(hint);
+    m_header->invalidate();
+}
+
+QString HomePanel::hint() const
+{
+    return m_hint ? m_hint->text() : QString();
 }
 
 void HomePanel::paintEvent(QPaintEvent *)

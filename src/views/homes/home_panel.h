@@ -23,6 +23,9 @@ public:
 
     //! 0, 1 or 2: the header arrangement used at the panel's present width.
     int headerArrangement() const;
+    //! Changes the hint of a panel made with one.
+    void setHint(const QString &hint);
+    QString hint() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,4 +33,5 @@ protected:
 private:
     Theme &m_theme;
     FirstFit *m_header;
+    HomeText *m_hint = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "core/homes/lenses.h"
 #include "core/project/project_model.h"
 #include "views/homes/activity_feed.h"
+#include "views/homes/ba_sections.h"
+#include "views/homes/designer_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
@@ -229,7 +231,14 @@ QWidget *RoleHome::buildLensRule(const QString &title)
 
 QWidget *RoleHome::sections(Role lens)
 {
-    return new HomeEmpty(m_context.theme, placeholderText(lens));
+    switch (lens) {
+    case Role::ba:
+        return new BaSections(m_context);
+    case Role::designer:
+        return new DesignerSections(m_context);
+    default:
+        return new HomeEmpty(m_context.theme, placeholderText(lens));
+    }
 }
 
 bool RoleHome::showsReadOnlyTag() const

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/homes/ba_rules.h"
+#include "views/controls/painted_button.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class HomeEmpty;
+class HomeText;
+class QHBoxLayout;
+class QVBoxLayout;
+class Spinner;
+class Theme;
+struct HomeContext;
+
+//! The outlined drafting button with the sparkles symbol; while busy a spinner stands
+//! in for the symbol and the button is dimmed and takes no clicks.
+class BaSparkButton : public PaintedButton
+{
+    Q_OBJECT
+public:
+    BaSparkButton(Theme &theme, const QString &title, QWidget *parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Theme &m_theme;
+    Spinner *m_spinner;
+    bool m_busy = false;
+};
+
+//! One story short of criteria: key, title and a summary (how many criteria, where it
+//! is planned, its owner), and on the right its waiting draft, a drafting button for
+//! the sample stories, or its status. On one line while the story keeps 160 beside the
+//! right-hand side, else the right-hand side goes under it.
+class BaCriteriaRow : public QWidget
+{
+    Q_OBJECT
+public:
+    BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget *parent = nullptr);
+
+    //! Shows \a entry; the row's busy state and last failure stay.
+    void setEntry(const Homes::ThinStory &entry);
+    const Homes::ThinStory &entry() const { return m_entry; }
+
+    //! Null unless the row offers drafting.
+    BaSparkButton *sparkButton() const { return m_spark; }
+    QString summary() const;
+    //! The words of the waiting draft; empty without one.
+    QString draftText() const;
+    //! The last drafting failure; empty when there is none.
+    QString failure() const;
+    //! 0 on one line, 1 on two.
+    int arrangement() const;
+
+    //! Waits 0.9 s, writes \a criteria into the story's draft, then opens the story,
+    //! whether the write succeeded or not.
+    QCoro::Task<> draftCriteria(QStringList criteria);
+
+private:
+    void buildRight();
+
+    const HomeContext &m_context;
+    QPointer<QWidget> m_panel;
+    Homes::ThinStory m_entry;
+    HomeText *m_key;
+    PaintedButton *m_title;
+    HomeText *m_summary;
+    QWidget *m_right;
+    QHBoxLayout *m_rightLine;
+    BaSparkButton *m_spark = nullptr;
+    HomeText *m_draftText = nullptr;
+    HomeText *m_failure;
+    QLayout *m_fit;
+    bool m_busy = false;
+};
+
+//! The open stories with fewer than two acceptance criteria, those with none first.
+//! Rows are kept by story and follow the store once per event-loop turn.
+class BaMissingCriteria : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BaMissingCriteria(const HomeContext &context, QWidget *parent = nullptr);
+
+    QList<BaCriteriaRow *> rows() const;
+    bool isEmptyShown() const;
+
+private:
+    void refresh();
+
+    const HomeContext &m_context;
+    QVBoxLayout *m_list;
+    HomeEmpty *m_empty;
+    QHash<QString, BaCriteriaRow *> m_rows;
+    QTimer m_pending;
+};

@@ -1,0 +1,28 @@
+#include "views/homes/ba_sections.h"
+
+#include "views/homes/ba_missing_criteria.h"
+#include "views/homes/ba_open_questions.h"
+#include "views/homes/ba_requirements_map.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/layouts/team_columns.h"
+
+#include <QVBoxLayout>
+
+BaSections::BaSections(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_map(new BaRequirementsMap(context))
+    , m_missing(new BaMissingCriteria(context))
+    , m_questions(new BaOpenQuestions(context))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(m_map);
+    auto *pair = new QWidget;
+    auto *columns = new TeamColumns({1, 1}, 20, 832, pair);
+    columns->addWidget(new HomePanel(context.theme, tr("Stories missing acceptance criteria"),
+                                     tr("QA can't test what isn't written down"), nullptr, m_missing));
+    columns->addWidget(m_questions);
+    column->addWidget(pair);
+}

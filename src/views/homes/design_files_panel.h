@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/rows/file_rows.h"
+#include "views/controls/painted_button.h"
+#include "views/theme/tokens.h"
+
+#include <QHash>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class DesignGrid;
+class HomeEmpty;
+class QPainter;
+struct HomeContext;
+
+//! The symbol and tint of a design file, by the lower-cased extension of its name.
+struct DesignIcon
+{
+    QString symbol;
+    Color::Token tint = Color::Token::muted;
+    friend bool operator==(const DesignIcon &, const DesignIcon &) = default;
+};
+DesignIcon designIcon(const QString &name);
+//! True when the name's extension is one of the image types the gallery decodes.
+bool isDesignImage(const QString &name);
+
+//! The drawn placeholder of a design-tool frame: a dot grid behind two small white
+//! mock frames, a form and a profile card.
+namespace FigmaSketch {
+void paint(QPainter &painter, const QRectF &area, const Tokens &colors);
+} // namespace FigmaSketch
+
+//! One design file: a 4:3 thumbnail over a rule and its symbol and name, in a rounded
+//! frame that turns stronger under the pointer; a click opens the file. Pictures are
+//! fetched into the local cache and decoded at thumbnail size; until then, and when
+//! they can't be decoded, the file's symbol stands in.
+class DesignCard : public PaintedButton
+{
+    Q_OBJECT
+public:
+    DesignCard(const HomeContext &context, const FileRow &file, QWidget *parent = nullptr);
+
+    //! Takes the file's new row; a new blob key loads the picture again.
+    void setFile(const FileRow &file);
+    const FileRow &file() const { return m_file; }
+    //! The decoded picture; null until it loaded or when it can't be.
+    const QImage &image() const { return m_image; }
+    bool showsSketch() const;
+    //! The border's colour token now.
+    Color::Token border() const { return isHovered() ? Color::Token::lineStrong : Color::Token::line; }
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    //! After a load ended, with or without a picture.
+    void loaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<> load();
+
+    const HomeContext &m_context;
+    FileRow m_file;
+    std::optional<QString> m_blobKey;
+    QImage m_image;
+    quint64 m_generation = 0;
+};
+
+//! The files under the design folder as a grid of cards, by id; rebuilt when the tree changes.
+class DesignFilesPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DesignFilesPanel(const HomeContext &context, QWidget *parent = nullptr);
+
+    QList<DesignCard *> cards() const;
+    bool isEmptyShown() const;
+
+private:
+    void refresh();
+
+    const HomeContext &m_context;
+    HomeEmpty *m_empty;
+    DesignGrid *m_grid;
+    QHash<QString, DesignCard *> m_cards;
+    QTimer m_pending;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class HomePanel;
+class QVBoxLayout;
+struct HomeContext;
+
+//! A home panel whose body is a list at its top, rebuilt by the subclass's refresh()
+//! once per event-loop turn after schedule().
+class HomeListPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    HomePanel *panel() const { return m_panel; }
+
+protected:
+    HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent);
+
+    void schedule();
+    virtual void refresh() = 0;
+    //! Takes every row out of the list and deletes it.
+    void clearList();
+    QVBoxLayout *list() const { return m_list; }
+
+    const HomeContext &m_context;
+
+private:
+    HomePanel *m_panel;
+    QVBoxLayout *m_list;
+    QTimer m_pending;
+};

@@ -1,0 +1,389 @@
+// The business analyst's and the designer's homes against the local server and its
+// demo data. Set VANTOLY_GRABS to a folder to keep pictures of both homes.
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/client.h"
+#include "views/homes/ba_missing_criteria.h"
+#include "views/homes/ba_open_questions.h"
+#include "views/homes/ba_requirements_map.h"
+#include "views/homes/ba_sections.h"
+#include "views/homes/comment_thread.h"
+#include "views/homes/design_files_panel.h"
+#include "views/homes/design_needs_panel.h"
+#include "views/homes/design_ux_card.h"
+#include "views/homes/designer_sections.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_text.h"
+#include "views/homes/role_home.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/coro_wait.h"
+#include "../../support/server_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+// What a home asked the desk to do, in order: "open <id>", "show <name>", "chat <prompt>".
+struct NavLog
+{
+    QStringList calls;
+    HomeNav nav()
+    {
+        return HomeNav([this](const QString &id) { calls.append(QStringLiteral("open ") + id); },
+                       [this](const QString &name) { calls.append(QStringLiteral("show ") + name); },
+                       [this](const std::optional<QString> &prompt) {
+                           calls.append(QStringLiteral("chat ") + prompt.value_or(QString()));
+                       });
+    }
+};
+
+BaCriteriaRow *rowOf(BaMissingCriteria *panel, const QString &key)
+{
+    for (BaCriteriaRow *row : panel->rows()) {
+        if (row->entry().row.meta.key == key)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestBaDesignHomes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void analystSeesTheMap();
+    void mapIsATableFrom620();
+    void draftCriteriaOpensTheStoryAfterTheWait();
+    void askOpensTheFileThenTheChat();
+    void designerSeesTheSampleNeedOnlyWhilePending();
+    void galleryShowsThePictureAndTheSketch();
+    void feedbackGoesToADesignFile();
+
+private:
+    void signInAs(const QString &first);
+    std::unique_ptr<ProjectModel> open(const QString &name);
+    HomeContext context(ProjectModel &model) { return HomeContext{model, *m_account, m_nav.nav(), *m_theme, nullptr}; }
+    void grab(QWidget &home, const QString &name);
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    QList<std::pair<QString, QString>> m_people;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    NavLog m_nav;
+};
+
+void TestBaDesignHomes::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_people = m_server->seedDemo();
+    QVERIFY(!m_people.isEmpty());
+    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+}
+
+void TestBaDesignHomes::cleanupTestCase()
+{
+    if (m_account)
+        m_account->cancelWatch();
+    m_account.reset();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+}
+
+void TestBaDesignHomes::signInAs(const QString &first)
+{
+    for (const auto &[email, password] : std::as_const(m_people)) {
+        if (!email.startsWith(first + u'@'))
+            continue;
+        if (m_account && m_account->email() == email)
+            return;
+        if (m_account)
+            m_account->cancelWatch();
+        await(Backend::db().auth().signIn(email, password));
+        m_account = std::make_unique<Account>(Backend::db());
+        m_account->watch();
+        QTRY_VERIFY(m_account->me().has_value());
+        QTRY_VERIFY(!m_account->projects().isEmpty());
+        return;
+    }
+    QFAIL("no such demo person");
+}
+
+std::unique_ptr<ProjectModel> TestBaDesignHomes::open(const QString &name)
+{
+    for (const Project &project : m_account->projects()) {
+        if (project.name != name)
+            continue;
+        const Person me = *m_account->me();
+        auto model = std::make_unique<ProjectModel>(project, me.id, me.shortName, me.name);
+        await(model->load());
+        return model;
+    }
+    return nullptr;
+}
+
+void TestBaDesignHomes::grab(QWidget &home, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(setting);
+        for (const int width : {700, 1200}) {
+            home.resize(width, 2000);
+            QTest::qWait(50);
+            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
+        }
+    }
+    m_theme->setSetting(QStringLiteral("light"));
+}
+
+void TestBaDesignHomes::analystSeesTheMap()
+{
+    signInAs(QStringLiteral("ines"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_nav.calls.clear();
+    RoleHome home(context(*model));
+    home.resize(1200, 2000);
+    auto *sections = home.findChild<BaSections *>();
+    QVERIFY(sections);
+
+    BaRequirementsMap *map = sections->map();
+    QVERIFY(map->panel());
+    QCOMPARE(map->panel()->hint(), QStringLiteral("prd.md v1 \u00b7 v2 draft adds 1"));
+    QVERIFY(map->findChild<BaRequirementText *>());
+    QStringList texts;
+    for (const BaRequirementText *text : map->findChildren<BaRequirementText *>())
+        texts.append(text->shownText());
+    QVERIFY2(texts.contains(QStringLiteral("Gift cards  draft \u00b7 CR-14")), qPrintable(texts.join(u'|')));
+
+    // The untraced keys open their stories, handled here rather than by the system.
+    QLabel *untraced = map->untracedLine();
+    QVERIFY(untraced);
+    QVERIFY(!untraced->openExternalLinks());
+    QVERIFY(untraced->text().contains(QLatin1String("vantoly-story:vd38")));
+    QVERIFY(!untraced->text().contains(QLatin1String("BUG-1")));
+    Q_EMIT untraced->linkActivated(QStringLiteral("vantoly-story:vd38"));
+    QCOMPARE(m_nav.calls, QStringList{"open vd38"});
+
+    BaMissingCriteria *missing = sections->missingCriteria();
+    QStringList keys;
+    for (BaCriteriaRow *row : missing->rows())
+        keys.append(row->entry().row.meta.key);
+    QCOMPARE(keys, (QStringList{"VD-36", "VD-31", "VD-35", "VD-37"}));
+    QVERIFY(rowOf(missing, "VD-36")->sparkButton());
+    QCOMPARE(rowOf(missing, "VD-37")->sparkButton()->text(), QStringLiteral("Suggest more"));
+    QCOMPARE(rowOf(missing, "VD-31")->draftText(), QStringLiteral("v2 draft (CR-14) \u00b7 waiting on Maya"));
+    QVERIFY(rowOf(missing, "VD-31")->summary().startsWith(QStringLiteral("Only 1 criterion \u00b7 Sprint 4 \u00b7 ")));
+
+    BaOpenQuestions *questions = sections->questions();
+    QCOMPARE(questions->panel()->hint(), QStringLiteral("2 open"));
+    QCOMPARE(questions->answered(), QStringList{"Answered \u00b7 Guest checkout? Yes, in 1.1."});
+    grab(home, QStringLiteral("analyst"));
+}
+
+void TestBaDesignHomes::mapIsATableFrom620()
+{
+    signInAs(QStringLiteral("ines"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    const HomeContext home = context(*model);
+    BaRequirementsMap map(home);
+    map.show();
+    // The panel's body is inset 16 on each side.
+    map.resize(620 + 32, 800);
+    QTRY_VERIFY(map.showsTable());
+    map.resize(619 + 32, 800);
+    QTRY_VERIFY(!map.showsTable());
+
+    // A new FR line in the draft shows at once, in the blocks too.
+    QList<Version> versions = model->versions().value(QStringLiteral("prd"));
+    versions.last().content += QStringLiteral("- **FR4** `Wish` lists\n");
+    model->changeVersions({QStringLiteral("prd")}, [&](ProjectModel::Versions &all) { all.insert(QStringLiteral("prd"), versions); });
+    QTRY_COMPARE(map.panel()->hint(), QStringLiteral("prd.md v1 \u00b7 v2 draft adds 2"));
+    QStringList texts;
+    for (const BaRequirementText *text : map.findChildren<BaRequirementText *>())
+        texts.append(text->shownText());
+    QVERIFY(texts.contains(QStringLiteral("Wish lists  draft \u00b7 CR-14")));
+
+    // Without the sample change request its name shows nowhere.
+    model->changeFiles({QStringLiteral("cr14")}, [](ProjectModel::Files &files) { files.remove(QStringLiteral("cr14")); });
+    QTRY_VERIFY(!map.findChildren<BaRequirementText *>().isEmpty()
+                && map.findChildren<BaRequirementText *>().last()->shownText() == QStringLiteral("Wish lists  draft"));
+    QStringList words;
+    for (const HomeText *text : map.findChildren<HomeText *>())
+        words.append(text->text());
+    QVERIFY(words.contains(QStringLiteral("not written yet")));
+    QVERIFY(!words.join(u'|').contains(QLatin1String("CR-14")));
+}
+
+void TestBaDesignHomes::draftCriteriaOpensTheStoryAfterTheWait()
+{
+    signInAs(QStringLiteral("ines"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_nav.calls.clear();
+    const HomeContext home = context(*model);
+    BaMissingCriteria panel(home);
+    panel.resize(900, 800);
+    panel.show();
+    BaCriteriaRow *row = rowOf(&panel, "VD-36");
+    QVERIFY(row);
+    BaSparkButton *spark = row->sparkButton();
+    QCOMPARE(spark->text(), QStringLiteral("Draft criteria"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(spark, Qt::LeftButton);
+    QVERIFY(spark->isBusy());
+    QVERIFY(!spark->isEnabled());
+    QTest::mouseClick(spark, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_nav.calls, QStringList{"open vd36"}, 5000);
+    QVERIFY(clock.elapsed() >= 900);
+
+    // The row stays, now carrying its draft.
+    QTRY_COMPARE(rowOf(&panel, "VD-36"), row);
+    QTRY_COMPARE(row->draftText(), QStringLiteral("v2 draft \u00b7 waiting on Maya"));
+    QVERIFY(row->failure().isEmpty());
+    const Version draft = model->versions().value(QStringLiteral("vd36")).last();
+    QCOMPARE(draft.v, 2);
+    QVERIFY(draft.content.contains(QLatin1String("- Given no orders yet")));
+    QVERIFY(!draft.content.contains(QLatin1String("*No acceptance criteria yet.*")));
+}
+
+void TestBaDesignHomes::askOpensTheFileThenTheChat()
+{
+    signInAs(QStringLiteral("ines"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_nav.calls.clear();
+    const HomeContext home = context(*model);
+    BaOpenQuestions panel(home);
+    panel.resize(700, 600);
+    panel.show();
+    const QList<BaQuestionRow *> rows = panel.rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0]->blocksText(), QStringLiteral("blocks VD-31"));
+    QTest::mouseClick(rows[0]->askButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls, (QStringList{"open vd31", "chat Draft a short message to Maya Lindqvist asking: Do discounts stack?"}));
+
+    // Narrow, the action goes to a line of its own.
+    QTRY_COMPARE(rows[0]->arrangement(), 0);
+    panel.resize(300, 600);
+    QTRY_COMPARE(rows[0]->arrangement(), 1);
+}
+
+void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
+{
+    signInAs(QStringLiteral("theo"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_nav.calls.clear();
+    RoleHome home(context(*model));
+    home.resize(1200, 2000);
+    auto *sections = home.findChild<DesignerSections *>();
+    QVERIFY(sections);
+    DesignNeedsPanel *needs = sections->needs();
+    const auto keys = [needs] {
+        QStringList result;
+        for (const DesignNeedRow *row : needs->rows())
+            result.append(row->key());
+        return result;
+    };
+    // The panels start approved and switch once the read comes back.
+    QCOMPARE(keys(), (QStringList{"VD-31", "VD-33", "VD-34"}));
+    QTRY_COMPARE(sections->crState(), QStringLiteral("pending"));
+    QTRY_COMPARE(keys(), (QStringList{"VD-31", "VD-33", "VD-34", "VD-41"}));
+    DesignNeedRow *sample = needs->rows().last();
+    QCOMPARE(sample->placeLine(), QStringLiteral("Arrives with CR-14"));
+    QCOMPARE(needs->panel()->hint(), QStringLiteral("2 open"));
+    QTest::mouseClick(sample, Qt::LeftButton);
+    QCOMPARE(m_nav.calls, QStringList{"open cr14"});
+    QVERIFY(sections->uxCard());
+    QVERIFY(sections->uxCard()->sentence().startsWith(QLatin1String("CR-14 adds the customer tag picker.")));
+    QCOMPARE(sections->uxCard()->badgeText(), QStringLiteral("\u2192 v2 draft"));
+    QCOMPARE(sections->uxCard()->headings(), (QStringList{"Catalogue", "Cart", "Tier editor"}));
+    grab(home, QStringLiteral("designer"));
+
+    // A new version of the request reads the state again: approved now, the need goes.
+    m_server->exec(QStringLiteral("UPDATE projects SET state = '{\"crState\":\"approved\"}' WHERE id = ?"), {model->project().id});
+    QList<Version> request = model->versions().value(QStringLiteral("cr14"));
+    Version next = request.last();
+    next.v += 1;
+    request.append(next);
+    model->changeVersions({QStringLiteral("cr14")}, [&](ProjectModel::Versions &all) { all.insert(QStringLiteral("cr14"), request); });
+    QTRY_COMPARE(sections->crState(), QStringLiteral("approved"));
+    QTRY_COMPARE(keys(), (QStringList{"VD-31", "VD-33", "VD-34"}));
+    QVERIFY(sections->uxCard()->sentence().endsWith(QLatin1String(" You and Maya can approve it.")));
+}
+
+void TestBaDesignHomes::galleryShowsThePictureAndTheSketch()
+{
+    signInAs(QStringLiteral("theo"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_nav.calls.clear();
+    const HomeContext home = context(*model);
+    DesignFilesPanel panel(home);
+    panel.resize(900, 600);
+    panel.show();
+    QHash<QString, DesignCard *> cards;
+    for (DesignCard *card : panel.cards())
+        cards.insert(card->file().id, card);
+    QCOMPARE(cards.keys().size(), 3);
+    QVERIFY(cards.value("fig-tier")->showsSketch());
+    QTRY_VERIFY(!cards.value("u-sketch")->image().isNull());
+    QVERIFY(cards.value("u-sketch")->image().width() <= 640);
+    QVERIFY(cards.value("landing")->image().isNull());
+    QCOMPARE(designIcon(QStringLiteral("landing.html")).symbol, QStringLiteral("doc"));
+    QTest::mouseClick(cards.value("u-sketch"), Qt::LeftButton);
+    QCOMPARE(m_nav.calls, QStringList{"open u-sketch"});
+}
+
+void TestBaDesignHomes::feedbackGoesToADesignFile()
+{
+    signInAs(QStringLiteral("theo"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    const HomeContext home = context(*model);
+    DesignerSections sections(home);
+    QCOMPARE(sections.feedback()->composer()->placeholderText(), QStringLiteral("Reply on tier-editor.fig"));
+
+    // Without the sample frame the comments go to the first design file.
+    model->changeFiles({QStringLiteral("fig-tier")}, [](ProjectModel::Files &files) { files.remove(QStringLiteral("fig-tier")); });
+    QCOMPARE(sections.feedback()->composer()->placeholderText(), QStringLiteral("Reply on landing.html"));
+
+    // Without any design file there is nowhere to reply.
+    model->changeFiles({QStringLiteral("landing"), QStringLiteral("u-sketch"), QStringLiteral("ux")}, [](ProjectModel::Files &files) {
+        files.remove(QStringLiteral("landing"));
+        files.remove(QStringLiteral("u-sketch"));
+        files.remove(QStringLiteral("ux"));
+    });
+    QVERIFY(sections.feedback()->composer()->parentWidget()->isHidden());
+}
+
+QTEST_MAIN(TestBaDesignHomes)
+#include "tst_ba_design_homes.moc"
