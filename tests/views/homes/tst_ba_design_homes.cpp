@@ -61,6 +61,8 @@ BaCriteriaRow *rowOf(BaMissingCriteria *panel, const QString &key)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Color::Token)
+
 class TestBaDesignHomes : public QObject
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void designerSeesTheSampleNeedOnlyWhilePending();
     void galleryShowsThePictureAndTheSketch();
     void feedbackGoesToADesignFile();
+    void designIcons_data();
+    void designIcons();
 
 private:
     void signInAs(const QString &first);
@@ -383,6 +387,32 @@ void TestBaDesignHomes::feedbackGoesToADesignFile()
         files.remove(QStringLiteral("ux"));
     });
     QVERIFY(sections.feedback()->composer()->parentWidget()->isHidden());
+}
+
+void TestBaDesignHomes::designIcons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<Color::Token>("tint");
+    QTest::addColumn<bool>("image");
+    QTest::newRow("markdown") << "notes.mdx" << "doc.text" << Color::Token::stBlue << false;
+    QTest::newRow("story") << "VD-1-cart.story" << "bookmark" << Color::Token::stGreen << false;
+    QTest::newRow("design tool") << "tier.sketch" << "pencil.tip" << Color::Token::stPink << false;
+    QTest::newRow("data") << "config.yaml" << "curlybraces" << Color::Token::stAmber << false;
+    QTest::newRow("image in capitals") << "Shot.PNG" << "photo" << Color::Token::stViolet << true;
+    QTest::newRow("avif is an image too") << "hero.avif" << "photo" << Color::Token::stViolet << true;
+    QTest::newRow("the last dot counts") << "logo.png.zip" << "doc" << Color::Token::muted << false;
+    QTest::newRow("no dot") << "Makefile" << "doc" << Color::Token::muted << false;
+}
+
+void TestBaDesignHomes::designIcons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, symbol);
+    QFETCH(Color::Token, tint);
+    QFETCH(bool, image);
+    QCOMPARE(designIcon(name), (DesignIcon{symbol, tint}));
+    QCOMPARE(isDesignImage(name), image);
 }
 
 QTEST_MAIN(TestBaDesignHomes)
