@@ -141,10 +141,16 @@ private Q_SLOTS:
         QCOMPARE(await(Homes::designCrState(m_project->projectId())), expected);
     }
 
-    void crStateWithoutRow()
+    void crStateWithoutRowOrServer()
     {
         QCOMPARE(await(Homes::designCrState(QStringLiteral("00000000-0000-0000-0000-000000000000"))),
                  QStringLiteral("approved_now"));
+        m_project->server().exec(QStringLiteral("UPDATE projects SET state = ? WHERE id = ?"),
+                                 {QStringLiteral(R"({"crState":"pending"})"), m_project->projectId()});
+        m_project->server().stop();
+        QCOMPARE(await(Homes::designCrState(m_project->projectId())), QStringLiteral("approved_now"));
+        m_project->server().restart();
+        QCOMPARE(await(Homes::designCrState(m_project->projectId())), QStringLiteral("pending"));
     }
 
 private:
