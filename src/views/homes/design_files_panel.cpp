@@ -132,7 +132,7 @@ void paint(QPainter &painter, const QRectF &area, const Tokens &colors)
 
 } // namespace FigmaSketch
 
-DesignCard::DesignCard(const HomeContext &context, const FileRow &file, QWidget *parent)
+DesignFileCard::DesignFileCard(const HomeContext &context, const FileRow &file, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
 {
@@ -147,7 +147,7 @@ DesignCard::DesignCard(const HomeContext &context, const FileRow &file, QWidget 
     setFile(file);
 }
 
-void DesignCard::setFile(const FileRow &file)
+void DesignFileCard::setFile(const FileRow &file)
 {
     const std::optional<QString> key = file.bodyString(QStringLiteral("blobKey"));
     const bool first = m_file.id.isEmpty();
@@ -160,12 +160,12 @@ void DesignCard::setFile(const FileRow &file)
     }
 }
 
-bool DesignCard::showsSketch() const
+bool DesignFileCard::showsSketch() const
 {
     return m_file.kind == QLatin1String("figma");
 }
 
-QCoro::Task<> DesignCard::load()
+QCoro::Task<> DesignFileCard::load()
 {
     const quint64 generation = ++m_generation;
     const FileRow file = m_file;
@@ -195,22 +195,22 @@ QCoro::Task<> DesignCard::load()
     Q_EMIT loaded();
 }
 
-bool DesignCard::hasHeightForWidth() const
+bool DesignFileCard::hasHeightForWidth() const
 {
     return true;
 }
 
-int DesignCard::heightForWidth(int width) const
+int DesignFileCard::heightForWidth(int width) const
 {
     return width * 3 / 4 + 1 + nameRowHeight;
 }
 
-QSize DesignCard::sizeHint() const
+QSize DesignFileCard::sizeHint() const
 {
     return {192, heightForWidth(192)};
 }
 
-void DesignCard::paintEvent(QPaintEvent *)
+void DesignFileCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -280,11 +280,11 @@ DesignFilesPanel::DesignFilesPanel(const HomeContext &context, QWidget *parent)
     refresh();
 }
 
-QList<DesignCard *> DesignFilesPanel::cards() const
+QList<DesignFileCard *> DesignFilesPanel::cards() const
 {
-    QList<DesignCard *> result;
+    QList<DesignFileCard *> result;
     for (int i = 0; i < m_grid->count(); ++i)
-        result.append(static_cast<DesignCard *>(m_grid->itemAt(i)->widget()));
+        result.append(static_cast<DesignFileCard *>(m_grid->itemAt(i)->widget()));
     return result;
 }
 
@@ -306,13 +306,13 @@ void DesignFilesPanel::refresh()
 
     while (QLayoutItem *item = m_grid->takeAt(0))
         delete item;
-    QHash<QString, DesignCard *> kept;
+    QHash<QString, DesignFileCard *> kept;
     for (const FileRow &file : std::as_const(files)) {
-        DesignCard *card = m_cards.take(file.id);
+        DesignFileCard *card = m_cards.take(file.id);
         if (card)
             card->setFile(file);
         else
-            card = new DesignCard(m_context, file);
+            card = new DesignFileCard(m_context, file);
         m_grid->addWidget(card);
         kept.insert(file.id, card);
     }

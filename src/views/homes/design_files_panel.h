@@ -37,11 +37,11 @@ void paint(QPainter &painter, const QRectF &area, const Tokens &colors);
 //! frame that turns stronger under the pointer; a click opens the file. Pictures are
 //! fetched into the local cache and decoded at thumbnail size; until then, and when
 //! they can't be decoded, the file's symbol stands in.
-class DesignCard : public PaintedButton
+class DesignFileCard : public PaintedButton
 {
     Q_OBJECT
 public:
-    DesignCard(const HomeContext &context, const FileRow &file, QWidget *parent = nullptr);
+    DesignFileCard(const HomeContext &context, const FileRow &file, QWidget *parent = nullptr);
 
     //! Takes the file's new row; a new blob key loads the picture again.
     void setFile(const FileRow &file);
@@ -80,7 +80,7 @@ class DesignFilesPanel : public QWidget
 public:
     explicit DesignFilesPanel(const HomeContext &context, QWidget *parent = nullptr);
 
-    QList<DesignCard *> cards() const;
+    QList<DesignFileCard *> cards() const;
     bool isEmptyShown() const;
 
 private:
@@ -89,6 +89,6 @@ private:
     const HomeContext &m_context;
     HomeEmpty *m_empty;
     DesignGrid *m_grid;
-    QHash<QString, DesignCard *> m_cards;
+    QHash<QString, DesignFileCard *> m_cards;
     QTimer m_pending;
 };

@@ -354,8 +354,8 @@ void TestBaDesignHomes::galleryShowsThePictureAndTheSketch()
     DesignFilesPanel panel(home);
     panel.resize(900, 600);
     panel.show();
-    QHash<QString, DesignCard *> cards;
-    for (DesignCard *card : panel.cards())
+    QHash<QString, DesignFileCard *> cards;
+    for (DesignFileCard *card : panel.cards())
         cards.insert(card->file().id, card);
     QCOMPARE(cards.keys().size(), 3);
     QVERIFY(cards.value("fig-tier")->showsSketch());
