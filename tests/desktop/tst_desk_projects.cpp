@@ -16,13 +16,16 @@
 #include "views/controls/load_failed.h"
 #include "views/controls/push_button.h"
 #include "views/theme/desktop_appearance.h"
+#include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"
 #include "../support/server_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -39,6 +42,8 @@ using Filter = DeskProjects::Filter;
 using Sheet = DeskProjects::Sheet;
 
 Q_DECLARE_METATYPE(QList<Role>)
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -85,6 +90,10 @@ private Q_SLOTS:
     void greeting_data();
     void greeting();
     void workspaceRowCounts();
+    void cardShowsItsSummary_data();
+    void cardShowsItsSummary();
+    void hoverLooks();
+    void listPutsDividersBetweenRows();
     void homeShowsTheSelectedWorkspace();
     void widths_data();
     void widths();
@@ -245,6 +254,141 @@ void TestDeskProjects::workspaceRowCounts()
     QCOMPARE(WorkspaceRow::countLine(1, 1), QStringLiteral("1 project · 1 person"));
     QCOMPARE(WorkspaceRow::countLine(0, 2), QStringLiteral("0 projects · 2 people"));
     QCOMPARE(WorkspaceRow::countLine(0, 0), QStringLiteral("0 projects · 0 people"));
+}
+
+void TestDeskProjects::cardShowsItsSummary_data()
+{
+    QTest::addColumn<std::optional<QString>>("sprint");
+    QTest::addColumn<std::optional<int>>("pct");
+    QTest::addColumn<int>("needs");
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<std::optional<int>>("fill");
+    QTest::addColumn<QString>("needsText");
+    QTest::addColumn<QString>("unreadText");
+    QTest::newRow("phase strip") << std::optional<QString>() << std::optional<int>() << 1 << 12
+                                 << "Design phase 3 of 6 · no sprint yet" << std::optional<int>() << "1 needs you" << "12";
+    QTest::newRow("sprint bar") << std::optional<QString>("Sprint 2") << std::optional<int>(38) << 3 << 0
+                                << "Sprint 2 · 38% Design phase" << std::optional<int>(38) << "3 need you" << "";
+    QTest::newRow("sprint without share") << std::optional<QString>("Sprint 2") << std::optional<int>() << 0 << 0
+                                          << "Sprint 2 · 0% Design phase" << std::optional<int>() << "" << "";
+}
+
+void TestDeskProjects::cardShowsItsSummary()
+{
+    using S = Overview::PhaseState;
+    QFETCH(std::optional<QString>, sprint);
+    QFETCH(std::optional<int>, pct);
+    QFETCH(int, needs);
+    QFETCH(int, unread);
+    QFETCH(QString, headline);
+    QFETCH(std::optional<int>, fill);
+    QFETCH(QString, needsText);
+    QFETCH(QString, unreadText);
+
+    Project project;
+    project.id = QStringLiteral("p");
+    project.name = QStringLiteral("Six members");
+    for (const QString &id : m_account->people().keys().mid(0, 6))
+        project.members.append({id, {}, false});
+    project.members.first().personId = m_account->meId();
+    project.members.first().roles = {Role::po, Role::developer};
+    project.members.append({QStringLiteral("someone unknown"), {}, false});
+
+    const ProjectsStyles styles = ProjectsStyles::build(Appearance::light);
+    const Styles &shared = m_theme->styles();
+    ProjectCard card({styles, shared.tile, shared.avatar, nullptr}, *m_account, project);
+    QVERIFY(card.showsPlaceholder());
+    Overview::Card summary;
+    for (const S state : {S::done, S::done, S::current, S::next, S::next, S::next})
+        summary.phases.append({QStringLiteral("Phase"), state});
+    summary.phases[2].label = QStringLiteral("Design");
+    summary.sprint = sprint;
+    summary.sprintPct = pct;
+    summary.milestone = QStringLiteral("Beta · May 2");
+    summary.unread = unread;
+    summary.last = Activity{"a", "Ann", "wrote the brief", double(QDateTime::currentMSecsSinceEpoch()), std::nullopt};
+    summary.loaded = true;
+    card.setSummary(summary, needs);
+
+    QVERIFY(!card.showsPlaceholder());
+    QCOMPARE(card.headline(), headline);
+    QCOMPARE(card.sprintFill(), fill);
+    if (!fill) {
+        const QColor brand = styles.colors[Color::Token::brandText];
+        const QColor active = styles.colors[Color::Token::active];
+        QCOMPARE(card.segments(), (QList<QColor>{brand, brand, Color::faded(brand, 0.45), active, active, active}));
+    }
+    QCOMPARE(card.milestone(), QStringLiteral("Next: Beta · May 2"));
+    QCOMPARE(card.needsText(), needsText);
+    QCOMPARE(card.unreadText(), unreadText);
+    QCOMPARE(card.faces(), 4);
+    QCOMPARE(card.roleChips(), (QStringList{"PO", "Dev"}));
+    QCOMPARE(card.description(), QStringLiteral("No description yet."));
+    QCOMPARE(card.lastLine(), QStringLiteral("Ann wrote the brief · now"));
+
+    // Cleared overview: placeholders again, the needs marker stays.
+    card.setSummary(std::nullopt, needs);
+    QVERIFY(card.showsPlaceholder());
+    QCOMPARE(card.unreadText(), QString());
+    QCOMPARE(card.lastLine(), QString());
+    QCOMPARE(card.needsText(), needsText);
+}
+
+void TestDeskProjects::hoverLooks()
+{
+    const ProjectsStyles styles = ProjectsStyles::build(Appearance::light);
+    const Tokens &c = styles.colors;
+    const auto hover = [](QWidget *widget, bool in) {
+        if (in) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(widget, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(widget, &leave);
+        }
+    };
+
+    ProjectsBlocks::NewCard newCard(styles);
+    QCOMPARE(newCard.ink(), c[Color::Token::muted]);
+    QCOMPARE(newCard.outline(), c[Color::Token::lineStrong]);
+    hover(&newCard, true);
+    QCOMPARE(newCard.ink(), c[Color::Token::ink]);
+    QCOMPARE(newCard.outline(), c[Color::Token::muted]);
+    hover(&newCard, false);
+    QCOMPARE(newCard.ink(), c[Color::Token::muted]);
+
+    ProjectsBlocks::RowButton row(styles, {0});
+    QCOMPARE(row.fill().alpha(), 0);
+    hover(&row, true);
+    QCOMPARE(row.fill(), Color::faded(c[Color::Token::hover], 0.6));
+    hover(&row, false);
+    row.setDown(true);
+    QCOMPARE(row.fill(), Color::faded(c[Color::Token::hover], 0.6));
+
+    Workspace workspace;
+    workspace.name = QStringLiteral("A workspace with a name far too long for the sidebar's width");
+    WorkspaceRow selected(styles, m_theme->styles().tile, nullptr, workspace, true, 1, 1);
+    WorkspaceRow other(styles, m_theme->styles().tile, nullptr, workspace, false, 1, 1);
+    hover(&selected, true);
+    hover(&other, true);
+    QCOMPARE(selected.fill(), c[Color::Token::active]);
+    QCOMPARE(other.fill(), c[Color::Token::hover]);
+    hover(&other, false);
+    QCOMPARE(other.fill().alpha(), 0);
+}
+
+void TestDeskProjects::listPutsDividersBetweenRows()
+{
+    const ProjectsStyles styles = ProjectsStyles::build(Appearance::light);
+    for (const int count : {0, 1, 3}) {
+        QList<QWidget *> rows;
+        for (int index = 0; index < count; ++index)
+            rows.append(new QWidget);
+        ProjectsBlocks::List list(styles, rows);
+        QCOMPARE(list.dividers(), std::max(0, count - 1));
+        QCOMPARE(list.rows().size(), count);
+    }
 }
 
 void TestDeskProjects::homeShowsTheSelectedWorkspace()
