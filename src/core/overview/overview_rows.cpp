@@ -151,9 +151,9 @@ Overview::Card card(const Slice &slice)
 
 } // namespace
 
-FactsRow FactsRow::fromJson(const QJsonValue &value)
+FactsRow FactsRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "project facts");
+    const Json::Fields fields(source, "project facts");
     FactsRow row;
     row.id = fields.text("id");
     if (const std::optional<Json::Fields> facts = nested(fields, "facts", "facts")) {
@@ -165,43 +165,43 @@ FactsRow FactsRow::fromJson(const QJsonValue &value)
     return row;
 }
 
-DocRow DocRow::fromJson(const QJsonValue &value)
+DocRow DocRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "document");
+    const Json::Fields fields(source, "document");
     return {fields.text("project_id"), fields.text("id"), fields.text("name"), fields.optionalText("doc_role")};
 }
 
-StoryRow StoryRow::fromJson(const QJsonValue &value)
+StoryRow StoryRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "story");
+    const Json::Fields fields(source, "story");
     return {fields.text("project_id"), fields.optionalText("status"), fields.optionalText("sprint"),
             fields.optionalText("points")};
 }
 
-DraftRow DraftRow::fromJson(const QJsonValue &value)
+DraftRow DraftRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "draft version");
+    const Json::Fields fields(source, "draft version");
     return {fields.text("project_id"), fields.text("file_id"), fields.integer("v"), fields.text("note"),
             fields.text("author")};
 }
 
-ReadRow ReadRow::fromJson(const QJsonValue &value)
+ReadRow ReadRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "chat read");
+    const Json::Fields fields(source, "chat read");
     return {fields.text("project_id"), fields.integer("unread")};
 }
 
-RecordRow RecordRow::fromJson(const QJsonValue &value)
+RecordRow RecordRow::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "activity record");
+    const Json::Fields fields(source, "activity record");
     if (fields.isMissing("data"))
         fields.fail("data", "is missing");
     return {fields.text("project_id"), Activity::fromJson(fields.raw("data"))};
 }
 
-VersionBits VersionBits::fromJson(const QJsonValue &value)
+VersionBits VersionBits::fromJson(const Json::Source &source)
 {
-    const Json::Fields fields(value, "document version");
+    const Json::Fields fields(source, "document version");
     return {fields.text("project_id"), fields.text("file_id"), fields.text("status"), fields.text("content"),
             fields.integer("v")};
 }

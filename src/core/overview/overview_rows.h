@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/overview/overview.h"
+#include "core/rows/json_fields.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -10,7 +11,7 @@
 
 //! The rows the overview's load reads, and the one pure step that turns them into
 //! cards, needs and activity. Every row type fails its whole result on a missing
-//! required field.
+//! required field, and reads a reply's rows straight from its bytes.
 namespace OverviewRows {
 
 //! A `projects` row: the id and the two facts the cards read.
@@ -31,7 +32,7 @@ struct FactsRow
     std::optional<Sprint> sprint;
     std::optional<Milestone> nextMilestone;
 
-    static FactsRow fromJson(const QJsonValue &value);
+    static FactsRow fromJson(const Json::Source &source);
 };
 
 //! A markdown document of one of the five phase roles.
@@ -42,7 +43,7 @@ struct DocRow
     QString name;
     std::optional<QString> doc_role;
 
-    static DocRow fromJson(const QJsonValue &value);
+    static DocRow fromJson(const Json::Source &source);
 };
 
 //! A story's metadata as text: numbers stored there arrive as their decimal text.
@@ -53,7 +54,7 @@ struct StoryRow
     std::optional<QString> sprint;
     std::optional<QString> points;
 
-    static StoryRow fromJson(const QJsonValue &value);
+    static StoryRow fromJson(const Json::Source &source);
 };
 
 //! A draft version, highest version number first across the result.
@@ -65,7 +66,7 @@ struct DraftRow
     QString note;
     QString author;
 
-    static DraftRow fromJson(const QJsonValue &value);
+    static DraftRow fromJson(const Json::Source &source);
 };
 
 struct ReadRow
@@ -73,7 +74,7 @@ struct ReadRow
     QString project_id;
     qint64 unread = 0;
 
-    static ReadRow fromJson(const QJsonValue &value);
+    static ReadRow fromJson(const Json::Source &source);
 };
 
 struct RecordRow
@@ -81,7 +82,7 @@ struct RecordRow
     QString project_id;
     Activity data;
 
-    static RecordRow fromJson(const QJsonValue &value);
+    static RecordRow fromJson(const Json::Source &source);
 };
 
 //! A version of one of the documents.
@@ -93,7 +94,7 @@ struct VersionBits
     QString content;
     qint64 v = 0;
 
-    static VersionBits fromJson(const QJsonValue &value);
+    static VersionBits fromJson(const Json::Source &source);
 };
 
 //! Everything one load read, each list in the order the backend returned it.
