@@ -8,7 +8,7 @@ class QLabel;
 class QVBoxLayout;
 struct ProjectsStyles;
 
-//! The small pieces the projects home is built from. Their own namespace: `List` and
+//! The small views the projects home is built from. Their own namespace: `List` and
 //! `Section` are this home's views, not Qt's containers.
 namespace ProjectsBlocks {
 
