@@ -17,6 +17,7 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -52,6 +53,7 @@ InviteForm::InviteForm(const Styles &styles, Account &account, const Workspace &
     , m_sheet(new Sheet(styles.sheet, tr("Invite people to %1").arg(workspace.name),
                         tr("They join the workspace; add them to projects from each project's members."), sheetWidth))
     , m_input(new QWidget)
+    , m_resultsBox(new QFrame)
     , m_emails(new TextArea(styles.area))
     , m_member(new SeedCard(styles.colors, QStringLiteral("person"), tr("Member"),
                             tr("Works in the projects they're added to.")))
@@ -80,6 +82,9 @@ InviteForm::InviteForm(const Styles &styles, Account &account, const Workspace &
     columns->addWidget(m_adminCard);
     fields->addWidget(new Labeled(styles.labeled, tr("As"), std::nullopt, cards));
     m_sheet->addContent(m_input);
+    m_resultsBox->setObjectName(QStringLiteral("results"));
+    m_resultsBox->hide();
+    m_sheet->addContent(m_resultsBox);
 
     m_error->setWordWrap(true);
     dressLabel(m_error, Fonts::system(13), styles.colors[Token::stRed]);
@@ -170,8 +175,7 @@ void InviteForm::finish(const QList<Writes::Invited> &results, const QString &fa
 void InviteForm::showResults()
 {
     const Tokens &c = m_styles.colors;
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("results"));
+    QFrame *box = m_resultsBox;
     box->setStyleSheet(QStringLiteral("#results { border: 1px solid %1; border-radius: 10px; }").arg(c[Token::line].name()));
     auto *rows = new QVBoxLayout(box);
     rows->setContentsMargins(1, 1, 1, 1);
@@ -215,13 +219,12 @@ void InviteForm::showResults()
         rows->addWidget(row);
     }
     m_input->hide();
-    m_sheet->addContent(box);
-    // The failure line stays last.
-    m_sheet->addContent(m_error);
+    box->show();
     m_cancel->hide();
     m_invite->hide();
     m_done->show();
-    fit();
+    // Measured once the new rows have their fonts and sizes.
+    QMetaObject::invokeMethod(this, &InviteForm::fit, Qt::QueuedConnection);
 }
 
 void InviteForm::keyPressEvent(QKeyEvent *event)

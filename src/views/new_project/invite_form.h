@@ -9,6 +9,7 @@
 class Account;
 class Labeled;
 class PushButton;
+class QFrame;
 class QLabel;
 class QStackedLayout;
 class SeedCard;
@@ -69,6 +70,7 @@ private:
     QList<Writes::Invited> m_results;
     Sheet *m_sheet;
     QWidget *m_input;
+    QFrame *m_resultsBox;
     TextArea *m_emails;
     SeedCard *m_member;
     SeedCard *m_adminCard;

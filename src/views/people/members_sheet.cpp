@@ -374,6 +374,12 @@ void MembersSheet::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void MembersSheet::showEvent(QShowEvent *event)
+{
+    fit();
+    QDialog::showEvent(event);
+}
+
 void MembersSheet::fit()
 {
     m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));

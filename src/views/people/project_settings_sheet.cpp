@@ -288,6 +288,12 @@ void ProjectSettingsSheet::pickLogo()
     });
 }
 
+void ProjectSettingsSheet::showEvent(QShowEvent *event)
+{
+    fit();
+    QDialog::showEvent(event);
+}
+
 void ProjectSettingsSheet::fit()
 {
     m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));

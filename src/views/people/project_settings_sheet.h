@@ -57,6 +57,9 @@ public:
     void save();
     void deleteProject();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
     void refreshButtons();

@@ -14,6 +14,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
+#include "views/layouts/team_columns.h"
 #include "views/new_project/invite_form.h"
 #include "views/new_project/new_workspace_form.h"
 #include "views/new_project/seed_card.h"
@@ -85,6 +86,23 @@ private Q_SLOTS:
         form.emailsField()->setPlainText(typed);
         QCOMPARE(form.inviteButton()->text(), label);
         QCOMPARE(form.inviteButton()->isEnabled(), enabled);
+    }
+
+    // Side by side, a long detail makes its card taller and the other card grows with it.
+    void seedCardsShareTheRowHeight()
+    {
+        QWidget row;
+        auto *columns = new TeamColumns({1, 1}, 8, 440, &row);
+        auto *short_ = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"), QStringLiteral("Short."));
+        auto *long_ = new SeedCard(m_styles.colors, QStringLiteral("person.badge.key"), QStringLiteral("Admin"),
+                                   QString(30, u'w').replace(u'w', QStringLiteral("word ")));
+        columns->addWidget(short_);
+        columns->addWidget(long_);
+        row.resize(448, columns->heightForWidth(448));
+        row.show();
+        QTRY_COMPARE(short_->height(), long_->height());
+        QVERIFY(long_->height() > short_->heightForWidth(220));
+        QCOMPARE(short_->width(), 220);
     }
 
     void inviteFormNotes_data()
