@@ -10,11 +10,11 @@
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/controls/vantoly_mark.h"
+#include "views/people/join_invite_sheet.h"
 
 #include <QDialog>
 #include <QGridLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -150,16 +150,8 @@ void RootView::refreshSheet()
         return;
 
     m_sheetToken = token;
-    m_sheet = new QDialog(this);
-    m_sheet->setWindowTitle(tr("Join a workspace"));
-    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet = new JoinInviteSheet(m_styles, m_account, token, this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(m_sheet);
-    layout->addWidget(new Placeholder(m_styles.state, tr("Join invitation"),
-                                      tr("The invitation's workspace and the button to join it stand here.")));
-    auto *close = new QPushButton(tr("Close"));
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, m_sheet, &QDialog::reject);
     connect(m_sheet, &QDialog::finished, this, [this] {
         m_sheet = nullptr;
         m_router.setJoin(std::nullopt);

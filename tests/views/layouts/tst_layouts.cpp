@@ -4,6 +4,7 @@
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/home_trailing.h"
+#include "views/layouts/team_columns.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -364,6 +365,77 @@ private Q_SLOTS:
         HomeTrailing narrowMain(16, 360, Qt::AlignBottom, 12, 0);
         fill(narrowMain, {{300, 30}, {200, 26}});
         QCOMPARE(narrowMain.sizeHint(), QSize(516, 30 + 12 + 26));
+    }
+
+    // Two columns share 1:1 (or 3:2), 20 apart, side by side from 832; the second item
+    // wraps like text, so its height depends on its width.
+    void teamColumns_data()
+    {
+        QTest::addColumn<QList<qreal>>("shares");
+        QTest::addColumn<QList<Sized>>("children");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<Rects>("expected");
+        const QList<Sized> two{{100, 50}, {300, 30, 24360}};
+        QTest::newRow("exactly wide: two columns of the full row height")
+            << QList<qreal>{1, 1} << two << 832 << 60 << Rects{{0, 0, 406, 60}, {426, 0, 406, 60}};
+        QTest::newRow("one less stacks at the full width")
+            << QList<qreal>{1, 1} << two << 831 << 50 + 20 + 30 << Rects{{0, 0, 831, 50}, {0, 70, 831, 30}};
+        QTest::newRow("shares 3 and 2")
+            << QList<qreal>{3, 2} << two << 1000 << 63 << Rects{{0, 0, 588, 63}, {608, 0, 392, 63}};
+        QTest::newRow("a share without an item keeps its column")
+            << QList<qreal>{1, 1} << QList<Sized>{{100, 50}} << 900 << 50 << Rects{{0, 0, 440, 50}};
+        QTest::newRow("an item beyond the shares is not placed side by side")
+            << QList<qreal>{1} << QList<Sized>{{100, 50}, {100, 90}} << 900 << 50
+            << Rects{{0, 0, 900, 50}, {}};
+        QTest::newRow("no items, side by side") << QList<qreal>{1, 1} << QList<Sized>{} << 900 << 0 << Rects{};
+        QTest::newRow("no items, stacked") << QList<qreal>{1, 1} << QList<Sized>{} << 400 << 0 << Rects{};
+    }
+
+    void teamColumns()
+    {
+        QFETCH(QList<qreal>, shares);
+        QFETCH(QList<Sized>, children);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(Rects, expected);
+        TeamColumns layout(shares, 20, 832);
+        fill(layout, children);
+        QCOMPARE(layout.heightForWidth(width), height);
+        QCOMPARE(placed(layout, QRect(0, 0, width, height)), expected);
+    }
+
+    void teamColumnsSwitchAndOpenWidth()
+    {
+        TeamColumns layout({1, 1}, 20, 832);
+        QVERIFY(layout.sideBySide(832));
+        QVERIFY(!layout.sideBySide(831.5));
+        QVERIFY(!layout.sideBySide(qQNaN()));
+        QCOMPARE(layout.widths(832), (QList<qreal>{406, 406}));
+        QCOMPARE(TeamColumns({3, 2}, 20, 832).widths(1000), (QList<qreal>{588, 392}));
+
+        // Asked for its preferred size, the layout sits side by side at exactly `wide`.
+        fill(layout, {{100, 50}, {300, 30, 24360}});
+        QCOMPARE(layout.sizeHint(), QSize(832, 60));
+    }
+
+    // A hidden item leaves its column empty and takes no place in the stack.
+    void teamColumnsWithAHiddenItem()
+    {
+        QWidget host;
+        auto *layout = new TeamColumns({1, 1}, 8, 440, &host);
+        auto *first = new QWidget;
+        first->setFixedHeight(40);
+        auto *second = new QWidget;
+        second->setFixedHeight(30);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        first->hide();
+        layout->setGeometry(QRect(0, 0, 448, 30));
+        QCOMPARE(second->geometry(), QRect(228, 0, 220, 30));
+        QCOMPARE(layout->heightForWidth(300), 30);
+        layout->setGeometry(QRect(0, 0, 300, 30));
+        QCOMPARE(second->geometry(), QRect(0, 0, 300, 30));
     }
 
     void deliveryFlexFrames_data()
