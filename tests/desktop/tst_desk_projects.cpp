@@ -15,6 +15,7 @@
 #include "platform/hosted/session_storage.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/push_button.h"
+#include "views/new_project/new_workspace_form.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
@@ -39,7 +40,7 @@
 using TestSupport::await;
 using TestSupport::menuTexts;
 using Filter = DeskProjects::Filter;
-using Sheet = DeskProjects::Sheet;
+using HomeSheet = DeskProjects::Sheet;
 
 Q_DECLARE_METATYPE(QList<Role>)
 Q_DECLARE_METATYPE(std::optional<int>)
@@ -542,14 +543,20 @@ void TestDeskProjects::sheetsAreKeyedByTheirId()
     const auto home = makeHome(*m_account, *m_overview);
     const Workspace demo = home->workspaceRows().at(0)->workspace();
     const Workspace studio = home->workspaceRows().at(1)->workspace();
-    QCOMPARE(Sheet({Sheet::Kind::invite, demo}).id(), QStringLiteral("invite-") + demo.id);
-    QVERIFY(Sheet({Sheet::Kind::settings, demo}).id() != Sheet({Sheet::Kind::settings, studio}).id());
+    QCOMPARE(HomeSheet({HomeSheet::Kind::invite, demo}).id(), QStringLiteral("invite-") + demo.id);
+    QVERIFY(HomeSheet({HomeSheet::Kind::settings, demo}).id() != HomeSheet({HomeSheet::Kind::settings, studio}).id());
 
     home->createLink()->click();
     QCOMPARE(home->sheet()->id(), QStringLiteral("workspace"));
     QPointer<QDialog> first = home->sheetDialog();
     QVERIFY(first && first->isVisible());
     QCOMPARE(first->windowModality(), Qt::WindowModal);
+    // A created workspace becomes the selected one.
+    auto *form = qobject_cast<NewWorkspaceForm *>(first.data());
+    QVERIFY(form);
+    Q_EMIT form->created(studio.id);
+    QCOMPARE(QSettings().value(QStringLiteral("workspace")).toString(), studio.id);
+    QCOMPARE(home->crumb(), studio.name);
     home->page()->headerButtons().last()->click();
     QCOMPARE(home->sheet()->id(), QStringLiteral("project"));
     QVERIFY(home->sheetDialog() != first);

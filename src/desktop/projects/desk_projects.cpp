@@ -15,6 +15,9 @@
 #include "views/controls/push_button.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
+#include "views/new_project/invite_form.h"
+#include "views/new_project/new_workspace_form.h"
+#include "views/people/workspace_settings_sheet.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -347,36 +350,36 @@ void DeskProjects::showSheet()
     if (!m_sheet)
         return;
 
-    QString title;
-    QString text;
-    const QString name = m_sheet->workspace ? m_sheet->workspace->name : QString();
+    const Styles &styles = m_theme.styles();
+    QDialog *dialog = nullptr;
     switch (m_sheet->kind) {
     case Sheet::Kind::invite:
-        title = tr("Invite people to %1").arg(name);
-        text = tr("The invitations by e-mail, as member or admin, stand here.");
+        dialog = new InviteForm(styles, m_account, *m_sheet->workspace, this);
         break;
     case Sheet::Kind::settings:
-        title = tr("Workspace settings");
-        text = tr("The workspace's name, joining by e-mail domain, logo, members and pending invitations stand here.");
+        dialog = new WorkspaceSettingsSheet(styles, m_account, m_cache, *m_sheet->workspace, this);
         break;
-    case Sheet::Kind::project:
-        title = tr("New project");
-        text = tr("The new project's name, description and workspace stand here.");
-        break;
-    case Sheet::Kind::workspace:
-        title = tr("Create a workspace");
-        text = tr("The new workspace's name and joining by e-mail domain stand here.");
+    case Sheet::Kind::workspace: {
+        auto *form = new NewWorkspaceForm(styles, m_account, this);
+        connect(form, &NewWorkspaceForm::created, this, &DeskProjects::chooseWorkspace);
+        dialog = form;
         break;
     }
-    auto *dialog = new QDialog(this);
-    dialog->setWindowTitle(title);
+    case Sheet::Kind::project: {
+        // The new-project form comes with project creation; until then its place says so.
+        dialog = new QDialog(this);
+        dialog->setWindowTitle(tr("New project"));
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new PanePlaceholder(styles.state, tr("New project"),
+                                              tr("The new project's name, description and workspace stand here."), dialog));
+        PushButton *close = new PushButton(styles.quiet, tr("Close"), dialog);
+        layout->addWidget(close, 0, Qt::AlignRight);
+        connect(close, &QAbstractButton::clicked, dialog, &QDialog::reject);
+        break;
+    }
+    }
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(new PanePlaceholder(m_theme.styles().state, title, text, dialog));
-    PushButton *close = new PushButton(m_theme.styles().quiet, tr("Close"), dialog);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QAbstractButton::clicked, dialog, &QDialog::reject);
     connect(dialog, &QDialog::finished, this, [this] {
         m_dialog = nullptr;
         m_sheet.reset();
