@@ -28,8 +28,10 @@ const QHash<QString, QString> &readRules()
                      "AND b.user_id = {t}.id)"},
         {"workspaces", "EXISTS (SELECT 1 FROM workspace_members wm WHERE wm.workspace_id = {t}.id AND wm.user_id = ?)"},
         {"workspace_members", isWorkspaceMember},
+        // Expired invitations are gone for everyone: past expires_at (microseconds) by the clock of SQLite.
         {"workspace_invites", "EXISTS (SELECT 1 FROM workspace_members wm WHERE wm.workspace_id = {t}.workspace_id "
-                              "AND wm.user_id = ? AND wm.role = 'admin')"},
+                              "AND wm.user_id = ? AND wm.role = 'admin') AND {t}.expires_at > "
+                              "CAST((julianday('now') - 2440587.5) * 86400000000 AS INTEGER)"},
         {"projects", "EXISTS (SELECT 1 FROM project_members pm WHERE pm.project_id = {t}.id AND pm.user_id = ?)"},
         {"project_members", isMember},
         {"files", isMember},
@@ -196,7 +198,7 @@ std::optional<QJsonArray> AccessRules::normalisedRoles(const QJsonArray &roles)
     return normalised;
 }
 
-bool AccessRules::isProjectName(const QString &name)
+bool AccessRules::isName(const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -205,7 +207,7 @@ bool AccessRules::isProjectName(const QString &name)
     int count = 0;
     while (graphemes.toNextBoundary() >= 0)
         ++count;
-    return count <= maxProjectName;
+    return count <= maxName;
 }
 
 AccessRules::AccessRules(Database &db)
@@ -705,8 +707,8 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
         const QString id = old.value("id").toString();
         if (changed.contains("name")) {
             const QString trimmed = updated.value("name").toString().trimmed();
-            if (trimmed.isEmpty() || trimmed.size() > 60)
-                refuse(caller, QStringLiteral("A workspace name has 1 to 60 characters."));
+            if (!isName(trimmed))
+                refuse(caller, QStringLiteral("A workspace name has 1 to %1 characters.").arg(maxName));
             values.insert("name", trimmed);
         }
         if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))
@@ -731,8 +733,8 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
         const Membership m = membership(id, me);
         if ((changed.contains("name") || changed.contains("description")) && !m.editor())
             refuse(caller, QStringLiteral("Only people who can edit this project can rename it."));
-        if (changed.contains("name") && !isProjectName(updated.value("name").toString()))
-            refuse(caller, QStringLiteral("A project name has 1 to %1 characters.").arg(maxProjectName));
+        if (changed.contains("name") && !isName(updated.value("name").toString()))
+            refuse(caller, QStringLiteral("A project name has 1 to %1 characters.").arg(maxName));
         if (changed.contains("logo_path") && !m.manager())
             refuse(caller, QStringLiteral("Only the project's admins and PM can change its logo."));
         if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))

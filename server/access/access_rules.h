@@ -53,10 +53,10 @@ public:
     //! \a roles in the fixed order without repeats, or none when one is not a project role.
     static std::optional<QJsonArray> normalisedRoles(const QJsonArray &roles);
 
-    //! The longest project name, in user-perceived characters.
-    static constexpr int maxProjectName = 60;
-    //! Whether \a name, trimmed, has 1 to maxProjectName characters.
-    static bool isProjectName(const QString &name);
+    //! The longest project or workspace name, in user-perceived characters.
+    static constexpr int maxName = 60;
+    //! Whether \a name, trimmed, has 1 to maxName user-perceived characters.
+    static bool isName(const QString &name);
 
     [[noreturn]] static void refuse(const Caller &caller, const QString &message);
 

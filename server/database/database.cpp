@@ -14,7 +14,7 @@ namespace Server {
 
 namespace {
 
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 QString pgCode(const QString &message)
 {
@@ -71,6 +71,11 @@ void Database::migrate()
     if (version > schemaVersion)
         throw std::runtime_error("The data folder was written by a newer server.");
     Transaction transaction(*this);
+    if (version == 1) {
+        // Invitations got their own expiry; those made before keep their 14 days.
+        exec(QStringLiteral("ALTER TABLE workspace_invites ADD COLUMN \"expires_at\" INTEGER"));
+        exec(QStringLiteral("UPDATE workspace_invites SET expires_at = created_at + 14 * 86400000000"));
+    }
     for (const QString &statement : Schema::instance().createStatements())
         exec(statement);
     exec(QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion));

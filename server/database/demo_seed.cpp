@@ -208,7 +208,8 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
     db.exec(QStringLiteral("UPDATE workspaces SET allowed_domain = ? WHERE id = ?"), {domain, wsA});
     const QString wsB = server.createWorkspace(QStringLiteral("Side Studio"), {{ids["po"], "admin"}, {ids["designer"], "member"}});
     db.insertRow(*Schema::instance().table("workspace_invites"),
-                 {{"workspace_id", wsB}, {"email", guestEmail}, {"token", RpcFunctions::randomToken()}, {"invited_by", ids["po"]}});
+                 {{"workspace_id", wsB}, {"email", guestEmail}, {"token", RpcFunctions::randomToken()},
+                  {"expires_at", RpcFunctions::expiryOfNew()}, {"invited_by", ids["po"]}});
     Q_UNUSED(guest)
 
     const QString vd = server.createProject(wsA, QStringLiteral("Vantoly Shop"), QStringLiteral("VD"));

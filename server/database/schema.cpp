@@ -106,7 +106,8 @@ QList<Table> buildTables()
                         {fk({"workspace_id"}, "workspaces", {"id"}), fk({"user_id"}, "profiles", {"id"})}});
     tables.append(Table{"workspace_invites",
                         {uuidKey(), col("workspace_id", T::Uuid, true), col("email", T::Text, true),
-                         col("token", T::Text), now("created_at"), col("accepted_at", T::Timestamp),
+                         col("token", T::Text), now("created_at"), col("expires_at", T::Timestamp),
+                         col("accepted_at", T::Timestamp),
                          checked(withDefault("member_role", T::Text, "'member'"), "member_role IN ('admin','member')"),
                          col("project_id", T::Uuid), withDefault("roles", T::TextArray, "'[]'"),
                          col("invited_by", T::Uuid), col("accepted_by", T::Uuid)},

@@ -113,9 +113,9 @@ void RpcFunctions::addProjectMember(const QString &projectId, const QString &use
                         {"roles", QString::fromUtf8(QJsonDocument(roles).toJson(QJsonDocument::Compact))}});
 }
 
-qint64 RpcFunctions::openSince()
+qint64 RpcFunctions::expiryOfNew()
 {
-    return Database::nowMicros() - std::chrono::duration_cast<std::chrono::microseconds>(inviteLifetime).count();
+    return Database::nowMicros() + std::chrono::duration_cast<std::chrono::microseconds>(inviteLifetime).count();
 }
 
 QString RpcFunctions::userIdByEmail(const QString &email)
@@ -128,8 +128,8 @@ QJsonValue RpcFunctions::createWorkspace(const QJsonObject &args, const Caller &
     const QString name = args.value("ws_name").toString().trimmed();
     if (name.isEmpty())
         fail(QStringLiteral("Give the workspace a name."));
-    if (name.size() > 60)
-        fail(QStringLiteral("A workspace name has at most 60 characters."));
+    if (!AccessRules::isName(name))
+        fail(QStringLiteral("A workspace name has at most %1 characters.").arg(AccessRules::maxName));
     const QString domain = caller.email.section(u'@', 1).toLower();
     const bool byDomain = args.value("join_by_domain").toBool() && !domain.isEmpty() && !Values::isPublicWebmail(domain);
     static const QStringList colors{"bg-brand", "bg-blue", "bg-green", "bg-orange", "bg-purple", "bg-pink"};
@@ -189,7 +189,7 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
             continue;
         }
         QVariantList binds{workspaceId, email};
-        QString sql = QStringLiteral("SELECT id, token, created_at FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? "
+        QString sql = QStringLiteral("SELECT id, token, expires_at FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? "
                                      "AND accepted_at IS NULL AND ");
         if (projectForm) {
             sql += QStringLiteral("project_id = ?");
@@ -202,10 +202,10 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
         if (open.next()) {
             token = open.value(1).toString();
             // An expired invitation is made anew: a fresh token from now on.
-            if (open.value(2).toLongLong() < openSince()) {
+            if (open.value(2).isNull() || open.value(2).toLongLong() <= Database::nowMicros()) {
                 token = randomToken();
                 m_db.updateRow(table("workspace_invites"), {{"id", open.value(0).toString()}},
-                               {{"token", token}, {"created_at", Database::nowMicros()}});
+                               {{"token", token}, {"created_at", Database::nowMicros()}, {"expires_at", expiryOfNew()}});
             }
         } else {
             token = randomToken();
@@ -213,6 +213,7 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
                            {{"workspace_id", workspaceId},
                             {"email", email},
                             {"token", token},
+                            {"expires_at", expiryOfNew()},
                             {"member_role", memberRole},
                             {"project_id", projectForm ? QVariant(projectId) : QVariant()},
                             {"roles", QString::fromUtf8(QJsonDocument(roles).toJson(QJsonDocument::Compact))},
@@ -226,18 +227,18 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
 QJsonValue RpcFunctions::joinableWorkspaces(const Caller &caller)
 {
     const QString domain = caller.email.section(u'@', 1).toLower();
-    const qint64 since = openSince();
+    const qint64 now = Database::nowMicros();
     QSqlQuery query = m_db.exec(
         QStringLiteral(
             "SELECT w.id, w.name, w.color, w.logo_path, (SELECT count(*) FROM workspace_members m WHERE m.workspace_id = w.id), "
             "(SELECT p.name FROM workspace_invites i LEFT JOIN profiles p ON p.id = i.invited_by WHERE i.workspace_id = w.id "
-            " AND lower(i.email) = ? AND i.accepted_at IS NULL AND i.created_at >= ? ORDER BY i.created_at LIMIT 1), "
+            " AND lower(i.email) = ? AND i.accepted_at IS NULL AND i.expires_at > ? ORDER BY i.created_at LIMIT 1), "
             "EXISTS (SELECT 1 FROM workspace_invites i WHERE i.workspace_id = w.id AND lower(i.email) = ? AND i.accepted_at IS NULL "
-            " AND i.created_at >= ?) "
+            " AND i.expires_at > ?) "
             "FROM workspaces w WHERE NOT EXISTS (SELECT 1 FROM workspace_members m WHERE m.workspace_id = w.id AND m.user_id = ?) "
             "AND (EXISTS (SELECT 1 FROM workspace_invites i WHERE i.workspace_id = w.id AND lower(i.email) = ? AND i.accepted_at IS NULL "
-            " AND i.created_at >= ?) OR (w.allowed_domain IS NOT NULL AND lower(w.allowed_domain) = ?)) ORDER BY w.created_at"),
-        {caller.email.toLower(), since, caller.email.toLower(), since, caller.userId, caller.email.toLower(), since, domain});
+            " AND i.expires_at > ?) OR (w.allowed_domain IS NOT NULL AND lower(w.allowed_domain) = ?)) ORDER BY w.created_at"),
+        {caller.email.toLower(), now, caller.email.toLower(), now, caller.userId, caller.email.toLower(), now, domain});
     QJsonArray out;
     while (query.next()) {
         const bool invited = query.value(6).toBool();
@@ -258,8 +259,8 @@ void RpcFunctions::joinWorkspace(const QJsonObject &args, const Caller &caller)
     if (!m_rules.workspaceRole(workspaceId, caller.userId).isEmpty())
         return;
     const QString inviteId = m_db.scalar(QStringLiteral("SELECT id FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? "
-                                                        "AND accepted_at IS NULL AND created_at >= ? ORDER BY created_at LIMIT 1"),
-                                         {workspaceId, caller.email.toLower(), openSince()})
+                                                        "AND accepted_at IS NULL AND expires_at > ? ORDER BY created_at LIMIT 1"),
+                                         {workspaceId, caller.email.toLower(), Database::nowMicros()})
                                  .toString();
     if (!inviteId.isEmpty()) {
         accept(inviteId, caller);
@@ -288,7 +289,7 @@ QString RpcFunctions::accept(const QString &inviteId, const Caller &caller)
 QJsonValue RpcFunctions::acceptInvite(const QJsonObject &args, const Caller &caller)
 {
     const QString token = args.value("invite_token").toString();
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, workspace_id, accepted_at, created_at FROM workspace_invites WHERE token = ?"),
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, workspace_id, accepted_at, expires_at FROM workspace_invites WHERE token = ?"),
                                 {token});
     if (token.isEmpty() || !query.next())
         fail(QStringLiteral("This invite link doesn't work any more."));
@@ -299,7 +300,7 @@ QJsonValue RpcFunctions::acceptInvite(const QJsonObject &args, const Caller &cal
             return workspaceId;
         fail(QStringLiteral("This invite has been used already."));
     }
-    if (query.value(3).toLongLong() < openSince())
+    if (query.value(3).isNull() || query.value(3).toLongLong() <= Database::nowMicros())
         fail(QStringLiteral("This invite link doesn't work any more."));
     return accept(inviteId, caller);
 }
@@ -311,8 +312,8 @@ QJsonValue RpcFunctions::invitePreview(const QJsonObject &args)
         QStringLiteral("SELECT w.name, p.name, i.email, i.accepted_at IS NOT NULL, "
                        "(SELECT count(*) FROM workspace_members m WHERE m.workspace_id = w.id) FROM workspace_invites i "
                        "JOIN workspaces w ON w.id = i.workspace_id LEFT JOIN profiles p ON p.id = i.invited_by WHERE i.token = ? "
-                       "AND i.created_at >= ?"),
-        {token, openSince()});
+                       "AND i.expires_at > ?"),
+        {token, Database::nowMicros()});
     QJsonArray out;
     if (!token.isEmpty() && query.next())
         out.append(QJsonObject{{"workspace_name", query.value(0).toString()},

@@ -27,6 +27,9 @@ public:
     //! How long an invitation can be previewed, accepted and offered after it was made.
     static constexpr std::chrono::days inviteLifetime{14};
 
+    //! When an invitation made now stops working (microseconds).
+    static qint64 expiryOfNew();
+
     //! A URL-safe random text of 43 characters.
     static QString randomToken();
     //! A slug of \a name unique in \a table's `slug` column (within \a workspaceId when given).
@@ -45,8 +48,6 @@ private:
     void addWorkspaceMember(const QString &workspaceId, const QString &userId, const QString &role);
     void addProjectMember(const QString &projectId, const QString &userId, const QJsonArray &roles);
     QString userIdByEmail(const QString &email);
-    //! The creation time (microseconds) from which invitations are still open.
-    static qint64 openSince();
 
     Database &m_db;
     AccessRules &m_rules;

@@ -1,4 +1,5 @@
 #include "values.h"
+#include "core/account/public_webmail.h"
 
 #include "auth/auth_service.h"
 #include "json_text.h"
@@ -47,11 +48,7 @@ QString nonNull(const QString &text)
 
 bool isPublicWebmail(const QString &domain)
 {
-    static const QSet<QString> domains{"gmail.com", "googlemail.com", "outlook.com", "hotmail.com", "live.com",
-                                       "msn.com", "yahoo.com", "icloud.com", "me.com", "mac.com", "aol.com",
-                                       "proton.me", "protonmail.com", "gmx.net", "gmx.de", "web.de", "mail.com",
-                                       "yandex.ru", "zoho.com", "fastmail.com"};
-    return domains.contains(domain.toLower());
+    return People::publicWebmailDomains().contains(domain.toLower());
 }
 
 bool isUuid(const QString &text)

@@ -170,6 +170,8 @@ HttpResult WebApi::route(const HttpRequest &request, const QString &path)
         return createProject(jsonBody(request), userId);
     if (request.method == "DELETE" && path.startsWith(QLatin1String("projects/")) && !path.sliced(9).contains(u'/'))
         return deleteProject(path.sliced(9), userId);
+    if (request.method == "POST" && path == QLatin1String("invites/email"))
+        return emailInvites(jsonBody(request), userId);
     if (request.method == "POST" && path == QLatin1String("connectors"))
         return m_connectors->add(jsonBody(request), userId);
     if (path.startsWith(QLatin1String("connectors/")) && !path.sliced(11).contains(u'/')) {
@@ -354,8 +356,8 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
     const QString name = body.value("name").toString().trimmed();
     if (name.isEmpty())
         throw siteError(400, QStringLiteral("Give the project a name."));
-    if (!AccessRules::isProjectName(name))
-        throw siteError(400, QStringLiteral("A project name has at most %1 characters.").arg(AccessRules::maxProjectName));
+    if (!AccessRules::isName(name))
+        throw siteError(400, QStringLiteral("A project name has at most %1 characters.").arg(AccessRules::maxName));
     const QString description = Values::nonNull(body.value("description").toString().trimmed());
     const QString seed = body.value("seed").toString(QStringLiteral("blank"));
     if (seed != QLatin1String("starter") && seed != QLatin1String("blank"))
@@ -471,6 +473,56 @@ void WebApi::seedProject(const QString &projectId, const QString &seed, const QS
         file(QLatin1String(id), QStringLiteral("f-docs"), QLatin1String(fileName), QStringLiteral("file"), QLatin1String(docRole));
         version(QLatin1String(id), QStringLiteral("draft"), QString());
     }
+}
+
+HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
+{
+    const QJsonValue invites = body.value("invites");
+    if (!invites.isArray())
+        throw siteError(400, QStringLiteral("The request needs \"invites\" as a list."));
+    const QJsonValue project = body.value("projectId");
+    const QString projectId = project.isString() ? project.toString() : QString();
+    Transaction transaction(m_db);
+    for (const QJsonValue &value : invites.toArray()) {
+        const QJsonObject invite = value.toObject();
+        const QJsonValue token = invite.value("token");
+        QSqlQuery open;
+        if (token.isString()) {
+            open = m_db.exec(QStringLiteral("SELECT i.id, i.email, i.workspace_id, i.project_id, w.name FROM workspace_invites i "
+                                            "JOIN workspaces w ON w.id = i.workspace_id WHERE i.token = ? AND "
+                                            "i.accepted_at IS NULL AND i.expires_at > ?"),
+                             {token.toString(), Database::nowMicros()});
+            if (!open.next())
+                continue;
+            const QString inviteProject = open.value(3).toString();
+            const bool administers = inviteProject.isEmpty()
+                ? m_rules.workspaceRole(open.value(2).toString(), userId) == QLatin1String("admin")
+                : m_rules.membership(inviteProject, userId).manager();
+            if (!administers)
+                continue;
+            m_db.insertRow(table("outbox"), {{"to_email", open.value(1).toString()},
+                                             {"subject", QStringLiteral("Join %1 on Vantoly").arg(open.value(4).toString())},
+                                             {"link", QStringLiteral("/join/") + token.toString()},
+                                             {"invite_id", open.value(0).toString()},
+                                             {"project_id", inviteProject.isEmpty() ? QVariant() : QVariant(inviteProject)},
+                                             {"created_by", userId}});
+            continue;
+        }
+        // Someone added to the project at once: told, by the address they signed up with.
+        if (projectId.isEmpty() || !m_rules.membership(projectId, userId).manager())
+            continue;
+        open = m_db.exec(QStringLiteral("SELECT u.email, p.name FROM auth_users u JOIN project_members m ON m.user_id = u.id "
+                                        "JOIN projects p ON p.id = m.project_id WHERE m.project_id = ? AND u.email = ?"),
+                         {projectId, invite.value("email").toString().trimmed().toLower()});
+        if (!open.next())
+            continue;
+        m_db.insertRow(table("outbox"), {{"to_email", open.value(0).toString()},
+                                         {"subject", QStringLiteral("You're in %1 on Vantoly").arg(open.value(1).toString())},
+                                         {"project_id", projectId},
+                                         {"created_by", userId}});
+    }
+    transaction.commit();
+    return HttpReply::json(200, compact({{"emailed", QJsonArray()}}));
 }
 
 HttpReply WebApi::deleteProject(const QString &projectId, const QString &userId)

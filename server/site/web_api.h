@@ -47,6 +47,10 @@ private:
     HttpResult transcribe(const HttpRequest &request, const QString &userId);
     HttpReply createProject(const QJsonObject &body, const QString &userId);
     HttpReply deleteProject(const QString &projectId, const QString &userId);
+    //! Queues an e-mail in `outbox`, to the stored address, for each open invitation the
+    //! caller administers, and for each member the caller added to the project named by
+    //! "projectId". Nothing leaves the machine, so the reply names nobody as e-mailed.
+    HttpReply emailInvites(const QJsonObject &body, const QString &userId);
     void seedProject(const QString &projectId, const QString &seed, const QString &name, const QString &description);
 
     Database &m_db;

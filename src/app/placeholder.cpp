@@ -1,6 +1,5 @@
 #include "app/placeholder.h"
 
-#include "views/controls/push_button.h"
 #include "views/controls/control_styles.h"
 #include "views/controls/label_p.h"
 
@@ -22,11 +21,11 @@ Placeholder::Placeholder(const StateStyle &style, const QString &title, const QS
     // layout would lose its height for the width.
     auto *column = new QWidget;
     column->setMaximumWidth(m_style.maxMessageWidth);
-    m_column = new QVBoxLayout(column);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(m_style.spacing);
-    m_column->addWidget(m_title);
-    m_column->addWidget(m_text);
+    auto *texts = new QVBoxLayout(column);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(m_style.spacing);
+    texts->addWidget(m_title);
+    texts->addWidget(m_text);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(m_style.padding, m_style.padding, m_style.padding, m_style.padding);
     layout->setRowStretch(0, 1);
@@ -45,31 +44,6 @@ QString Placeholder::title() const
 QString Placeholder::text() const
 {
     return m_text->text();
-}
-
-void Placeholder::setLinks(const PushButtonStyle &style, const QList<std::pair<QString, std::function<void()>>> &links)
-{
-    delete m_links;
-    m_links = new QWidget;
-    auto *column = new QVBoxLayout(m_links);
-    column->setContentsMargins(0, m_style.buttonTop, 0, 0);
-    column->setSpacing(m_style.buttonTop);
-    for (const auto &[text, action] : links) {
-        auto *button = new PushButton(style, text, m_links);
-        connect(button, &QAbstractButton::clicked, this, action);
-        column->addWidget(button, 0, Qt::AlignHCenter);
-    }
-    m_column->addWidget(m_links);
-}
-
-QStringList Placeholder::links() const
-{
-    QStringList texts;
-    if (m_links) {
-        for (const PushButton *button : m_links->findChildren<PushButton *>())
-            texts.append(button->text());
-    }
-    return texts;
 }
 
 void Placeholder::paintEvent(QPaintEvent *)

@@ -3,17 +3,18 @@
 #include "app/placeholder.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_project.h"
+#include "desktop/projects/desk_projects.h"
 #include "views/theme/theme.h"
 #include "core/account/account.h"
 #include "core/account/router.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/controls/vantoly_mark.h"
+#include "views/people/join_invite_sheet.h"
 
 #include <QDialog>
 #include <QGridLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -122,20 +123,8 @@ QWidget *RootView::build(Screen screen)
     case Screen::welcome:
         return new Placeholder(style, tr("Welcome"),
                                tr("The welcome flow stands here: creating your first workspace or joining one."));
-    case Screen::projectsHome: {
-        auto *home = new Placeholder(style, tr("Projects home"),
-                                     tr("Your workspaces and projects, what needs you and the latest activity stand here."));
-        // Until then, the account's projects open from here.
-        const auto fill = [this, home] {
-            QList<std::pair<QString, std::function<void()>>> links;
-            for (const Project &project : m_account.projects())
-                links.append({project.name, [this, project] { m_router.setProject(project); }});
-            home->setLinks(m_styles.quiet, links);
-        };
-        fill();
-        connect(&m_account, &Account::projectsChanged, home, fill);
-        return home;
-    }
+    case Screen::projectsHome:
+        return new DeskProjects(m_account, m_router, m_theme, m_images);
     case Screen::projectDesk: {
         const std::optional<Person> me = m_account.me();
         auto model = std::make_unique<ProjectModel>(*m_router.project(), m_account.meId(),
@@ -161,16 +150,8 @@ void RootView::refreshSheet()
         return;
 
     m_sheetToken = token;
-    m_sheet = new QDialog(this);
-    m_sheet->setWindowTitle(tr("Join a workspace"));
-    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet = new JoinInviteSheet(m_styles, m_account, token, this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(m_sheet);
-    layout->addWidget(new Placeholder(m_styles.state, tr("Join invitation"),
-                                      tr("The invitation's workspace and the button to join it stand here.")));
-    auto *close = new QPushButton(tr("Close"));
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, m_sheet, &QDialog::reject);
     connect(m_sheet, &QDialog::finished, this, [this] {
         m_sheet = nullptr;
         m_router.setJoin(std::nullopt);

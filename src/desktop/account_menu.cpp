@@ -9,9 +9,9 @@
 #include "views/controls/avatar.h"
 #include "views/theme/theme.h"
 #include "views/controls/theme_picker.h"
+#include "views/people/picture_picker.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,11 +37,7 @@ QWidgetAction *emailHeader(const QString &email, const QMargins &margins, QMenu 
 
 std::optional<QString> pickWithDialog(QWidget *parent)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, AccountMenu::tr("Choose a photo"), QString(),
-                                                      AccountMenu::tr("Images (*.png *.jpg *.jpeg *.webp *.heic)"));
-    if (file.isEmpty())
-        return std::nullopt;
-    return file;
+    return pickPictureWithDialog(parent, AccountMenu::tr("Choose a photo"));
 }
 
 } // namespace

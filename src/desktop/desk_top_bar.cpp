@@ -15,6 +15,8 @@
 #include "views/controls/plain_text.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
+#include "views/people/members_sheet.h"
+#include "views/people/project_settings_sheet.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -163,7 +165,7 @@ private:
 
 DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCache *cache, const DeskStyles &styles,
                        QWidget *parent)
-    : QWidget(parent), m_desk(desk), m_account(account), m_styles(styles)
+    : QWidget(parent), m_desk(desk), m_account(account), m_theme(theme), m_cache(cache), m_styles(styles)
 {
     const DeskTopBarStyle &s = styles.top;
     const Tokens &c = styles.colors;
@@ -275,15 +277,27 @@ bool DeskTopBar::unreadDotShown() const
     return static_cast<ChatToggle *>(m_chat)->dotShown();
 }
 
+void DeskTopBar::present(QDialog *sheet)
+{
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    sheet->open();
+}
+
 void DeskTopBar::rebuildProjectMenu()
 {
     QMenu *menu = m_project->menu();
     menu->clear();
     const Project &open = m_desk.model().project();
     menu->addSection(plainMenuText(open.name));
-    menu->addAction(tr("Members and roles\u2026"));
+    menu->addAction(tr("Members and roles\u2026"), this, [this] {
+        present(new MembersSheet(m_theme.styles(), m_account, m_cache, m_desk.model().project(), window()));
+    });
     menu->addAction(tr("Connectors\u2026"), this, [this] { m_desk.setConnectorsOpen(true); });
-    menu->addAction(tr("Project settings\u2026"));
+    menu->addAction(tr("Project settings\u2026"), this, [this] {
+        present(new ProjectSettingsSheet(m_theme.styles(), m_account, m_desk.router(), m_cache, m_desk.model().project(),
+                                         window()));
+    });
     for (const Account::WorkspaceProjects &group : m_account.mine()) {
         menu->addSection(group.workspace ? plainMenuText(group.workspace->name) : tr("Projects"));
         for (const Project &project : group.projects) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class Account;
@@ -33,6 +35,8 @@ public:
     //! The role chips' texts as shown now.
     QStringList chips() const;
     bool unreadDotShown() const;
+    //! The members or project settings sheet while one is open from the project menu.
+    QDialog *openSheet() const { return m_sheet; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,10 +44,13 @@ protected:
 
 private:
     void rebuildProjectMenu();
+    void present(QDialog *sheet);
     void refreshChips();
 
     DeskState &m_desk;
     Account &m_account;
+    Theme &m_theme;
+    ImageCache *m_cache;
     const DeskStyles &m_styles;
     QAbstractButton *m_mark;
     QAbstractButton *m_workspace = nullptr;
@@ -54,4 +61,5 @@ private:
     DeskLayoutButton *m_connectors;
     QAbstractButton *m_chat;
     AccountMenu *m_accountMenu;
+    QPointer<QDialog> m_sheet;
 };

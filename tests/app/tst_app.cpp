@@ -1,7 +1,9 @@
 #include "app/ask_window.h"
 #include "app/frameless_frame.h"
 #include "app/main_window.h"
-#include "app/placeholder.h"
+#include "desktop/projects/desk_projects.h"
+#include "desktop/projects/project_card.h"
+#include "desktop/projects/projects_page.h"
 #include "app/root_view.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
@@ -17,7 +19,6 @@
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
-#include "views/controls/push_button.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
@@ -180,15 +181,17 @@ void TestApp::rootViewFollowsThePhase()
     QTest::keyClick(deskView->palette()->field(), Qt::Key_Return);
     QCOMPARE(root.screen(), RootView::Screen::projectsHome);
     QTest::qWait(0);
-    // The projects home lists the account's projects; one opens with a click.
-    auto *home = qobject_cast<Placeholder *>(root.current());
+    // The projects home shows a card for each of the workspace's projects; one opens with a click.
+    auto *home = qobject_cast<DeskProjects *>(root.current());
     QVERIFY(home);
-    QCOMPARE(home->links().size(), account.projects().size());
-    QVERIFY(home->links().contains(QStringLiteral("Blog")));
-    for (PushButton *button : home->findChildren<PushButton *>()) {
-        if (button->text() == QLatin1String("Blog"))
-            button->click();
-    }
+    QTRY_VERIFY(home->page());
+    const QList<ProjectCard *> cards = home->page()->cards();
+    QCOMPARE(cards.size(), account.projects().size());
+    const auto blog = std::find_if(cards.cbegin(), cards.cend(), [](const ProjectCard *card) {
+        return card->project().name == QLatin1String("Blog");
+    });
+    QVERIFY(blog != cards.cend());
+    (*blog)->click();
     QCOMPARE(deskProjectId(root.current()), m_blog);
 
     // Signing out closes the project; the next sign-in starts at the projects home.

@@ -4,6 +4,7 @@
 #include "core/rows/json_fields.h"
 #include "core/overview/overview.h"
 #include "core/project/project_cache.h"
+#include "core/text/texts_p.h"
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
 
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 Q_LOGGING_CATEGORY(lcAccount, "app.vantoly.account")
@@ -32,21 +34,6 @@ double nowSeconds()
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-bool trimmable(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedEmail(const QString &email)
-{
-    qsizetype begin = 0;
-    qsizetype end = email.size();
-    while (begin < end && trimmable(email.at(begin)))
-        ++begin;
-    while (end > begin && trimmable(email.at(end - 1)))
-        --end;
-    return email.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -145,7 +132,7 @@ QCoro::Task<> Account::enter(Session session)
 
 QCoro::Task<> Account::signIn(QString email, QString password)
 {
-    co_await m_client.auth().signIn(trimmedEmail(email), std::move(password));
+    co_await m_client.auth().signIn(Texts::trimmedHorizontally(email), std::move(password));
 }
 
 QCoro::Task<> Account::signOut()
@@ -305,6 +292,13 @@ std::optional<Workspace> Account::workspace(const Project &project) const
             return workspace;
     }
     return std::nullopt;
+}
+
+bool Account::isAdmin(const Workspace &workspace) const
+{
+    return std::any_of(m_workspaceMembers.cbegin(), m_workspaceMembers.cend(), [&](const WorkspaceMember &row) {
+        return row.workspace_id == workspace.id && row.user_id == m_meId && row.role == QLatin1String("admin");
+    });
 }
 
 int Account::memberCount(const Workspace &workspace) const

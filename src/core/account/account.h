@@ -84,6 +84,8 @@ public:
     //! The newest project whose slug and whose workspace's slug match \a link.
     std::optional<Project> project(const ProjectLink &link) const;
     std::optional<Workspace> workspace(const Project &project) const;
+    //! True when the signed-in user's row of \a workspace has the role "admin" exactly.
+    bool isAdmin(const Workspace &workspace) const;
     //! Number of membership rows of \a workspace, any role.
     int memberCount(const Workspace &workspace) const;
 

@@ -75,7 +75,7 @@ std::optional<QByteArray> squarePng(const QByteArray &data, bool fill)
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;

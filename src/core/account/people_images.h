@@ -20,7 +20,7 @@ inline constexpr qint64 maxImageBytes = 10 * 1024 * 1024;
 
 //! The first image of \a data drawn centred on a transparent 256 × 256 canvas: scaled to
 //! cover the square (cut on two sides) when \a fill, else to fit inside it. No value when
-//! the data holds no decodable image. Orientation tags are not applied.
+//! the data holds no decodable image. The orientation tag is applied, so phone photos stand upright.
 std::optional<QByteArray> squarePng(const QByteArray &data, bool fill);
 
 //! The object path "<id>/<logo|photo>-<ms since 1970>.png" for \a kind at \a msecs.

@@ -91,6 +91,68 @@ QByteArray successBody(const SiteReply &reply)
     return reply.body;
 }
 
+QUrl joinLink(const QString &token)
+{
+    return Backend::withPath(Backend::site(), QStringLiteral("join/") + token);
+}
+
+QCoro::Task<QSet<QString>> emailInvites(EmailBody body)
+{
+    QSet<QString> emailed;
+    try {
+        // The status does not matter: a reply that lists addresses counts.
+        const QByteArray json = QJsonDocument(body.toJson()).toJson(QJsonDocument::Compact);
+        const SiteReply reply = co_await exchange(QStringLiteral("api/invites/email"), QByteArrayLiteral("application/json"), json);
+        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+        for (const QString &address : Emailed::fromJson(document.object()).emailed)
+            emailed.insert(address);
+    } catch (const std::exception &) {
+        emailed.clear();
+    }
+    co_return emailed;
+}
+
+QList<Invited> outcomes(const QList<InviteRow> &rows, const QSet<QString> &emailed)
+{
+    QList<Invited> result;
+    result.reserve(rows.size());
+    for (const InviteRow &row : rows) {
+        std::optional<QUrl> link;
+        if (row.token)
+            link = joinLink(*row.token);
+        result.append({row.email, row.status, link, emailed.contains(row.email)});
+    }
+    return result;
+}
+
+QCoro::Task<QList<Invited>> invite(QString workspaceId, QStringList emails, bool admin)
+{
+    // Built before the await: a temporary inside an awaited expression is not safe here.
+    const QJsonObject params = InviteParams{workspaceId, emails, admin}.toJson();
+    const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("invite_people"), params);
+    if (!reply.isArray())
+        throw Json::DecodeError("the invitation reply is not a list");
+    const QList<InviteRow> rows = Json::decodeList<InviteRow>(reply.toArray());
+    EmailBody body;
+    for (const InviteRow &row : rows) {
+        if (row.token)
+            body.invites.append({row.email, row.token});
+    }
+    QSet<QString> emailed;
+    if (!body.invites.isEmpty())
+        emailed = co_await emailInvites(body);
+    co_return outcomes(rows, emailed);
+}
+
+QCoro::Task<QString> createWorkspace(WorkspaceParams params)
+{
+    const QJsonObject arguments = params.toJson();
+    const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("create_workspace"), arguments);
+    if (!reply.isString())
+        throw Json::DecodeError("the new workspace's id is not a text");
+    co_return reply.toString();
+}
+
 QString uniqueName(const QString &wanted, const QStringList &among)
 {
     QSet<QString> taken;

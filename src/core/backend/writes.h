@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/backend/writes_payloads.h"
 #include "core/rows/file_rows.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -54,6 +56,25 @@ QByteArray successBody(const SiteReply &reply);
 //! any other status, with the transport's text when no reply came, and the backend's
 //! error when nobody is signed in.
 QCoro::Task<QByteArray> post(QString path, QJsonObject body);
+
+//! The join link of an invitation token: the site address with "join/<token>".
+QUrl joinLink(const QString &token);
+
+//! Asks the site to e-mail the invitations of \a body; returns the addresses it e-mailed.
+//! Never throws: no session, no reply or an unreadable one e-mail nobody.
+QCoro::Task<QSet<QString>> emailInvites(EmailBody body);
+
+//! One outcome per row, in order: its join link when it has a token, e-mailed when
+//! \a emailed holds exactly its address.
+QList<Invited> outcomes(const QList<InviteRow> &rows, const QSet<QString> &emailed);
+
+//! Invites \a emails (sent unchanged) to the workspace as admins or members (RPC
+//! invite_people) and has the site e-mail those given a token; one outcome per reply
+//! row, in reply order. The e-mail step never fails the invitation.
+QCoro::Task<QList<Invited>> invite(QString workspaceId, QStringList emails, bool admin);
+
+//! Creates a workspace with the caller as its admin (RPC create_workspace); returns its id.
+QCoro::Task<QString> createWorkspace(WorkspaceParams params);
 
 //! \a wanted unchanged when no name of \a among equals it ignoring case, else the first
 //! free "<stem>-<n><.extension>" for n = 2, 3, …; a leading dot starts no extension.

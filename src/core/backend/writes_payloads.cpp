@@ -63,7 +63,10 @@ QJsonObject EmailBody::toJson() const
     QJsonArray list;
     for (const Invite &invite : invites)
         list.append(invite.toJson());
-    return {{QStringLiteral("invites"), list}};
+    QJsonObject body{{QStringLiteral("invites"), list}};
+    if (projectId)
+        body.insert(QStringLiteral("projectId"), *projectId);
+    return body;
 }
 
 Emailed Emailed::fromJson(const QJsonValue &value)

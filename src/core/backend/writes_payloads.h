@@ -93,6 +93,7 @@ struct EmailBody
         QJsonObject toJson() const;
     };
     QList<Invite> invites;
+    std::optional<QString> projectId; //!< for an invitation to a project
     QJsonObject toJson() const;
 };
 

@@ -8,12 +8,21 @@
 #include <QObject>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 #include <utility>
+
+class Account;
 
 //! The cross-project overview behind the projects home: one summary card per member
 //! project, the drafts waiting for this user's approval and the newest activity.
 //! One process-wide instance, shared(). Main thread.
+//!
+//! A load reads the user's member projects in six parallel queries and one on their
+//! documents, then publishes cards, needs and activity in one step. A newer load,
+//! clear() or cancel() makes a running load end without publishing anything, so a
+//! signed-out or previous user's data never comes back.
 class Overview : public QObject
 {
     Q_OBJECT
@@ -40,6 +49,10 @@ public:
         int unread = 0;
         std::optional<Activity> last;
         bool loaded = false;
+
+        //! The phase the card shows: the last current one, else the last revising or
+        //! started one, else the first next one, else the last (0 without phases).
+        int phaseIndex() const;
 
         friend bool operator==(const Card &, const Card &) = default;
     };
@@ -69,8 +82,16 @@ public:
     QList<ActivityEntry> activity() const { return m_activity; }
     bool loading() const { return m_loading; }
     bool loaded() const { return m_loaded; }
+    //! Why the newest load failed; none after a success, a cancel() or a clear().
+    std::optional<QString> failure() const { return m_failure; }
 
-    //! Empties cards, needs and activity and sets loaded to false; loading stays.
+    //! Loads the overview of \a account's signed-in user. Never throws; a failure keeps
+    //! the published data and sets failure().
+    QCoro::Task<> load(Account &account);
+    //! Loads still running end without publishing anything.
+    void cancel();
+    //! cancel(), then empties cards, needs and activity, forgets the failure and sets
+    //! loaded to false.
     void clear();
 
 Q_SIGNALS:
@@ -79,16 +100,24 @@ Q_SIGNALS:
     void activityChanged(const QList<Overview::ActivityEntry> &activity);
     void loadingChanged(bool loading);
     void loadedChanged(bool loaded);
+    void failureChanged(const std::optional<QString> &failure);
 
 private:
     void setCards(const QHash<QString, Card> &cards);
     void setNeeds(const QList<Need> &needs);
     void setActivity(const QList<ActivityEntry> &activity);
     void setLoaded(bool loaded);
+    void setLoading(bool loading);
+    void setFailure(const std::optional<QString> &failure);
 
     QHash<QString, Card> m_cards;
     QList<Need> m_needs;
     QList<ActivityEntry> m_activity;
     bool m_loading = false;
     bool m_loaded = false;
+    std::optional<QString> m_failure;
+    //! Raised by every load and cancel(): only the load that matches may publish.
+    quint64 m_generation = 0;
+    //! Loads with member projects still running.
+    int m_running = 0;
 };

@@ -17,14 +17,6 @@ using Hosted::Query;
 
 namespace {
 
-//! The rows of one read, decoded.
-template<typename T>
-QCoro::Task<QList<T>> readRows(Query query)
-{
-    QList<T> rows = co_await RowPages::decode<T>(co_await Backend::db().send(query.request()));
-    co_return rows;
-}
-
 //! The decoded result of one query of a load, or the sentence for its failure.
 template<typename T>
 struct Outcome
@@ -136,7 +128,7 @@ QCoro::Task<> ProjectModel::load()
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("owner_id"), m_meId)
             .order(QStringLiteral("at"), ascending, last)));
-    auto activity = decoded<ActivityRow>(readRows<ActivityRow>(
+    auto activity = decoded<ActivityRow>(RowPages::read<ActivityRow>(Backend::db(),
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("data"))
             .eq(projectColumn, projectId)
@@ -149,9 +141,9 @@ QCoro::Task<> ProjectModel::load()
             .eq(projectColumn, projectId)
             .neq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("id"), ascending, last)));
-    auto projects = decoded<ProjectRow>(readRows<ProjectRow>(
+    auto projects = decoded<ProjectRow>(RowPages::read<ProjectRow>(Backend::db(),
         Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), projectId)));
-    auto unread = decoded<UnreadRow>(readRows<UnreadRow>(
+    auto unread = decoded<UnreadRow>(RowPages::read<UnreadRow>(Backend::db(),
         Query(QStringLiteral("chat_reads"))
             .select(QStringLiteral("unread"))
             .eq(projectColumn, projectId)

@@ -79,6 +79,14 @@ QCoro::Task<QList<T>> decode(Hosted::Response response)
     co_return page.rows;
 }
 
+//! Every row of \a query through \a client in one reply, decoded with decode().
+template<typename T>
+QCoro::Task<QList<T>> read(Hosted::Client &client, Hosted::Query query)
+{
+    QList<T> rows = co_await decode<T>(co_await client.send(query.request()));
+    co_return rows;
+}
+
 //! True when the reply's Content-Range says that it holds \a count rows.
 bool holdsRows(const Hosted::Response &response, qint64 count);
 

@@ -12,6 +12,8 @@ Avatar::Avatar(const AvatarStyle &style, ImageCache *cache, int size, QWidget *p
     , m_cache(cache)
 {
     setFixedSize(size, size);
+    if (!m_cache)
+        return;
     connect(m_cache, &ImageCache::loaded, this, [this](const QUrl &url, const QImage &image) {
         if (m_hasPerson && url == m_photoUrl) {
             m_photo = image;
@@ -26,8 +28,8 @@ void Avatar::setPerson(const QString &initials, const QString &tint, const QUrl 
     m_initials = initials;
     m_tint = tint;
     m_photoUrl = photo;
-    m_photo = photo.isEmpty() ? QImage() : m_cache->image(photo);
-    if (!photo.isEmpty() && m_photo.isNull())
+    m_photo = photo.isEmpty() || !m_cache ? QImage() : m_cache->image(photo);
+    if (m_cache && !photo.isEmpty() && m_photo.isNull())
         m_cache->fetch(photo);
     update();
 }

@@ -13,6 +13,7 @@ class Avatar : public QWidget
 {
     Q_OBJECT
 public:
+    //! Without a \a cache the initials show in place of any photo.
     Avatar(const AvatarStyle &style, ImageCache *cache, int size, QWidget *parent = nullptr);
 
     //! Shows a person: stored initials, stored tint token, photo address (may be empty).

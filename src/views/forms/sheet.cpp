@@ -87,6 +87,16 @@ QString Sheet::subtitle() const
     return m_subtitle->text();
 }
 
+void Sheet::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void Sheet::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+}
+
 QSize Sheet::sizeHint() const
 {
     // As tall as the whole form, up to the maximum; past that the body scrolls.

@@ -27,6 +27,8 @@ public:
 
     QString title() const;
     QString subtitle() const;
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
     QScrollArea *body() const { return m_body; }
 
     QSize sizeHint() const override;

@@ -1,3 +1,4 @@
+#include "core/backend/backend.h"
 #include "core/backend/blob_cache.h"
 #include "core/rows/json_fields.h"
 #include "core/backend/writes.h"
@@ -138,6 +139,16 @@ void TestWrites::payloads()
              (QJsonObject{{"w", "w1"}, {"emails", QJsonArray{"a@x.io"}}, {"member_role", "admin"}}));
     const Writes::EmailBody email{{{"a@x.io", std::nullopt}, {"b@x.io", QStringLiteral("t1")}}};
     QCOMPARE(email.toJson(), (QJsonObject{{"invites", QJsonArray{QJsonObject{{"email", "a@x.io"}}, QJsonObject{{"email", "b@x.io"}, {"token", "t1"}}}}}));
+    const Writes::EmailBody toProject{{{"a@x.io", std::nullopt}}, QStringLiteral("p1")};
+    QCOMPARE(toProject.toJson().value("projectId"), QJsonValue("p1"));
+    // One outcome per row: a link from a token, e-mailed only for the exact address.
+    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"), QUrl(QStringLiteral("https://vantoly.test")));
+    const QList<Writes::Invited> outcomes = Writes::outcomes(
+        {{"a@x.io", QStringLiteral("t1"), "invited"}, {"b@x.io", std::nullopt, "member"}}, {QStringLiteral("A@x.io"), QStringLiteral("b@x.io")});
+    QCOMPARE(outcomes.at(0).link, QUrl(QStringLiteral("https://vantoly.test/join/t1")));
+    QVERIFY(!outcomes.at(0).emailed);
+    QCOMPARE(outcomes.at(1).link, std::nullopt);
+    QVERIFY(outcomes.at(1).emailed);
 }
 
 void TestWrites::replies()

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void ownerMovesTheStatusLine();
     void invitationsExpire_data();
     void invitationsExpire();
+    void invitationEmailsGoToTheStoredAddress();
 
 private:
     HttpClient clientFor(const QString &who);
@@ -174,6 +175,16 @@ void TestAccessRules::refusedWrites_data()
     QTest::newRow("stranger merges a victim in") << "stranger" << QByteArray("POST") << "project_members?on_conflict=project_id,user_id"
         << R"({"project_id":"$T","user_id":"$dev$","roles":["qa"],"is_admin":true})"
         << "Only members of the project's workspace can join it." << "SELECT count(*) FROM project_members WHERE project_id = '$T'" << "1";
+    QTest::newRow("developer upserts themselves as admin") << "dev" << QByteArray("POST") << "project_members?on_conflict=project_id,user_id"
+        << R"({"project_id":"$P","user_id":"$dev$","roles":["developer"],"is_admin":true})"
+        << "Only the project's admins and PM can add people."
+        << "SELECT is_admin FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'" << "0";
+    QTest::newRow("the one workspace admin makes themselves a member") << "po" << QByteArray("PATCH")
+        << "workspace_members?workspace_id=eq.$W&user_id=eq.$po$" << R"({"role":"member"})" << "A workspace needs at least one admin."
+        << "SELECT role FROM workspace_members WHERE workspace_id = '$W' AND user_id = '$po$'" << "admin";
+    QTest::newRow("workspace name of 61 characters with emoji") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << R"({"name":")" + QString(60, u'n') + QStringLiteral("\U0001F44D\U0001F3FD") + R"("})"
+        << "A workspace name has 1 to 60 characters." << "SELECT name FROM workspaces WHERE id = '$W'" << "Acme";
     QTest::newRow("a role that isn't one") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
         << R"({"roles":["developer","boss"]})" << "Roles must be project roles."
         << "SELECT roles FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'" << R"(["developer"])";
@@ -480,12 +491,15 @@ void TestAccessRules::invitationsExpire()
     const QJsonObject invite{{"w", m_workspace}, {"emails", QJsonArray{email}}, {"member_role", "admin"}};
     const QString token = po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite)).json().array().at(0)["token"].toString();
     QVERIFY(!token.isEmpty());
-    m_server.database().exec("UPDATE workspace_invites SET created_at = ? WHERE token = ?",
-                             {Database::nowMicros() - ageSeconds * 1'000'000, token});
+    const qint64 lifetime = std::chrono::duration_cast<std::chrono::seconds>(RpcFunctions::inviteLifetime).count();
+    m_server.database().exec("UPDATE workspace_invites SET expires_at = ? WHERE token = ?",
+                             {Database::nowMicros() + (lifetime - ageSeconds) * 1'000'000, token});
 
     const QByteArray withToken = jsonBody(QJsonObject{{"invite_token", token}});
     QCOMPARE(guest.send("POST", "/rest/v1/rpc/invite_preview", withToken).json().array().size(), open ? 1 : 0);
     QCOMPARE(guest.send("POST", "/rest/v1/rpc/joinable_workspaces", "{}").json().array().size(), open ? 1 : 0);
+    // An expired invitation is not listed to the workspace's admins either.
+    QCOMPARE(po.send("GET", "/rest/v1/workspace_invites?select=id&token=eq." + token).json().array().size(), open ? 1 : 0);
     const HttpClient::Reply accepted = guest.send("POST", "/rest/v1/rpc/accept_invite", withToken);
     if (open) {
         QCOMPARE(accepted.status, 200);
@@ -503,6 +517,33 @@ void TestAccessRules::invitationsExpire()
     QVERIFY(!fresh.isEmpty() && fresh != token);
     QCOMPARE(guest.send("POST", "/rest/v1/rpc/invite_preview", withToken).json().array().size(), 0);
     QCOMPARE(guest.send("POST", "/rest/v1/rpc/accept_invite", jsonBody(QJsonObject{{"invite_token", fresh}})).status, 200);
+}
+
+// Nothing is mailed from here: an invitation the caller administers is queued to the
+// address it was made for, whatever address the request names, and the reply names nobody.
+void TestAccessRules::invitationEmailsGoToTheStoredAddress()
+{
+    HttpClient po = clientFor("po");
+    const QJsonObject invite{{"w", m_workspace}, {"emails", QJsonArray{"mailed@acme.test"}}, {"member_role", "member"}};
+    const QString token = po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite)).json().array().at(0)["token"].toString();
+    const QByteArray redirected =
+        jsonBody(QJsonObject{{"invites", QJsonArray{QJsonObject{{"email", "thief@elsewhere.test"}, {"token", token}}}}});
+    const QString queued = "SELECT group_concat(to_email) FROM outbox WHERE link = '/join/" + token + "'";
+
+    // Someone who doesn't administer the workspace queues nothing.
+    const HttpClient::Reply refused = clientFor("dev").send("POST", "/api/invites/email", redirected);
+    QCOMPARE(refused.status, 200);
+    QCOMPARE(scalar(queued), "");
+
+    const HttpClient::Reply sent = po.send("POST", "/api/invites/email", redirected);
+    QCOMPARE(sent.status, 200);
+    QCOMPARE(sent.json().object(), (QJsonObject{{"emailed", QJsonArray()}}));
+    QCOMPARE(scalar(queued), "mailed@acme.test");
+
+    // An expired invitation is mailed no more.
+    m_server.database().exec("UPDATE workspace_invites SET expires_at = ? WHERE token = ?", {Database::nowMicros() - 1, token});
+    QCOMPARE(po.send("POST", "/api/invites/email", redirected).status, 200);
+    QCOMPARE(scalar("SELECT count(*) FROM outbox WHERE link = '/join/" + token + "'"), "1");
 }
 
 QTEST_GUILESS_MAIN(TestAccessRules)

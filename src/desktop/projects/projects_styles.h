@@ -1,0 +1,113 @@
+#pragma once
+
+#include "views/theme/tokens.h"
+
+#include <QFont>
+
+// The looks of the projects home: its frame, page, cards and blocks.
+
+struct ProjectsFrameStyle
+{
+    int topHeight = 46;
+    int topSpacing = 10;
+    int topLeading = 84; // room for the window buttons
+    int topTrailing = 14;
+    int markSize = 24;
+    int markGap = 8;
+    int crumbTile = 22;
+    int crumbGap = 7;
+    int minSpacer = 16;
+    int searchIcon = 13;
+    int searchGap = 8;
+    int searchPaddingX = 12;
+    int searchMin = 150;
+    int searchMax = 360;
+    int searchHeight = 30;
+    qreal searchRadius = 9;
+    int sidebarWidth = 248;
+    int headingHeight = 40;
+    int headingPaddingX = 16;
+    int rowSpacing = 2;
+    int listPaddingX = 8;
+    int linkPadding = 8;
+    QFont word;
+    QFont slash;
+    QFont crumb;
+    QFont search;
+    QFont heading;
+};
+
+struct ProjectsPageStyle
+{
+    int margin = 36;
+    int marginBottom = 60;
+    int maxWidth = 1180;
+    int partSpacing = 32;
+    int headerSpacing = 16;
+    int stackedButtonSpacing = 12;
+    int textSpacing = 6;
+    int sideBySideFrom = 860;
+    int activityWidth = 320;
+    int twoColumnsFrom = 592;
+    int gridSpacing = 12;
+    int maxNeeds = 5;
+    int maxLines = 9;
+    QFont greeting;
+    QFont summary;
+    QFont needTitle;
+    QFont needDetail;
+    QFont needProject;
+    QFont projectsTitle;
+    QFont chip;
+    QFont chipCount;
+    QFont activity;
+    QFont activityWho;
+    QFont age;
+    QFont nothing;
+};
+
+struct ProjectCardStyle
+{
+    int padding = 16;
+    int minHeight = 210;
+    int spacing = 16;
+    int tile = 40;
+    qreal radius = 12;
+    int barHeight = 6;
+    int faces = 4;
+    int face = 20;
+    int faceOverlap = 5;
+    qreal ring = 2;
+    QFont name;
+    QFont description;
+    QFont headline;
+    QFont headlineDetail;
+    QFont small;
+    QFont smallStrong;
+    QFont role;
+    QFont last;
+};
+
+struct ProjectsBlockStyle
+{
+    QFont sectionTitle;
+    QFont sectionHint;
+    QFont newCard;
+    QFont empty;
+    QFont outline;
+    QFont sideLink;
+    QFont workspaceName;
+    QFont workspaceCount;
+    qreal hoverOpacity = 0.6; // a row button's fill
+};
+
+struct ProjectsStyles
+{
+    Tokens colors;
+    ProjectsFrameStyle frame;
+    ProjectsPageStyle page;
+    ProjectCardStyle card;
+    ProjectsBlockStyle block;
+
+    static ProjectsStyles build(Appearance appearance);
+};

@@ -1,0 +1,387 @@
+#include "views/people/members_sheet.h"
+
+#include "core/account/account.h"
+#include "core/account/people.h"
+#include "core/backend/error_text.h"
+#include "core/text/texts_p.h"
+#include "views/controls/avatar.h"
+#include "views/controls/label_p.h"
+#include "views/controls/push_button.h"
+#include "views/forms/labeled.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_input.h"
+#include "views/layouts/home_trailing.h"
+#include "views/people/people_run.h"
+#include "views/people/role_picker_menu.h"
+#include "views/people/row_menu.h"
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+#include "views/theme/styles.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+using Color::Token;
+
+namespace {
+
+QCoro::Task<> inviteByEmail(Account &account, QString email, Project project, QPointer<MembersSheet> sheet,
+                            std::function<void(const std::optional<Writes::Invited> &, const QString &)> done)
+{
+    std::optional<Writes::Invited> result;
+    QString failure;
+    const QList<Role> developer(1, Role::developer);
+    try {
+        result = co_await People::invite(email, project, developer);
+    } catch (const std::exception &error) {
+        failure = errorMessage(error);
+    }
+    if (result)
+        co_await account.load();
+    if (sheet)
+        done(result, failure);
+}
+
+} // namespace
+
+MembersSheet::MembersSheet(const Styles &styles, Account &account, ImageCache *images, const Project &project,
+                           QWidget *parent)
+    : QDialog(parent)
+    , m_styles(styles)
+    , m_account(account)
+    , m_images(images)
+    , m_project(project)
+    , m_sheet(new Sheet(styles.sheet, tr("Members and roles"), QString(), sheetWidth))
+    , m_rows(new QWidget)
+    , m_inviteRow(new QWidget)
+    , m_email(new TextInput(styles.input))
+    , m_invite(new PushButton(styles.lime, tr("Invite")))
+    , m_note(plainLabel(QString()))
+    , m_failure(plainLabel(QString()))
+    , m_done(new PushButton(styles.quiet, tr("Done")))
+{
+    setWindowTitle(m_sheet->title());
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_sheet);
+
+    m_sheet->addContent(m_rows);
+    auto *inviteLine = new QWidget;
+    auto *line = new QHBoxLayout(inviteLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    m_email->setPlaceholderText(tr("sam@company.com"));
+    line->addWidget(m_email, 1);
+    line->addWidget(m_invite);
+    auto *inviteColumn = new QVBoxLayout(m_inviteRow);
+    inviteColumn->setContentsMargins(0, 0, 0, 0);
+    inviteColumn->addWidget(new Labeled(styles.labeled, tr("Invite by email"),
+                                        tr("They join as Developer; change their roles once they're in."), inviteLine));
+    m_inviteRow->hide();
+    m_sheet->addContent(m_inviteRow);
+    for (QLabel *text : {m_note, m_failure}) {
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->hide();
+        m_sheet->addContent(text);
+    }
+    dressLabel(m_note, Fonts::system(12.5), styles.colors[Token::text2]);
+    dressLabel(m_failure, Fonts::system(12.5), styles.colors[Token::stRed]);
+    m_sheet->addAction(m_done);
+
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(m_invite, &QAbstractButton::clicked, this, &MembersSheet::invite);
+    connect(m_email, &QLineEdit::returnPressed, this, &MembersSheet::invite);
+    connect(m_email, &QLineEdit::textChanged, this, &MembersSheet::refreshInviteButton);
+    connect(&account, &Account::projectsChanged, this, &MembersSheet::refresh);
+    connect(&account, &Account::peopleChanged, this, &MembersSheet::refresh);
+    connect(&account, &Account::workspaceMembersChanged, this, &MembersSheet::refresh);
+    refresh();
+    refreshInviteButton();
+}
+
+Project MembersSheet::current() const
+{
+    for (const Project &project : m_account.projects()) {
+        if (project.id == m_project.id)
+            return project;
+    }
+    return m_project;
+}
+
+bool MembersSheet::manages() const
+{
+    const std::optional<Member> me = current().member(m_account.meId());
+    return me && (me->admin || me->roles.contains(Role::pm));
+}
+
+QList<Person> MembersSheet::candidates() const
+{
+    const Project project = current();
+    QList<Person> result;
+    if (!project.workspaceId)
+        return result;
+    const QHash<QString, Person> people = m_account.people();
+    for (const WorkspaceMember &row : m_account.workspaceMembers()) {
+        if (row.workspace_id != *project.workspaceId || project.member(row.user_id) || !people.contains(row.user_id))
+            continue;
+        result.append(people.value(row.user_id));
+    }
+    return result;
+}
+
+QString MembersSheet::inviteNote(const Writes::Invited &invited, const QString &projectName)
+{
+    if (invited.status == QLatin1String("added")) {
+        return invited.emailed ? tr("%1 joined %2 as Developer, and was emailed a link to it.").arg(invited.email, projectName)
+                               : tr("%1 joined %2 as Developer.").arg(invited.email, projectName);
+    }
+    if (invited.status == QLatin1String("member"))
+        return tr("%1 is already in %2.").arg(invited.email, projectName);
+    if (invited.emailed)
+        return tr("Emailed an invite to %1. They join from the link in it.").arg(invited.email);
+    if (invited.link)
+        return tr("Invited %1, but couldn't email them. Send them this link: %2")
+            .arg(invited.email, invited.link->toString(QUrl::FullyEncoded));
+    return tr("Invited %1, but couldn't email them.").arg(invited.email);
+}
+
+QString MembersSheet::note() const
+{
+    return m_note->isHidden() ? QString() : m_note->text();
+}
+
+QString MembersSheet::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void MembersSheet::refresh()
+{
+    const Project project = current();
+    const bool manage = manages();
+    const qsizetype count = project.members.size();
+    m_sheet->setSubtitle((count == 1 ? tr("%1 · 1 person").arg(project.name) : tr("%1 · %2 people").arg(project.name).arg(count))
+                         + tr(". Anyone can hold several roles; they get every home and permission those roles have."));
+    rebuildRows(project, manage);
+    rebuildFooter(project, manage);
+    if (isVisible())
+        fit();
+}
+
+void MembersSheet::rebuildRows(const Project &project, bool manage)
+{
+    const Tokens &c = m_styles.colors;
+    for (QWidget *child : m_rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    delete m_rows->layout();
+    auto *column = new QVBoxLayout(m_rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_pickers.clear();
+    m_menus.clear();
+    const qsizetype admins = std::count_if(project.members.cbegin(), project.members.cend(),
+                                           [](const Member &member) { return member.admin; });
+    const QHash<QString, Person> people = m_account.people();
+    for (const Member &member : project.members) {
+        const std::optional<Person> person =
+            people.contains(member.personId) ? std::optional(people.value(member.personId)) : std::nullopt;
+        const bool lastAdmin = member.admin && admins == 1;
+
+        auto *row = new QWidget(m_rows);
+        auto *trailing = new HomeTrailing(12, 180, Qt::AlignVCenter, 6, 44, row);
+        trailing->setContentsMargins(0, 8, 0, 8);
+        auto *main = new QWidget(row);
+        auto *mainLine = new QHBoxLayout(main);
+        mainLine->setContentsMargins(0, 0, 0, 0);
+        mainLine->setSpacing(12);
+        auto *avatar = new Avatar(m_styles.avatar, m_images, 32, main);
+        if (person)
+            avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
+        else
+            avatar->clearPerson();
+        mainLine->addWidget(avatar, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto *first = new QHBoxLayout;
+        first->setSpacing(6);
+        QLabel *name = styledLabel(person ? person->name : tr("Someone"), Fonts::system(13.5, QFont::Medium), c[Token::ink], main);
+        name->setWordWrap(true);
+        first->addWidget(name, 1);
+        if (member.personId == m_account.meId())
+            first->addWidget(styledLabel(tr("you"), Fonts::system(11.5), c[Token::muted], main));
+        if (member.admin) {
+            QLabel *mark = styledLabel(tr("admin"), Fonts::system(11), c[Token::muted], main);
+            mark->setToolTip(tr("Can manage members and settings"));
+            first->addWidget(mark);
+        }
+        texts->addLayout(first);
+        if (person && !person->title.isEmpty())
+            texts->addWidget(styledLabel(person->title, Fonts::system(12), c[Token::muted], main));
+        mainLine->addLayout(texts, 1);
+        trailing->addWidget(main);
+
+        auto *end = new QWidget(row);
+        auto *endLine = new QHBoxLayout(end);
+        endLine->setContentsMargins(0, 0, 0, 0);
+        endLine->setSpacing(12);
+        auto *picker = new RolePickerMenu(c, member.roles, manage, end);
+        const QString projectId = project.id;
+        const QString personId = member.personId;
+        connect(picker, &RolePickerMenu::changed, this, [this, projectId, personId](const QList<Role> &roles) {
+            change([projectId, personId, roles] { return People::setRoles(projectId, personId, roles); });
+        });
+        m_pickers.insert(personId, picker);
+        endLine->addWidget(picker);
+        if (manage) {
+            auto *menu = new RowMenu(c, end);
+            QMenu *items = menu->items();
+            const bool admin = member.admin;
+            QAction *rights = items->addAction(admin ? tr("Remove admin") : tr("Make admin"));
+            rights->setEnabled(!lastAdmin);
+            connect(rights, &QAction::triggered, this, [this, projectId, personId, admin] {
+                change([projectId, personId, admin] { return People::setAdmin(projectId, personId, !admin); });
+            });
+            items->addSeparator();
+            QAction *remove = items->addAction(tr("Remove from project"));
+            remove->setEnabled(!lastAdmin);
+            connect(remove, &QAction::triggered, this, [this, projectId, personId] {
+                change([projectId, personId] { return People::remove(projectId, personId); });
+            });
+            m_menus.insert(personId, menu);
+            endLine->addWidget(menu);
+        }
+        trailing->addWidget(end);
+        column->addWidget(row);
+    }
+}
+
+void MembersSheet::rebuildFooter(const Project &project, bool manage)
+{
+    const Tokens &c = m_styles.colors;
+    m_add = nullptr;
+    if (!manage) {
+        m_sheet->setLeading(styledLabel(tr("Only project admins and the PM change members and roles."), Fonts::system(12.5),
+                                        c[Token::muted]));
+        m_inviteRow->hide();
+        return;
+    }
+    m_add = new QToolButton;
+    m_add->setText(tr("Add people"));
+    m_add->setIcon(Icon::symbol(QStringLiteral("person.badge.plus"), c[Token::ink], 14));
+    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_add->setPopupMode(QToolButton::InstantPopup);
+    m_add->setFont(Fonts::system(13, QFont::Medium));
+    m_add->setFixedHeight(30);
+    m_add->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 0 12px; color: %2; } "
+                                        "QToolButton::menu-indicator { image: none; width: 0; }")
+                             .arg(c[Token::lineStrong].name(), c[Token::ink].name()));
+    auto *menu = new QMenu(m_add);
+    const std::optional<Workspace> workspace = m_account.workspace(project);
+    menu->addSection(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with"));
+    const QList<Person> people = candidates();
+    if (people.isEmpty()) {
+        menu->addAction(tr("Everyone is already here"))->setEnabled(false);
+    }
+    for (const Person &person : people) {
+        const QString title = person.title.isEmpty() ? person.name : person.name + QStringLiteral(" · ") + person.title;
+        connect(menu->addAction(title), &QAction::triggered, this, [this, person] { add(person); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(tr("Invite by email…")), &QAction::triggered, this, [this] {
+        m_email->clear();
+        m_inviteRow->show();
+        m_email->setFocus();
+        fit();
+    });
+    m_add->setMenu(menu);
+    m_sheet->setLeading(m_add);
+}
+
+void MembersSheet::add(const Person &person)
+{
+    const Project project = current();
+    // The note waits for the write: a refused add leaves no sentence saying it happened.
+    const QString note = tr("%1 joined %2 as Developer. Change their roles in the list.").arg(person.first(), project.name);
+    change([projectId = project.id, personId = person.id] { return People::add(projectId, personId, {Role::developer}, false); },
+           [this, note] { setNote(note); });
+}
+
+void MembersSheet::invite()
+{
+    const QString address = Texts::trimmedOfSpacesAndTabs(m_email->text());
+    if (address.isEmpty() || m_busy)
+        return;
+    m_busy = true;
+    m_invite->setBusy(true);
+    showFailure(std::nullopt);
+    inviteByEmail(m_account, address, current(), this,
+                  [this](const std::optional<Writes::Invited> &result, const QString &failure) { invited(result, failure); });
+}
+
+void MembersSheet::invited(const std::optional<Writes::Invited> &result, const QString &failure)
+{
+    m_busy = false;
+    m_invite->setBusy(false);
+    refreshInviteButton();
+    if (!result) {
+        showFailure(tr("Couldn't add them: %1").arg(failure));
+        return;
+    }
+    setNote(inviteNote(*result, current().name));
+    m_email->clear();
+    m_inviteRow->hide();
+    fit();
+}
+
+void MembersSheet::refreshInviteButton()
+{
+    m_invite->setEnabled(!m_busy && !Texts::trimmedOfSpacesAndTabs(m_email->text()).isEmpty());
+}
+
+void MembersSheet::change(std::function<QCoro::Task<>()> action, std::function<void()> succeeded)
+{
+    runChange(m_account, this, [this](const std::optional<QString> &failure) { showFailure(failure); }, std::move(action),
+              std::move(succeeded));
+}
+
+void MembersSheet::showFailure(const std::optional<QString> &failure)
+{
+    m_failure->setText(failure.value_or(QString()));
+    m_failure->setVisible(failure.has_value());
+    if (isVisible())
+        fit();
+}
+
+void MembersSheet::setNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->show();
+    if (isVisible())
+        fit();
+}
+
+void MembersSheet::keyPressEvent(QKeyEvent *event)
+{
+    // Return belongs to the invite field; elsewhere it does nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void MembersSheet::showEvent(QShowEvent *event)
+{
+    fit();
+    QDialog::showEvent(event);
+}
+
+void MembersSheet::fit()
+{
+    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
+    adjustSize();
+}

@@ -1,0 +1,301 @@
+#include "views/people/project_settings_sheet.h"
+
+#include "core/account/account.h"
+#include "core/account/people.h"
+#include "core/account/people_images.h"
+#include "core/account/router.h"
+#include "core/backend/error_text.h"
+#include "core/text/texts_p.h"
+#include "views/controls/label_p.h"
+#include "views/controls/project_tile.h"
+#include "views/controls/push_button.h"
+#include "views/forms/labeled.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_area.h"
+#include "views/forms/text_input.h"
+#include "views/people/people_run.h"
+#include "views/theme/fonts.h"
+#include "views/theme/styles.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPointer>
+
+using Color::Token;
+
+namespace {
+
+constexpr int sheetWidth = 600;
+
+//! The deletion box: a rounded red hairline around its content.
+class DeletionBox : public QWidget
+{
+public:
+    explicit DeletionBox(const Tokens &colors)
+        : m_colors(colors)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor line = m_colors[Token::stRed];
+        line.setAlphaF(0.3);
+        painter.setPen(QPen(line, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    const Tokens &m_colors;
+};
+
+QCoro::Task<> deleteAndLeave(Account &account, Router &router, QString projectId, QPointer<ProjectSettingsSheet> sheet,
+                             std::function<void(const QString &)> done)
+{
+    QString failure;
+    try {
+        co_await People::deleteProject(projectId);
+    } catch (const std::exception &error) {
+        failure = errorMessage(error);
+    }
+    if (failure.isEmpty()) {
+        router.setProject(std::nullopt);
+        co_await account.load();
+    }
+    if (sheet)
+        done(failure);
+}
+
+} // namespace
+
+ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &account, Router &router, ImageCache *images,
+                                           const Project &project, QWidget *parent)
+    : QDialog(parent)
+    , m_styles(styles)
+    , m_account(account)
+    , m_router(router)
+    , m_images(images)
+    , m_project(project)
+    , m_picker(pickPictureWithDialog)
+    , m_danger(styles.lime)
+    , m_sheet(new Sheet(styles.sheet, tr("Project settings"), QString(), sheetWidth))
+    , m_logo(new QWidget)
+    , m_name(new TextInput(styles.input))
+    , m_description(new TextArea(styles.area))
+    , m_failure(plainLabel(QString()))
+    , m_cancel(new PushButton(styles.quiet, tr("Cancel")))
+    , m_save(new PushButton(styles.lime, tr("Save")))
+{
+    setWindowTitle(m_sheet->title());
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_sheet);
+    const Tokens &c = styles.colors;
+    const Project shown = current();
+    m_danger.fill = c[Token::stRed];
+    m_danger.label = Qt::white;
+    m_danger.font = Fonts::system(13.5, QFont::DemiBold);
+
+    m_sheet->addContent(m_logo);
+    m_sheet->addContent(new Labeled(styles.labeled, tr("Name"), std::nullopt, m_name));
+    m_description->setLineRange(3, 6);
+    m_sheet->addContent(new Labeled(styles.labeled, tr("What are you building?"), std::nullopt, m_description));
+    m_name->setText(shown.name);
+    m_description->setPlainText(shown.description);
+    m_name->setEnabled(edits());
+    m_description->setEnabled(edits());
+
+    if (manages()) {
+        m_deletion = new DeletionBox(c);
+        auto *box = new QVBoxLayout(m_deletion);
+        box->setContentsMargins(16, 16, 16, 16);
+        box->setSpacing(10);
+        box->addWidget(styledLabel(tr("Delete this project"), Fonts::system(13.5, QFont::DemiBold), c[Token::stRed]));
+        QLabel *warning = styledLabel(tr("Its files, versions, chat and history go for everyone, and its connectors are "
+                                         "disconnected. This can't be undone. Type its name to confirm."),
+                                      Fonts::system(12.5), c[Token::text2]);
+        warning->setWordWrap(true);
+        box->addWidget(warning);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        m_confirm = new TextInput(styles.input);
+        m_delete = new PushButton(m_danger, tr("Delete project"));
+        row->addWidget(m_confirm, 1);
+        row->addWidget(m_delete);
+        box->addLayout(row);
+        m_sheet->addContent(m_deletion);
+        connect(m_confirm, &QLineEdit::textChanged, this, &ProjectSettingsSheet::refreshButtons);
+        connect(m_delete, &QAbstractButton::clicked, this, &ProjectSettingsSheet::deleteProject);
+    }
+    m_failure->setWordWrap(true);
+    dressLabel(m_failure, Fonts::system(12.5), c[Token::stRed]);
+    m_failure->hide();
+    m_sheet->addContent(m_failure);
+
+    m_sheet->addAction(m_cancel);
+    m_sheet->addAction(m_save);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QAbstractButton::clicked, this, &ProjectSettingsSheet::save);
+    connect(m_name, &QLineEdit::returnPressed, this, &ProjectSettingsSheet::save);
+    connect(m_name, &QLineEdit::textChanged, this, &ProjectSettingsSheet::refreshButtons);
+    connect(m_description, &TextArea::textChanged, this, &ProjectSettingsSheet::refreshButtons);
+    connect(&account, &Account::projectsChanged, this, &ProjectSettingsSheet::refresh);
+    refresh();
+}
+
+Project ProjectSettingsSheet::current() const
+{
+    for (const Project &project : m_account.projects()) {
+        if (project.id == m_project.id)
+            return project;
+    }
+    return m_project;
+}
+
+bool ProjectSettingsSheet::manages() const
+{
+    const std::optional<Member> me = current().member(m_account.meId());
+    return me && (me->admin || me->roles.contains(Role::pm));
+}
+
+bool ProjectSettingsSheet::edits() const
+{
+    const std::optional<Member> me = current().member(m_account.meId());
+    return me && canEdit(me->roles);
+}
+
+bool ProjectSettingsSheet::confirms(const QString &typed, const QString &name)
+{
+    return Texts::trimmedHorizontally(typed).toLower() == name.toLower();
+}
+
+QString ProjectSettingsSheet::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void ProjectSettingsSheet::refresh()
+{
+    const Project project = current();
+    const Tokens &c = m_styles.colors;
+    m_sheet->setSubtitle(tr("%1: its name, what it's for and its logo.").arg(project.name));
+    if (m_confirm)
+        m_confirm->setPlaceholderText(project.name);
+
+    for (QWidget *child : m_logo->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    delete m_logo->layout();
+    auto *row = new QHBoxLayout(m_logo);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(new ProjectTile(m_styles.tile, m_images, project.key, project.name, project.color,
+                                   project.logo().value_or(QUrl()), 48, m_logo));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));
+    m_upload = nullptr;
+    if (manages()) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        m_upload = new PushButton(m_styles.quiet, project.logoPath ? tr("Replace") : tr("Upload"), m_logo);
+        connect(m_upload, &QAbstractButton::clicked, this, &ProjectSettingsSheet::pickLogo);
+        buttons->addWidget(m_upload);
+        if (project.logoPath) {
+            auto *remove = new PushButton(m_styles.quiet, tr("Remove"), m_logo);
+            remove->setObjectName(QStringLiteral("removeLogo"));
+            connect(remove, &QAbstractButton::clicked, this, [this] {
+                const Project now = current();
+                change([id = now.id, previous = now.logoPath] {
+                    return People::removeImage(People::ImageKind::projectLogo, id, previous);
+                });
+            });
+            buttons->addWidget(remove);
+        }
+        buttons->addStretch(1);
+        texts->addLayout(buttons);
+    } else {
+        texts->addWidget(styledLabel(tr("The project's admins and PM change it."), Fonts::system(12.5), c[Token::muted], m_logo));
+    }
+    row->addLayout(texts, 1);
+    refreshButtons();
+    if (isVisible())
+        fit();
+}
+
+void ProjectSettingsSheet::refreshButtons()
+{
+    const Project project = current();
+    const bool changed = m_name->text() != project.name || m_description->toPlainText() != project.description;
+    m_save->setEnabled(edits() && !Texts::trimmedHorizontally(m_name->text()).isEmpty() && changed);
+    if (m_delete)
+        m_delete->setEnabled(!m_deleting && confirms(m_confirm->text(), project.name));
+}
+
+void ProjectSettingsSheet::save()
+{
+    if (!m_save->isEnabled())
+        return;
+    // The sheet closes once the rename is written, so a refusal shows here.
+    change([id = current().id, name = m_name->text(), description = m_description->toPlainText()] {
+        return People::renameProject(id, name, description);
+    },
+           [this] { accept(); });
+}
+
+void ProjectSettingsSheet::deleteProject()
+{
+    if (!m_delete || !m_delete->isEnabled())
+        return;
+    m_deleting = true;
+    m_delete->setBusy(true);
+    deleteAndLeave(m_account, m_router, current().id, this, [this](const QString &failure) {
+        m_deleting = false;
+        m_delete->setBusy(false);
+        refreshButtons();
+        if (failure.isEmpty()) {
+            accept();
+            return;
+        }
+        showFailure(tr("Couldn't delete the project: %1").arg(failure));
+    });
+}
+
+void ProjectSettingsSheet::change(std::function<QCoro::Task<>()> action, std::function<void()> succeeded)
+{
+    runChange(m_account, this, [this](const std::optional<QString> &failure) { showFailure(failure); }, std::move(action),
+              std::move(succeeded));
+}
+
+void ProjectSettingsSheet::showFailure(const std::optional<QString> &failure)
+{
+    m_failure->setText(failure.value_or(QString()));
+    m_failure->setVisible(failure.has_value());
+    if (isVisible())
+        fit();
+}
+
+void ProjectSettingsSheet::pickLogo()
+{
+    const std::optional<QString> file = m_picker ? m_picker(this, tr("Choose a logo")) : std::nullopt;
+    if (!file)
+        return;
+    const Project project = current();
+    change([id = project.id, file = *file, previous = project.logoPath] {
+        return People::setImage(People::ImageKind::projectLogo, id, file, previous);
+    });
+}
+
+void ProjectSettingsSheet::showEvent(QShowEvent *event)
+{
+    fit();
+    QDialog::showEvent(event);
+}
+
+void ProjectSettingsSheet::fit()
+{
+    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
+    adjustSize();
+}

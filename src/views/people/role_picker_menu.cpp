@@ -1,0 +1,118 @@
+#include "views/people/role_picker_menu.h"
+
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+#include "views/theme/tokens.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+using Color::Token;
+
+namespace {
+
+constexpr int chipHeight = 20;
+constexpr int chipPadding = 7;
+constexpr int gap = 4;
+constexpr int chevron = 8;
+
+QFont chipFont()
+{
+    return Fonts::system(11, QFont::DemiBold);
+}
+
+int chipWidth(const QFontMetrics &metrics, Role role)
+{
+    return metrics.horizontalAdvance(shortName(role)) + 2 * chipPadding;
+}
+
+} // namespace
+
+RolePickerMenu::RolePickerMenu(const Tokens &colors, const QList<Role> &roles, bool enabled, QWidget *parent)
+    : QToolButton(parent)
+    , m_colors(colors)
+    , m_roles(roles)
+    , m_enabled(enabled)
+{
+    QStringList names;
+    for (Role role : roles)
+        names.append(label(role));
+    setAccessibleName(names.join(QStringLiteral(", ")));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (!enabled) {
+        setEnabled(false);
+        return;
+    }
+    setCursor(Qt::PointingHandCursor);
+    setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(this);
+    for (Role role : allRoles()) {
+        QAction *action = menu->addAction(label(role));
+        action->setCheckable(true);
+        action->setChecked(roles.contains(role));
+        connect(action, &QAction::triggered, this, [this, action, role] { choose(action, role); });
+    }
+    setMenu(menu);
+}
+
+std::optional<QList<Role>> RolePickerMenu::chosen(const QList<Role> &roles, Role role)
+{
+    QList<Role> next = roles;
+    if (roles.contains(role))
+        next.removeAll(role);
+    else
+        next.prepend(role);
+    if (next.isEmpty())
+        return std::nullopt;
+    return sortRoles(next);
+}
+
+void RolePickerMenu::choose(QAction *action, Role role)
+{
+    const std::optional<QList<Role>> next = chosen(m_roles, role);
+    // The check mark shows the held roles until the caller hands new ones.
+    action->setChecked(m_roles.contains(role));
+    if (next)
+        Q_EMIT changed(*next);
+}
+
+QSize RolePickerMenu::sizeHint() const
+{
+    const QFontMetrics metrics(chipFont());
+    int width = 0;
+    for (Role role : m_roles)
+        width += (width ? gap : 0) + chipWidth(metrics, role);
+    if (m_enabled)
+        width += (width ? gap : 0) + chevron;
+    return {width, chipHeight};
+}
+
+QSize RolePickerMenu::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void RolePickerMenu::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(chipFont());
+    const QFontMetrics metrics(chipFont());
+    const int top = (height() - chipHeight) / 2;
+    int x = 0;
+    for (Role role : m_roles) {
+        const QRectF chip(x, top, chipWidth(metrics, role), chipHeight);
+        QPainterPath capsule;
+        capsule.addRoundedRect(chip, chipHeight / 2.0, chipHeight / 2.0);
+        painter.fillPath(capsule, m_colors[Token::brandSoft]);
+        painter.setPen(m_colors[Token::brandText]);
+        painter.drawText(chip, Qt::AlignCenter, shortName(role));
+        x += int(chip.width()) + gap;
+    }
+    if (m_enabled) {
+        const QIcon icon = Icon::symbol(QStringLiteral("chevron.down"), m_colors[Token::muted], chevron);
+        icon.paint(&painter, QRect(x, (height() - chevron) / 2, chevron, chevron));
+    }
+}

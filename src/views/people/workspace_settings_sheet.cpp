@@ -1,0 +1,413 @@
+#include "views/people/workspace_settings_sheet.h"
+
+#include "core/account/account.h"
+#include "core/account/address_rules.h"
+#include "core/account/people_images.h"
+#include "core/backend/writes.h"
+#include "core/text/texts_p.h"
+#include "views/controls/avatar.h"
+#include "views/controls/label_p.h"
+#include "views/controls/push_button.h"
+#include "views/controls/switch_button.h"
+#include "views/controls/workspace_tile.h"
+#include "views/forms/labeled.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_input.h"
+#include "views/new_project/invite_form.h"
+#include "views/people/domain_row.h"
+#include "views/people/people_run.h"
+#include "views/people/row_menu.h"
+#include "views/people/share_link.h"
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+#include "views/theme/styles.h"
+
+#include <QBoxLayout>
+#include <QMenu>
+
+using Color::Token;
+
+namespace {
+
+//! Empties \a box and gives it a fresh column layout \a spacing apart.
+QVBoxLayout *emptied(QWidget *box, int spacing)
+{
+    for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    delete box->layout();
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+//! The members' rows of \a workspace as the account holds them.
+QList<WorkspaceMember> membersOf(const Account &account, const QString &workspaceId)
+{
+    QList<WorkspaceMember> result;
+    for (const WorkspaceMember &row : account.workspaceMembers()) {
+        if (row.workspace_id == workspaceId)
+            result.append(row);
+    }
+    return result;
+}
+
+QCoro::Task<> loadInvitesInto(QString workspaceId, QPointer<WorkspaceSettingsSheet> sheet,
+                              std::function<void(const QList<People::PendingInvite> &)> done)
+{
+    QList<People::PendingInvite> invites;
+    try {
+        invites = co_await People::pendingInvites(workspaceId);
+    } catch (const std::exception &) {
+        invites.clear();
+    }
+    if (sheet)
+        done(invites);
+}
+
+} // namespace
+
+WorkspaceSettingsSheet::WorkspaceSettingsSheet(const Styles &styles, Account &account, ImageCache *images,
+                                               const Workspace &workspace, QWidget *parent)
+    : QDialog(parent)
+    , m_styles(styles)
+    , m_account(account)
+    , m_images(images)
+    , m_workspace(workspace)
+    , m_picker(pickPictureWithDialog)
+    , m_sheet(new Sheet(styles.sheet, tr("Workspace settings"), QString(), sheetWidth))
+    , m_logo(new QWidget)
+    , m_name(new TextInput(styles.input))
+    , m_save(new PushButton(styles.lime, tr("Save")))
+    , m_domainSlot(new QWidget)
+    , m_people(new QWidget)
+    , m_invitesBox(new QWidget)
+    , m_failure(plainLabel(QString()))
+    , m_invitePeople(new PushButton(styles.lime, tr("Invite people")))
+    , m_done(new PushButton(styles.quiet, tr("Done")))
+{
+    setWindowTitle(m_sheet->title());
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_sheet);
+
+    m_sheet->addContent(m_logo);
+    auto *nameRow = new QWidget;
+    auto *nameLine = new QHBoxLayout(nameRow);
+    nameLine->setContentsMargins(0, 0, 0, 0);
+    nameLine->setSpacing(8);
+    nameLine->addWidget(m_name, 1);
+    nameLine->addWidget(m_save);
+    m_sheet->addContent(new Labeled(styles.labeled, tr("Name"), std::nullopt, nameRow));
+    emptied(m_domainSlot, 0);
+    m_sheet->addContent(m_domainSlot);
+    m_sheet->addContent(m_people);
+    m_sheet->addContent(m_invitesBox);
+    m_failure->setWordWrap(true);
+    dressLabel(m_failure, Fonts::system(12.5), styles.colors[Token::stRed]);
+    m_failure->hide();
+    m_sheet->addContent(m_failure);
+
+    m_invitePeople->setTrailingIcon(Icon::symbol(QStringLiteral("person.badge.plus"), styles.colors[Token::onBrand], 14));
+    m_sheet->setLeading(m_invitePeople);
+    m_sheet->addAction(m_done);
+
+    m_name->setText(current().name);
+    connect(m_name, &QLineEdit::returnPressed, this, &WorkspaceSettingsSheet::rename);
+    connect(m_name, &QLineEdit::textChanged, this, &WorkspaceSettingsSheet::refreshSave);
+    connect(m_save, &QAbstractButton::clicked, this, &WorkspaceSettingsSheet::rename);
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(m_invitePeople, &QAbstractButton::clicked, this, &WorkspaceSettingsSheet::openInviteForm);
+    connect(&account, &Account::workspacesChanged, this, &WorkspaceSettingsSheet::refresh);
+    connect(&account, &Account::workspaceMembersChanged, this, &WorkspaceSettingsSheet::refresh);
+    connect(&account, &Account::peopleChanged, this, &WorkspaceSettingsSheet::refresh);
+    refresh();
+    loadInvites();
+}
+
+Workspace WorkspaceSettingsSheet::current() const
+{
+    for (const Workspace &workspace : m_account.workspaces()) {
+        if (workspace.id == m_workspace.id)
+            return workspace;
+    }
+    return m_workspace;
+}
+
+bool WorkspaceSettingsSheet::adminViewer() const
+{
+    return m_account.isAdmin(current());
+}
+
+QString WorkspaceSettingsSheet::subtitle(const QString &name, qsizetype members)
+{
+    return members == 1 ? tr("%1 · 1 person").arg(name) : tr("%1 · %2 people").arg(name).arg(members);
+}
+
+QString WorkspaceSettingsSheet::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void WorkspaceSettingsSheet::refresh()
+{
+    const Workspace workspace = current();
+    const bool admin = adminViewer();
+    m_sheet->setSubtitle(subtitle(workspace.name, membersOf(m_account, workspace.id).size()));
+    m_name->setEnabled(admin);
+    m_invitePeople->setVisible(admin);
+    rebuildLogo(workspace, admin);
+    rebuildDomain(workspace, admin);
+    rebuildPeople(workspace, admin);
+    rebuildInvites(admin);
+    refreshSave();
+    if (isVisible())
+        fit();
+}
+
+void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
+{
+    const Tokens &c = m_styles.colors;
+    QVBoxLayout *column = emptied(m_logo, 0);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    column->addLayout(row);
+    row->addWidget(new WorkspaceTile(m_styles.tile, m_images, workspace.name, workspace.color,
+                                     workspace.logo().value_or(QUrl()), 48, m_logo));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));
+    m_upload = nullptr;
+    m_removeLogo = nullptr;
+    if (admin) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        m_upload = new PushButton(m_styles.quiet, workspace.logo_path ? tr("Replace") : tr("Upload"), m_logo);
+        connect(m_upload, &QAbstractButton::clicked, this, &WorkspaceSettingsSheet::pickLogo);
+        buttons->addWidget(m_upload);
+        if (workspace.logo_path) {
+            m_removeLogo = new PushButton(m_styles.quiet, tr("Remove"), m_logo);
+            connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
+                const Workspace now = current();
+                change([id = now.id, previous = now.logo_path] {
+                    return People::removeImage(People::ImageKind::workspaceLogo, id, previous);
+                });
+            });
+            buttons->addWidget(m_removeLogo);
+        }
+        buttons->addStretch(1);
+        texts->addLayout(buttons);
+    } else {
+        texts->addWidget(styledLabel(tr("Workspace admins change it."), Fonts::system(12.5), c[Token::muted], m_logo));
+    }
+    row->addLayout(texts, 1);
+}
+
+void WorkspaceSettingsSheet::rebuildDomain(const Workspace &workspace, bool admin)
+{
+    QVBoxLayout *column = emptied(m_domainSlot, 0);
+    m_domain = nullptr;
+    const std::optional<QString> domain = People::companyDomain(m_account.email());
+    const bool shown = domain && (admin || workspace.allowed_domain);
+    m_domainSlot->setVisible(shown);
+    if (!shown)
+        return;
+    m_domain = new DomainRow(m_styles.colors, *domain, true, m_domainSlot);
+    SwitchButton *toggle = m_domain->switchButton();
+    const bool on = workspace.allowed_domain == domain;
+    toggle->setChecked(on);
+    toggle->setEnabled(admin);
+    // The switch shows what is stored: it moves when the reload brings the new value.
+    connect(toggle, &QAbstractButton::clicked, this, [this, toggle, on, domain = *domain] {
+        toggle->setChecked(on);
+        const QString id = current().id;
+        change([id, value = on ? std::optional<QString>() : std::optional<QString>(domain)] {
+            return People::setDomain(id, value);
+        });
+    });
+    column->addWidget(m_domain);
+}
+
+void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admin)
+{
+    const Tokens &c = m_styles.colors;
+    QVBoxLayout *column = emptied(m_people, 4);
+    m_memberMenus.clear();
+    QLabel *heading = styledLabel(tr("People"), Fonts::system(13, QFont::Medium), c[Token::ink], m_people);
+    heading->setContentsMargins(0, 0, 0, 4);
+    column->addWidget(heading);
+    const QList<WorkspaceMember> members = membersOf(m_account, workspace.id);
+    const qsizetype admins = std::count_if(members.cbegin(), members.cend(),
+                                           [](const WorkspaceMember &row) { return row.role == QLatin1String("admin"); });
+    const QHash<QString, Person> people = m_account.people();
+    for (const WorkspaceMember &member : members) {
+        const bool own = member.user_id == m_account.meId();
+        const bool isAdmin = member.role == QLatin1String("admin");
+        const bool lastAdmin = isAdmin && admins == 1;
+        const std::optional<Person> person = people.contains(member.user_id) ? std::optional(people.value(member.user_id)) : std::nullopt;
+
+        auto *row = new QWidget(m_people);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(10);
+        auto *avatar = new Avatar(m_styles.avatar, m_images, 28, row);
+        if (person)
+            avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
+        else
+            avatar->clearPerson();
+        line->addWidget(avatar);
+        line->addWidget(styledLabel(person ? person->name : tr("Someone"), Fonts::system(13.5), c[Token::ink], row));
+        if (own)
+            line->addWidget(styledLabel(tr("you"), Fonts::system(11.5), c[Token::muted], row));
+        line->addStretch(1);
+        line->addWidget(styledLabel(isAdmin ? tr("Admin") : tr("Member"), Fonts::system(12.5), c[Token::muted], row));
+        if (admin || own) {
+            auto *menu = new RowMenu(c, row);
+            QMenu *items = menu->items();
+            const QString workspaceId = workspace.id;
+            const QString userId = member.user_id;
+            if (admin) {
+                QAction *role = items->addAction(isAdmin ? tr("Make member") : tr("Make admin"));
+                role->setEnabled(!lastAdmin);
+                connect(role, &QAction::triggered, this, [this, workspaceId, userId, isAdmin] {
+                    change([workspaceId, userId, isAdmin] { return People::setWorkspaceRole(workspaceId, userId, !isAdmin); });
+                });
+                items->addSeparator();
+            }
+            QAction *leave = items->addAction(own ? tr("Leave %1").arg(workspace.name) : tr("Remove from %1").arg(workspace.name));
+            leave->setEnabled(!lastAdmin);
+            connect(leave, &QAction::triggered, this, [this, workspaceId, userId, own] {
+                change([workspaceId, userId] { return People::removeFromWorkspace(workspaceId, userId); });
+                if (own)
+                    accept();
+            });
+            m_memberMenus.insert(member.user_id, menu);
+            line->addWidget(menu);
+        } else {
+            line->addSpacing(26);
+        }
+        column->addWidget(row);
+    }
+}
+
+void WorkspaceSettingsSheet::rebuildInvites(bool admin)
+{
+    const Tokens &c = m_styles.colors;
+    QVBoxLayout *column = emptied(m_invitesBox, 4);
+    m_inviteMenus.clear();
+    m_invitesBox->setVisible(admin && !m_invites.isEmpty());
+    if (!admin || m_invites.isEmpty())
+        return;
+    QLabel *heading = styledLabel(tr("Invited, not joined yet"), Fonts::system(13, QFont::Medium), c[Token::ink], m_invitesBox);
+    heading->setContentsMargins(0, 0, 0, 4);
+    column->addWidget(heading);
+    const QString place = current().name;
+    for (const People::PendingInvite &invite : m_invites) {
+        auto *row = new QWidget(m_invitesBox);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->setSpacing(10);
+        auto *mark = new QLabel(row);
+        mark->setFixedSize(28, 28);
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setPixmap(Icon::symbol(QStringLiteral("envelope"), c[Token::muted], 12).pixmap(12, 12));
+        mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(c[Token::hover].name()));
+        line->addWidget(mark);
+        line->addWidget(styledLabel(invite.email, Fonts::system(13.5), c[Token::ink], row));
+        line->addStretch(1);
+        auto *menu = new RowMenu(c, row);
+        QMenu *items = menu->items();
+        if (invite.token) {
+            const QUrl link = Writes::joinLink(*invite.token);
+            QMenu *share = ShareLink::menu(link, place, items);
+            share->setTitle(tr("Share invite link"));
+            items->addMenu(share);
+            connect(items->addAction(tr("Copy invite link")), &QAction::triggered, this, [link] { ShareLink::copy(link); });
+        }
+        items->addSeparator();
+        connect(items->addAction(tr("Cancel invite")), &QAction::triggered, this, [this, id = invite.id] {
+            change([id] { return People::cancelInvite(id); });
+            // Gone at once; a failed cancel brings it back with the next load.
+            m_invites.removeIf([&](const People::PendingInvite &each) { return each.id == id; });
+            QMetaObject::invokeMethod(this, [this] { rebuildInvites(adminViewer()); fit(); }, Qt::QueuedConnection);
+        });
+        m_inviteMenus.insert(invite.id, menu);
+        line->addWidget(menu);
+        column->addWidget(row);
+    }
+}
+
+void WorkspaceSettingsSheet::refreshSave()
+{
+    const QString trimmed = Texts::trimmedHorizontally(m_name->text());
+    m_save->setVisible(adminViewer() && !trimmed.isEmpty() && m_name->text() != current().name);
+}
+
+void WorkspaceSettingsSheet::rename()
+{
+    const QString trimmed = Texts::trimmedHorizontally(m_name->text());
+    const Workspace workspace = current();
+    if (!adminViewer() || trimmed.isEmpty() || trimmed == workspace.name)
+        return;
+    change([id = workspace.id, trimmed] { return People::renameWorkspace(id, trimmed); });
+}
+
+void WorkspaceSettingsSheet::loadInvites()
+{
+    if (!adminViewer())
+        return;
+    loadInvitesInto(m_workspace.id, this, [this](const QList<People::PendingInvite> &invites) {
+        m_invites = invites;
+        rebuildInvites(adminViewer());
+        if (isVisible())
+            fit();
+    });
+}
+
+void WorkspaceSettingsSheet::change(std::function<QCoro::Task<>()> action)
+{
+    runChange(m_account, this, [this](const std::optional<QString> &failure) { showFailure(failure); }, std::move(action));
+}
+
+void WorkspaceSettingsSheet::showFailure(const std::optional<QString> &failure)
+{
+    m_failure->setText(failure.value_or(QString()));
+    m_failure->setVisible(failure.has_value());
+    if (isVisible())
+        fit();
+}
+
+void WorkspaceSettingsSheet::pickLogo()
+{
+    const std::optional<QString> file = m_picker ? m_picker(this, tr("Choose a logo")) : std::nullopt;
+    if (!file)
+        return;
+    const Workspace workspace = current();
+    change([id = workspace.id, file = *file, previous = workspace.logo_path] {
+        return People::setImage(People::ImageKind::workspaceLogo, id, file, previous);
+    });
+}
+
+void WorkspaceSettingsSheet::openInviteForm()
+{
+    if (m_inviteForm)
+        return;
+    m_inviteForm = new InviteForm(m_styles, m_account, current(), this);
+    m_inviteForm->setAttribute(Qt::WA_DeleteOnClose);
+    // However it closes, the open invitations are read again.
+    connect(m_inviteForm, &QDialog::finished, this, &WorkspaceSettingsSheet::loadInvites);
+    m_inviteForm->open();
+}
+
+void WorkspaceSettingsSheet::showEvent(QShowEvent *event)
+{
+    fit();
+    QDialog::showEvent(event);
+}
+
+void WorkspaceSettingsSheet::fit()
+{
+    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
+    adjustSize();
+}

@@ -1,0 +1,560 @@
+// The invite form, the new workspace form and the workspace settings sheet, used as a
+// person would against the local server with the demo data.
+
+#include "core/account/account.h"
+#include "core/account/people.h"
+#include "core/account/router.h"
+#include "core/backend/backend.h"
+#include "core/backend/image_cache.h"
+#include "core/backend/writes.h"
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
+#include "views/controls/switch_button.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_area.h"
+#include "views/forms/text_input.h"
+#include "views/layouts/team_columns.h"
+#include "views/new_project/invite_form.h"
+#include "views/new_project/new_workspace_form.h"
+#include "views/new_project/seed_card.h"
+#include "views/people/domain_row.h"
+#include "views/people/join_invite_sheet.h"
+#include "views/people/members_sheet.h"
+#include "views/people/project_settings_sheet.h"
+#include "views/people/role_picker_menu.h"
+#include "views/people/row_menu.h"
+#include "views/people/workspace_settings_sheet.h"
+#include "views/theme/styles.h"
+
+#include "../../support/coro_wait.h"
+#include "../../support/menu_items.h"
+#include "../../support/server_fixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QNetworkAccessManager>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(JoinInviteSheet::Lookup)
+Q_DECLARE_METATYPE(Role)
+
+using TestSupport::await;
+using TestSupport::menuItem;
+using TestSupport::menuTexts;
+
+class TestPeopleSheets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server = std::make_unique<TestSupport::ServerFixture>();
+        QVERIFY(m_server->isRunning());
+        m_accounts = m_server->seedDemo();
+        Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+        m_images = std::make_unique<ImageCache>(&m_network);
+        m_account = std::make_unique<Account>(Backend::db());
+        m_account->watch();
+        signInAs(pm);
+    }
+
+    void inviteFormCleansAndCounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("two in capitals and a piece without a dot")
+            << "ANN@ACME.IO;\nBo@Acme.io, cy@acme" << "Invite 2 people" << true;
+        QTest::newRow("the same address twice counts twice") << "ann@acme.io ann@acme.io" << "Invite 2 people" << true;
+        QTest::newRow("exactly one") << "ann@acme.io" << "Invite" << true;
+        QTest::newRow("separators only") << " ,;\n" << "Invite" << false;
+    }
+
+    void inviteFormCleansAndCounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        QFETCH(bool, enabled);
+        InviteForm form(m_styles, *m_account, workspaceA());
+        form.emailsField()->setPlainText(typed);
+        QCOMPARE(form.inviteButton()->text(), label);
+        QCOMPARE(form.inviteButton()->isEnabled(), enabled);
+    }
+
+    // Side by side, a long detail makes its card taller and the other card grows with it.
+    void seedCardsShareTheRowHeight()
+    {
+        QWidget row;
+        auto *columns = new TeamColumns({1, 1}, 8, 440, &row);
+        auto *short_ = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"), QStringLiteral("Short."));
+        auto *long_ = new SeedCard(m_styles.colors, QStringLiteral("person.badge.key"), QStringLiteral("Admin"),
+                                   QString(30, u'w').replace(u'w', QStringLiteral("word ")));
+        columns->addWidget(short_);
+        columns->addWidget(long_);
+        row.resize(448, columns->heightForWidth(448));
+        row.show();
+        QTRY_COMPARE(short_->height(), long_->height());
+        QVERIFY(long_->height() > short_->heightForWidth(220));
+        QCOMPARE(short_->width(), 220);
+    }
+
+    void inviteFormNotes_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("emailed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("added") << "added" << false << "Added.";
+        QTest::newRow("member") << "member" << false << "Already in Vantoly Demo.";
+        QTest::newRow("invited and e-mailed") << "invited" << true << "Invite emailed. They join from the link in it.";
+        QTest::newRow("invited, not e-mailed") << "invited" << false << "Couldn't email the invite. Share the link.";
+        QTest::newRow("a status of its own") << "queued" << false << "Couldn't email the invite. Share the link.";
+    }
+
+    void inviteFormNotes()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, emailed);
+        QFETCH(QString, note);
+        QCOMPARE(InviteForm::note({QStringLiteral("a@acme.io"), status, std::nullopt, emailed}, QStringLiteral("Vantoly Demo")),
+                 note);
+    }
+
+    // An admin invites a member and a new address as admins: the results show, with a
+    // link to share for the new one only, and the link reaches the clipboard.
+    void invitingAsAWorkspaceAdmin()
+    {
+        signInAs(pm);
+        InviteForm form(m_styles, *m_account, workspaceA());
+        form.show();
+        QVERIFY(!form.admin());
+        form.adminCard()->click();
+        QVERIFY(form.admin() && form.adminCard()->isOn() && !form.memberCard()->isOn());
+        form.emailsField()->setPlainText(m_accounts.at(developer).first + QStringLiteral(", Newbie@Acme.test"));
+        form.inviteButton()->click();
+        QTRY_COMPARE(form.results().size(), 2);
+        QVERIFY(form.doneButton()->isVisible());
+        QVERIFY(!form.inviteButton()->isVisible());
+        QCOMPARE(form.results().at(0).status, QStringLiteral("member"));
+        QCOMPARE(form.shareButtons().at(0), nullptr);
+        PushButton *share = form.shareButtons().at(1);
+        QVERIFY(share);
+        QAction *copy = menuItem(share->menu(), QStringLiteral("Copy link"));
+        QVERIFY(copy);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), form.results().at(1).link->toString());
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("https://vantoly.test/join/")));
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+    }
+
+    void inviteFormShowsARefusal()
+    {
+        signInAs(developer);
+        InviteForm form(m_styles, *m_account, workspaceA());
+        form.show();
+        form.emailsField()->setPlainText(QStringLiteral("someone@acme.test"));
+        form.inviteButton()->click();
+        QTRY_VERIFY(!form.error().isEmpty());
+        QCOMPARE(form.error(), QStringLiteral("Couldn't invite them: Only the workspace's admins can invite people."));
+        QVERIFY(form.results().isEmpty());
+        QCOMPARE(form.emailsField()->toPlainText(), QStringLiteral("someone@acme.test"));
+        QVERIFY(form.inviteButton()->isEnabled());
+        signInAs(pm);
+    }
+
+    void newWorkspaceIsCreatedAndAnnounced()
+    {
+        signInAs(pm);
+        NewWorkspaceForm form(m_styles, *m_account);
+        form.show();
+        QVERIFY(form.domainRow());
+        QVERIFY(form.domainRow()->switchButton()->isChecked());
+        QCOMPARE(form.domainRow()->headline(), QStringLiteral("Anyone with an @vantoly-demo.test email can join"));
+        QVERIFY(!form.createButton()->isEnabled());
+        form.nameField()->setText(QStringLiteral(" \t "));
+        QVERIFY(!form.createButton()->isEnabled());
+        form.nameField()->setText(QStringLiteral("  Design team\t"));
+        form.domainRow()->switchButton()->click();
+        QSignalSpy created(&form, &NewWorkspaceForm::created);
+        // Return twice sends once.
+        QTest::keyClick(form.nameField(), Qt::Key_Return);
+        QTest::keyClick(form.nameField(), Qt::Key_Return);
+        QTRY_COMPARE(created.size(), 1);
+        QVERIFY(!form.isVisible());
+        const QString id = created.first().first().toString();
+        const std::optional<Workspace> made = workspace(id);
+        QVERIFY(made);
+        QCOMPARE(made->name, QStringLiteral("Design team"));
+        QCOMPARE(made->allowed_domain, std::nullopt);
+        QVERIFY(m_account->isAdmin(*made));
+    }
+
+    void newWorkspaceShowsAFailure()
+    {
+        signInAs(pm);
+        NewWorkspaceForm form(m_styles, *m_account);
+        form.show();
+        form.nameField()->setText(QString(61, u'n'));
+        form.createButton()->click();
+        QTRY_VERIFY(!form.error().isEmpty());
+        QVERIFY(form.error().startsWith(QStringLiteral("Couldn't create it: ")));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.createButton()->isEnabled());
+    }
+
+    void workspaceSettingsAsAMember()
+    {
+        signInAs(developer);
+        WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), workspaceA());
+        sheet.show();
+        QVERIFY(!sheet.adminViewer());
+        QVERIFY(!sheet.nameField()->isEnabled());
+        QVERIFY(!sheet.saveButton()->isVisible());
+        QVERIFY(!sheet.invitePeopleButton()->isVisible());
+        QVERIFY(!sheet.uploadButton());
+        // The workspace is open to the demo domain, which is the member's own: shown, on, disabled.
+        QVERIFY(sheet.domainRow());
+        QVERIFY(sheet.domainRow()->switchButton()->isChecked());
+        QVERIFY(!sheet.domainRow()->switchButton()->isEnabled());
+        const QString me = m_account->meId();
+        QVERIFY(sheet.memberMenu(me));
+        QCOMPARE(menuTexts(sheet.memberMenu(me)->items()), QStringList{QStringLiteral("Leave Vantoly Demo")});
+        QCOMPARE(sheet.memberMenu(idOf(pm)), nullptr);
+        QCOMPARE(sheet.sheet()->subtitle(), WorkspaceSettingsSheet::subtitle(QStringLiteral("Vantoly Demo"), 9));
+        signInAs(pm);
+    }
+
+    // The admin renames, switches the domain off and on, sees an invitation and cancels it.
+    void workspaceSettingsAsAnAdmin()
+    {
+        signInAs(pm);
+        const Workspace demo = workspaceA();
+        const QList<Writes::Invited> invited =
+            await(Writes::invite(demo.id, {QStringLiteral("later@elsewhere.test")}, false));
+        WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), demo);
+        sheet.show();
+        QVERIFY(sheet.adminViewer());
+        QTRY_VERIFY(!sheet.invites().isEmpty());
+        QCOMPARE(sheet.invites().first().email, QStringLiteral("later@elsewhere.test"));
+
+        // Two admins: each may be made a member.
+        QAction *role = menuItem(sheet.memberMenu(idOf(pm))->items(), QStringLiteral("Make member"));
+        QVERIFY(role && role->isEnabled());
+
+        sheet.nameField()->setText(QStringLiteral("  Demo HQ "));
+        QVERIFY(sheet.saveButton()->isVisible());
+        sheet.saveButton()->click();
+        QTRY_COMPARE(sheet.current().name, QStringLiteral("Demo HQ"));
+        QCOMPARE(sheet.sheet()->subtitle().section(QStringLiteral(" · "), 0, 0), QStringLiteral("Demo HQ"));
+
+        // The switch keeps the stored value until the reload brings the new one.
+        SwitchButton *toggle = sheet.domainRow()->switchButton();
+        QVERIFY(toggle->isChecked());
+        toggle->click();
+        QVERIFY(toggle->isChecked());
+        QTRY_COMPARE(sheet.current().allowed_domain, std::nullopt);
+        QVERIFY(!sheet.domainRow()->switchButton()->isChecked());
+        sheet.domainRow()->switchButton()->click();
+        QTRY_COMPARE(sheet.current().allowed_domain, QStringLiteral("vantoly-demo.test"));
+
+        const QString inviteId = sheet.invites().first().id;
+        QMenu *items = sheet.inviteMenu(inviteId)->items();
+        QAction *copy = menuItem(items, QStringLiteral("Copy invite link"));
+        QVERIFY(copy);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), invited.first().link->toString());
+        menuItem(items, QStringLiteral("Cancel invite"))->trigger();
+        QVERIFY(sheet.invites().isEmpty() || sheet.invites().first().id != inviteId);
+        QTRY_VERIFY(sheet.inviteMenu(inviteId) == nullptr);
+        QVERIFY(sheet.failure().isEmpty());
+
+        await(People::renameWorkspace(demo.id, QStringLiteral("Vantoly Demo")));
+        await(m_account->load());
+    }
+
+    void rolePickerChoices_data()
+    {
+        QTest::addColumn<QList<Role>>("roles");
+        QTest::addColumn<Role>("picked");
+        QTest::addColumn<QList<Role>>("expected"); // empty: nothing happens
+        QTest::newRow("the last role stays") << QList<Role>{Role::qa} << Role::qa << QList<Role>{};
+        QTest::newRow("a new role joins in order") << QList<Role>{Role::qa} << Role::po << QList<Role>{Role::po, Role::qa};
+        QTest::newRow("one of two goes") << QList<Role>{Role::po, Role::pm} << Role::po << QList<Role>{Role::pm};
+        QTest::newRow("from none") << QList<Role>{} << Role::designer << QList<Role>{Role::designer};
+    }
+
+    void rolePickerChoices()
+    {
+        QFETCH(QList<Role>, roles);
+        QFETCH(Role, picked);
+        QFETCH(QList<Role>, expected);
+        QCOMPARE(RolePickerMenu::chosen(roles, picked).value_or(QList<Role>{}), expected);
+
+        // Through the menu: a refused uncheck keeps its check mark.
+        RolePickerMenu picker(m_styles.colors, roles, true);
+        QSignalSpy changed(&picker, &RolePickerMenu::changed);
+        QAction *item = menuItem(picker.menu(), label(picked));
+        item->trigger();
+        QCOMPARE(item->isChecked(), roles.contains(picked));
+        QCOMPARE(changed.size(), expected.isEmpty() ? 0 : 1);
+    }
+
+    void membersNotes_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("emailed");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("added") << "added" << false << false << "a@acme.io joined Shop as Developer.";
+        QTest::newRow("added and e-mailed") << "added" << true << false
+                                            << "a@acme.io joined Shop as Developer, and was emailed a link to it.";
+        QTest::newRow("already a member") << "member" << false << false << "a@acme.io is already in Shop.";
+        QTest::newRow("e-mailed") << "invited" << true << true << "Emailed an invite to a@acme.io. They join from the link in it.";
+        QTest::newRow("to share") << "invited" << false << true
+                                  << "Invited a@acme.io, but couldn't email them. Send them this link: https://vantoly.test/join/t";
+        QTest::newRow("no link") << "invited" << false << false << "Invited a@acme.io, but couldn't email them.";
+    }
+
+    void membersNotes()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, emailed);
+        QFETCH(bool, link);
+        QFETCH(QString, note);
+        const std::optional<QUrl> url = link ? std::optional(QUrl(QStringLiteral("https://vantoly.test/join/t"))) : std::nullopt;
+        QCOMPARE(MembersSheet::inviteNote({QStringLiteral("a@acme.io"), status, url, emailed}, QStringLiteral("Shop")), note);
+    }
+
+    void joinSheetStates_data()
+    {
+        using Lookup = JoinInviteSheet::Lookup;
+        using Preview = JoinInviteSheet::Preview;
+        QTest::addColumn<JoinInviteSheet::Lookup>("lookup");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("looking") << Lookup{} << "Invite" << "Looking up the invite…" << "";
+        QTest::newRow("dead link") << Lookup{true, std::nullopt, std::nullopt} << "Invite"
+                                   << "This invite link doesn't work any more. Ask for a new one." << "";
+        QTest::newRow("lookup failed") << Lookup{true, std::nullopt, QStringLiteral("Connection refused")} << "Invite"
+                                       << "Couldn't look up the invite: Connection refused" << "";
+        QTest::newRow("one person, nobody named")
+            << Lookup{true, Preview{"Acme", std::nullopt, "ME@x.io", false, 1}, std::nullopt} << "Join Acme"
+            << "Someone invited you. 1 person is in it." << "";
+        QTest::newRow("used") << Lookup{true, Preview{"Acme", QStringLiteral("Pat"), "me@x.io", true, 0}, std::nullopt}
+                              << "Join Acme" << "Pat invited you. 0 people are in it." << "This invite has been used already.";
+        QTest::newRow("another address") << Lookup{true, Preview{"Acme", QStringLiteral("Pat"), "you@x.io", false, 3}, std::nullopt}
+                                         << "Join Acme" << "Pat invited you. 3 people are in it."
+                                         << "It was sent to you@x.io, and you're signed in as me@x.io. Joining adds this account.";
+    }
+
+    void joinSheetStates()
+    {
+        QFETCH(JoinInviteSheet::Lookup, lookup);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, notice);
+        QCOMPARE(JoinInviteSheet::title(lookup), title);
+        QCOMPARE(JoinInviteSheet::subtitle(lookup), subtitle);
+        if (lookup.preview)
+            QCOMPARE(JoinInviteSheet::notice(*lookup.preview, QStringLiteral("me@x.io")).value_or(QString()), notice);
+    }
+
+    // The guest without a workspace opens a link to the demo workspace and joins it.
+    void joiningFromALink()
+    {
+        signInAs(pm);
+        const QString link = await(Writes::invite(workspaceA().id, {m_accounts.at(guest).first}, false)).first().link->toString();
+        signInAs(guest);
+        const QString token = link.section(u'/', -1);
+        JoinInviteSheet dead(m_styles, *m_account, QStringLiteral("no-such-token"));
+        JoinInviteSheet sheet(m_styles, *m_account, token);
+        sheet.show();
+        QTRY_COMPARE(sheet.sheet()->title(), QStringLiteral("Join Vantoly Demo"));
+        QVERIFY(sheet.joinButton()->isEnabled());
+        QCOMPARE(sheet.noticeText(), QString());
+        QTRY_COMPARE(dead.sheet()->subtitle(), QStringLiteral("This invite link doesn't work any more. Ask for a new one."));
+        QVERIFY(!dead.joinButton()->isEnabled());
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        QTRY_VERIFY(!sheet.isVisible());
+        QVERIFY(workspaceA().id.size() > 0);
+        // Used once: the link now says so.
+        JoinInviteSheet again(m_styles, *m_account, token);
+        QTRY_COMPARE(again.noticeText(), QStringLiteral("This invite has been used already."));
+        QVERIFY(!again.joinButton()->isEnabled());
+        signInAs(pm);
+    }
+
+    void membersAsADeveloper()
+    {
+        signInAs(developer);
+        MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
+        QVERIFY(!sheet.manages());
+        QCOMPARE(sheet.addButton(), nullptr);
+        QCOMPARE(sheet.memberMenu(m_account->meId()), nullptr);
+        QVERIFY(!sheet.rolePicker(m_account->meId())->picks());
+        signInAs(pm);
+    }
+
+    // The PM adds the guest, who joined the workspace, and changes a role.
+    void membersAsAManager()
+    {
+        signInAs(pm);
+        MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
+        sheet.show();
+        QVERIFY(sheet.manages());
+        const QList<Person> candidates = sheet.candidates();
+        QCOMPARE(candidates.size(), 1);
+        QCOMPARE(candidates.first().name, QStringLiteral("Nora Quinn"));
+        QAction *add = menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant"));
+        QVERIFY(add);
+        add->trigger();
+        QTRY_VERIFY(sheet.rolePicker(candidates.first().id));
+        QCOMPARE(sheet.rolePicker(candidates.first().id)->roles(), QList<Role>{Role::developer});
+        QCOMPARE(sheet.note(), QStringLiteral("Nora joined Vantoly Shop as Developer. Change their roles in the list."));
+
+        menuItem(sheet.rolePicker(candidates.first().id)->menu(), QStringLiteral("QA"))->trigger();
+        QTRY_COMPARE(sheet.rolePicker(candidates.first().id)->roles(), (QList<Role>{Role::developer, Role::qa}));
+
+        // The one admin can be neither unmade nor removed.
+        const QList<Member> members = vd().members;
+        const auto admin = std::find_if(members.cbegin(), members.cend(), [](const Member &member) { return member.admin; });
+        QVERIFY(admin != members.cend());
+        QMenu *items = sheet.memberMenu(admin->personId)->items();
+        QVERIFY(!menuItem(items, QStringLiteral("Remove admin"))->isEnabled());
+        QVERIFY(!menuItem(items, QStringLiteral("Remove from project"))->isEnabled());
+
+        // Someone new is invited; the link comes in the note.
+        menuItem(sheet.addButton()->menu(), QStringLiteral("Invite by email…"))->trigger();
+        QVERIFY(sheet.inviteRow()->isVisible());
+        sheet.inviteField()->setText(QStringLiteral("  fresh@elsewhere.test "));
+        QTest::keyClick(sheet.inviteField(), Qt::Key_Return);
+        QTRY_VERIFY(!sheet.inviteRow()->isVisible());
+        QVERIFY(sheet.note().startsWith(
+            QStringLiteral("Invited fresh@elsewhere.test, but couldn't email them. Send them this link: https://vantoly.test/join/")));
+    }
+
+    void projectSettingsDeleteLandsOnTheProjectsHome()
+    {
+        signInAs(pm);
+        m_server->createProject(m_account->meId(), QStringLiteral("Throwaway"));
+        await(m_account->load());
+        const std::optional<Project> throwaway = projectNamed(QStringLiteral("Throwaway"));
+        QVERIFY(throwaway);
+        // The web API answers at the local server here.
+        Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+        const auto restore = qScopeGuard([this] {
+            Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+        });
+        Router router;
+        router.setProject(*throwaway);
+        ProjectSettingsSheet sheet(m_styles, *m_account, router, m_images.get(), *throwaway);
+        sheet.show();
+        QVERIFY(sheet.manages() && sheet.deletion());
+        QVERIFY(!sheet.saveButton()->isEnabled());
+        sheet.confirmField()->setText(QStringLiteral("Throwawa"));
+        QVERIFY(!sheet.deleteButton()->isEnabled());
+        sheet.confirmField()->setText(QStringLiteral("  THROWAWAY\t"));
+        QVERIFY(sheet.deleteButton()->isEnabled());
+        sheet.deleteButton()->click();
+        QTRY_VERIFY(!sheet.isVisible());
+        QCOMPARE(router.project(), std::nullopt);
+        QCOMPARE(projectNamed(QStringLiteral("Throwaway")), std::nullopt);
+    }
+
+    // Save closes once the rename is written.
+    void projectSettingsSave()
+    {
+        signInAs(developer);
+        Router router;
+        ProjectSettingsSheet sheet(m_styles, *m_account, router, m_images.get(), vd());
+        sheet.show();
+        QVERIFY(!sheet.manages() && sheet.edits());
+        QCOMPARE(sheet.deletion(), nullptr);
+        QCOMPARE(sheet.uploadButton(), nullptr);
+        sheet.nameField()->setText(QStringLiteral("Vantoly Shop "));
+        QVERIFY(sheet.saveButton()->isEnabled());
+        sheet.descriptionField()->setPlainText(QStringLiteral("The demo storefront, renamed."));
+        sheet.saveButton()->click();
+        QVERIFY(sheet.isVisible());
+        QTRY_VERIFY(!sheet.isVisible());
+        QTRY_COMPARE(vd().description, QStringLiteral("The demo storefront, renamed."));
+        QCOMPARE(vd().name, QStringLiteral("Vantoly Shop"));
+        signInAs(pm);
+    }
+
+    void lastAdminCantLeaveOrBeDemoted()
+    {
+        signInAs(0); // the demo PO, the one admin of Side Studio
+        const std::optional<Workspace> side = workspaceNamed(QStringLiteral("Side Studio"));
+        QVERIFY(side);
+        WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), *side);
+        const QString me = m_account->meId();
+        QMenu *items = sheet.memberMenu(me)->items();
+        QVERIFY(!menuItem(items, QStringLiteral("Make member"))->isEnabled());
+        QVERIFY(!menuItem(items, QStringLiteral("Leave Side Studio"))->isEnabled());
+        signInAs(pm);
+    }
+
+private:
+    static constexpr int pm = 1;
+    static constexpr int developer = 5;
+    static constexpr int guest = 9;
+
+    void signInAs(int account)
+    {
+        if (m_account->email() != m_accounts.at(account).first) {
+            await(m_account->signIn(m_accounts.at(account).first, m_accounts.at(account).second));
+            QTRY_COMPARE(m_account->email(), m_accounts.at(account).first);
+            QTRY_VERIFY(!m_account->loading());
+            await(m_account->load());
+        }
+        QTRY_VERIFY(m_account->loaded());
+        m_ids.insert(account, m_account->meId());
+    }
+    QString idOf(int account) const { return m_ids.value(account); }
+    std::optional<Workspace> workspace(const QString &id) const
+    {
+        for (const Workspace &each : m_account->workspaces()) {
+            if (each.id == id)
+                return each;
+        }
+        return std::nullopt;
+    }
+    std::optional<Workspace> workspaceNamed(const QString &name) const
+    {
+        for (const Workspace &each : m_account->workspaces()) {
+            if (each.name == name)
+                return each;
+        }
+        return std::nullopt;
+    }
+    std::optional<Project> projectNamed(const QString &name) const
+    {
+        for (const Project &each : m_account->projects()) {
+            if (each.name == name)
+                return each;
+        }
+        return std::nullopt;
+    }
+    Project vd() const { return projectNamed(QStringLiteral("Vantoly Shop")).value_or(Project{}); }
+    Workspace workspaceA() const { return workspaceNamed(QStringLiteral("Vantoly Demo")).value_or(Workspace{}); }
+
+    const Styles m_styles = Styles::build(Appearance::light);
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    QList<std::pair<QString, QString>> m_accounts;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    std::unique_ptr<Account> m_account;
+    QHash<int, QString> m_ids;
+};
+
+QTEST_MAIN(TestPeopleSheets)
+#include "tst_people_sheets.moc"
