@@ -504,6 +504,20 @@ private Q_SLOTS:
         signInAs(pm);
     }
 
+    // A sheet closed while its write runs: the write and the reload finish, and nothing
+    // touches the sheet that is gone.
+    void closedSheetLetsItsWriteFinish()
+    {
+        signInAs(pm);
+        Router router;
+        auto *sheet = new ProjectSettingsSheet(m_styles, *m_account, router, m_images.get(), vd());
+        sheet->show();
+        sheet->descriptionField()->setPlainText(QStringLiteral("Written after the sheet closed."));
+        sheet->saveButton()->click();
+        delete sheet;
+        QTRY_COMPARE(vd().description, QStringLiteral("Written after the sheet closed."));
+    }
+
     void lastAdminCantLeaveOrBeDemoted()
     {
         signInAs(0); // the demo PO, the one admin of Side Studio
