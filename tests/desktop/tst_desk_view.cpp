@@ -8,6 +8,8 @@
 #include "core/project/project_model.h"
 #include "core/account/router.h"
 #include "desktop/desk_controls.h"
+#include "views/people/members_sheet.h"
+#include "views/people/project_settings_sheet.h"
 #include "views/controls/segment_button.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_project.h"
@@ -236,6 +238,17 @@ void TestDeskView::opensLandsAndApproves()
     desk->connectorsSheet()->findChild<PushButton *>(QStringLiteral("done"))->click();
     QTRY_VERIFY(!desk->connectorsSheet());
     QVERIFY(!state.connectorsOpen());
+
+    // The project menu presents the members sheet and the project settings sheet.
+    QMenu *projectMenu = desk->topBar()->projectButton()->menu();
+    TestSupport::menuItem(projectMenu, QStringLiteral("Members and roles\u2026"))->trigger();
+    QVERIFY(qobject_cast<MembersSheet *>(desk->topBar()->openSheet()));
+    desk->topBar()->openSheet()->reject();
+    QTRY_VERIFY(!desk->topBar()->openSheet());
+    TestSupport::menuItem(projectMenu, QStringLiteral("Project settings\u2026"))->trigger();
+    QVERIFY(qobject_cast<ProjectSettingsSheet *>(desk->topBar()->openSheet()));
+    desk->topBar()->openSheet()->reject();
+    QTRY_VERIFY(!desk->topBar()->openSheet());
 
     // The palette opens a file by a piece of its path and closes.
     state.setPalette(true);

@@ -212,7 +212,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         first->setSpacing(6);
         QLabel *name = styledLabel(person ? person->name : tr("Someone"), Fonts::system(13.5, QFont::Medium), c[Token::ink], main);
         name->setWordWrap(true);
-        first->addWidget(name, 1);
+        first->addWidget(name);
         if (member.personId == m_account.meId())
             first->addWidget(styledLabel(tr("you"), Fonts::system(11.5), c[Token::muted], main));
         if (member.admin) {
@@ -220,6 +220,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
             mark->setToolTip(tr("Can manage members and settings"));
             first->addWidget(mark);
         }
+        first->addStretch(1);
         texts->addLayout(first);
         if (person && !person->title.isEmpty())
             texts->addWidget(styledLabel(person->title, Fonts::system(12), c[Token::muted], main));

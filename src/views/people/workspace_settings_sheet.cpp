@@ -278,9 +278,11 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
             QAction *leave = items->addAction(own ? tr("Leave %1").arg(workspace.name) : tr("Remove from %1").arg(workspace.name));
             leave->setEnabled(!lastAdmin);
             connect(leave, &QAction::triggered, this, [this, workspaceId, userId, own] {
-                change([workspaceId, userId] { return People::removeFromWorkspace(workspaceId, userId); });
+                // Leaving closes the sheet once the server has let go; a refusal shows here.
+                std::function<void()> left;
                 if (own)
-                    accept();
+                    left = [this] { accept(); };
+                change([workspaceId, userId] { return People::removeFromWorkspace(workspaceId, userId); }, left);
             });
             m_memberMenus.insert(member.user_id, menu);
             line->addWidget(menu);
@@ -365,9 +367,10 @@ void WorkspaceSettingsSheet::loadInvites()
     });
 }
 
-void WorkspaceSettingsSheet::change(std::function<QCoro::Task<>()> action)
+void WorkspaceSettingsSheet::change(std::function<QCoro::Task<>()> action, std::function<void()> succeeded)
 {
-    runChange(m_account, this, [this](const std::optional<QString> &failure) { showFailure(failure); }, std::move(action));
+    runChange(m_account, this, [this](const std::optional<QString> &failure) { showFailure(failure); }, std::move(action),
+              std::move(succeeded));
 }
 
 void WorkspaceSettingsSheet::showFailure(const std::optional<QString> &failure)

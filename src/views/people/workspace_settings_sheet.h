@@ -76,7 +76,7 @@ private:
     void rebuildPeople(const Workspace &workspace, bool admin);
     void rebuildInvites(bool admin);
     void refreshSave();
-    void change(std::function<QCoro::Task<>()> action);
+    void change(std::function<QCoro::Task<>()> action, std::function<void()> succeeded = {});
     void showFailure(const std::optional<QString> &failure);
     void pickLogo();
     void openInviteForm();

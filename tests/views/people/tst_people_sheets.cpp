@@ -490,6 +490,34 @@ private Q_SLOTS:
         signInAs(pm);
     }
 
+    // The one admin of a project can't leave its workspace: the sheet stays open and says why.
+    void refusedLeaveStaysInTheSheet()
+    {
+        signInAs(0);
+        WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), workspaceA());
+        sheet.show();
+        QAction *leave = menuItem(sheet.memberMenu(m_account->meId())->items(), QStringLiteral("Leave Vantoly Demo"));
+        QVERIFY(leave && leave->isEnabled());
+        leave->trigger();
+        QTRY_VERIFY(sheet.failure().endsWith(QStringLiteral("\" needs another admin first.")));
+        QVERIFY(sheet.isVisible());
+        signInAs(pm);
+    }
+
+    // A sheet closed while its write runs: the write and the reload finish, and nothing
+    // touches the sheet that is gone.
+    void closedSheetLetsItsWriteFinish()
+    {
+        signInAs(pm);
+        Router router;
+        auto *sheet = new ProjectSettingsSheet(m_styles, *m_account, router, m_images.get(), vd());
+        sheet->show();
+        sheet->descriptionField()->setPlainText(QStringLiteral("Written after the sheet closed."));
+        sheet->saveButton()->click();
+        delete sheet;
+        QTRY_COMPARE(vd().description, QStringLiteral("Written after the sheet closed."));
+    }
+
     void lastAdminCantLeaveOrBeDemoted()
     {
         signInAs(0); // the demo PO, the one admin of Side Studio
