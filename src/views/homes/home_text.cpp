@@ -24,6 +24,12 @@ void HomeText::setWrapping(int maxLines)
     updateGeometry();
 }
 
+void HomeText::setToken(Color::Token token)
+{
+    m_token = token;
+    dress();
+}
+
 void HomeText::dress()
 {
     QPalette palette = this->palette();

@@ -18,6 +18,7 @@ public:
     //! Wraps onto lines, `maxLines` at most (0: no limit).
     void setWrapping(int maxLines = 0);
     Color::Token token() const { return m_token; }
+    void setToken(Color::Token token);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -23,6 +23,7 @@
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
+#include "../../support/nav_log.h"
 #include "../../support/server_fixture.h"
 
 #include <QDir>
@@ -33,22 +34,7 @@
 #include <QTest>
 
 using TestSupport::await;
-
-namespace {
-
-// What a home asked the desk to do, in order: "open <id>", "show <name>", "chat".
-struct NavLog
-{
-    QStringList calls;
-    HomeNav nav()
-    {
-        return HomeNav([this](const QString &id) { calls.append(QStringLiteral("open ") + id); },
-                       [this](const QString &name) { calls.append(QStringLiteral("show ") + name); },
-                       [this](const std::optional<QString> &) { calls.append(QStringLiteral("chat")); });
-    }
-};
-
-} // namespace
+using TestSupport::NavLog;
 
 class TestRoleHome : public QObject
 {

@@ -1,0 +1,48 @@
+#include "views/homes/delivery/delivery_panel.h"
+
+#include "core/project/project_model.h"
+#include "views/homes/home_context.h"
+
+#include <QVBoxLayout>
+
+DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, &DeliveryPanel::refresh);
+    const ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &DeliveryPanel::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &DeliveryPanel::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &DeliveryPanel::schedule);
+    if (follows == Follows::documentsAndRisks) {
+        connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
+            if (collection == QLatin1String("risk"))
+                schedule();
+        });
+    }
+}
+
+void DeliveryPanel::schedule()
+{
+    m_pending.start();
+}
+
+void DeliveryPanel::refresh()
+{
+    m_pending.stop();
+    QWidget *next = build();
+    delete m_content;
+    m_content = next;
+    if (next) {
+        layout()->addWidget(next);
+        // Shown again only when this panel hid itself before.
+        if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+            show();
+    } else {
+        hide();
+    }
+}

@@ -1,0 +1,393 @@
+// The delivery home's panels, each on its own over a store filled in place: the sprint
+// charts, the board and next sprint, shipped releases, epics, living documents, change
+// requests, the risk register and the phase tracker.
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/backend/image_cache.h"
+#include "core/homes/lifecycle.h"
+#include "views/homes/delivery/delivery_board_summary.h"
+#include "views/homes/delivery/delivery_burndown.h"
+#include "views/homes/delivery/delivery_phase_tracker.h"
+#include "views/homes/delivery/delivery_plot.h"
+#include "views/homes/delivery/delivery_shipped_panel.h"
+#include "views/homes/delivery/delivery_trends.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/layouts/width_switch.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/home_store.h"
+#include "../../support/nav_log.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport::HomeStore;
+using TestSupport::NavLog;
+
+namespace {
+
+//! Every text of the plain-text lines under \a widget, in tree order, hidden ones left out.
+QStringList texts(const QWidget *widget)
+{
+    QStringList all;
+    for (const HomeText *text : widget->findChildren<HomeText *>()) {
+        if (!text->isHidden())
+            all.append(text->text());
+    }
+    return all;
+}
+
+QString textNamed(const QWidget *widget, const QString &name)
+{
+    const HomeText *text = widget->findChild<HomeText *>(name);
+    return text ? text->text() : QStringLiteral("<none>");
+}
+
+QJsonObject sprintRecord(qint64 number, const QString &state, std::optional<qint64> committed = std::nullopt,
+                         std::optional<qint64> completed = std::nullopt, const QString &goal = {})
+{
+    QJsonObject record{{"number", number}, {"name", QStringLiteral("Sprint %1").arg(number)},
+                       {"start", "2026-03-16"}, {"end", "2026-03-27"}, {"state", state}};
+    if (committed)
+        record.insert("committed", *committed);
+    if (completed)
+        record.insert("completed", *completed);
+    if (!goal.isEmpty())
+        record.insert("goal", goal);
+    return record;
+}
+
+Person person(const QString &id, const QString &name)
+{
+    Person p;
+    p.id = id;
+    p.name = name;
+    return p;
+}
+
+ReleaseRow shippedRelease(const QString &name, qsizetype stories, qint64 points, qint64 donePoints,
+                          std::optional<QString> note = std::nullopt)
+{
+    ReleaseRow row;
+    row.record = ReleaseRecord{name, QStringLiteral("2026-02-01"), QStringLiteral("released"), note};
+    row.stories = QList<StoryRow>(stories);
+    row.points = points;
+    row.donePoints = donePoints;
+    return row;
+}
+
+} // namespace
+
+class TestDeliveryPanels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void burndownFollowsThePointer();
+    void burndownNeedsTwoDays();
+    void velocityShowsOnceASprintClosed();
+    void velocityHoverAndTooltip();
+    void statusBarSplitsTheBoardStatuses();
+    void boardListsWhatNeedsAttention();
+    void nextSprintCapacity_data();
+    void nextSprintCapacity();
+    void nextSprintInvitesPlanners_data();
+    void nextSprintInvitesPlanners();
+    void shippedReleases_data();
+    void shippedReleases();
+    void phaseTrackerStripOrSteps();
+
+private:
+    HomeContext context(ProjectModel &model)
+    {
+        return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get(), [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }};
+    }
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    NavLog m_nav;
+};
+
+void TestDeliveryPanels::initTestCase()
+{
+    // Nothing here reaches the backend; the account only holds the people.
+    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"),
+                                 QUrl(QStringLiteral("https://vantoly.test")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_account = std::make_unique<Account>(Backend::db());
+    m_images = std::make_unique<ImageCache>(&m_network);
+}
+
+void TestDeliveryPanels::burndownFollowsThePointer()
+{
+    // Ten days, today the fifth (started four days ago), 12 of 40 points done, two days recorded.
+    Store store;
+    store.sprint(4, 10, 4)
+        .story({"K-1", "done", 12, 4})
+        .story({"K-2", "in_progress", 28, 4})
+        .fact("sprint", [&] {
+            QJsonObject sprint = store.model->facts().value("sprint").toObject();
+            sprint.insert("doneBefore", QJsonArray{0.1, 0.2});
+            return sprint;
+        }());
+    const HomeContext home = context(*store.model);
+    DeliveryBurndown burndown(home);
+    burndown.resize(600, 240);
+    burndown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&burndown));
+    DeliveryBurndownChart *chart = burndown.chart();
+    QVERIFY(chart);
+    QCOMPARE(chart->accessibleName(), QStringLiteral("Burndown: 28 of 40 points remain with 5 days left; ideal is 22."));
+    QCOMPARE(chart->todayLabel(), QStringLiteral("28 left"));
+
+    const DeliveryPlot plot = chart->plot();
+    const int y = int(plot.area().center().y());
+    QTest::mouseMove(chart, QPoint(int(plot.x(1)), y));
+    QCOMPARE(chart->hover(), 1);
+    QCOMPARE(chart->card(), (QStringList{"d1", "Remaining 32", "Ideal 36"}));
+    QTest::mouseMove(chart, QPoint(int(plot.x(3)), y));
+    QCOMPARE(chart->card(), (QStringList{"d3", "Remaining", "Ideal 27"}));
+    QTest::mouseMove(chart, QPoint(int(plot.x(4)), y));
+    QCOMPARE(chart->card(), (QStringList{"Today \u00b7 d4", "Remaining 28", "Ideal 22"}));
+    QTest::mouseMove(chart, QPoint(int(plot.x(8)), y));
+    QCOMPARE(chart->card(), (QStringList{"d8", "Not reached yet", "Ideal 4"}));
+    QTest::mouseMove(chart, QPoint(chart->width() - 1, y));
+    QCOMPARE(chart->hover(), 9);
+    QTest::mouseMove(chart, QPoint(0, y));
+    QCOMPARE(chart->hover(), 0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(chart, &leave);
+    QCOMPARE(chart->hover(), std::nullopt);
+    QVERIFY(chart->card().isEmpty());
+}
+
+void TestDeliveryPanels::burndownNeedsTwoDays()
+{
+    Store store;
+    const HomeContext home = context(*store.model);
+    DeliveryBurndown burndown(home);
+    QVERIFY(!burndown.chart());
+    QVERIFY(burndown.isHidden());
+
+    store.sprint(1, 1, 0);
+    burndown.refresh();
+    QVERIFY(!burndown.chart());
+    store.sprint(1, 2, 0);
+    QTRY_VERIFY(burndown.chart());
+}
+
+void TestDeliveryPanels::velocityShowsOnceASprintClosed()
+{
+    Store store;
+    store.fact("sprints", QJsonArray{sprintRecord(1, "closed", 9)});
+    const HomeContext home = context(*store.model);
+    DeliveryTrends trends(home);
+    QVERIFY(!trends.content());
+
+    store.fact("sprints", QJsonArray{sprintRecord(1, "closed", 9, 7)});
+    QTRY_VERIFY(trends.content());
+    const auto *panel = qobject_cast<HomePanel *>(trends.content());
+    QVERIFY(panel);
+    QVERIFY(texts(panel).contains(QStringLiteral("7 points a sprint over the last 1 \u00b7 last sprint 7 of 9")));
+    QStringList legend;
+    for (const DeliveryLegendEntry *entry : panel->findChildren<DeliveryLegendEntry *>())
+        legend.append(entry->text());
+    QCOMPARE(legend, (QStringList{"Completed", "Committed", "Average of the last 1 \u00b7 7 pts"}));
+    m_nav.calls.clear();
+    QTest::mouseClick(panel->findChild<HomeLink *>(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls, QStringList{"show sprints"});
+}
+
+void TestDeliveryPanels::velocityHoverAndTooltip()
+{
+    using Homes::VelocityItem;
+    DeliveryVelocityChart chart(*m_theme,
+                                {{"S3", 12, 10, false}, {"S4", 13, 12, false}, {"S5", 13, 8, true}}, 11.0);
+    QCOMPARE(chart.accessibleName(),
+             QStringLiteral("Velocity: S3 10 of 12 points, S4 12 of 13 points, S5 8 of 13 points; average 11."));
+    chart.resize(400, 176);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QRectF area = chart.plot().area();
+    const int y = int(area.center().y());
+    QTest::mouseMove(&chart, QPoint(0, y));
+    QCOMPARE(chart.hover(), 0);
+    QCOMPARE(chart.tooltip(), QStringLiteral("S3 \u00b7 10 of 12 points"));
+    QTest::mouseMove(&chart, QPoint(int(area.right()) - 2, y));
+    QCOMPARE(chart.tooltip(), QStringLiteral("S5 \u00b7 8 of 13 points so far"));
+    QCOMPARE(chart.barWidth(), 40.0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&chart, &leave);
+    QVERIFY(chart.tooltip().isEmpty());
+}
+
+void TestDeliveryPanels::statusBarSplitsTheBoardStatuses()
+{
+    const DeliveryStatusBar bar(*m_theme, {{"ready", 2}, {"blocked", 1}, {"done", 3}, {"waiting", 5}});
+    QCOMPARE(bar.segments(304), (QList<double>{100, 50, 150}));
+    QCOMPARE(bar.summary(), QStringLiteral("Ready 2, In progress 0, Blocked 1, In review 0, Done 3"));
+    QCOMPARE(texts(&bar), (QStringList{"Ready", "2", "In progress", "0", "Blocked", "1", "In review", "0", "Done", "3"}));
+    QVERIFY(DeliveryStatusBar(*m_theme, {}).segments(300).isEmpty());
+}
+
+void TestDeliveryPanels::boardListsWhatNeedsAttention()
+{
+    Store store;
+    store.sprint(2, 10, 1)
+        .story({"K-1", "blocked", 3, 2, QStringLiteral("Changed scope")})
+        .story({"K-2", "in_review", 2, 2})
+        .story({"K-3", "ready", 1, 2, QStringLiteral("Fine")})
+        .story({"K-4", "blocked", 1, 2});
+    const HomeContext home = context(*store.model);
+    DeliveryBoardSummary board(home);
+    QVERIFY(texts(board.content()).contains(QStringLiteral("4 stories")));
+    QStringList marks;
+    for (const HomeStoryLine *line : board.content()->findChildren<HomeStoryLine *>())
+        marks.append(texts(line).last());
+    QCOMPARE(marks, (QStringList{"Changed", "In review", "Blocked"}));
+}
+
+void TestDeliveryPanels::nextSprintCapacity_data()
+{
+    QTest::addColumn<qint64>("completed");
+    QTest::addColumn<qint64>("points");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Color::Token>("tone");
+    QTest::newRow("over") << qint64(20) << qint64(24) << "4 points more than the usual 20" << Color::Token::stAmber;
+    QTest::newRow("room") << qint64(20) << qint64(18) << "Room for about 2 more points at the usual 20" << Color::Token::muted;
+    QTest::newRow("nothing closed yet") << qint64(-1) << qint64(18) << "Capacity shows once a sprint has closed."
+                                        << Color::Token::muted;
+}
+
+void TestDeliveryPanels::nextSprintCapacity()
+{
+    QFETCH(qint64, points);
+    QFETCH(QString, message);
+    QFETCH(Color::Token, tone);
+    QFETCH(qint64, completed);
+    Store store;
+    QJsonArray sprints{sprintRecord(2, "planned", std::nullopt, std::nullopt, "Checkout")};
+    if (completed >= 0)
+        sprints.prepend(sprintRecord(1, "closed", 22, completed));
+    store.fact("sprints", sprints).story({"K-1", "ready", points, 2});
+    const HomeContext home = context(*store.model);
+    DeliveryNextSprint next(home);
+    const QStringList shown = texts(next.content());
+    QVERIFY2(shown.contains(QStringLiteral("Sprint 2 \u00b7 Mar 16 to Mar 27")), qPrintable(shown.join(u'|')));
+    QVERIFY(shown.contains(QStringLiteral("Checkout")));
+    QVERIFY(shown.contains(QStringLiteral("points in 1 story")));
+    QVERIFY2(shown.contains(message), qPrintable(shown.join(u'|')));
+    if (const HomeText *capacity = next.content()->findChild<HomeText *>(QStringLiteral("capacity")))
+        QCOMPARE(capacity->token(), tone);
+}
+
+void TestDeliveryPanels::nextSprintInvitesPlanners_data()
+{
+    QTest::addColumn<QList<Role>>("roles");
+    QTest::addColumn<bool>("invited");
+    QTest::newRow("product owner") << QList<Role>{Role::po} << true;
+    QTest::newRow("tech lead") << QList<Role>{Role::developer, Role::techLead} << true;
+    QTest::newRow("developer") << QList<Role>{Role::developer} << false;
+}
+
+void TestDeliveryPanels::nextSprintInvitesPlanners()
+{
+    QFETCH(QList<Role>, roles);
+    QFETCH(bool, invited);
+    Store store(roles);
+    const HomeContext home = context(*store.model);
+    DeliveryNextSprint next(home);
+    QVERIFY(texts(next.content()).contains(QStringLiteral("Nothing planned after this sprint. Plan the next one to see what fits.")));
+    const HomeLink *link = next.content()->findChild<HomeLink *>();
+    QCOMPARE(link != nullptr, invited);
+}
+
+void TestDeliveryPanels::shippedReleases_data()
+{
+    QTest::addColumn<QList<ReleaseRow>>("shipped");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("linked");
+    const QList<ReleaseRow> five{shippedRelease("5", 1, 8, 3), shippedRelease("4", 1, 8, 0), shippedRelease("3", 0, 0, 0),
+                                shippedRelease("2", 2, 5, 5), shippedRelease("1", 2, 5, 5)};
+    QTest::newRow("one") << five.mid(0, 1) << QStringList{"5"} << "1 release" << false;
+    QTest::newRow("four") << five.mid(0, 4) << QStringList{"5", "4", "3", "2"} << "4 releases" << false;
+    QTest::newRow("five") << five << QStringList{"5", "4", "3", "2"} << "5 releases" << true;
+    QTest::newRow("names differing in case")
+        << QList<ReleaseRow>{shippedRelease("Beta", 1, 1, 1), shippedRelease("beta", 1, 1, 1)}
+        << QStringList{"Beta", "beta"} << "2 releases" << false;
+}
+
+void TestDeliveryPanels::shippedReleases()
+{
+    QFETCH(QList<ReleaseRow>, shipped);
+    QFETCH(QStringList, names);
+    QFETCH(QString, hint);
+    QFETCH(bool, linked);
+    Store store;
+    const HomeContext home = context(*store.model);
+    DeliveryShippedPanel panel(home);
+    panel.setShipped({});
+    QVERIFY(panel.isHidden());
+    QVERIFY(!panel.content());
+
+    panel.setShipped(shipped);
+    QStringList shownNames;
+    for (const HomeText *name : panel.content()->findChildren<HomeText *>(QStringLiteral("name")))
+        shownNames.append(name->text());
+    QCOMPARE(shownNames, names);
+    QVERIFY(texts(panel.content()).contains(hint));
+    HomeLink *link = panel.content()->findChild<HomeLink *>();
+    QCOMPARE(link != nullptr, linked);
+    if (shipped.size() == 5) {
+        QStringList counts;
+        for (const HomeText *count : panel.content()->findChildren<HomeText *>(QStringLiteral("count")))
+            counts.append(count->text());
+        QCOMPARE(counts, (QStringList{"1 story \u00b7 3 pts", "1 story \u00b7 8 pts", "0 stories \u00b7 0 pts", "2 stories \u00b7 5 pts"}));
+        m_nav.calls.clear();
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(m_nav.calls, QStringList{"show roadmap"});
+    }
+}
+
+void TestDeliveryPanels::phaseTrackerStripOrSteps()
+{
+    Store store;
+    store.story({"K-1", "in_progress"});
+    store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}});
+    const HomeContext home = context(*store.model);
+    DeliveryPhaseTracker tracker(home);
+    WidthSwitch *strip = tracker.strip();
+    QVERIFY(strip);
+    QCOMPARE(tracker.content()->accessibleName(), QStringLiteral("Phases"));
+    strip->resize(600, 200);
+    QVERIFY(strip->showsWide());
+    strip->resize(599, 400);
+    QVERIFY(!strip->showsWide());
+
+    // Idea opens the brief, Build the backlog; Release has no target and takes no clicks.
+    const QList<PaintedButton *> steps = strip->narrow()->findChildren<PaintedButton *>();
+    QCOMPARE(steps.size(), 6);
+    m_nav.calls.clear();
+    steps[0]->click();
+    steps[3]->click();
+    QCOMPARE(m_nav.calls, (QStringList{"open brief", "show backlog"}));
+    QVERIFY(!steps[5]->isEnabled());
+}
+
+QTEST_MAIN(TestDeliveryPanels)
+#include "tst_delivery_panels.moc"
