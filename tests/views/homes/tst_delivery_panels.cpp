@@ -8,6 +8,9 @@
 #include "core/homes/lifecycle.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_burndown.h"
+#include "views/homes/delivery/delivery_change_requests.h"
+#include "views/homes/delivery/delivery_docs.h"
+#include "views/homes/delivery/delivery_epics.h"
 #include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_plot.h"
 #include "views/homes/delivery/delivery_shipped_panel.h"
@@ -65,14 +68,6 @@ QJsonObject sprintRecord(qint64 number, const QString &state, std::optional<qint
     return record;
 }
 
-Person person(const QString &id, const QString &name)
-{
-    Person p;
-    p.id = id;
-    p.name = name;
-    return p;
-}
-
 ReleaseRow shippedRelease(const QString &name, qsizetype stories, qint64 points, qint64 donePoints,
                           std::optional<QString> note = std::nullopt)
 {
@@ -104,6 +99,13 @@ private Q_SLOTS:
     void nextSprintInvitesPlanners();
     void shippedReleases_data();
     void shippedReleases();
+    void epicsHintAndRows_data();
+    void epicsHintAndRows();
+    void epicLineDropsItsBarWhenNarrow();
+    void docTiles_data();
+    void docTiles();
+    void docsFoldOnceUnderWay();
+    void changeRequests();
     void phaseTrackerStripOrSteps();
 
 private:
@@ -362,6 +364,142 @@ void TestDeliveryPanels::shippedReleases()
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(m_nav.calls, QStringList{"show roadmap"});
     }
+}
+
+void TestDeliveryPanels::epicsHintAndRows_data()
+{
+    QTest::addColumn<bool>("hideDone");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("every epic") << false << "3 epics \u00b7 3 stories \u00b7 67% done" << QStringList{"E-1", "E-2", "E-10"};
+    QTest::newRow("open ones") << true << "2 epics open \u00b7 1 finished \u00b7 3 stories \u00b7 67% done"
+                               << QStringList{"E-2", "E-10"};
+}
+
+void TestDeliveryPanels::epicsHintAndRows()
+{
+    QFETCH(bool, hideDone);
+    QFETCH(QString, hint);
+    QFETCH(QStringList, keys);
+    // E-1 is finished; E-2 has one story open; E-10 has none. Stories carry no points.
+    Store store;
+    store.epic("E-10").epic("E-2").epic("E-1");
+    S done{"K-1", "done"};
+    S second{"K-2", "done"};
+    S open{"K-3", "in_progress"};
+    store.story(done).story(second).story(open);
+    for (const auto &[id, epic] : {std::pair{"k-1", "E-1"}, {"k-2", "E-2"}, {"k-3", "E-2"}}) {
+        store.model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].story->epic = epic; });
+    }
+    const HomeContext home = context(*store.model);
+    DeliveryEpics epics(home);
+    epics.setHideDone(hideDone);
+    const QStringList shown = texts(epics.content());
+    QVERIFY2(shown.contains(hint), qPrintable(shown.join(u'|')));
+    QStringList shownKeys;
+    for (const DeliveryEpicLine *line : epics.content()->findChildren<DeliveryEpicLine *>())
+        shownKeys.append(texts(line).first());
+    QCOMPARE(shownKeys, keys);
+    QVERIFY(shown.contains(QStringLiteral("0/0 stories")));
+    QVERIFY(shown.contains(QStringLiteral("1/2 stories")));
+}
+
+void TestDeliveryPanels::epicLineDropsItsBarWhenNarrow()
+{
+    auto *end = new HomeText(*m_theme, QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
+    end->setFixedWidth(80);
+    DeliveryEpicLine line(new QWidget, 64, new QWidget, new DeliveryPctBar(*m_theme, 140), 128, end);
+    QCOMPARE(line.wideWidth(), 64 + 12 + 120 + 12 + 128 + 12 + 80);
+    line.resize(line.wideWidth(), 30);
+    line.show();
+    QVERIFY(line.showsBar());
+    line.resize(line.wideWidth() - 1, 30);
+    QVERIFY(!line.showsBar());
+    QCOMPARE(texts(line.findChild<DeliveryPctBar *>()), QStringList{"140%"});
+}
+
+void TestDeliveryPanels::docTiles_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QList<V>>("versions");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("status");
+    const V draft{QStringLiteral("draft")};
+    const V approved{QStringLiteral("approved")};
+    QTest::newRow("empty") << "prd" << QList<V>{} << "\u2014" << "Empty \u00b7 Vantoly can draft it";
+    QTest::newRow("first draft") << "prd" << QList<V>{draft, draft} << "v2" << "First draft \u00b7 waiting on the PO";
+    QTest::newRow("approved today") << "brief" << QList<V>{approved} << "v1" << "Approved Today";
+    QTest::newRow("revising") << "ux" << QList<V>{approved, approved, draft} << "v2 \u2192 v3"
+                                                 << "Draft \u00b7 waiting on the PO or designer";
+}
+
+void TestDeliveryPanels::docTiles()
+{
+    QFETCH(QString, role);
+    QFETCH(QList<V>, versions);
+    QFETCH(QString, version);
+    QFETCH(QString, status);
+    // No approver's profile is loaded here: the tiles name the approving role.
+    Store store;
+    store.file(role, role + ".md", role, QStringLiteral("markdown"), versions);
+    const HomeContext home = context(*store.model);
+    const FileRow doc = store.model->files().value(role);
+    std::unique_ptr<PaintedButton> tile(DeliveryArtifacts::tile(home, doc));
+    QCOMPARE(textNamed(tile.get(), QStringLiteral("version")), version);
+    QCOMPARE(textNamed(tile.get(), QStringLiteral("status")), status);
+    m_nav.calls.clear();
+    tile->click();
+    QCOMPARE(m_nav.calls, QStringList{"open " + role});
+}
+
+void TestDeliveryPanels::docsFoldOnceUnderWay()
+{
+    Store store;
+    store.file("research", "research.md", "research", "markdown", {V{"approved"}});
+    const HomeContext home = context(*store.model);
+    DeliveryDocs docs(home);
+    QVERIFY(texts(docs.content()).contains(QStringLiteral("No living docs yet. Add a brief to docs/ to start the chain.")));
+    docs.setFold(true);
+    QVERIFY(docs.isHidden());
+
+    store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}})
+        .file("prd", "prd.md", "prd", "markdown", {V{"approved"}, V{"draft"}})
+        .file("ux", "ux.md", "ux", "markdown", {V{"draft"}});
+    QTRY_VERIFY(docs.content());
+    QCOMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("2 drafts waiting"));
+    QVERIFY(!docs.content()->findChild<DeliveryArtifacts *>());
+    docs.toggle();
+    QVERIFY(docs.isOpen());
+    QCOMPARE(docs.content()->findChild<DeliveryArtifacts *>()->findChildren<PaintedButton *>().size(), 3);
+
+    store.file("prd", "prd.md", "prd", "markdown", {V{"approved"}}).file("ux", "ux.md", "ux", "markdown", {V{"approved"}});
+    QTRY_COMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("3 docs, all approved"));
+    QVERIFY(docs.isOpen());
+}
+
+void TestDeliveryPanels::changeRequests()
+{
+    Store store;
+    const HomeContext home = context(*store.model);
+    DeliveryChangeRequests requests(home);
+    // No hint beside the title, and no rows.
+    QCOMPARE(texts(requests.content()),
+             (QStringList{"Change requests",
+                          "None yet. When someone asks for a change in chat, Vantoly opens one here and drafts every doc it touches."}));
+
+    store.file("cr9", "cr9.md", "change", "markdown", {V{"approved", "# CR-9 · Export · Sales"}})
+        .file("cr10", "cr10.md", "change", "markdown", {V{"approved", "# CR-10 · %1 stays"}, V{"draft", "# CR-10 · %1 stays"}})
+        .fact("crMeta", QJsonObject{{"cr9", QJsonObject{{"impact", "2 stories"}, {"from", "Clara"}}}});
+    QTRY_VERIFY(texts(requests.content()).contains(QStringLiteral("2 total")));
+    QStringList rows;
+    for (const PaintedButton *row : requests.content()->findChildren<PaintedButton *>()) {
+        if (!row->objectName().isEmpty())
+            rows.append(QStringList{textNamed(row, "key"), textNamed(row, "title"), textNamed(row, "detail"), textNamed(row, "state")}.join(u'|'));
+    }
+    QCOMPARE(rows, (QStringList{"CR-10|%1 stays|Updated Today|Draft", "CR-9|Export|2 stories \u00b7 from Clara|Implemented"}));
+    m_nav.calls.clear();
+    requests.content()->findChild<PaintedButton *>(QStringLiteral("cr9"))->click();
+    QCOMPARE(m_nav.calls, QStringList{"open cr9"});
 }
 
 void TestDeliveryPanels::phaseTrackerStripOrSteps()
