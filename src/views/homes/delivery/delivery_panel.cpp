@@ -35,7 +35,12 @@ void DeliveryPanel::refresh()
 {
     m_pending.stop();
     QWidget *next = build();
-    delete m_content;
+    if (m_content) {
+        // Later: the refresh may come from a click inside the old content.
+        m_content->hide();
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
     m_content = next;
     if (next) {
         layout()->addWidget(next);
