@@ -113,13 +113,13 @@ QCoro::Task<> RecordEdits::assignRisk(Risk risk, QString owner)
         assigned.review = Days::shortLabel(Days::add(Days::today(), 7));
     const QString collection = QStringLiteral("risk");
     const std::optional<QJsonValue> stored = m_store.records().value(collection).contains(risk.id)
-        ? std::optional(m_store.records().value(collection).value(risk.id))
-        : std::nullopt;
+                                                 ? std::optional(m_store.records().value(collection).value(risk.id))
+                                                 : std::nullopt;
     QPointer self(this);
     try {
         co_await putRecord(collection, risk.id, assigned.toJson());
     } catch (...) {
-        // The owner was never saved: the stored record comes back before the caller hears of it.
+        // The owner was never saved: the stored risk comes back before the caller hears of it.
         if (self)
             m_store.changeRecords(collection, {risk.id}, [&](QHash<QString, QJsonValue> &rows) {
                 if (stored)

@@ -20,7 +20,10 @@ void HomeText::setWrapping(int maxLines)
     m_maxLines = maxLines;
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Its height follows the width its layout gives it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     updateGeometry();
 }
 

@@ -3,6 +3,7 @@
 #include "core/homes/lenses.h"
 #include "core/project/project_model.h"
 #include "views/homes/activity_feed.h"
+#include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
@@ -100,8 +101,6 @@ QString lensTitle(Role role)
 QString placeholderText(Role role)
 {
     switch (Homes::lensOf(role)) {
-    case Homes::Lens::delivery:
-        return RoleHome::tr("The delivery home stands here.");
     case Homes::Lens::requirements:
         return RoleHome::tr("The requirements home stands here.");
     case Homes::Lens::design:
@@ -116,6 +115,8 @@ QString placeholderText(Role role)
         return RoleHome::tr("The release home stands here.");
     case Homes::Lens::summary:
         return RoleHome::tr("The stakeholder's summary stands here.");
+    case Homes::Lens::delivery:
+        break;
     }
     return {};
 }
@@ -229,7 +230,12 @@ QWidget *RoleHome::buildLensRule(const QString &title)
 
 QWidget *RoleHome::sections(Role lens)
 {
-    return new HomeEmpty(m_context.theme, placeholderText(lens));
+    switch (Homes::lensOf(lens)) {
+    case Homes::Lens::delivery:
+        return new DeliverySections(m_context);
+    default:
+        return new HomeEmpty(m_context.theme, placeholderText(lens));
+    }
 }
 
 bool RoleHome::showsReadOnlyTag() const

@@ -546,7 +546,7 @@ private Q_SLOTS:
         const QList<HomeNeed> expected{
             {"up-a", Kind::file, "Choose a folder for a", "Vantoly read it but isn't sure where it belongs."},
             {"up-b", Kind::file, "Choose a folder for b", "Vantoly read it but isn't sure where it belongs."},
-            {"prd", Kind::approve, "Approve PRD.md v2", "Drafted by Grace.", "prd"},
+            {"prd", Kind::approve, "Approve PRD.md v2", "Drafted by Grace.", "prd", 2},
             {"b-k-1", Kind::blocked, "K-1 is blocked", "Changed scope", "k-1"},
             {"c-k-1", Kind::changed, "K-1 changed while you were on it", "Changed scope", "k-1"},
             {"r-k-2", Kind::review, "Verify K-2", "0 of 0 test cases pass.", "k-2"},

@@ -11,6 +11,7 @@
 #include "platform/hosted/realtime_channel.h"
 #include "views/homes/activity_feed.h"
 #include "views/homes/comment_thread.h"
+#include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
@@ -186,7 +187,7 @@ void TestRoleHome::productOwnerSeesThePulse()
     QVERIFY(!home.showsReadOnlyTag());
     QVERIFY(home.activity());
     QVERIFY(!home.activity()->rows().isEmpty());
-    QVERIFY(home.findChild<HomeEmpty *>()->text().contains(QStringLiteral("delivery home")));
+    QVERIFY(home.findChild<DeliverySections *>());
 
     // A story turning blocked reaches the tile in the next turn, on the same tile.
     PulseTile *blockers = pulse->tile(Kind::blockers);
