@@ -5,6 +5,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/backend/image_cache.h"
+#include "platform/hosted/client.h"
 #include "core/homes/lifecycle.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_burndown.h"
@@ -12,7 +13,9 @@
 #include "views/homes/delivery/delivery_docs.h"
 #include "views/homes/delivery/delivery_epics.h"
 #include "views/homes/delivery/delivery_phase_tracker.h"
+#include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/delivery/delivery_plot.h"
+#include "views/homes/delivery/delivery_risk_register.h"
 #include "views/homes/delivery/delivery_shipped_panel.h"
 #include "views/homes/delivery/delivery_trends.h"
 #include "views/homes/home_context.h"
@@ -23,8 +26,11 @@
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
+#include "../../support/coro_wait.h"
 #include "../../support/home_store.h"
+#include "../../support/menu_items.h"
 #include "../../support/nav_log.h"
+#include "../../support/server_fixture.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -33,6 +39,7 @@
 #include <QTest>
 
 using namespace TestSupport::HomeStore;
+using TestSupport::await;
 using TestSupport::NavLog;
 
 namespace {
@@ -107,6 +114,9 @@ private Q_SLOTS:
     void docsFoldOnceUnderWay();
     void changeRequests();
     void phaseTrackerStripOrSteps();
+    void riskRegisterOrder();
+    void riskRegisterTableOrList();
+    void projectManagerAssignsRiskOwners();
 
 private:
     HomeContext context(ProjectModel &model)
@@ -115,6 +125,8 @@ private:
     }
 
     QTemporaryDir m_folder;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    QList<std::pair<QString, QString>> m_people;
     DesktopAppearance m_desktop;
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Account> m_account;
@@ -125,9 +137,11 @@ private:
 
 void TestDeliveryPanels::initTestCase()
 {
-    // Nothing here reaches the backend; the account only holds the people.
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key"),
-                                 QUrl(QStringLiteral("https://vantoly.test")));
+    // Only the last test reaches the server; the others fill their store in place.
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_people = m_server->seedDemo();
+    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
     m_theme = std::make_unique<Theme>(&m_desktop);
     m_account = std::make_unique<Account>(Backend::db());
@@ -525,6 +539,131 @@ void TestDeliveryPanels::phaseTrackerStripOrSteps()
     steps[3]->click();
     QCOMPARE(m_nav.calls, (QStringList{"open brief", "show backlog"}));
     QVERIFY(!steps[5]->isEnabled());
+}
+
+void TestDeliveryPanels::riskRegisterOrder()
+{
+    Store store({Role::po});
+    Project project;
+    project.members = {Member{"u1", {Role::po}, false}, Member{"u2", {Role::developer}, false}, Member{"u3", {Role::pm}, false},
+                       Member{"u4", {Role::pm}, false}};
+    store.model = std::make_unique<ProjectModel>(project, "u1", "ada", "Ada Lovelace");
+    store.story({"ABC-12-sign-in"})
+        .record("risk", "r1", {{"id", "r1"}, {"title", "b"}, {"severity", "high"}, {"source", "team"}, {"owner", "Pia Stone"}})
+        .record("risk", "r2", {{"id", "r2"}, {"title", "a"}, {"severity", "high"}, {"source", "AI"}, {"storyId", "abc-12-sign-in"}, {"review", ""}})
+        .record("risk", "r3", {{"id", "r3"}, {"title", "m"}, {"severity", "medium"}, {"source", "ai"}, {"owner", ""}, {"storyId", "gone"}})
+        .record("risk", "r4", {{"id", "r4"}, {"title", "Z"}, {"severity", "High"}, {"source", "team"}})
+        .record("risk", "r5", {{"id", "r5"}, {"title", "y"}, {"severity", "low"}, {"source", "team"}, {"mitigation", "Watch it"}});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 600);
+    register_.show();
+    // The project manager's profile is not loaded: no hint.
+    QCOMPARE(qobject_cast<HomePanel *>(register_.content())->findChildren<HomeText *>().value(1)->text(), QStringLiteral("Severity"));
+    WidthSwitch *layouts = register_.layouts();
+    QVERIFY(layouts);
+    QWidget *table = layouts->wide();
+    QStringList owners;
+    for (const DeliveryRiskOwner *owner : table->findChildren<DeliveryRiskOwner *>())
+        owners.append(textNamed(owner, "owner"));
+    // a before b, then medium, then "High" and low by title.
+    QCOMPARE(owners, (QStringList{"Unassigned", "Pia Stone", "Unassigned", "Unassigned", "Unassigned"}));
+    QCOMPARE(table->findChildren<DeliverySpotted *>().size(), 1);
+    const QList<DeliveryStoryKey *> keys = table->findChildren<DeliveryStoryKey *>();
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.first()->text(), QStringLiteral("ABC-12"));
+    m_nav.calls.clear();
+    keys.first()->click();
+    QCOMPARE(m_nav.calls, QStringList{"open abc-12-sign-in"});
+    QStringList reviews;
+    for (const HomeText *review : table->findChildren<HomeText *>(QStringLiteral("review")))
+        reviews.append(review->text());
+    QCOMPARE(reviews, (QStringList{"", "\u2014", "\u2014", "\u2014", "\u2014"}));
+    QVERIFY(texts(table).contains(QStringLiteral("Watch it")));
+    QVERIFY(texts(table).contains(QStringLiteral("No mitigation yet")));
+}
+
+void TestDeliveryPanels::riskRegisterTableOrList()
+{
+    Store store({Role::po});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    QVERIFY(texts(register_.content())
+                .contains(QStringLiteral("No risks logged yet. Tell Vantoly in the chat about one, or ask it what could go wrong.")));
+
+    store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "ai"}, {"review", "Mar 20"}});
+    QTRY_VERIFY(register_.layouts());
+    register_.show();
+    WidthSwitch *layouts = register_.layouts();
+    layouts->resize(620, 300);
+    QVERIFY(layouts->showsWide());
+    QVERIFY(!layouts->wide()->isHidden());
+    layouts->resize(619, 300);
+    QVERIFY(!layouts->showsWide());
+    QVERIFY(layouts->wide()->isHidden());
+    QVERIFY(texts(layouts->narrow()).contains(QStringLiteral("Review Mar 20")));
+}
+
+void TestDeliveryPanels::projectManagerAssignsRiskOwners()
+{
+    // Omar is the demo project manager of Vantoly Shop.
+    for (const auto &[email, password] : std::as_const(m_people)) {
+        if (email.startsWith(QLatin1String("omar@")))
+            await(Backend::db().auth().signIn(email, password));
+    }
+    Account account(Backend::db());
+    account.watch();
+    QTRY_VERIFY(account.me().has_value());
+    QTRY_VERIFY(!account.projects().isEmpty());
+    std::unique_ptr<ProjectModel> model;
+    for (const Project &project : account.projects()) {
+        if (project.name == QLatin1String("Vantoly Shop"))
+            model = std::make_unique<ProjectModel>(project, account.me()->id, account.me()->shortName, account.me()->name);
+    }
+    QVERIFY(model);
+    await(model->load());
+    HomeContext home{*model, account, m_nav.nav(), *m_theme, m_images.get()};
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 700);
+    register_.show();
+    QVERIFY(texts(register_.content()).contains(QStringLiteral("you own this register")));
+    const auto pickerOf = [&](const QString &title) -> DeliveryOwnerPicker * {
+        for (DeliveryOwnerPicker *picker : register_.layouts()->wide()->findChildren<DeliveryOwnerPicker *>()) {
+            if (picker->toolTip().contains(title))
+                return picker;
+        }
+        return nullptr;
+    };
+    const auto ownerOf = [&](const QString &id) {
+        for (const Risk &risk : model->risks()) {
+            if (risk.id == id)
+                return risk.owner.value_or(QString());
+        }
+        return QStringLiteral("<gone>");
+    };
+
+    // An ownerless risk gets its owner, and the server keeps it.
+    QAction *maya = TestSupport::menuItem(pickerOf(QStringLiteral("Search relevance"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
+    QVERIFY(maya);
+    maya->trigger();
+    QTRY_COMPARE(ownerOf(QStringLiteral("r3")), QStringLiteral("Maya Lindqvist"));
+    QTRY_VERIFY(!model->activity().isEmpty()
+                && model->activity().first().text == QStringLiteral("assigned the risk \u201cSearch relevance\u201d to Maya"));
+    QTest::qWait(100);
+    QVERIFY(!register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
+
+    // Omar's roles are taken away meanwhile: the server refuses, the old owner is back
+    // and the failure shows.
+    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE user_id = ?"), {account.me()->id});
+    maya = TestSupport::menuItem(pickerOf(QStringLiteral("Payment provider late"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
+    QVERIFY(maya);
+    maya->trigger();
+    QTRY_VERIFY(register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
+    QVERIFY(register_.content()->findChild<HomeText *>(QStringLiteral("failure"))->text().startsWith(QStringLiteral("Couldn't assign it: ")));
+    QCOMPARE(ownerOf(QStringLiteral("r1")), QStringLiteral("Priya Raman"));
+    QTRY_VERIFY(pickerOf(QStringLiteral("Payment provider late")));
+    QVERIFY(texts(pickerOf(QStringLiteral("Payment provider late"))).contains(QStringLiteral("Priya Raman")));
+    account.cancelWatch();
 }
 
 QTEST_MAIN(TestDeliveryPanels)

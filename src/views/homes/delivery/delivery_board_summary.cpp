@@ -180,7 +180,10 @@ QWidget *DeliveryBoardSummary::build()
 
     auto *link = new HomeLink(theme, tr("Board"));
     connect(link, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
-    return new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content);
+    auto *panel = new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content);
+    // Beside the burndown it takes the burndown's height.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return panel;
 }
 
 DeliveryNextSprint::DeliveryNextSprint(const HomeContext &context, QWidget *parent)

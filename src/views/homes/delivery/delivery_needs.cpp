@@ -192,14 +192,22 @@ void DeliveryOwnerPicker::paintEvent(QPaintEvent *)
     painter.drawText(QRect(27, 0, width() - 27, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
+void DeliveryOwnerPicker::reportFailures(QObject *receiver, std::function<void(const QString &)> report)
+{
+    m_receiver = receiver;
+    m_report = std::move(report);
+}
+
 QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
 {
-    QPointer self(this);
+    // Kept apart from the picker, which the owner set meanwhile may have rebuilt away.
+    const QPointer<QObject> receiver = m_receiver;
+    const std::function<void(const QString &)> report = m_report;
     try {
         co_await m_context.model.edits<RecordEdits>().assignRisk(m_risk, owner);
     } catch (const std::exception &error) {
-        if (self)
-            Q_EMIT failed(tr("Couldn't assign it: %1").arg(errorMessage(error)));
+        if (receiver && report)
+            report(tr("Couldn't assign it: %1").arg(errorMessage(error)));
     }
 }
 
@@ -366,7 +374,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         if (risk == risks.cend())
             return {};
         auto *picker = new DeliveryOwnerPicker(m_context, *risk, tr("Assign owner"));
-        connect(picker, &DeliveryOwnerPicker::failed, this, [this](const QString &message) { showFailure(message); });
+        picker->reportFailures(this, [this](const QString &message) { showFailure(message); });
         return {picker};
     }
     case Kind::review:

@@ -4,11 +4,13 @@
 #include "core/rows/project_records.h"
 #include "views/controls/painted_button.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class HomeText;
@@ -36,13 +38,13 @@ public:
     ~DeliveryOwnerPicker() override;
 
     QMenu *ownerMenu() const { return m_menu; }
+    //! Where a failed assignment is told: "Couldn't assign it: <reason>", once the stored
+    //! owner is back in the model. `report` is called while `receiver` lives, also when
+    //! this picker is gone by then (its row rebuilt by the owner set meanwhile).
+    void reportFailures(QObject *receiver, std::function<void(const QString &)> report);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    //! "Couldn't assign it: <reason>"; the stored owner is back in the model.
-    void failed(const QString &message);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,6 +56,8 @@ private:
     Risk m_risk;
     QString m_label;
     QMenu *m_menu;
+    QPointer<QObject> m_receiver;
+    std::function<void(const QString &)> m_report;
 };
 
 //! "Needs decision": what waits on the user, a dot of its kind and the actions that

@@ -31,9 +31,25 @@ void DeliveryPanel::schedule()
     m_pending.start();
 }
 
+void DeliveryPanel::setWanted(bool wanted)
+{
+    if (wanted == m_wanted)
+        return;
+    m_wanted = wanted;
+    if (wanted && m_stale)
+        refresh();
+    else
+        updateVisibility();
+}
+
 void DeliveryPanel::refresh()
 {
     m_pending.stop();
+    if (!m_wanted) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     QWidget *next = build();
     if (m_content) {
         // Later: the refresh may come from a click inside the old content.
@@ -42,12 +58,16 @@ void DeliveryPanel::refresh()
         m_content->deleteLater();
     }
     m_content = next;
-    if (next) {
+    if (next)
         layout()->addWidget(next);
-        // Shown again only when this panel hid itself before.
-        if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
-            show();
-    } else {
+    updateVisibility();
+}
+
+void DeliveryPanel::updateVisibility()
+{
+    if (!m_wanted || !m_content)
         hide();
-    }
+    // Shown again only when this panel hid itself before.
+    else if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        show();
 }

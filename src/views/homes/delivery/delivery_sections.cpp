@@ -3,10 +3,21 @@
 #include "core/account/account.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
+#include "views/homes/delivery/delivery_board_summary.h"
+#include "views/homes/delivery/delivery_burndown.h"
+#include "views/homes/delivery/delivery_change_requests.h"
+#include "views/homes/delivery/delivery_docs.h"
+#include "views/homes/delivery/delivery_epics.h"
 #include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/delivery/delivery_next_up.h"
+#include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_release_hero.h"
+#include "views/homes/delivery/delivery_risk_register.h"
+#include "views/homes/delivery/delivery_shipped_panel.h"
+#include "views/homes/delivery/delivery_trends.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/layouts/delivery_columns.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -76,23 +87,45 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     , m_hero(new DeliveryReleaseHero(context))
     , m_nextUp(new DeliveryNextUp(context))
     , m_needs(new DeliveryNeeds(context))
+    , m_phases(new DeliveryPhaseTracker(context))
+    , m_sprintBlock(new QWidget)
+    , m_burndownHolder(new QWidget)
+    , m_board(new DeliveryBoardSummary(context))
+    , m_nextSprint(new DeliveryNextSprint(context))
+    , m_trends(new DeliveryTrends(context))
+    , m_shipped(new DeliveryShippedPanel(context))
+    , m_epics(new DeliveryEpics(context))
+    , m_docs(new DeliveryDocs(context))
+    , m_changeRequests(new DeliveryChangeRequests(context))
+    , m_risks(new DeliveryRiskRegister(context))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(20);
     m_links->setAccessibleName(tr("Planning views"));
     new DeliveryFlex(8, 8, m_links);
     m_stack->addWidget(m_links);
-    // The phase tracker: while nothing is released and no release is open.
+    m_stack->addWidget(m_phases);
     m_stack->addWidget(m_hero);
     m_stack->addWidget(m_nextUp);
     m_stack->addWidget(m_needs);
-    // The sprint block, while a sprint runs: the "Burndown" panel (hint burndownHint()) and the board summary in DeliveryColumns.
-    // The next sprint and then the trends, while the project uses sprints.
-    // The shipped releases.
-    // The epics, without the finished ones once live.
-    // The living documents, folded once live or a release is open.
-    // The change requests.
-    // The risk register.
+    // The burndown beside the board summary from 704 wide, in the proportion 3 : 2.
+    // Both take the height of the taller one.
+    auto *columns = new DeliveryColumns({3, 2}, 20, 704, true, m_sprintBlock);
+    const QSizePolicy filling(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_burndownHolder->setSizePolicy(filling);
+    auto *holder = new QVBoxLayout(m_burndownHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(m_burndownHolder);
+    m_board->setSizePolicy(filling);
+    columns->addWidget(m_board);
+    m_stack->addWidget(m_sprintBlock);
+    m_stack->addWidget(m_nextSprint);
+    m_stack->addWidget(m_trends);
+    m_stack->addWidget(m_shipped);
+    m_stack->addWidget(m_epics);
+    m_stack->addWidget(m_docs);
+    m_stack->addWidget(m_changeRequests);
+    m_stack->addWidget(m_risks);
 
     ProjectModel &model = context.model;
     connect(&model, &ProjectModel::filesChanged, this, &DeliverySections::schedule);
@@ -121,6 +154,30 @@ void DeliverySections::recompute()
                         life.shipped.isEmpty() ? std::nullopt : std::optional(life.shipped.first()));
     m_nextUp->setReleases(life.next, life.later.isEmpty() ? std::nullopt : std::optional(life.later.first()));
     m_needs->refresh();
+    m_phases->setWanted(!life.isLive && !life.next);
+    placeSprint();
+    m_nextSprint->setWanted(life.usesSprints);
+    m_trends->setWanted(life.usesSprints);
+    m_shipped->setShipped(life.shipped);
+    m_epics->setHideDone(life.isLive);
+    m_docs->setFold(life.isLive || life.next);
+}
+
+void DeliverySections::placeSprint()
+{
+    const std::optional<ActiveSprint> sprint = Homes::runningSprint(m_context.model);
+    m_sprintBlock->setVisible(sprint.has_value());
+    if (!sprint)
+        return;
+    const QString hint = burndownHint(*sprint, Homes::sprintPace(m_context.model));
+    if (m_burndownPanel && hint == m_burndownHint)
+        return;
+    m_burndownHint = hint;
+    auto *panel = new HomePanel(m_context.theme, tr("Burndown"), hint, nullptr, new DeliveryBurndown(m_context));
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    delete m_burndownPanel;
+    m_burndownPanel = panel;
+    m_burndownHolder->layout()->addWidget(panel);
 }
 
 QList<DeliveryViewLink *> DeliverySections::links() const

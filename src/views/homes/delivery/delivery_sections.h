@@ -7,9 +7,19 @@
 
 #include <QWidget>
 
+class DeliveryBoardSummary;
+class DeliveryChangeRequests;
+class DeliveryDocs;
+class DeliveryEpics;
 class DeliveryNeeds;
+class DeliveryNextSprint;
 class DeliveryNextUp;
+class DeliveryPhaseTracker;
 class DeliveryReleaseHero;
+class DeliveryRiskRegister;
+class DeliveryShippedPanel;
+class DeliveryTrends;
+class HomePanel;
 class QVBoxLayout;
 class Theme;
 struct HomeContext;
@@ -58,10 +68,24 @@ public:
     DeliveryReleaseHero *hero() const { return m_hero; }
     DeliveryNextUp *nextUp() const { return m_nextUp; }
     DeliveryNeeds *needs() const { return m_needs; }
+    DeliveryPhaseTracker *phases() const { return m_phases; }
+    //! The burndown panel and the board summary; hidden while no sprint runs.
+    QWidget *sprintBlock() const { return m_sprintBlock; }
+    //! Null while no sprint runs.
+    HomePanel *burndownPanel() const { return m_burndownPanel; }
+    DeliveryNextSprint *nextSprint() const { return m_nextSprint; }
+    DeliveryTrends *trends() const { return m_trends; }
+    DeliveryShippedPanel *shipped() const { return m_shipped; }
+    DeliveryEpics *epics() const { return m_epics; }
+    DeliveryDocs *docs() const { return m_docs; }
+    DeliveryChangeRequests *changeRequests() const { return m_changeRequests; }
+    DeliveryRiskRegister *risks() const { return m_risks; }
 
 private:
     void schedule();
     void rebuildLinks();
+    //! Shows the sprint block for the running sprint, if any, with its burndown hint.
+    void placeSprint();
 
     const HomeContext &m_context;
     QVBoxLayout *m_stack;
@@ -69,6 +93,19 @@ private:
     DeliveryReleaseHero *m_hero;
     DeliveryNextUp *m_nextUp;
     DeliveryNeeds *m_needs;
+    DeliveryPhaseTracker *m_phases;
+    QWidget *m_sprintBlock;
+    QWidget *m_burndownHolder;
+    HomePanel *m_burndownPanel = nullptr;
+    QString m_burndownHint;
+    DeliveryBoardSummary *m_board;
+    DeliveryNextSprint *m_nextSprint;
+    DeliveryTrends *m_trends;
+    DeliveryShippedPanel *m_shipped;
+    DeliveryEpics *m_epics;
+    DeliveryDocs *m_docs;
+    DeliveryChangeRequests *m_changeRequests;
+    DeliveryRiskRegister *m_risks;
     Homes::Lifecycle m_lifecycle;
     bool m_scheduled = false;
 };
