@@ -44,8 +44,11 @@ QSize HomeText::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(text()) + 1 + margins.left() + margins.right(),
-            metrics.height() + margins.top() + margins.bottom()};
+    int width = metrics.horizontalAdvance(text()) + 1;
+    // Wrapped, the text needs its unwrapped bounding width to stay on one line.
+    if (wordWrap())
+        width = qMax(width, metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, text()).width());
+    return {width + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
 }
 
 QSize HomeText::minimumSizeHint() const

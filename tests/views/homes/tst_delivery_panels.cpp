@@ -16,6 +16,7 @@
 #include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/delivery/delivery_plot.h"
 #include "views/homes/delivery/delivery_risk_register.h"
+#include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/delivery/delivery_shipped_panel.h"
 #include "views/homes/delivery/delivery_trends.h"
 #include "views/homes/home_context.h"
@@ -24,6 +25,7 @@
 #include "views/homes/home_text.h"
 #include "views/layouts/width_switch.h"
 #include "views/theme/desktop_appearance.h"
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
@@ -32,6 +34,7 @@
 #include "../../support/nav_log.h"
 #include "../../support/server_fixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QSettings>
@@ -117,8 +120,11 @@ private Q_SLOTS:
     void riskRegisterOrder();
     void riskRegisterTableOrList();
     void projectManagerAssignsRiskOwners();
+    void panelTitleKeepsToOneLine();
 
 private:
+    //! With VANTOLY_GRABS set to a folder, keeps pictures of the whole delivery home there.
+    void grab(const HomeContext &home, const QString &name);
     HomeContext context(ProjectModel &model)
     {
         return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get(), [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }};
@@ -146,6 +152,27 @@ void TestDeliveryPanels::initTestCase()
     m_theme = std::make_unique<Theme>(&m_desktop);
     m_account = std::make_unique<Account>(Backend::db());
     m_images = std::make_unique<ImageCache>(&m_network);
+}
+
+void TestDeliveryPanels::grab(const HomeContext &home, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    DeliverySections sections(home);
+    sections.show();
+    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(setting);
+        for (const int width : {700, 1016}) {
+            sections.resize(width, 4000);
+            QCoreApplication::processEvents();
+            sections.resize(width, sections.heightForWidth(width) > 0 ? sections.heightForWidth(width) : 4000);
+            QCoreApplication::processEvents();
+            sections.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
+        }
+    }
+    m_theme->setSetting(QStringLiteral("light"));
 }
 
 void TestDeliveryPanels::burndownFollowsThePointer()
@@ -623,6 +650,7 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QVERIFY(model);
     await(model->load());
     HomeContext home{*model, account, m_nav.nav(), *m_theme, m_images.get()};
+    grab(home, QStringLiteral("project-manager"));
     DeliveryRiskRegister register_(home);
     register_.resize(900, 700);
     register_.show();
@@ -664,6 +692,19 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QTRY_VERIFY(pickerOf(QStringLiteral("Payment provider late")));
     QVERIFY(texts(pickerOf(QStringLiteral("Payment provider late"))).contains(QStringLiteral("Priya Raman")));
     account.cancelWatch();
+}
+
+void TestDeliveryPanels::panelTitleKeepsToOneLine()
+{
+    // At its preferred width a wrapping title fits on one line ("Risk register" needs
+    // one pixel more than its advance).
+    HomePanel panel(*m_theme, QStringLiteral("Risk register"), QStringLiteral("owned by Omar (PM)"), nullptr, new QWidget);
+    panel.resize(1016, 200);
+    panel.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.headerArrangement(), 0);
+    for (const HomeText *text : panel.findChildren<HomeText *>())
+        QCOMPARE(text->heightForWidth(text->width()), text->heightForWidth(4000));
 }
 
 QTEST_MAIN(TestDeliveryPanels)
