@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
@@ -62,8 +63,12 @@ ReleaseRow release(ProjectModel &model, const QList<StorySpec> &specs, int epics
 {
     ReleaseRow row;
     row.record.name = QStringLiteral("2.0");
-    for (int i = 0; i < epics; ++i)
-        row.epics.append(EpicRow{QStringLiteral("e%1").arg(i), QStringLiteral("E-%1").arg(i)});
+    for (int i = 0; i < epics; ++i) {
+        EpicRow epic;
+        epic.id = QStringLiteral("e%1").arg(i);
+        epic.key = QStringLiteral("E-%1").arg(i);
+        row.epics.append(epic);
+    }
     for (int i = 0; i < specs.size(); ++i) {
         const StorySpec &spec = specs.at(i);
         StoryRow story;
@@ -82,8 +87,14 @@ ReleaseRow release(ProjectModel &model, const QList<StorySpec> &specs, int epics
             file.source = QJsonObject{{"tool", "tracker"}};
         model.changeFiles({file.id}, [&](ProjectModel::Files &files) { files.insert(file.id, file); });
         QList<Version> versions;
-        for (const auto &[status, text] : spec.versions)
-            versions.append(Version{file.id, versions.size() + 1, status, text});
+        for (const auto &[status, text] : spec.versions) {
+            Version version;
+            version.fileId = file.id;
+            version.v = versions.size() + 1;
+            version.status = status;
+            version.content = text;
+            versions.append(version);
+        }
         model.changeVersions({file.id}, [&](ProjectModel::Versions &all) {
             if (versions.isEmpty())
                 all.remove(file.id);
@@ -151,6 +162,7 @@ private Q_SLOTS:
 
     void productOwnerApprovesAndNudges();
     void newProjectDraftsItsEmptyDocument();
+    void refusedOwnerComesBack();
 
 private:
     void signInAs(const QString &first);
@@ -231,12 +243,12 @@ void TestDeliveryHome::grab(ProjectModel &model, const QString &name)
     RoleHome home(context(model));
     home.show();
     // Content 700 wide with 20 on each side; 1016 with 32.
-    for (const QString setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        m_theme->setSetting(setting);
+    for (const char *setting : {"light", "dark"}) {
+        m_theme->setSetting(QString::fromLatin1(setting));
         for (const auto &[window, content] : {std::pair{740, 700}, std::pair{1080, 1016}}) {
             home.resize(window, 2400);
             QCoreApplication::processEvents();
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(content)));
+            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, QLatin1String(setting)).arg(content)));
         }
     }
     m_theme->setSetting(QStringLiteral("light"));
@@ -559,6 +571,58 @@ void TestDeliveryHome::newProjectDraftsItsEmptyDocument()
     QVERIFY(!needs->keys().contains(QStringLiteral("e-prd")));
     model->stop();
     grab(*model, QStringLiteral("field-notes"));
+}
+
+void TestDeliveryHome::refusedOwnerComesBack()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    const auto owner = [&] {
+        const QList<Risk> risks = model->risks();
+        const auto risk = std::find_if(risks.cbegin(), risks.cend(), [](const Risk &each) { return each.id == QLatin1String("r1"); });
+        return risk == risks.cend() ? QString() : risk->owner.value_or(QString());
+    };
+    const QString before = owner();
+    QVERIFY(!before.isEmpty());
+    const HomeContext home = context(*model);
+    QString failure;
+    std::unique_ptr<DeliveryOwnerPicker> picker;
+    const auto choose = [&](const QString &name) {
+        const QList<Risk> risks = model->risks();
+        picker = std::make_unique<DeliveryOwnerPicker>(
+            home, *std::find_if(risks.cbegin(), risks.cend(), [](const Risk &each) { return each.id == QLatin1String("r1"); }));
+        connect(picker.get(), &DeliveryOwnerPicker::failed, this, [&failure](const QString &message) { failure = message; });
+        QStringList items;
+        QAction *chosen = nullptr;
+        for (QAction *action : picker->ownerMenu()->actions()) {
+            items.append(action->text());
+            // The present owner is checked.
+            QCOMPARE(action->isChecked(), action->text() == owner());
+            if (action->text() == name)
+                chosen = action;
+        }
+        QCOMPARE(items.first(), QStringLiteral("Owner, from this project"));
+        QVERIFY(!items.contains(QStringLiteral("Clara Moreau")));
+        QVERIFY2(chosen, qPrintable(items.join(u',')));
+        chosen->trigger();
+    };
+    const QString maya = m_account->me()->name;
+    choose(maya);
+    QTRY_VERIFY(model->activity().first().text.startsWith(QStringLiteral("assigned the risk \u201cPayment provider late\u201d to Maya")));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(owner(), maya);
+
+    // Her roles taken away meanwhile, the server refuses and the stored owner comes back.
+    const QVariantList member{m_account->me()->id, model->project().id};
+    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[]', is_admin = 0 WHERE user_id = ? AND project_id = ?"),
+                   member);
+    choose(before);
+    QTRY_VERIFY(!failure.isEmpty());
+    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]', is_admin = 1 WHERE user_id = ? AND project_id = ?"),
+                   member);
+    QVERIFY2(failure.startsWith(QStringLiteral("Couldn't assign it: ")), qPrintable(failure));
+    QCOMPARE(owner(), maya);
 }
 
 QTEST_MAIN(TestDeliveryHome)
