@@ -592,7 +592,7 @@ void TestDeliveryHome::refusedOwnerComesBack()
         const QList<Risk> risks = model->risks();
         picker = std::make_unique<DeliveryOwnerPicker>(
             home, *std::find_if(risks.cbegin(), risks.cend(), [](const Risk &each) { return each.id == QLatin1String("r1"); }));
-        connect(picker.get(), &DeliveryOwnerPicker::failed, this, [&failure](const QString &message) { failure = message; });
+        picker->reportFailures(this, [&failure](const QString &message) { failure = message; });
         QStringList items;
         QAction *chosen = nullptr;
         for (QAction *action : picker->ownerMenu()->actions()) {
