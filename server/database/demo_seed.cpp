@@ -336,6 +336,15 @@ https://www.figma.com/design/tier-editor
               "# BUG-1 · Cart rounding\n\n**Status:** in_progress\n\n## Story\n\nTotals are a cent off with two discounts.\n"
               "\n## Acceptance criteria\n\n- Totals match the receipt.\n- Two discounts round once.\n",
               names["qa"], "Reported", 3);
+    // The epics the stories name.
+    const QList<std::tuple<QString, QString, QString>> epics{{"ep-catalogue", "Catalogue", "Browsing the products."},
+                                                            {"ep-checkout", "Checkout", "Paying for the cart."},
+                                                            {"ep-discounts", "Discounts", "Tiered discounts and their rules."}};
+    for (const auto &[id, key, summary] : epics) {
+        s.file(vd, id, "planning", QStringLiteral("epic-%1.md").arg(key.toLower()), "file", "markdown", {},
+               {{"key", key}, {"type", "epic"}, {"status", "in_progress"}, {"release", key == QLatin1String("Discounts") ? "2.0" : "1.1"}});
+        s.version(vd, id, 1, "approved", QStringLiteral("# %1\n\n%2\n").arg(key, summary), po, "Written", 26);
+    }
     db.exec(QStringLiteral("UPDATE files SET source = ? WHERE project_id = ? AND id = 'vd40'"),
             {QStringLiteral(R"({"url":"https://tracker.example/browse/VD-38"})"), vd});
 

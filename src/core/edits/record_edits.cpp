@@ -111,8 +111,24 @@ QCoro::Task<> RecordEdits::assignRisk(Risk risk, QString owner)
     assigned.owner = owner;
     if (!assigned.review)
         assigned.review = Days::shortLabel(Days::add(Days::today(), 7));
+    const QString collection = QStringLiteral("risk");
+    const std::optional<QJsonValue> stored = m_store.records().value(collection).contains(risk.id)
+                                                 ? std::optional(m_store.records().value(collection).value(risk.id))
+                                                 : std::nullopt;
     QPointer self(this);
-    co_await putRecord(QStringLiteral("risk"), risk.id, assigned.toJson());
+    try {
+        co_await putRecord(collection, risk.id, assigned.toJson());
+    } catch (...) {
+        // The owner was never saved: the stored risk comes back before the caller hears of it.
+        if (self)
+            m_store.changeRecords(collection, {risk.id}, [&](QHash<QString, QJsonValue> &rows) {
+                if (stored)
+                    rows.insert(risk.id, *stored);
+                else
+                    rows.remove(risk.id);
+            });
+        throw;
+    }
     if (!self)
         co_return;
     const QStringList words = owner.split(u' ', Qt::SkipEmptyParts);

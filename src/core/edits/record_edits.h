@@ -32,7 +32,8 @@ public:
     //! comment is taken out of the store again before the failure is thrown.
     QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
     QCoro::Task<> toggleChecklist(ChecklistItem item);
-    //! Sets the owner and, when the risk has none, a review a week from today.
+    //! Sets the owner and, when the risk has none, a review a week from today. A refused
+    //! write puts the stored risk back before the failure is thrown.
     QCoro::Task<> assignRisk(Risk risk, QString owner);
     //! Creates one untested case per acceptance criterion of the story's latest version,
     //! unless the story has cases already. Logs nothing.

@@ -71,7 +71,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
             continue;
         const QString drafted = QStringLiteral("Drafted by %1.").arg(firstWord(latest.author));
         result.append({file.id, Kind::approve, QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v),
-                       latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id});
+                       latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id, latest.v});
     }
 
     const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());

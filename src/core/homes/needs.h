@@ -21,6 +21,7 @@ struct HomeNeed
     QString title;
     QString sub;
     std::optional<QString> open{}; //!< the file or story it opens
+    std::optional<qint64> version{}; //!< the draft an approve need names
     friend bool operator==(const HomeNeed &, const HomeNeed &) = default;
 };
 

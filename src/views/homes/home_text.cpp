@@ -20,7 +20,10 @@ void HomeText::setWrapping(int maxLines)
     m_maxLines = maxLines;
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Its height follows the width its layout gives it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     updateGeometry();
 }
 
@@ -41,8 +44,11 @@ QSize HomeText::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(text()) + 1 + margins.left() + margins.right(),
-            metrics.height() + margins.top() + margins.bottom()};
+    int width = metrics.horizontalAdvance(text()) + 1;
+    // Wrapped, the text needs its unwrapped bounding width to stay on one line.
+    if (wordWrap())
+        width = qMax(width, metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, text()).width());
+    return {width + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
 }
 
 QSize HomeText::minimumSizeHint() const

@@ -4,6 +4,7 @@
 #include "core/project/project_model.h"
 #include "views/homes/activity_feed.h"
 #include "views/homes/ba_sections.h"
+#include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
@@ -102,8 +103,6 @@ QString lensTitle(Role role)
 QString placeholderText(Role role)
 {
     switch (Homes::lensOf(role)) {
-    case Homes::Lens::delivery:
-        return RoleHome::tr("The delivery home stands here.");
     case Homes::Lens::requirements:
         return RoleHome::tr("The requirements home stands here.");
     case Homes::Lens::design:
@@ -118,6 +117,8 @@ QString placeholderText(Role role)
         return RoleHome::tr("The release home stands here.");
     case Homes::Lens::summary:
         return RoleHome::tr("The stakeholder's summary stands here.");
+    case Homes::Lens::delivery:
+        break;
     }
     return {};
 }
@@ -231,10 +232,12 @@ QWidget *RoleHome::buildLensRule(const QString &title)
 
 QWidget *RoleHome::sections(Role lens)
 {
-    switch (lens) {
-    case Role::ba:
+    switch (Homes::lensOf(lens)) {
+    case Homes::Lens::delivery:
+        return new DeliverySections(m_context);
+    case Homes::Lens::requirements:
         return new BaSections(m_context);
-    case Role::designer:
+    case Homes::Lens::design:
         return new DesignerSections(m_context);
     default:
         return new HomeEmpty(m_context.theme, placeholderText(lens));

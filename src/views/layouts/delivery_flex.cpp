@@ -100,16 +100,6 @@ QLayoutItem *DeliveryFlex::takeAt(int index)
     return item;
 }
 
-QList<QLayoutItem *> DeliveryFlex::shown() const
-{
-    QList<QLayoutItem *> result;
-    for (QLayoutItem *item : items()) {
-        if (!item->isEmpty())
-            result.append(item);
-    }
-    return result;
-}
-
 QList<DeliveryFlex::Child> DeliveryFlex::children(const QList<QLayoutItem *> &shown) const
 {
     QList<Child> result;
@@ -136,7 +126,7 @@ int DeliveryFlex::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
     qreal height = 0;
-    for (const QRectF &frame : frames(width - margins.left() - margins.right(), m_h, m_v, children(shown())))
+    for (const QRectF &frame : frames(width - margins.left() - margins.right(), m_h, m_v, children(shownItems())))
         height = qMax(height, frame.bottom());
     return qCeil(height) + margins.top() + margins.bottom();
 }
@@ -144,7 +134,7 @@ int DeliveryFlex::heightForWidth(int width) const
 QSize DeliveryFlex::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    const QList<Child> all = children(shown());
+    const QList<Child> all = children(shownItems());
     qreal width = 0;
     for (const Child &child : all)
         width += child.ideal + m_h;
@@ -159,18 +149,14 @@ QSize DeliveryFlex::sizeHint() const
 
 QSize DeliveryFlex::minimumSize() const
 {
-    QSize size;
-    for (const QLayoutItem *item : shown())
-        size = size.expandedTo(item->minimumSize());
-    const QMargins margins = contentsMargins();
-    return {size.width() + margins.left() + margins.right(), margins.top() + margins.bottom()};
+    return shownMinimumWidth();
 }
 
 void DeliveryFlex::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const QRect area = rect.marginsRemoved(contentsMargins());
-    const QList<QLayoutItem *> items = shown();
+    const QList<QLayoutItem *> items = shownItems();
     const QList<QRectF> placed = frames(area.width(), m_h, m_v, children(items));
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QRectF &frame = placed.at(i);

@@ -62,7 +62,6 @@ private:
         std::optional<qreal> basis{};
         bool pushed = false;
     };
-    QList<QLayoutItem *> shown() const;
     QList<Child> children(const QList<QLayoutItem *> &shown) const;
 
     qreal m_h;

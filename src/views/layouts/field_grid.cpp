@@ -50,16 +50,6 @@ bool FieldGrid::hasHeightForWidth() const
     return true;
 }
 
-QList<QLayoutItem *> FieldGrid::visibleItems() const
-{
-    QList<QLayoutItem *> result;
-    for (QLayoutItem *item : items()) {
-        if (!item->isEmpty())
-            result.append(item);
-    }
-    return result;
-}
-
 QList<int> FieldGrid::rowHeights(const QList<qreal> &columns, const QList<QLayoutItem *> &items) const
 {
     QList<int> heights;
@@ -77,7 +67,7 @@ QList<int> FieldGrid::rowHeights(const QList<qreal> &columns, const QList<QLayou
 
 int FieldGrid::contentHeight(int width) const
 {
-    const QList<int> heights = rowHeights(columns(width), visibleItems());
+    const QList<int> heights = rowHeights(columns(width), shownItems());
     if (heights.isEmpty())
         return 0;
     return std::accumulate(heights.cbegin(), heights.cend(), 0) + m_rowSpacing * int(heights.size() - 1);
@@ -107,7 +97,7 @@ void FieldGrid::setGeometry(const QRect &rect)
     QLayout::setGeometry(rect);
     const QRect area = rect.marginsRemoved(contentsMargins());
     const QList<qreal> widths = columns(area.width());
-    const QList<QLayoutItem *> items = visibleItems();
+    const QList<QLayoutItem *> items = shownItems();
     const QList<int> heights = rowHeights(widths, items);
     const qsizetype n = widths.size();
     qreal y = area.top();

@@ -26,7 +26,6 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QLayoutItem *> visibleItems() const;
     QList<int> rowHeights(const QList<qreal> &columns, const QList<QLayoutItem *> &items) const;
     int contentHeight(int width) const;
 

@@ -29,3 +29,22 @@ QLayoutItem *ItemLayout::takeAt(int index)
     invalidate();
     return item;
 }
+
+QList<QLayoutItem *> ItemLayout::shownItems() const
+{
+    QList<QLayoutItem *> result;
+    for (QLayoutItem *item : m_items) {
+        if (!item->isEmpty())
+            result.append(item);
+    }
+    return result;
+}
+
+QSize ItemLayout::shownMinimumWidth() const
+{
+    QSize size;
+    for (const QLayoutItem *item : shownItems())
+        size = size.expandedTo(item->minimumSize());
+    const QMargins margins = contentsMargins();
+    return {size.width() + margins.left() + margins.right(), margins.top() + margins.bottom()};
+}

@@ -18,6 +18,10 @@ public:
 
 protected:
     const QList<QLayoutItem *> &items() const { return m_items; }
+    //! The items that take a place: those not hidden.
+    QList<QLayoutItem *> shownItems() const;
+    //! As wide as the widest least width of the shown items, with the margins; no height.
+    QSize shownMinimumWidth() const;
 
 private:
     QList<QLayoutItem *> m_items;

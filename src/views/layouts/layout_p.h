@@ -17,3 +17,10 @@ inline QSize measuredWithin(const QLayoutItem *item, int width)
         return ideal;
     return {width, heightAt(item, width)};
 }
+
+//! The height an item takes of `offered` at a width: all of it when it grows
+//! vertically, else the height it needs.
+inline int heightTaken(const QLayoutItem *item, int width, int offered)
+{
+    return item->expandingDirections() & Qt::Vertical ? offered : heightAt(item, width);
+}

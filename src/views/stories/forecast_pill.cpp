@@ -9,7 +9,7 @@
 
 using Color::Token;
 
-ForecastColors forecastColors(const QString &status)
+ForecastColors forecastColors(const QString &status, qreal otherDotOpacity)
 {
     static const QHash<QString, ForecastColors> colors{
         {QStringLiteral("done"), {Token::stGreen, Token::stGreen}},
@@ -21,7 +21,7 @@ ForecastColors forecastColors(const QString &status)
         {QStringLiteral("empty"), {Token::muted, Token::muted, 0.5}},
         {QStringLiteral("shaping"), {Token::stViolet, Token::stViolet}},
     };
-    return colors.value(status, {Token::muted, Token::muted});
+    return colors.value(status, {Token::muted, Token::muted, otherDotOpacity});
 }
 
 ForecastPill::ForecastPill(const ForecastPillStyle &style, const Forecast &forecast, QWidget *parent)
@@ -66,7 +66,7 @@ void ForecastPill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ForecastColors colors = forecastColors(m_forecast.status);
+    const ForecastColors colors = forecastColors(m_forecast.status, m_style.otherDotOpacity);
     const qreal inset = m_style.outlineWidth / 2;
     const QRectF capsule = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     painter.setPen(QPen(m_style.outline, m_style.outlineWidth));

@@ -17,7 +17,8 @@ struct ForecastColors
 
     friend bool operator==(const ForecastColors &, const ForecastColors &) = default;
 };
-ForecastColors forecastColors(const QString &status);
+//! A status without colours of its own is muted, its dot at \a otherDotOpacity.
+ForecastColors forecastColors(const QString &status, qreal otherDotOpacity = 1);
 
 //! A release forecast as a coloured dot, its status in words and, unless it is done,
 //! the day it lands, in an outlined capsule. Always at its full natural size.

@@ -38,6 +38,7 @@ struct ForecastPillStyle
     int paddingX = 8;
     int height = 20;
     qreal outlineWidth = 1;
+    qreal otherDotOpacity = 1; //!< the dot of a status without colours of its own
 };
 
 struct ProgressBarStyle

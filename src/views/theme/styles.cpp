@@ -256,6 +256,9 @@ Styles Styles::build(Appearance appearance)
     ProgressBarStyle progress{c[Token::active], c[Token::brandText]};
 
     ForecastPillStyle forecast{c, c[Token::line], c[Token::muted], Fonts::system(11.5, QFont::Normal)};
+    ForecastPillStyle deliveryForecast = forecast;
+    deliveryForecast.height = 19; // the 11.5 text with 2 above and below
+    deliveryForecast.otherDotOpacity = 0.5;
 
     SourceLinkStyle link{c[Token::muted], c[Token::ink], Fonts::system(12, QFont::Normal)};
 
@@ -267,7 +270,8 @@ Styles Styles::build(Appearance appearance)
                   skeleton, page, state, menu, brand,
                   signInStyle(c), brandPanelStyle(c), windowStyle(c),
                   quietButton(c), sheet, labeled, field(c, false), field(c, true),
-                  preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c), forecast};
+                  preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c), forecast,
+                  deliveryForecast};
 }
 
 QPalette paletteFor(const Tokens &c)

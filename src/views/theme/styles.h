@@ -45,6 +45,8 @@ struct Styles
     StoryLineStyle storyLine;
     StoryCardStyle storyCard;
     ForecastPillStyle forecastPill;
+    //! The release hero's: a half-faded dot for other statuses, 2 above and below the text.
+    ForecastPillStyle deliveryForecastPill;
 
     static Styles build(Appearance appearance);
 };

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void ownerName();
     void recordEdits();
     void refusedCommentLeavesTheList();
+    void refusedRiskOwnerGivesTheStoredOneBack();
     void createNodes();
     void concurrentBoardCallsShareOneCreation();
     void renameAndMove();
@@ -286,6 +287,23 @@ void TestProjectEdits::refusedCommentLeavesTheList()
     QVERIFY(TestSupport::failure<std::exception>(impostor.edits<RecordEdits>().addComment(QStringLiteral("hi"), std::nullopt)));
     QVERIFY(impostor.comments().isEmpty());
     QCOMPARE(changes.size(), 2);
+}
+
+void TestProjectEdits::refusedRiskOwnerGivesTheStoredOneBack()
+{
+    const Risk risk{"r1", "Outage", "high", "ai", QStringLiteral("Ann Lee"), std::nullopt, std::nullopt, std::nullopt};
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), risk.id, risk.toJson()));
+    // The server takes risks only from members who may edit the project.
+    const Query asStakeholder = Query(QStringLiteral("project_members"))
+                                    .update({{"roles", QJsonArray{"stakeholder"}}})
+                                    .eq(QStringLiteral("project_id"), m_projectId)
+                                    .eq(QStringLiteral("user_id"), m_userId);
+    await(Backend::db().execute(asStakeholder));
+    QSignalSpy changes(m_model.get(), &ProjectModel::recordsChanged);
+    QVERIFY(TestSupport::failure<std::exception>(m_model->edits<RecordEdits>().assignRisk(risk, QStringLiteral("Bob Stone"))));
+    QCOMPARE(m_model->risks(), QList<Risk>{risk});
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(m_model->activity().isEmpty());
 }
 
 void TestProjectEdits::createNodes()

@@ -11,6 +11,7 @@
 #include "platform/hosted/realtime_channel.h"
 #include "views/homes/activity_feed.h"
 #include "views/homes/comment_thread.h"
+#include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
@@ -23,6 +24,7 @@
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
+#include "../../support/nav_log.h"
 #include "../../support/server_fixture.h"
 
 #include <QDir>
@@ -33,22 +35,7 @@
 #include <QTest>
 
 using TestSupport::await;
-
-namespace {
-
-// What a home asked the desk to do, in order: "open <id>", "show <name>", "chat".
-struct NavLog
-{
-    QStringList calls;
-    HomeNav nav()
-    {
-        return HomeNav([this](const QString &id) { calls.append(QStringLiteral("open ") + id); },
-                       [this](const QString &name) { calls.append(QStringLiteral("show ") + name); },
-                       [this](const std::optional<QString> &) { calls.append(QStringLiteral("chat")); });
-    }
-};
-
-} // namespace
+using TestSupport::NavLog;
 
 class TestRoleHome : public QObject
 {
@@ -200,7 +187,7 @@ void TestRoleHome::productOwnerSeesThePulse()
     QVERIFY(!home.showsReadOnlyTag());
     QVERIFY(home.activity());
     QVERIFY(!home.activity()->rows().isEmpty());
-    QVERIFY(home.findChild<HomeEmpty *>()->text().contains(QStringLiteral("delivery home")));
+    QVERIFY(home.findChild<DeliverySections *>());
 
     // A story turning blocked reaches the tile in the next turn, on the same tile.
     PulseTile *blockers = pulse->tile(Kind::blockers);

@@ -1,5 +1,7 @@
 #include "views/layouts/at_least.h"
+#include "views/layouts/delivery_columns.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/delivery_grid.h"
 #include "views/layouts/design_grid.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/first_fit.h"
@@ -17,18 +19,20 @@ namespace {
 
 // An item of a fixed preferred size; with `area` set, it wraps like text: at a
 // narrower width it grows taller so that width × height stays about that area.
+// With `fills` it grows vertically into the height it is offered.
 class Item : public QLayoutItem
 {
 public:
-    Item(int width, int height, int area = 0)
+    Item(int width, int height, int area = 0, bool fills = false)
         : m_hint(width, height)
         , m_area(area)
+        , m_fills(fills)
     {
     }
     QSize sizeHint() const override { return m_hint; }
     QSize minimumSize() const override { return m_hint; }
     QSize maximumSize() const override { return m_hint; }
-    Qt::Orientations expandingDirections() const override { return {}; }
+    Qt::Orientations expandingDirections() const override { return m_fills ? Qt::Vertical : Qt::Orientations{}; }
     bool isEmpty() const override { return false; }
     QRect geometry() const override { return m_geometry; }
     void setGeometry(const QRect &rect) override { m_geometry = rect; }
@@ -38,6 +42,7 @@ public:
 private:
     QSize m_hint;
     int m_area;
+    bool m_fills;
     QRect m_geometry;
 };
 
@@ -46,6 +51,7 @@ struct Sized
     int width;
     int height;
     int area = 0;
+    bool fills = false;
 };
 
 using Rects = QList<QRect>;
@@ -63,7 +69,7 @@ Rects placed(LayoutT &layout, const QRect &bounds)
 void fill(QLayout &layout, const QList<Sized> &items)
 {
     for (const Sized &item : items)
-        layout.addItem(new Item(item.width, item.height, item.area));
+        layout.addItem(new Item(item.width, item.height, item.area, item.fills));
 }
 
 // A flow child: a preferred width, a fixed height and its flex values.
@@ -524,6 +530,106 @@ private Q_SLOTS:
         DeliveryFlex flow(16, 8);
         QCOMPARE(flow.sizeHint(), QSize(0, 0));
         QCOMPARE(flow.heightForWidth(300), 0);
+    }
+
+    void deliveryColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<QList<Sized>>("items");
+        QTest::addColumn<Rects>("expected");
+
+        const Sized fill{100, 50, 0, true};
+        // Shares 3 : 2 of 704 - 20 give 410.4 and 273.6.
+        QTest::newRow("704: side by side") << 704 << false << QList<Sized>{{100, 50}, {100, 120}}
+                                           << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
+        QTest::newRow("703: stacked") << 703 << false << QList<Sized>{{100, 50}, {100, 120}}
+                                      << Rects{{0, 0, 703, 50}, {0, 70, 703, 120}};
+        QTest::newRow("stretch: a filling item takes the tallest column")
+            << 704 << true << QList<Sized>{fill, {100, 120}} << Rects{{0, 0, 410, 120}, {430, 0, 274, 120}};
+        QTest::newRow("stretch: other items keep their height")
+            << 704 << true << QList<Sized>{{100, 50}, {100, 120}} << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
+        QTest::newRow("without stretch a filling item keeps its height")
+            << 704 << false << QList<Sized>{fill, {100, 120}} << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
+        QTest::newRow("stacked: stretch plays no part")
+            << 703 << true << QList<Sized>{fill, {100, 120}} << Rects{{0, 0, 703, 50}, {0, 70, 703, 120}};
+        QTest::newRow("more items than shares: the extra one only when stacked")
+            << 704 << false << QList<Sized>{{100, 50}, {100, 60}, {100, 200}}
+            << Rects{{0, 0, 410, 50}, {430, 0, 274, 60}, {0, 0, 0, 0}};
+        QTest::newRow("more items than shares, stacked")
+            << 703 << false << QList<Sized>{{100, 50}, {100, 60}, {100, 200}}
+            << Rects{{0, 0, 703, 50}, {0, 70, 703, 60}, {0, 150, 703, 200}};
+        QTest::newRow("fewer items than shares") << 1000 << false << QList<Sized>{{100, 50}}
+                                                 << Rects{{0, 0, 588, 50}};
+    }
+
+    void deliveryColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stretch);
+        QFETCH(QList<Sized>, items);
+        QFETCH(Rects, expected);
+        DeliveryColumns columns({3, 2}, 20, 704, stretch);
+        fill(columns, items);
+        const int height = columns.heightForWidth(width);
+        QCOMPARE(placed(columns, QRect(0, 0, width, height)), expected);
+        int bottom = 0;
+        for (const QRect &rect : expected)
+            bottom = qMax(bottom, rect.bottom() + 1);
+        QCOMPARE(height, bottom);
+    }
+
+    void deliveryColumnsPreferredSizeIsTheColumns()
+    {
+        DeliveryColumns columns({3, 2}, 20, 704, true);
+        QCOMPARE(columns.sizeHint(), QSize(704, 0));
+        fill(columns, {{100, 50}, {100, 120}});
+        QCOMPARE(columns.sizeHint(), QSize(704, 120));
+        QCOMPARE(DeliveryColumns::widths(704, {3, 2}, 20), (QList<qreal>{410.4, 273.6}));
+    }
+
+    void deliveryGrid_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Rects>("expected");
+
+        // Three columns of 764 / 3 ≈ 254.67; rows of 3, 3 and 1; the filling first item takes its row's 40.
+        QTest::newRow("784: three columns") << 784
+                                            << Rects{{0, 0, 255, 40},   {265, 0, 254, 40},  {529, 0, 255, 20},
+                                                     {0, 50, 255, 10},  {265, 50, 254, 10}, {529, 50, 255, 10},
+                                                     {0, 70, 255, 50}};
+        QTest::newRow("783: two columns") << 783
+                                          << Rects{{0, 0, 387, 40},   {397, 0, 386, 40},   {0, 50, 387, 20},
+                                                   {397, 50, 386, 10}, {0, 80, 387, 10},   {397, 80, 386, 10},
+                                                   {0, 100, 387, 50}};
+        QTest::newRow("496: two columns") << 496
+                                          << Rects{{0, 0, 243, 40},   {253, 0, 243, 40},   {0, 50, 243, 20},
+                                                   {253, 50, 243, 10}, {0, 80, 243, 10},   {253, 80, 243, 10},
+                                                   {0, 100, 243, 50}};
+        QTest::newRow("495: one column") << 495
+                                         << Rects{{0, 0, 495, 30},   {0, 40, 495, 40},   {0, 90, 495, 20},
+                                                  {0, 120, 495, 10}, {0, 140, 495, 10},  {0, 160, 495, 10},
+                                                  {0, 180, 495, 50}};
+    }
+
+    void deliveryGrid()
+    {
+        QFETCH(int, width);
+        QFETCH(Rects, expected);
+        DeliveryGrid grid(10, 784, 496);
+        fill(grid, {{100, 30, 0, true}, {100, 40}, {100, 20}, {100, 10}, {100, 10}, {100, 10}, {100, 50}});
+        const int height = grid.heightForWidth(width);
+        QCOMPARE(placed(grid, QRect(0, 0, width, height)), expected);
+        QCOMPARE(height, expected.last().bottom() + 1);
+    }
+
+    void deliveryGridPreferredSizeIsThreeColumns()
+    {
+        DeliveryGrid grid(10, 784, 496);
+        QCOMPARE(grid.sizeHint(), QSize(784, 0));
+        fill(grid, {{100, 30}, {100, 40}, {100, 20}, {100, 10}});
+        QCOMPARE(grid.sizeHint(), QSize(784, 40 + 10 + 10));
+        QCOMPARE(grid.columnWidth(784), 764.0 / 3);
     }
 
     void firstFit_data()

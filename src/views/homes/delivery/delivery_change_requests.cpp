@@ -1,0 +1,77 @@
+#include "views/homes/delivery/delivery_change_requests.h"
+
+#include "core/homes/delivery_documents.h"
+#include "views/homes/delivery/delivery_board_summary.h"
+#include "views/homes/delivery/delivery_controls.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_text.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using Color::Token;
+using namespace Homes;
+
+
+DeliveryChangeRequests::DeliveryChangeRequests(const HomeContext &context, QWidget *parent)
+    : DeliveryPanel(context, Follows::documents, parent)
+{
+    refresh();
+}
+
+QWidget *DeliveryChangeRequests::build()
+{
+    Theme &theme = m_context.theme;
+    const QList<ChangeRequest> requests = changeRequests(m_context.model, Days::iso(m_context.now()));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (requests.isEmpty()) {
+        column->addWidget(new HomeEmpty(
+            theme, tr("None yet. When someone asks for a change in chat, Vantoly opens one here and drafts every doc it touches.")));
+    }
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const ChangeRequest &request = requests[i];
+        if (i > 0)
+            column->addWidget(new DeliveryDivider(theme));
+        auto *label = new QWidget;
+        auto *row = new QHBoxLayout(label);
+        row->setContentsMargins(0, 10, 0, 10);
+        row->setSpacing(12);
+        auto *key = new HomeText(theme, Fonts::fixed(12), Token::muted, request.heading.key);
+        key->setObjectName(QStringLiteral("key"));
+        key->setFixedWidth(48);
+        key->setContentsMargins(0, 1, 0, 0);
+        row->addWidget(key, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, request.heading.title);
+        title->setObjectName(QStringLiteral("title"));
+        title->setMinimumWidth(0);
+        texts->addWidget(title);
+        auto *detail = new HomeText(theme, Fonts::system(12), Token::muted, request.detail);
+        detail->setObjectName(QStringLiteral("detail"));
+        detail->setMinimumWidth(0);
+        texts->addWidget(detail);
+        row->addLayout(texts, 1);
+        // Implemented once approved; a draft or a revision under way is still a draft.
+        auto *state = new QHBoxLayout;
+        state->setContentsMargins(0, 1, 0, 0);
+        state->setSpacing(6);
+        state->addWidget(new DeliveryStatusDot(theme, request.approved ? Token::stGreen : Token::stAmber, 6), 0, Qt::AlignVCenter);
+        auto *stateText = new HomeText(theme, Fonts::system(12), Token::text2, request.approved ? tr("Implemented") : tr("Draft"));
+        stateText->setObjectName(QStringLiteral("state"));
+        state->addWidget(stateText, 0, Qt::AlignVCenter);
+        row->addLayout(state);
+        auto *button = new DeliveryRowButton(label);
+        button->setObjectName(request.id);
+        connect(button, &QAbstractButton::clicked, this, [nav = m_context.nav, id = request.id] { nav.open(id); });
+        column->addWidget(button);
+    }
+    const std::optional<QString> hint = requests.isEmpty() ? std::nullopt : std::optional(tr("%1 total").arg(requests.size()));
+    return new HomePanel(theme, tr("Change requests"), hint, nullptr, content);
+}

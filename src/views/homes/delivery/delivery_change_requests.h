@@ -1,0 +1,16 @@
+#pragma once
+
+#include "views/homes/delivery/delivery_panel.h"
+
+//! "Change requests": the project's change-request documents, highest name first, each
+//! with its key, title, impact and requester (or the day it was updated), and whether
+//! it is implemented (approved) or still a draft. A row opens its document.
+class DeliveryChangeRequests : public DeliveryPanel
+{
+    Q_OBJECT
+public:
+    explicit DeliveryChangeRequests(const HomeContext &context, QWidget *parent = nullptr);
+
+protected:
+    QWidget *build() override;
+};

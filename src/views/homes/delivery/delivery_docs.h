@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/rows/file_rows.h"
+#include "views/homes/delivery/delivery_panel.h"
+
+#include <QWidget>
+
+class PaintedButton;
+
+//! The chain of living documents as tiles: each one's kind, version, name, state and
+//! whose approval it waits for. A tile opens its document.
+class DeliveryArtifacts : public QWidget
+{
+    Q_OBJECT
+public:
+    DeliveryArtifacts(const HomeContext &context, const QList<FileRow> &docs, QWidget *parent = nullptr);
+
+    //! The tile of one document.
+    static PaintedButton *tile(const HomeContext &context, const FileRow &doc);
+};
+
+//! The living documents: the "Artifacts" panel early on; once something is released or
+//! planned (`fold`), a "Docs" card that tells how many drafts wait and opens to the tiles.
+class DeliveryDocs : public DeliveryPanel
+{
+    Q_OBJECT
+public:
+    explicit DeliveryDocs(const HomeContext &context, QWidget *parent = nullptr);
+    void setFold(bool fold);
+    bool isOpen() const { return m_open; }
+    //! Opens or closes the folded card.
+    void toggle();
+
+protected:
+    QWidget *build() override;
+
+private:
+    bool m_fold = false;
+    bool m_open = false;
+};

@@ -1,0 +1,158 @@
+#include "views/homes/delivery/delivery_epics.h"
+
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
+#include "views/homes/delivery/delivery_board_summary.h"
+#include "views/homes/delivery/delivery_controls.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/stories/progress_bar.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using Color::Token;
+
+DeliveryPctBar::DeliveryPctBar(Theme &theme, int pct, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new ProgressBar(theme.styles().progress, pct, 6), 1, Qt::AlignVCenter);
+    auto *number = new HomeText(theme, Fonts::system(12), Token::muted, tr("%1%").arg(pct));
+    number->setFixedWidth(32);
+    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(number, 0, Qt::AlignVCenter);
+}
+
+DeliveryEpicLine::DeliveryEpicLine(QWidget *key, int keyWidth, QWidget *title, QWidget *bar, int barWidth, QWidget *end,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_bar(bar)
+    , m_end(end)
+    , m_keyWidth(keyWidth)
+    , m_barWidth(barWidth)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    key->setFixedWidth(keyWidth);
+    row->addWidget(key, 0, Qt::AlignVCenter);
+    title->setMinimumWidth(0);
+    row->addWidget(title, 1, Qt::AlignVCenter);
+    bar->setFixedWidth(barWidth);
+    row->addWidget(bar, 0, Qt::AlignVCenter);
+    end->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(end, 0, Qt::AlignVCenter);
+}
+
+int DeliveryEpicLine::wideWidth() const
+{
+    return m_keyWidth + 12 + 120 + 12 + m_barWidth + 12 + std::max(m_end->sizeHint().width(), m_end->minimumWidth());
+}
+
+void DeliveryEpicLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_bar->setHidden(width() < wideWidth());
+}
+
+DeliveryEpics::DeliveryEpics(const HomeContext &context, QWidget *parent)
+    : DeliveryPanel(context, Follows::documents, parent)
+{
+    refresh();
+}
+
+void DeliveryEpics::setHideDone(bool hideDone)
+{
+    if (hideDone == m_hideDone)
+        return;
+    m_hideDone = hideDone;
+    refresh();
+}
+
+QWidget *DeliveryEpics::build()
+{
+    const ProjectModel &model = m_context.model;
+    Theme &theme = m_context.theme;
+    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QList<EpicRow> epics = Planning::epics(model.files(), model.versions());
+    if (stories.isEmpty() && epics.isEmpty())
+        return nullptr;
+
+    QList<EpicRow> shown;
+    qsizetype finished = 0;
+    for (const EpicRow &epic : epics) {
+        const bool done = !epic.stories.isEmpty() && epic.pct >= 100;
+        finished += done ? 1 : 0;
+        if (!m_hideDone || !done)
+            shown.append(epic);
+    }
+    QHash<QString, qint64> counts;
+    qint64 points = 0;
+    qint64 donePoints = 0;
+    qsizetype doneStories = 0;
+    for (const StoryRow &story : stories) {
+        ++counts[story.meta.status];
+        const bool done = story.meta.status == QLatin1String("done");
+        points += story.meta.points;
+        donePoints += done ? story.meta.points : 0;
+        doneStories += done ? 1 : 0;
+    }
+    qint64 pct = 0;
+    if (!stories.isEmpty())
+        pct = qint64(std::round(points < 1 ? double(doneStories) / double(stories.size()) * 100
+                                           : double(donePoints) / double(points) * 100));
+
+    const qsizetype shownCount = shown.size();
+    QString hint = (shownCount == 1 ? tr("%1 epic") : tr("%1 epics")).arg(shownCount);
+    if (m_hideDone && finished > 0)
+        hint += tr(" open \u00b7 %1 finished").arg(finished);
+    hint += QStringLiteral(" \u00b7 ") + (stories.size() == 1 ? tr("%1 story") : tr("%1 stories")).arg(stories.size());
+    hint += QStringLiteral(" \u00b7 ") + tr("%1% done").arg(pct);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new DeliveryStatusBar(theme, counts));
+    column->addSpacing(12);
+    if (shown.isEmpty()) {
+        auto *empty = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("No epics yet. Stories are in the backlog."));
+        empty->setWrapping();
+        column->addWidget(empty);
+    }
+    const HomeNav nav = m_context.nav;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const EpicRow &epic = shown[i];
+        if (i > 0)
+            column->addWidget(new DeliveryDivider(theme));
+        qsizetype done = 0;
+        for (const StoryRow &story : epic.stories)
+            done += story.meta.status == QLatin1String("done") ? 1 : 0;
+        auto *key = new HomeText(theme, Fonts::fixed(12), Token::muted, epic.key);
+        auto *title = new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink, epic.title);
+        auto *end = new HomeText(theme, Fonts::system(12), Token::muted, tr("%1/%2 stories").arg(done).arg(epic.stories.size()));
+        end->setMinimumWidth(std::max(80, end->sizeHint().width()));
+        end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *line = new DeliveryEpicLine(key, 64, title, new DeliveryPctBar(theme, int(epic.pct)), 128, end);
+        line->setContentsMargins(0, 8, 0, 8);
+        auto *row = new DeliveryRowButton(line);
+        connect(row, &PaintedButton::hoverChanged, title,
+                [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
+        connect(row, &QAbstractButton::clicked, this, [nav, id = epic.id] { nav.open(id); });
+        column->addWidget(row);
+    }
+
+    auto *link = new HomeLink(theme, tr("Backlog"));
+    connect(link, &HomeLink::clicked, this, [nav] { nav.show(QStringLiteral("backlog")); });
+    return new HomePanel(theme, tr("Epics"), hint, link, content);
+}

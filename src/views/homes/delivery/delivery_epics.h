@@ -1,0 +1,56 @@
+#pragma once
+
+#include "views/homes/delivery/delivery_panel.h"
+
+#include <QWidget>
+
+class Theme;
+
+//! A percent bar with its number: a 6 high progress bar taking the width left, and the
+//! percent (unclamped) in a 32 wide column at its end.
+class DeliveryPctBar : public QWidget
+{
+    Q_OBJECT
+public:
+    DeliveryPctBar(Theme &theme, int pct, QWidget *parent = nullptr);
+};
+
+//! One epic as a row: its key in a column `keyWidth` wide, its title taking the rest,
+//! a bar `barWidth` wide and an end column. Where the title would get less than 120,
+//! the bar is left out. Takes the four widgets.
+class DeliveryEpicLine : public QWidget
+{
+    Q_OBJECT
+public:
+    DeliveryEpicLine(QWidget *key, int keyWidth, QWidget *title, QWidget *bar, int barWidth, QWidget *end,
+                     QWidget *parent = nullptr);
+
+    //! The width from which the bar shows.
+    int wideWidth() const;
+    bool showsBar() const { return !m_bar->isHidden(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *m_bar;
+    QWidget *m_end;
+    int m_keyWidth;
+    int m_barWidth;
+};
+
+//! "Epics": a summary of the backlog, its stories by status and one row per epic that
+//! opens it. With `hideDone` (once something shipped) only the open epics are listed.
+class DeliveryEpics : public DeliveryPanel
+{
+    Q_OBJECT
+public:
+    explicit DeliveryEpics(const HomeContext &context, QWidget *parent = nullptr);
+    void setHideDone(bool hideDone);
+
+protected:
+    QWidget *build() override;
+
+private:
+    bool m_hideDone = false;
+};

@@ -1,0 +1,427 @@
+#include "views/homes/delivery/delivery_needs.h"
+
+#include "core/account/account.h"
+#include "core/backend/error_text.h"
+#include "core/edits/chat_edits.h"
+#include "core/edits/document_edits.h"
+#include "core/edits/record_edits.h"
+#include "core/homes/documents.h"
+#include "core/project/project_model.h"
+#include "views/controls/push_button.h"
+#include "views/homes/delivery/delivery_controls.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/homes/owner_face.h"
+#include "views/layouts/delivery_flex.h"
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+#include "views/theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+using Color::Token;
+using Homes::HomeNeed;
+
+namespace {
+
+Token dotColor(HomeNeed::Kind kind)
+{
+    switch (kind) {
+    case HomeNeed::Kind::blocked:
+        return Token::stRed;
+    case HomeNeed::Kind::review:
+        return Token::stViolet;
+    case HomeNeed::Kind::draft:
+        return Token::stBlue;
+    case HomeNeed::Kind::file:
+        return Token::brand;
+    case HomeNeed::Kind::approve:
+    case HomeNeed::Kind::assign:
+    case HomeNeed::Kind::changed:
+        break;
+    }
+    return Token::stAmber;
+}
+
+//! The kind's dot, 7 across, centred in its place.
+class NeedDot : public QWidget
+{
+public:
+    NeedDot(Theme &theme, Token token)
+        : m_theme(theme)
+        , m_token(token)
+    {
+        setFixedSize(7, 7);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_theme.styles().colors[m_token]);
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    Theme &m_theme;
+    Token m_token;
+};
+
+QString firstWord(const QString &title)
+{
+    return title.split(u' ', Qt::SkipEmptyParts).value(0);
+}
+
+} // namespace
+
+QString decider(const ProjectModel &model, const QHash<QString, Person> &people)
+{
+    for (const Member &member : model.project().members) {
+        if (!member.roles.contains(Role::po))
+            continue;
+        const auto person = people.constFind(member.personId);
+        if (person != people.cend())
+            return person->first();
+        break;
+    }
+    return DeliveryNeeds::tr("the PO");
+}
+
+bool asksMe(const std::optional<QString> &note, const QString &first)
+{
+    return note && !first.isEmpty() && note->contains(first);
+}
+
+DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk &risk, const QString &label,
+                                         QWidget *parent)
+    : PaintedButton(parent)
+    , m_context(context)
+    , m_risk(risk)
+    , m_label(label.isEmpty() ? tr("Assign") : label)
+    , m_menu(new QMenu)
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(tr("Owner of \u201c%1\u201d").arg(risk.title));
+    const QString owner = risk.owner.value_or(QString());
+    if (!owner.isEmpty()) {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 4, 6 + 6 + 9, 4);
+        row->setSpacing(6);
+        auto *face = new OwnerFace(context, owner, 20);
+        face->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(face);
+        auto *name = new HomeText(context.theme, Fonts::system(12.5), Token::ink, owner);
+        name->setMaximumWidth(180);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(name);
+    } else {
+        setText(m_label);
+        setFont(Fonts::system(12.5, QFont::Medium));
+    }
+
+    m_menu->addSection(tr("Owner, from this project"));
+    const QHash<QString, Person> people = context.account.people();
+    for (const Member &member : context.model.project().members) {
+        const bool works = std::any_of(member.roles.cbegin(), member.roles.cend(),
+                                       [](Role role) { return role != Role::stakeholder; });
+        const auto person = people.constFind(member.personId);
+        if (!works || person == people.cend())
+            continue;
+        QAction *item = m_menu->addAction(person->name);
+        item->setData(member.personId);
+        if (person->name == owner) {
+            item->setCheckable(true);
+            item->setChecked(true);
+            item->setIcon(Icon::symbol(QStringLiteral("checkmark"), context.theme.styles().colors[Token::ink], 12));
+        }
+        const QString name = person->name;
+        connect(item, &QAction::triggered, this, [this, name] { assign(name); });
+    }
+    setMenu(m_menu);
+    connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
+}
+
+DeliveryOwnerPicker::~DeliveryOwnerPicker()
+{
+    delete m_menu;
+}
+
+QSize DeliveryOwnerPicker::sizeHint() const
+{
+    if (layout())
+        return layout()->sizeHint();
+    return {10 + 11 + 6 + fontMetrics().horizontalAdvance(m_label) + 10, 28};
+}
+
+QSize DeliveryOwnerPicker::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void DeliveryOwnerPicker::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Tokens &colors = m_context.theme.styles().colors;
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (layout()) {
+        if (isHovered()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors[Token::hover]);
+            painter.drawRoundedRect(shape, 6, 6);
+        }
+        Icon::symbol(QStringLiteral("chevron.down"), colors[Token::muted], 9)
+            .paint(&painter, QRect(width() - 6 - 9, (height() - 9) / 2, 9, 9));
+        return;
+    }
+    painter.setPen(QPen(colors[Token::lineStrong], 1));
+    painter.setBrush(colors[isHovered() ? Token::hover : Token::bg]);
+    painter.drawRoundedRect(shape, 7, 7);
+    Icon::symbol(QStringLiteral("person"), colors[Token::ink], 11).paint(&painter, QRect(10, (height() - 11) / 2, 11, 11));
+    painter.setPen(colors[Token::ink]);
+    painter.drawText(QRect(27, 0, width() - 27, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+}
+
+void DeliveryOwnerPicker::reportFailures(QObject *receiver, std::function<void(const QString &)> report)
+{
+    m_receiver = receiver;
+    m_report = std::move(report);
+}
+
+QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
+{
+    // Kept apart from the picker, which the owner set meanwhile may have rebuilt away.
+    const QPointer<QObject> receiver = m_receiver;
+    const std::function<void(const QString &)> report = m_report;
+    try {
+        co_await m_context.model.edits<RecordEdits>().assignRisk(m_risk, owner);
+    } catch (const std::exception &error) {
+        if (receiver && report)
+            report(tr("Couldn't assign it: %1").arg(errorMessage(error)));
+    }
+}
+
+DeliveryNeeds::DeliveryNeeds(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QWidget *DeliveryNeeds::row(const QString &key) const
+{
+    return m_rows.value(key);
+}
+
+QStringList DeliveryNeeds::keys() const
+{
+    QStringList result;
+    for (const QObject *child : m_panel ? m_panel->findChildren<QWidget *>(QStringLiteral("need")) : QList<QWidget *>())
+        result.append(child->property("key").toString());
+    return result;
+}
+
+void DeliveryNeeds::refresh()
+{
+    Theme &theme = m_context.theme;
+    const std::optional<Person> me = m_context.account.me();
+    const QList<HomeNeed> needs = Homes::needs(m_context.model, me);
+    const QString deciderName = decider(m_context.model, m_context.account.people());
+    const QString myFirst = me ? me->first() : m_context.model.meShort();
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 0, 16, 12);
+    column->setSpacing(0);
+    m_rows.clear();
+    if (needs.isEmpty()) {
+        auto *empty = new HomeText(theme, Fonts::system(13), Token::text2, tr("Nothing waiting on you."));
+        empty->setContentsMargins(0, 8, 0, 8);
+        column->addWidget(empty);
+    }
+    for (const HomeNeed &need : needs) {
+        if (!m_rows.isEmpty())
+            column->addWidget(new DeliveryDivider(theme));
+        QWidget *row = needRow(need, deciderName, myFirst);
+        m_rows.insert(need.key, row);
+        column->addWidget(row);
+    }
+    m_failureText = new HomeText(theme, Fonts::system(12), Token::stRed);
+    m_failureText->setWrapping();
+    column->addWidget(m_failureText);
+    showFailure(m_failure);
+
+    const std::optional<QString> hint = needs.isEmpty() ? std::nullopt : std::optional(tr("%1 open").arg(needs.size()));
+    delete m_panel;
+    m_panel = new HomePanel(theme, tr("Needs decision"), hint, nullptr, content, this);
+    layout()->addWidget(m_panel);
+}
+
+void DeliveryNeeds::showFailure(const std::optional<QString> &failure)
+{
+    m_failure = failure;
+    if (!m_failureText)
+        return;
+    m_failureText->setText(failure.value_or(QString()));
+    m_failureText->setVisible(failure.has_value());
+}
+
+QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName, const QString &myFirst)
+{
+    Theme &theme = m_context.theme;
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("need"));
+    row->setProperty("key", need.key);
+    auto *flex = new DeliveryFlex(14, 8, row);
+    flex->setContentsMargins(0, 10, 0, 10);
+    flex->addWidget(new NeedDot(theme, dotColor(need.kind)));
+
+    auto *block = new QWidget;
+    auto *texts = new QVBoxLayout(block);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    auto *title = new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, need.title);
+    title->setWrapping();
+    texts->addWidget(title);
+    if (!need.sub.isEmpty()) {
+        auto *sub = new HomeText(theme, Fonts::system(12.5), Token::muted, need.sub);
+        sub->setWrapping();
+        texts->addWidget(sub);
+    }
+    flex->addWidget(block);
+    flex->flex(block, 1, 220);
+
+    auto *actionsHost = new QWidget;
+    auto *actionsRow = new QHBoxLayout(actionsHost);
+    actionsRow->setContentsMargins(0, 0, 0, 0);
+    actionsRow->setSpacing(6);
+    for (QWidget *action : actions(need, deciderName, myFirst))
+        actionsRow->addWidget(action, 0, Qt::AlignVCenter);
+    flex->addWidget(actionsHost);
+    return row;
+}
+
+QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &deciderName, const QString &myFirst)
+{
+    Theme &theme = m_context.theme;
+    ProjectModel &model = m_context.model;
+    const HomeNav &nav = m_context.nav;
+    const std::optional<QString> open = need.open;
+    const auto plain = [&](const QString &title, std::function<void()> act) {
+        auto *button = new HomeButton(theme, title);
+        connect(button, &QAbstractButton::clicked, this, std::move(act));
+        return button;
+    };
+    const auto openIt = [&nav, open] {
+        if (open)
+            nav.open(*open);
+    };
+    using Kind = HomeNeed::Kind;
+    switch (need.kind) {
+    case Kind::approve: {
+        auto *approveButton = new PushButton(theme.styles().limeSmall, tr("Approve"));
+        approveButton->setBusy(m_approving.contains(need.key));
+        const QString key = need.key;
+        const std::optional<qint64> version = need.version;
+        connect(approveButton, &QAbstractButton::clicked, this, [this, approveButton, key, open, version] {
+            if (!open || !version || m_approving.contains(key))
+                return;
+            approveButton->setBusy(true);
+            approve(key, *open, *version);
+        });
+        return {plain(tr("Review"), openIt), approveButton};
+    }
+    case Kind::blocked: {
+        const FileRow file = open ? model.files().value(*open) : FileRow();
+        if (open && file.story && asksMe(file.story->note, myFirst)) {
+            const QString prompt = tr("Answer for %1: ").arg(firstWord(need.title));
+            return {plain(tr("Answer"), [&nav, open, prompt] {
+                nav.open(*open);
+                nav.chat(prompt);
+            })};
+        }
+        if (m_nudged.contains(need.key)) {
+            auto *note = new DeliveryIconLabel(theme, QStringLiteral("checkmark"), tr("Nudged %1").arg(deciderName), 4, 10);
+            note->setFont(Fonts::system(12.5));
+            note->setToken(Token::muted);
+            note->setMinimumHeight(28);
+            note->setToolTip(tr("Vantoly added it to %1's queue.").arg(deciderName));
+            return {note};
+        }
+        const QString key = need.key;
+        const QString line = QStringLiteral("nudged %1 about %2").arg(deciderName, firstWord(need.title));
+        return {plain(tr("Nudge %1").arg(deciderName), [this, key, line, open] {
+            m_context.model.edits<RecordEdits>().log(line, open);
+            m_nudged.insert(key);
+            // The pressed button goes with the rows: they are rebuilt once its click is over.
+            QMetaObject::invokeMethod(this, &DeliveryNeeds::refresh, Qt::QueuedConnection);
+        })};
+    }
+    case Kind::assign: {
+        const QList<Risk> risks = model.risks();
+        const auto risk = std::find_if(risks.cbegin(), risks.cend(), [&](const Risk &each) { return each.id == need.key; });
+        if (risk == risks.cend())
+            return {};
+        auto *picker = new DeliveryOwnerPicker(m_context, *risk, tr("Assign owner"));
+        picker->reportFailures(this, [this](const QString &message) { showFailure(message); });
+        return {picker};
+    }
+    case Kind::review:
+    case Kind::changed:
+        return {plain(tr("Open"), openIt)};
+    case Kind::draft: {
+        const bool empty = open && model.files().contains(*open)
+                           && model.files().value(*open).kind == QLatin1String("markdown")
+                           && Homes::docState(model, *open) == Homes::DocState::empty;
+        if (!empty)
+            return {plain(tr("Open"), openIt)};
+        auto *draftButton = new PushButton(theme.styles().limeSmall, tr("Draft with Vantoly"));
+        connect(draftButton, &QAbstractButton::clicked, this, [this, open] {
+            m_context.nav.open(*open);
+            draft(*open);
+        });
+        return {draftButton};
+    }
+    case Kind::file:
+        return {plain(tr("Choose"), [&nav] { nav.chat(); })};
+    }
+    return {};
+}
+
+QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version)
+{
+    QPointer self(this);
+    m_approving.insert(key);
+    try {
+        co_await m_context.model.edits<DocumentEdits>().approve(fileId, version);
+        if (!self)
+            co_return;
+        m_approving.remove(key);
+        showFailure(std::nullopt);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_approving.remove(key);
+        showFailure(tr("Couldn't approve it: %1").arg(errorMessage(error)));
+        if (QWidget *row = m_rows.value(key)) {
+            for (auto *button : row->findChildren<PushButton *>())
+                button->setBusy(false);
+        }
+    }
+}
+
+QCoro::Task<> DeliveryNeeds::draft(QString fileId)
+{
+    co_await m_context.model.edits<ChatEdits>().draft(fileId);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/homes/needs.h"
+#include "core/rows/project_records.h"
+#include "views/controls/painted_button.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class HomeText;
+class ProjectModel;
+class QMenu;
+struct HomeContext;
+
+//! The name nudges go to: the first name of the project's first product owner, "the PO"
+//! when there is none or its profile is not loaded.
+QString decider(const ProjectModel &model, const QHash<QString, Person> &people);
+
+//! True when a blocked story's note asks the user: the note contains `first` (exact case).
+//! An empty first name asks nobody.
+bool asksMe(const std::optional<QString> &note, const QString &first);
+
+//! A risk's owner as a menu of the project's members (client stakeholders left out),
+//! the present owner checked. Shows the owner's face and name, or, without an owner,
+//! an outlined `label` button.
+class DeliveryOwnerPicker : public PaintedButton
+{
+    Q_OBJECT
+public:
+    DeliveryOwnerPicker(const HomeContext &context, const Risk &risk, const QString &label = {},
+                        QWidget *parent = nullptr);
+    ~DeliveryOwnerPicker() override;
+
+    QMenu *ownerMenu() const { return m_menu; }
+    //! Where a failed assignment is told: "Couldn't assign it: <reason>", once the stored
+    //! owner is back in the model. `report` is called while `receiver` lives, also when
+    //! this picker is gone by then (its row rebuilt by the owner set meanwhile).
+    void reportFailures(QObject *receiver, std::function<void(const QString &)> report);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<> assign(QString owner);
+
+    const HomeContext &m_context;
+    Risk m_risk;
+    QString m_label;
+    QMenu *m_menu;
+    QPointer<QObject> m_receiver;
+    std::function<void(const QString &)> m_report;
+};
+
+//! "Needs decision": what waits on the user, a dot of its kind and the actions that
+//! settle it: approve a draft, answer or nudge a blocker, pick a risk owner, let the
+//! agent draft an empty document, or open the thing. Nudges and the last failure
+//! outlive refreshes.
+class DeliveryNeeds : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DeliveryNeeds(const HomeContext &context, QWidget *parent = nullptr);
+
+    //! Lists the needs afresh.
+    void refresh();
+    //! The row of the need `key`, or null.
+    QWidget *row(const QString &key) const;
+    QStringList keys() const;
+    std::optional<QString> failure() const { return m_failure; }
+
+private:
+    QWidget *needRow(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
+    QList<QWidget *> actions(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
+    QCoro::Task<> approve(QString key, QString fileId, qint64 version);
+    QCoro::Task<> draft(QString fileId);
+    void showFailure(const std::optional<QString> &failure);
+
+    const HomeContext &m_context;
+    QWidget *m_panel = nullptr;
+    QHash<QString, QWidget *> m_rows;
+    QSet<QString> m_nudged;
+    QSet<QString> m_approving; //!< keys whose approval runs
+    std::optional<QString> m_failure;
+    HomeText *m_failureText = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "views/homes/delivery/delivery_panel.h"
+
+#include "core/project/project_model.h"
+#include "views/homes/home_context.h"
+
+#include <QVBoxLayout>
+
+DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, &DeliveryPanel::refresh);
+    const ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &DeliveryPanel::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &DeliveryPanel::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &DeliveryPanel::schedule);
+    if (follows == Follows::documentsAndRisks) {
+        connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
+            if (collection == QLatin1String("risk"))
+                schedule();
+        });
+    }
+}
+
+void DeliveryPanel::schedule()
+{
+    m_pending.start();
+}
+
+void DeliveryPanel::setWanted(bool wanted)
+{
+    if (wanted == m_wanted)
+        return;
+    m_wanted = wanted;
+    if (wanted && m_stale)
+        refresh();
+    else
+        updateVisibility();
+}
+
+void DeliveryPanel::refresh()
+{
+    m_pending.stop();
+    if (!m_wanted) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    QWidget *next = build();
+    if (m_content) {
+        // Later: the refresh may come from a click inside the old content.
+        m_content->hide();
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = next;
+    if (next)
+        layout()->addWidget(next);
+    updateVisibility();
+}
+
+void DeliveryPanel::updateVisibility()
+{
+    if (!m_wanted || !m_content)
+        hide();
+    // Shown again only when this panel hid itself before.
+    else if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        show();
+}

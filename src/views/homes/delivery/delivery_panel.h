@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+struct HomeContext;
+
+//! A block of the delivery home that rebuilds its content from the store: at once, then
+//! once per event-loop turn after the files, versions, facts or (when asked) the risks
+//! changed. It shows while the home wants it and it has something to show; while the
+//! home does not want it, it builds nothing.
+class DeliveryPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    //! Rebuilds the content now.
+    void refresh();
+    //! Whether the home shows this panel at this point of the project; true at first.
+    void setWanted(bool wanted);
+    //! Null while hidden.
+    QWidget *content() const { return m_content; }
+
+protected:
+    enum class Follows { documents, documentsAndRisks };
+    DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent);
+    //! The content for the store as it is now; null when there is nothing to show.
+    virtual QWidget *build() = 0;
+    void schedule();
+
+    const HomeContext &m_context;
+
+private:
+    void updateVisibility();
+
+    QWidget *m_content = nullptr;
+    bool m_wanted = true;
+    bool m_stale = false;
+    QTimer m_pending;
+};

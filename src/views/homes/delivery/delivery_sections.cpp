@@ -1,0 +1,208 @@
+#include "views/homes/delivery/delivery_sections.h"
+
+#include "core/account/account.h"
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
+#include "views/homes/delivery/delivery_board_summary.h"
+#include "views/homes/delivery/delivery_burndown.h"
+#include "views/homes/delivery/delivery_change_requests.h"
+#include "views/homes/delivery/delivery_docs.h"
+#include "views/homes/delivery/delivery_epics.h"
+#include "views/homes/delivery/delivery_needs.h"
+#include "views/homes/delivery/delivery_next_up.h"
+#include "views/homes/delivery/delivery_phase_tracker.h"
+#include "views/homes/delivery/delivery_release_hero.h"
+#include "views/homes/delivery/delivery_risk_register.h"
+#include "views/homes/delivery/delivery_shipped_panel.h"
+#include "views/homes/delivery/delivery_trends.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/layouts/delivery_columns.h"
+#include "views/layouts/delivery_flex.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+using Color::Token;
+
+QString burndownHint(const ActiveSprint &sprint, const std::optional<Homes::SprintPace> &pace)
+{
+    QString hint = sprint.name + QStringLiteral(" \u00b7 ") + sprint.days.value(0) + DeliverySections::tr(" to ")
+                   + (sprint.days.isEmpty() ? QString() : sprint.days.last());
+    if (!pace)
+        return hint;
+    QString word = DeliverySections::tr("behind");
+    if (pace->status == QLatin1String("on_track"))
+        word = DeliverySections::tr("on pace");
+    else if (pace->status == QLatin1String("at_risk"))
+        word = DeliverySections::tr("slightly behind");
+    return hint + QStringLiteral(" \u00b7 ") + word;
+}
+
+DeliveryViewLink::DeliveryViewLink(Theme &theme, const QString &title, const QString &detail, QWidget *parent)
+    : PaintedButton(parent)
+    , m_theme(theme)
+    , m_detail(detail)
+{
+    setText(title);
+    setFont(Fonts::system(12.5));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(title + QLatin1Char(' ') + detail);
+    connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize DeliveryViewLink::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {12 + metrics.horizontalAdvance(text()) + 8 + metrics.horizontalAdvance(m_detail) + 12, metrics.height() + 12};
+}
+
+QSize DeliveryViewLink::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void DeliveryViewLink::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Tokens &colors = m_theme.styles().colors;
+    painter.setPen(QPen(colors[isHovered() ? Token::lineStrong : Token::line], 1));
+    painter.setBrush(colors[Token::panel]);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const int titleWidth = fontMetrics().horizontalAdvance(text());
+    painter.setPen(colors[Token::ink]);
+    painter.drawText(QRect(12, 0, titleWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.setPen(colors[Token::muted]);
+    painter.drawText(QRect(12 + titleWidth + 8, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_detail);
+}
+
+DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_stack(new QVBoxLayout(this))
+    , m_links(new QWidget)
+    , m_hero(new DeliveryReleaseHero(context))
+    , m_nextUp(new DeliveryNextUp(context))
+    , m_needs(new DeliveryNeeds(context))
+    , m_phases(new DeliveryPhaseTracker(context))
+    , m_sprintBlock(new QWidget)
+    , m_burndownHolder(new QWidget)
+    , m_board(new DeliveryBoardSummary(context))
+    , m_nextSprint(new DeliveryNextSprint(context))
+    , m_trends(new DeliveryTrends(context))
+    , m_shipped(new DeliveryShippedPanel(context))
+    , m_epics(new DeliveryEpics(context))
+    , m_docs(new DeliveryDocs(context))
+    , m_changeRequests(new DeliveryChangeRequests(context))
+    , m_risks(new DeliveryRiskRegister(context))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(20);
+    m_links->setAccessibleName(tr("Planning views"));
+    new DeliveryFlex(8, 8, m_links);
+    m_stack->addWidget(m_links);
+    m_stack->addWidget(m_phases);
+    m_stack->addWidget(m_hero);
+    m_stack->addWidget(m_nextUp);
+    m_stack->addWidget(m_needs);
+    // The burndown beside the board summary from 704 wide, in the proportion 3 : 2.
+    // Both take the height of the taller one.
+    auto *columns = new DeliveryColumns({3, 2}, 20, 704, true, m_sprintBlock);
+    const QSizePolicy filling(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_burndownHolder->setSizePolicy(filling);
+    auto *holder = new QVBoxLayout(m_burndownHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(m_burndownHolder);
+    m_board->setSizePolicy(filling);
+    columns->addWidget(m_board);
+    m_stack->addWidget(m_sprintBlock);
+    m_stack->addWidget(m_nextSprint);
+    m_stack->addWidget(m_trends);
+    m_stack->addWidget(m_shipped);
+    m_stack->addWidget(m_epics);
+    m_stack->addWidget(m_docs);
+    m_stack->addWidget(m_changeRequests);
+    m_stack->addWidget(m_risks);
+
+    ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &DeliverySections::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &DeliverySections::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &DeliverySections::schedule);
+    connect(&model, &ProjectModel::recordsChanged, this, &DeliverySections::schedule);
+    connect(&context.account, &Account::peopleChanged, this, &DeliverySections::schedule);
+    recompute();
+}
+
+void DeliverySections::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &DeliverySections::recompute, Qt::QueuedConnection);
+}
+
+void DeliverySections::recompute()
+{
+    m_scheduled = false;
+    m_lifecycle = Homes::lifecycle(m_context.model);
+    const Homes::Lifecycle &life = m_lifecycle;
+    rebuildLinks();
+    m_hero->setReleases(life.next, life.later, life.isLive,
+                        life.shipped.isEmpty() ? std::nullopt : std::optional(life.shipped.first()));
+    m_nextUp->setReleases(life.next, life.later.isEmpty() ? std::nullopt : std::optional(life.later.first()));
+    m_needs->refresh();
+    m_phases->setWanted(!life.isLive && !life.next);
+    placeSprint();
+    m_nextSprint->setWanted(life.usesSprints);
+    m_trends->setWanted(life.usesSprints);
+    m_shipped->setShipped(life.shipped);
+    m_epics->setHideDone(life.isLive);
+    m_docs->setFold(life.isLive || life.next);
+}
+
+void DeliverySections::placeSprint()
+{
+    const std::optional<ActiveSprint> sprint = Homes::runningSprint(m_context.model);
+    m_sprintBlock->setVisible(sprint.has_value());
+    if (!sprint)
+        return;
+    const QString hint = burndownHint(*sprint, Homes::sprintPace(m_context.model));
+    if (m_burndownPanel && hint == m_burndownHint)
+        return;
+    m_burndownHint = hint;
+    auto *panel = new HomePanel(m_context.theme, tr("Burndown"), hint, nullptr, new DeliveryBurndown(m_context));
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    delete m_burndownPanel;
+    m_burndownPanel = panel;
+    m_burndownHolder->layout()->addWidget(panel);
+}
+
+QList<DeliveryViewLink *> DeliverySections::links() const
+{
+    return m_links->findChildren<DeliveryViewLink *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void DeliverySections::rebuildLinks()
+{
+    auto *flex = static_cast<DeliveryFlex *>(m_links->layout());
+    while (QLayoutItem *item = flex->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const ProjectModel &model = m_context.model;
+    const qsizetype stories = Planning::stories(model.files(), model.versions()).size();
+    const qsizetype sprints = Planning::sprints(model.facts()).size();
+    const qsizetype upcoming = m_lifecycle.later.size() + (m_lifecycle.next ? 1 : 0);
+    const auto link = [&](const QString &title, const QString &detail, const QString &view) {
+        auto *button = new DeliveryViewLink(m_context.theme, title, detail, m_links);
+        connect(button, &QAbstractButton::clicked, this, [this, view] { m_context.nav.show(view); });
+        flex->addWidget(button);
+    };
+    link(tr("Backlog"), tr("%1 stories").arg(stories), QStringLiteral("backlog"));
+    if (sprints > 0)
+        link(tr("Sprints"), QString::number(sprints), QStringLiteral("sprints"));
+    link(tr("Roadmap"), tr("%1 upcoming").arg(upcoming), QStringLiteral("roadmap"));
+}

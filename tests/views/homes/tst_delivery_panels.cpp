@@ -1,0 +1,711 @@
+// The delivery home's panels, each on its own over a store filled in place: the sprint
+// charts, the board and next sprint, shipped releases, epics, living documents, change
+// requests, the risk register and the phase tracker.
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/backend/image_cache.h"
+#include "platform/hosted/client.h"
+#include "core/homes/lifecycle.h"
+#include "views/homes/delivery/delivery_board_summary.h"
+#include "views/homes/delivery/delivery_burndown.h"
+#include "views/homes/delivery/delivery_change_requests.h"
+#include "views/homes/delivery/delivery_docs.h"
+#include "views/homes/delivery/delivery_epics.h"
+#include "views/homes/delivery/delivery_phase_tracker.h"
+#include "views/homes/delivery/delivery_needs.h"
+#include "views/homes/delivery/delivery_plot.h"
+#include "views/homes/delivery/delivery_risk_register.h"
+#include "views/homes/delivery/delivery_sections.h"
+#include "views/homes/delivery/delivery_shipped_panel.h"
+#include "views/homes/delivery/delivery_trends.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/layouts/width_switch.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include "../../support/coro_wait.h"
+#include "../../support/home_store.h"
+#include "../../support/menu_items.h"
+#include "../../support/nav_log.h"
+#include "../../support/server_fixture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TestSupport::HomeStore;
+using TestSupport::await;
+using TestSupport::NavLog;
+
+namespace {
+
+//! Every text of the plain-text lines under \a widget, in tree order, hidden ones left out.
+QStringList texts(const QWidget *widget)
+{
+    QStringList all;
+    for (const HomeText *text : widget->findChildren<HomeText *>()) {
+        if (!text->isHidden())
+            all.append(text->text());
+    }
+    return all;
+}
+
+QString textNamed(const QWidget *widget, const QString &name)
+{
+    const HomeText *text = widget->findChild<HomeText *>(name);
+    return text ? text->text() : QStringLiteral("<none>");
+}
+
+QJsonObject sprintRecord(qint64 number, const QString &state, std::optional<qint64> committed = std::nullopt,
+                         std::optional<qint64> completed = std::nullopt, const QString &goal = {})
+{
+    QJsonObject record{{"number", number}, {"name", QStringLiteral("Sprint %1").arg(number)},
+                       {"start", "2026-03-16"}, {"end", "2026-03-27"}, {"state", state}};
+    if (committed)
+        record.insert("committed", *committed);
+    if (completed)
+        record.insert("completed", *completed);
+    if (!goal.isEmpty())
+        record.insert("goal", goal);
+    return record;
+}
+
+ReleaseRow shippedRelease(const QString &name, qsizetype stories, qint64 points, qint64 donePoints,
+                          std::optional<QString> note = std::nullopt)
+{
+    ReleaseRow row;
+    row.record = ReleaseRecord{name, QStringLiteral("2026-02-01"), QStringLiteral("released"), note};
+    row.stories = QList<StoryRow>(stories);
+    row.points = points;
+    row.donePoints = donePoints;
+    return row;
+}
+
+} // namespace
+
+class TestDeliveryPanels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void burndownFollowsThePointer();
+    void burndownNeedsTwoDays();
+    void velocityShowsOnceASprintClosed();
+    void velocityHoverAndTooltip();
+    void statusBarSplitsTheBoardStatuses();
+    void boardListsWhatNeedsAttention();
+    void nextSprintCapacity_data();
+    void nextSprintCapacity();
+    void nextSprintInvitesPlanners_data();
+    void nextSprintInvitesPlanners();
+    void shippedReleases_data();
+    void shippedReleases();
+    void epicsHintAndRows_data();
+    void epicsHintAndRows();
+    void epicLineDropsItsBarWhenNarrow();
+    void docTiles_data();
+    void docTiles();
+    void docsFoldOnceUnderWay();
+    void changeRequests();
+    void phaseTrackerStripOrSteps();
+    void riskRegisterOrder();
+    void riskRegisterTableOrList();
+    void projectManagerAssignsRiskOwners();
+    void panelTitleKeepsToOneLine();
+
+private:
+    //! With VANTOLY_GRABS set to a folder, keeps pictures of the whole delivery home there.
+    void grab(const HomeContext &home, const QString &name);
+    HomeContext context(ProjectModel &model)
+    {
+        return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get(), [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }};
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    QList<std::pair<QString, QString>> m_people;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    NavLog m_nav;
+};
+
+void TestDeliveryPanels::initTestCase()
+{
+    // Only the last test reaches the server; the others fill their store in place.
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_people = m_server->seedDemo();
+    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_account = std::make_unique<Account>(Backend::db());
+    m_images = std::make_unique<ImageCache>(&m_network);
+}
+
+void TestDeliveryPanels::grab(const HomeContext &home, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    DeliverySections sections(home);
+    sections.show();
+    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(setting);
+        for (const int width : {700, 1016}) {
+            sections.resize(width, 4000);
+            QCoreApplication::processEvents();
+            sections.resize(width, sections.heightForWidth(width) > 0 ? sections.heightForWidth(width) : 4000);
+            QCoreApplication::processEvents();
+            sections.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
+        }
+    }
+    m_theme->setSetting(QStringLiteral("light"));
+}
+
+void TestDeliveryPanels::burndownFollowsThePointer()
+{
+    // Ten days, today the fifth (started four days ago), 12 of 40 points done, two days recorded.
+    Store store;
+    store.sprint(4, 10, 4)
+        .story({"K-1", "done", 12, 4})
+        .story({"K-2", "in_progress", 28, 4})
+        .fact("sprint", [&] {
+            QJsonObject sprint = store.model->facts().value("sprint").toObject();
+            sprint.insert("doneBefore", QJsonArray{0.1, 0.2});
+            return sprint;
+        }());
+    const HomeContext home = context(*store.model);
+    DeliveryBurndown burndown(home);
+    burndown.resize(600, 240);
+    burndown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&burndown));
+    DeliveryBurndownChart *chart = burndown.chart();
+    QVERIFY(chart);
+    QCOMPARE(chart->accessibleName(), QStringLiteral("Burndown: 28 of 40 points remain with 5 days left; ideal is 22."));
+    QCOMPARE(chart->todayLabel(), QStringLiteral("28 left"));
+
+    const DeliveryPlot plot = chart->plot();
+    const int y = int(plot.area().center().y());
+    QTest::mouseMove(chart, QPoint(int(plot.x(1)), y));
+    QCOMPARE(chart->hover(), 1);
+    QCOMPARE(chart->card(), (QStringList{"d1", "Remaining 32", "Ideal 36"}));
+    QTest::mouseMove(chart, QPoint(int(plot.x(3)), y));
+    QCOMPARE(chart->card(), (QStringList{"d3", "Remaining", "Ideal 27"}));
+    QTest::mouseMove(chart, QPoint(int(plot.x(4)), y));
+    QCOMPARE(chart->card(), (QStringList{"Today \u00b7 d4", "Remaining 28", "Ideal 22"}));
+    QTest::mouseMove(chart, QPoint(int(plot.x(8)), y));
+    QCOMPARE(chart->card(), (QStringList{"d8", "Not reached yet", "Ideal 4"}));
+    QTest::mouseMove(chart, QPoint(chart->width() - 1, y));
+    QCOMPARE(chart->hover(), 9);
+    QTest::mouseMove(chart, QPoint(0, y));
+    QCOMPARE(chart->hover(), 0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(chart, &leave);
+    QCOMPARE(chart->hover(), std::nullopt);
+    QVERIFY(chart->card().isEmpty());
+}
+
+void TestDeliveryPanels::burndownNeedsTwoDays()
+{
+    Store store;
+    const HomeContext home = context(*store.model);
+    DeliveryBurndown burndown(home);
+    QVERIFY(!burndown.chart());
+    QVERIFY(burndown.isHidden());
+
+    store.sprint(1, 1, 0);
+    burndown.refresh();
+    QVERIFY(!burndown.chart());
+    store.sprint(1, 2, 0);
+    QTRY_VERIFY(burndown.chart());
+}
+
+void TestDeliveryPanels::velocityShowsOnceASprintClosed()
+{
+    Store store;
+    store.fact("sprints", QJsonArray{sprintRecord(1, "closed", 9)});
+    const HomeContext home = context(*store.model);
+    DeliveryTrends trends(home);
+    QVERIFY(!trends.content());
+
+    store.fact("sprints", QJsonArray{sprintRecord(1, "closed", 9, 7)});
+    QTRY_VERIFY(trends.content());
+    const auto *panel = qobject_cast<HomePanel *>(trends.content());
+    QVERIFY(panel);
+    QVERIFY(texts(panel).contains(QStringLiteral("7 points a sprint over the last 1 \u00b7 last sprint 7 of 9")));
+    QStringList legend;
+    for (const DeliveryLegendEntry *entry : panel->findChildren<DeliveryLegendEntry *>())
+        legend.append(entry->text());
+    QCOMPARE(legend, (QStringList{"Completed", "Committed", "Average of the last 1 \u00b7 7 pts"}));
+    m_nav.calls.clear();
+    QTest::mouseClick(panel->findChild<HomeLink *>(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls, QStringList{"show sprints"});
+}
+
+void TestDeliveryPanels::velocityHoverAndTooltip()
+{
+    using Homes::VelocityItem;
+    DeliveryVelocityChart chart(*m_theme,
+                                {{"S3", 12, 10, false}, {"S4", 13, 12, false}, {"S5", 13, 8, true}}, 11.0);
+    QCOMPARE(chart.accessibleName(),
+             QStringLiteral("Velocity: S3 10 of 12 points, S4 12 of 13 points, S5 8 of 13 points; average 11."));
+    chart.resize(400, 176);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QRectF area = chart.plot().area();
+    const int y = int(area.center().y());
+    QTest::mouseMove(&chart, QPoint(0, y));
+    QCOMPARE(chart.hover(), 0);
+    QCOMPARE(chart.tooltip(), QStringLiteral("S3 \u00b7 10 of 12 points"));
+    QTest::mouseMove(&chart, QPoint(int(area.right()) - 2, y));
+    QCOMPARE(chart.tooltip(), QStringLiteral("S5 \u00b7 8 of 13 points so far"));
+    QCOMPARE(chart.barWidth(), 40.0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&chart, &leave);
+    QVERIFY(chart.tooltip().isEmpty());
+}
+
+void TestDeliveryPanels::statusBarSplitsTheBoardStatuses()
+{
+    const DeliveryStatusBar bar(*m_theme, {{"ready", 2}, {"blocked", 1}, {"done", 3}, {"waiting", 5}});
+    QCOMPARE(bar.segments(304), (QList<double>{100, 50, 150}));
+    QCOMPARE(bar.summary(), QStringLiteral("Ready 2, In progress 0, Blocked 1, In review 0, Done 3"));
+    QCOMPARE(texts(&bar), (QStringList{"Ready", "2", "In progress", "0", "Blocked", "1", "In review", "0", "Done", "3"}));
+    QVERIFY(DeliveryStatusBar(*m_theme, {}).segments(300).isEmpty());
+}
+
+void TestDeliveryPanels::boardListsWhatNeedsAttention()
+{
+    Store store;
+    store.sprint(2, 10, 1)
+        .story({"K-1", "blocked", 3, 2, QStringLiteral("Changed scope")})
+        .story({"K-2", "in_review", 2, 2})
+        .story({"K-3", "ready", 1, 2, QStringLiteral("Fine")})
+        .story({"K-4", "blocked", 1, 2});
+    const HomeContext home = context(*store.model);
+    DeliveryBoardSummary board(home);
+    QVERIFY(texts(board.content()).contains(QStringLiteral("4 stories")));
+    QStringList marks;
+    for (const HomeStoryLine *line : board.content()->findChildren<HomeStoryLine *>())
+        marks.append(texts(line).last());
+    QCOMPARE(marks, (QStringList{"Changed", "In review", "Blocked"}));
+}
+
+void TestDeliveryPanels::nextSprintCapacity_data()
+{
+    QTest::addColumn<qint64>("completed");
+    QTest::addColumn<qint64>("points");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Color::Token>("tone");
+    QTest::newRow("over") << qint64(20) << qint64(24) << "4 points more than the usual 20" << Color::Token::stAmber;
+    QTest::newRow("room") << qint64(20) << qint64(18) << "Room for about 2 more points at the usual 20" << Color::Token::muted;
+    QTest::newRow("nothing closed yet") << qint64(-1) << qint64(18) << "Capacity shows once a sprint has closed."
+                                        << Color::Token::muted;
+}
+
+void TestDeliveryPanels::nextSprintCapacity()
+{
+    QFETCH(qint64, points);
+    QFETCH(QString, message);
+    QFETCH(Color::Token, tone);
+    QFETCH(qint64, completed);
+    Store store;
+    QJsonArray sprints{sprintRecord(2, "planned", std::nullopt, std::nullopt, "Checkout")};
+    if (completed >= 0)
+        sprints.prepend(sprintRecord(1, "closed", 22, completed));
+    store.fact("sprints", sprints).story({"K-1", "ready", points, 2});
+    const HomeContext home = context(*store.model);
+    DeliveryNextSprint next(home);
+    const QStringList shown = texts(next.content());
+    QVERIFY2(shown.contains(QStringLiteral("Sprint 2 \u00b7 Mar 16 to Mar 27")), qPrintable(shown.join(u'|')));
+    QVERIFY(shown.contains(QStringLiteral("Checkout")));
+    QVERIFY(shown.contains(QStringLiteral("points in 1 story")));
+    QVERIFY2(shown.contains(message), qPrintable(shown.join(u'|')));
+    if (const HomeText *capacity = next.content()->findChild<HomeText *>(QStringLiteral("capacity")))
+        QCOMPARE(capacity->token(), tone);
+}
+
+void TestDeliveryPanels::nextSprintInvitesPlanners_data()
+{
+    QTest::addColumn<QList<Role>>("roles");
+    QTest::addColumn<bool>("invited");
+    QTest::newRow("product owner") << QList<Role>{Role::po} << true;
+    QTest::newRow("tech lead") << QList<Role>{Role::developer, Role::techLead} << true;
+    QTest::newRow("developer") << QList<Role>{Role::developer} << false;
+}
+
+void TestDeliveryPanels::nextSprintInvitesPlanners()
+{
+    QFETCH(QList<Role>, roles);
+    QFETCH(bool, invited);
+    Store store(roles);
+    const HomeContext home = context(*store.model);
+    DeliveryNextSprint next(home);
+    QVERIFY(texts(next.content()).contains(QStringLiteral("Nothing planned after this sprint. Plan the next one to see what fits.")));
+    const HomeLink *link = next.content()->findChild<HomeLink *>();
+    QCOMPARE(link != nullptr, invited);
+}
+
+void TestDeliveryPanels::shippedReleases_data()
+{
+    QTest::addColumn<QList<ReleaseRow>>("shipped");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("linked");
+    const QList<ReleaseRow> five{shippedRelease("5", 1, 8, 3), shippedRelease("4", 1, 8, 0), shippedRelease("3", 0, 0, 0),
+                                shippedRelease("2", 2, 5, 5), shippedRelease("1", 2, 5, 5)};
+    QTest::newRow("one") << five.mid(0, 1) << QStringList{"5"} << "1 release" << false;
+    QTest::newRow("four") << five.mid(0, 4) << QStringList{"5", "4", "3", "2"} << "4 releases" << false;
+    QTest::newRow("five") << five << QStringList{"5", "4", "3", "2"} << "5 releases" << true;
+    QTest::newRow("names differing in case")
+        << QList<ReleaseRow>{shippedRelease("Beta", 1, 1, 1), shippedRelease("beta", 1, 1, 1)}
+        << QStringList{"Beta", "beta"} << "2 releases" << false;
+}
+
+void TestDeliveryPanels::shippedReleases()
+{
+    QFETCH(QList<ReleaseRow>, shipped);
+    QFETCH(QStringList, names);
+    QFETCH(QString, hint);
+    QFETCH(bool, linked);
+    Store store;
+    const HomeContext home = context(*store.model);
+    DeliveryShippedPanel panel(home);
+    panel.setShipped({});
+    QVERIFY(panel.isHidden());
+    QVERIFY(!panel.content());
+
+    panel.setShipped(shipped);
+    QStringList shownNames;
+    for (const HomeText *name : panel.content()->findChildren<HomeText *>(QStringLiteral("name")))
+        shownNames.append(name->text());
+    QCOMPARE(shownNames, names);
+    QVERIFY(texts(panel.content()).contains(hint));
+    HomeLink *link = panel.content()->findChild<HomeLink *>();
+    QCOMPARE(link != nullptr, linked);
+    if (shipped.size() == 5) {
+        QStringList counts;
+        for (const HomeText *count : panel.content()->findChildren<HomeText *>(QStringLiteral("count")))
+            counts.append(count->text());
+        QCOMPARE(counts, (QStringList{"1 story \u00b7 3 pts", "1 story \u00b7 8 pts", "0 stories \u00b7 0 pts", "2 stories \u00b7 5 pts"}));
+        m_nav.calls.clear();
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(m_nav.calls, QStringList{"show roadmap"});
+    }
+}
+
+void TestDeliveryPanels::epicsHintAndRows_data()
+{
+    QTest::addColumn<bool>("hideDone");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("every epic") << false << "3 epics \u00b7 3 stories \u00b7 67% done" << QStringList{"E-1", "E-2", "E-10"};
+    QTest::newRow("open ones") << true << "2 epics open \u00b7 1 finished \u00b7 3 stories \u00b7 67% done"
+                               << QStringList{"E-2", "E-10"};
+}
+
+void TestDeliveryPanels::epicsHintAndRows()
+{
+    QFETCH(bool, hideDone);
+    QFETCH(QString, hint);
+    QFETCH(QStringList, keys);
+    // E-1 is finished; E-2 has one story open; E-10 has none. Stories carry no points.
+    Store store;
+    store.epic("E-10").epic("E-2").epic("E-1");
+    S done{"K-1", "done"};
+    S second{"K-2", "done"};
+    S open{"K-3", "in_progress"};
+    store.story(done).story(second).story(open);
+    for (const auto &[id, epic] : {std::pair{"k-1", "E-1"}, {"k-2", "E-2"}, {"k-3", "E-2"}}) {
+        store.model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].story->epic = epic; });
+    }
+    const HomeContext home = context(*store.model);
+    DeliveryEpics epics(home);
+    epics.setHideDone(hideDone);
+    const QStringList shown = texts(epics.content());
+    QVERIFY2(shown.contains(hint), qPrintable(shown.join(u'|')));
+    QStringList shownKeys;
+    for (const DeliveryEpicLine *line : epics.content()->findChildren<DeliveryEpicLine *>())
+        shownKeys.append(texts(line).first());
+    QCOMPARE(shownKeys, keys);
+    QVERIFY(shown.contains(QStringLiteral("0/0 stories")));
+    QVERIFY(shown.contains(QStringLiteral("1/2 stories")));
+}
+
+void TestDeliveryPanels::epicLineDropsItsBarWhenNarrow()
+{
+    auto *end = new HomeText(*m_theme, QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
+    end->setFixedWidth(80);
+    DeliveryEpicLine line(new QWidget, 64, new QWidget, new DeliveryPctBar(*m_theme, 140), 128, end);
+    QCOMPARE(line.wideWidth(), 64 + 12 + 120 + 12 + 128 + 12 + 80);
+    line.resize(line.wideWidth(), 30);
+    line.show();
+    QVERIFY(line.showsBar());
+    line.resize(line.wideWidth() - 1, 30);
+    QVERIFY(!line.showsBar());
+    QCOMPARE(texts(line.findChild<DeliveryPctBar *>()), QStringList{"140%"});
+}
+
+void TestDeliveryPanels::docTiles_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QList<V>>("versions");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("status");
+    const V draft{QStringLiteral("draft")};
+    const V approved{QStringLiteral("approved")};
+    QTest::newRow("empty") << "prd" << QList<V>{} << "\u2014" << "Empty \u00b7 Vantoly can draft it";
+    QTest::newRow("first draft") << "prd" << QList<V>{draft, draft} << "v2" << "First draft \u00b7 waiting on the PO";
+    QTest::newRow("approved today") << "brief" << QList<V>{approved} << "v1" << "Approved Today";
+    QTest::newRow("revising") << "ux" << QList<V>{approved, approved, draft} << "v2 \u2192 v3"
+                                                 << "Draft \u00b7 waiting on the PO or designer";
+}
+
+void TestDeliveryPanels::docTiles()
+{
+    QFETCH(QString, role);
+    QFETCH(QList<V>, versions);
+    QFETCH(QString, version);
+    QFETCH(QString, status);
+    // No approver's profile is loaded here: the tiles name the approving role.
+    Store store;
+    store.file(role, role + ".md", role, QStringLiteral("markdown"), versions);
+    const HomeContext home = context(*store.model);
+    const FileRow doc = store.model->files().value(role);
+    std::unique_ptr<PaintedButton> tile(DeliveryArtifacts::tile(home, doc));
+    QCOMPARE(textNamed(tile.get(), QStringLiteral("version")), version);
+    QCOMPARE(textNamed(tile.get(), QStringLiteral("status")), status);
+    m_nav.calls.clear();
+    tile->click();
+    QCOMPARE(m_nav.calls, QStringList{"open " + role});
+}
+
+void TestDeliveryPanels::docsFoldOnceUnderWay()
+{
+    Store store;
+    store.file("research", "research.md", "research", "markdown", {V{"approved"}});
+    const HomeContext home = context(*store.model);
+    DeliveryDocs docs(home);
+    QVERIFY(texts(docs.content()).contains(QStringLiteral("No living docs yet. Add a brief to docs/ to start the chain.")));
+    docs.setFold(true);
+    QVERIFY(docs.isHidden());
+
+    store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}})
+        .file("prd", "prd.md", "prd", "markdown", {V{"approved"}, V{"draft"}})
+        .file("ux", "ux.md", "ux", "markdown", {V{"draft"}});
+    QTRY_VERIFY(docs.content());
+    QCOMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("2 drafts waiting"));
+    QVERIFY(!docs.content()->findChild<DeliveryArtifacts *>());
+    docs.toggle();
+    QVERIFY(docs.isOpen());
+    QCOMPARE(docs.content()->findChild<DeliveryArtifacts *>()->findChildren<PaintedButton *>().size(), 3);
+
+    store.file("prd", "prd.md", "prd", "markdown", {V{"approved"}}).file("ux", "ux.md", "ux", "markdown", {V{"approved"}});
+    QTRY_COMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("3 docs, all approved"));
+    QVERIFY(docs.isOpen());
+}
+
+void TestDeliveryPanels::changeRequests()
+{
+    Store store;
+    const HomeContext home = context(*store.model);
+    DeliveryChangeRequests requests(home);
+    // No hint beside the title, and no rows.
+    QCOMPARE(texts(requests.content()),
+             (QStringList{"Change requests",
+                          "None yet. When someone asks for a change in chat, Vantoly opens one here and drafts every doc it touches."}));
+
+    store.file("cr9", "cr9.md", "change", "markdown", {V{"approved", "# CR-9 · Export · Sales"}})
+        .file("cr10", "cr10.md", "change", "markdown", {V{"approved", "# CR-10 · %1 stays"}, V{"draft", "# CR-10 · %1 stays"}})
+        .fact("crMeta", QJsonObject{{"cr9", QJsonObject{{"impact", "2 stories"}, {"from", "Clara"}}}});
+    QTRY_VERIFY(texts(requests.content()).contains(QStringLiteral("2 total")));
+    QStringList rows;
+    for (const PaintedButton *row : requests.content()->findChildren<PaintedButton *>()) {
+        if (!row->objectName().isEmpty())
+            rows.append(QStringList{textNamed(row, "key"), textNamed(row, "title"), textNamed(row, "detail"), textNamed(row, "state")}.join(u'|'));
+    }
+    QCOMPARE(rows, (QStringList{"CR-10|%1 stays|Updated Today|Draft", "CR-9|Export|2 stories \u00b7 from Clara|Implemented"}));
+    m_nav.calls.clear();
+    requests.content()->findChild<PaintedButton *>(QStringLiteral("cr9"))->click();
+    QCOMPARE(m_nav.calls, QStringList{"open cr9"});
+}
+
+void TestDeliveryPanels::phaseTrackerStripOrSteps()
+{
+    Store store;
+    store.story({"K-1", "in_progress"});
+    store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}});
+    const HomeContext home = context(*store.model);
+    DeliveryPhaseTracker tracker(home);
+    WidthSwitch *strip = tracker.strip();
+    QVERIFY(strip);
+    QCOMPARE(tracker.content()->accessibleName(), QStringLiteral("Phases"));
+    strip->resize(600, 200);
+    QVERIFY(strip->showsWide());
+    strip->resize(599, 400);
+    QVERIFY(!strip->showsWide());
+
+    // Idea opens the brief, Build the backlog; Release has no target and takes no clicks.
+    const QList<PaintedButton *> steps = strip->narrow()->findChildren<PaintedButton *>();
+    QCOMPARE(steps.size(), 6);
+    m_nav.calls.clear();
+    steps[0]->click();
+    steps[3]->click();
+    QCOMPARE(m_nav.calls, (QStringList{"open brief", "show backlog"}));
+    QVERIFY(!steps[5]->isEnabled());
+}
+
+void TestDeliveryPanels::riskRegisterOrder()
+{
+    Store store({Role::po});
+    Project project;
+    project.members = {Member{"u1", {Role::po}, false}, Member{"u2", {Role::developer}, false}, Member{"u3", {Role::pm}, false},
+                       Member{"u4", {Role::pm}, false}};
+    store.model = std::make_unique<ProjectModel>(project, "u1", "ada", "Ada Lovelace");
+    store.story({"ABC-12-sign-in"})
+        .record("risk", "r1", {{"id", "r1"}, {"title", "b"}, {"severity", "high"}, {"source", "team"}, {"owner", "Pia Stone"}})
+        .record("risk", "r2", {{"id", "r2"}, {"title", "a"}, {"severity", "high"}, {"source", "AI"}, {"storyId", "abc-12-sign-in"}, {"review", ""}})
+        .record("risk", "r3", {{"id", "r3"}, {"title", "m"}, {"severity", "medium"}, {"source", "ai"}, {"owner", ""}, {"storyId", "gone"}})
+        .record("risk", "r4", {{"id", "r4"}, {"title", "Z"}, {"severity", "High"}, {"source", "team"}})
+        .record("risk", "r5", {{"id", "r5"}, {"title", "y"}, {"severity", "low"}, {"source", "team"}, {"mitigation", "Watch it"}});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 600);
+    register_.show();
+    // The project manager's profile is not loaded: no hint.
+    QCOMPARE(qobject_cast<HomePanel *>(register_.content())->findChildren<HomeText *>().value(1)->text(), QStringLiteral("Severity"));
+    WidthSwitch *layouts = register_.layouts();
+    QVERIFY(layouts);
+    QWidget *table = layouts->wide();
+    QStringList owners;
+    for (const DeliveryRiskOwner *owner : table->findChildren<DeliveryRiskOwner *>())
+        owners.append(textNamed(owner, "owner"));
+    // a before b, then medium, then "High" and low by title.
+    QCOMPARE(owners, (QStringList{"Unassigned", "Pia Stone", "Unassigned", "Unassigned", "Unassigned"}));
+    QCOMPARE(table->findChildren<DeliverySpotted *>().size(), 1);
+    const QList<DeliveryStoryKey *> keys = table->findChildren<DeliveryStoryKey *>();
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.first()->text(), QStringLiteral("ABC-12"));
+    m_nav.calls.clear();
+    keys.first()->click();
+    QCOMPARE(m_nav.calls, QStringList{"open abc-12-sign-in"});
+    QStringList reviews;
+    for (const HomeText *review : table->findChildren<HomeText *>(QStringLiteral("review")))
+        reviews.append(review->text());
+    QCOMPARE(reviews, (QStringList{"", "\u2014", "\u2014", "\u2014", "\u2014"}));
+    QVERIFY(texts(table).contains(QStringLiteral("Watch it")));
+    QVERIFY(texts(table).contains(QStringLiteral("No mitigation yet")));
+}
+
+void TestDeliveryPanels::riskRegisterTableOrList()
+{
+    Store store({Role::po});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    QVERIFY(texts(register_.content())
+                .contains(QStringLiteral("No risks logged yet. Tell Vantoly in the chat about one, or ask it what could go wrong.")));
+
+    store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "ai"}, {"review", "Mar 20"}});
+    QTRY_VERIFY(register_.layouts());
+    register_.show();
+    WidthSwitch *layouts = register_.layouts();
+    layouts->resize(620, 300);
+    QVERIFY(layouts->showsWide());
+    QVERIFY(!layouts->wide()->isHidden());
+    layouts->resize(619, 300);
+    QVERIFY(!layouts->showsWide());
+    QVERIFY(layouts->wide()->isHidden());
+    QVERIFY(texts(layouts->narrow()).contains(QStringLiteral("Review Mar 20")));
+}
+
+void TestDeliveryPanels::projectManagerAssignsRiskOwners()
+{
+    // Omar is the demo project manager of Vantoly Shop.
+    for (const auto &[email, password] : std::as_const(m_people)) {
+        if (email.startsWith(QLatin1String("omar@")))
+            await(Backend::db().auth().signIn(email, password));
+    }
+    Account account(Backend::db());
+    account.watch();
+    QTRY_VERIFY(account.me().has_value());
+    QTRY_VERIFY(!account.projects().isEmpty());
+    std::unique_ptr<ProjectModel> model;
+    for (const Project &project : account.projects()) {
+        if (project.name == QLatin1String("Vantoly Shop"))
+            model = std::make_unique<ProjectModel>(project, account.me()->id, account.me()->shortName, account.me()->name);
+    }
+    QVERIFY(model);
+    await(model->load());
+    HomeContext home{*model, account, m_nav.nav(), *m_theme, m_images.get()};
+    grab(home, QStringLiteral("project-manager"));
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 700);
+    register_.show();
+    QVERIFY(texts(register_.content()).contains(QStringLiteral("you own this register")));
+    const auto pickerOf = [&](const QString &title) -> DeliveryOwnerPicker * {
+        for (DeliveryOwnerPicker *picker : register_.layouts()->wide()->findChildren<DeliveryOwnerPicker *>()) {
+            if (picker->toolTip().contains(title))
+                return picker;
+        }
+        return nullptr;
+    };
+    const auto ownerOf = [&](const QString &id) {
+        for (const Risk &risk : model->risks()) {
+            if (risk.id == id)
+                return risk.owner.value_or(QString());
+        }
+        return QStringLiteral("<gone>");
+    };
+
+    // An ownerless risk gets its owner, and the server keeps it.
+    QAction *maya = TestSupport::menuItem(pickerOf(QStringLiteral("Search relevance"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
+    QVERIFY(maya);
+    maya->trigger();
+    QTRY_COMPARE(ownerOf(QStringLiteral("r3")), QStringLiteral("Maya Lindqvist"));
+    QTRY_VERIFY(!model->activity().isEmpty()
+                && model->activity().first().text == QStringLiteral("assigned the risk \u201cSearch relevance\u201d to Maya"));
+    QTest::qWait(100);
+    QVERIFY(!register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
+
+    // Omar's roles are taken away meanwhile: the server refuses, the old owner is back
+    // and the failure shows.
+    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE user_id = ?"), {account.me()->id});
+    maya = TestSupport::menuItem(pickerOf(QStringLiteral("Payment provider late"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
+    QVERIFY(maya);
+    maya->trigger();
+    QTRY_VERIFY(register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
+    QVERIFY(register_.content()->findChild<HomeText *>(QStringLiteral("failure"))->text().startsWith(QStringLiteral("Couldn't assign it: ")));
+    QCOMPARE(ownerOf(QStringLiteral("r1")), QStringLiteral("Priya Raman"));
+    QTRY_VERIFY(pickerOf(QStringLiteral("Payment provider late")));
+    QVERIFY(texts(pickerOf(QStringLiteral("Payment provider late"))).contains(QStringLiteral("Priya Raman")));
+    account.cancelWatch();
+}
+
+void TestDeliveryPanels::panelTitleKeepsToOneLine()
+{
+    // At its preferred width a wrapping title fits on one line ("Risk register" needs
+    // one pixel more than its advance).
+    HomePanel panel(*m_theme, QStringLiteral("Risk register"), QStringLiteral("owned by Omar (PM)"), nullptr, new QWidget);
+    panel.resize(1016, 200);
+    panel.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.headerArrangement(), 0);
+    for (const HomeText *text : panel.findChildren<HomeText *>())
+        QCOMPARE(text->heightForWidth(text->width()), text->heightForWidth(4000));
+}
+
+QTEST_MAIN(TestDeliveryPanels)
+#include "tst_delivery_panels.moc"
