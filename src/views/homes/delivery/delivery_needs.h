@@ -11,9 +11,11 @@
 
 #include <optional>
 
+class HomePanel;
 class HomeText;
 class ProjectModel;
 class QMenu;
+class QVBoxLayout;
 struct HomeContext;
 
 //! The name nudges go to: the first name of the project's first product owner, "the PO"
@@ -74,6 +76,15 @@ public:
     std::optional<QString> failure() const { return m_failure; }
 
 private:
+    //! A row: the need and, above it, a divider shown for all rows but the first.
+    struct Row
+    {
+        Homes::HomeNeed need;
+        QString state; //!< what its actions show (actionState())
+        QWidget *widget = nullptr;
+    };
+    //! What decides the actions of a need besides the need itself.
+    QString actionState(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst) const;
     QWidget *needRow(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
     QList<QWidget *> actions(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
     QCoro::Task<> approve(QString key, QString fileId, qint64 version);
@@ -81,8 +92,14 @@ private:
     void showFailure(const std::optional<QString> &failure);
 
     const HomeContext &m_context;
-    QWidget *m_panel = nullptr;
-    QHash<QString, QWidget *> m_rows;
+    HomePanel *m_panel = nullptr;
+    std::optional<QString> m_hint;
+    QWidget *m_content = nullptr; //!< kept across panels
+    QVBoxLayout *m_column = nullptr;
+    HomeText *m_empty = nullptr;
+    QHash<QString, Row> m_rows;
+    QStringList m_order;
+    QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
     QSet<QString> m_nudged;
     QSet<QString> m_approving; //!< keys whose approval runs
     std::optional<QString> m_failure;
