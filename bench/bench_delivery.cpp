@@ -1,7 +1,7 @@
 // Times the delivery home over the generated project of bench_planning with 10,000
 // stories, 500 epics, 50,000 versions and 2,000 records: one recompute, and the
 // recompute and repaint after one story changes. Median CPU time of the main thread,
-// offscreen, 1016 wide.
+// offscreen, 1016 wide in a scroll area 900 high, as the role home shows it.
 //
 //   bench_delivery [runs]
 
@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -56,26 +57,30 @@ int main(int argc, char **argv)
     PlanningBench::addEpicsAndRecords(model);
 
     const HomeContext context{model, account, HomeNav(), theme, &images};
-    DeliverySections home(context);
-    home.resize(1016, 2400);
-    home.show();
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto *home = new DeliverySections(context);
+    page.setWidget(home);
+    page.resize(1016, 900);
+    page.show();
     QCoreApplication::processEvents();
-    home.grab();
+    home->recompute();
+    page.grab();
 
-    const double recompute = medianMilliseconds(runs, [&] { home.recompute(); });
+    const double recompute = medianMilliseconds(runs, [&] { home->recompute(); });
     const QString changed = QStringLiteral("story-42");
     int change = 0;
     const double storyChange = medianMilliseconds(runs, [&] {
         const QString status = change++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
         model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
         QCoreApplication::processEvents();
-        home.grab();
+        page.grab();
     });
 
     out << "10,000 stories, 500 epics, 50,000 versions, 2,000 records; median of " << runs
         << " runs, CPU ms of the main thread\n"
         << "recompute             " << recompute << "\n"
         << "after a story change  " << storyChange << "\n"
-        << "needs listed          " << home.needs()->keys().size() << "\n";
+        << "needs listed          " << home->needs()->keys().size() << "\n";
     return 0;
 }

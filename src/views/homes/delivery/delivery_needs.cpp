@@ -15,6 +15,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/lazy_column.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
@@ -214,8 +215,8 @@ DeliveryNeeds::DeliveryNeeds(const HomeContext &context, QWidget *parent)
 
 QWidget *DeliveryNeeds::row(const QString &key) const
 {
-    const auto found = m_rows.constFind(key);
-    return found == m_rows.cend() ? nullptr : found->widget;
+    const qsizetype index = m_order.indexOf(key);
+    return index < 0 ? nullptr : m_list->widget(index);
 }
 
 QStringList DeliveryNeeds::keys() const
@@ -267,41 +268,38 @@ void DeliveryNeeds::refresh()
 
     if (!m_content) {
         m_content = new QWidget;
-        m_column = new QVBoxLayout(m_content);
-        m_column->setContentsMargins(16, 0, 16, 12);
-        m_column->setSpacing(0);
+        auto *column = new QVBoxLayout(m_content);
+        column->setContentsMargins(16, 0, 16, 12);
+        column->setSpacing(0);
         m_empty = new HomeText(theme, Fonts::system(13), Token::text2, tr("Nothing waiting on you."));
         m_empty->setContentsMargins(0, 8, 0, 8);
+        column->addWidget(m_empty);
+        m_list = new LazyColumn;
+        column->addWidget(m_list);
         m_failureText = new HomeText(theme, Fonts::system(12), Token::stRed);
         m_failureText->setWrapping();
+        column->addWidget(m_failureText);
     }
-    // A row stays while its need and what its actions show stay: only changed needs are built again.
-    QHash<QString, Row> rows;
+    // A row is built only near the view, and kept while its need and what its actions show stay.
+    QStringList items;
     m_order.clear();
     for (const HomeNeed &need : needs) {
-        const QString state = actionState(need, deciderName, myFirst);
-        Row row = m_rows.take(need.key);
-        if (!row.widget || row.need != need || row.state != state) {
-            delete row.widget;
-            row = Row{need, state, needRow(need, deciderName, myFirst)};
-        }
-        rows.insert(need.key, row);
         m_order.append(need.key);
+        items.append(QStringList{need.key, actionState(need, deciderName, myFirst), need.title, need.sub,
+                                 need.open.value_or(QString()), QString::number(need.version.value_or(0))}
+                         .join(QChar(0)));
     }
-    for (const Row &gone : std::as_const(m_rows))
-        delete gone.widget;
-    m_rows = rows;
-
-    for (int i = m_column->count() - 1; i >= 0; --i)
-        delete m_column->takeAt(i);
-    m_column->addWidget(m_empty);
     m_empty->setVisible(needs.isEmpty());
-    for (qsizetype i = 0; i < m_order.size(); ++i) {
-        const Row &row = m_rows[m_order.at(i)];
-        row.widget->findChild<DeliveryDivider *>()->setVisible(i > 0);
-        m_column->addWidget(row.widget);
-    }
-    m_column->addWidget(m_failureText);
+    m_list->setItems(
+        items,
+        [this, needs, deciderName, myFirst](qsizetype index) {
+            QWidget *row = needRow(needs.at(index), deciderName, myFirst);
+            row->findChild<DeliveryDivider *>()->setVisible(index > 0);
+            return row;
+        },
+        [](qsizetype, int) { return 56; });
+    for (QWidget *row : m_list->widgets())
+        row->findChild<DeliveryDivider *>()->setVisible(m_list->indexOf(row) > 0);
     showFailure(m_failure);
 
     const std::optional<QString> hint = needs.isEmpty() ? std::nullopt : std::optional(tr("%1 open").arg(needs.size()));

@@ -13,9 +13,9 @@
 
 class HomePanel;
 class HomeText;
+class LazyColumn;
 class ProjectModel;
 class QMenu;
-class QVBoxLayout;
 struct HomeContext;
 
 //! The name nudges go to: the first name of the project's first product owner, "the PO"
@@ -76,13 +76,6 @@ public:
     std::optional<QString> failure() const { return m_failure; }
 
 private:
-    //! A row: the need and, above it, a divider shown for all rows but the first.
-    struct Row
-    {
-        Homes::HomeNeed need;
-        QString state; //!< what its actions show (actionState())
-        QWidget *widget = nullptr;
-    };
     //! What decides the actions of a need besides the need itself.
     QString actionState(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst) const;
     QWidget *needRow(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
@@ -95,10 +88,9 @@ private:
     HomePanel *m_panel = nullptr;
     std::optional<QString> m_hint;
     QWidget *m_content = nullptr; //!< kept across panels
-    QVBoxLayout *m_column = nullptr;
     HomeText *m_empty = nullptr;
-    QHash<QString, Row> m_rows;
-    QStringList m_order;
+    LazyColumn *m_list = nullptr;
+    QStringList m_order; //!< the needs' keys
     QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
     QSet<QString> m_nudged;
     QSet<QString> m_approving; //!< keys whose approval runs
