@@ -1,5 +1,6 @@
 #include "planning_project.h"
 
+#include "core/project/project_model.h"
 #include "core/text/days.h"
 
 #include <QJsonArray>
@@ -90,6 +91,42 @@ Project generate(int storyCount)
     }
     project.facts = QJsonObject{{"sprints", sprints}, {"releases", releases}};
     return project;
+}
+
+void addEpicsAndRecords(ProjectModel &model)
+{
+    ProjectModel::Files files = model.files();
+    for (int i = 0; i < 300; ++i) {
+        FileRow row;
+        row.id = QStringLiteral("extra-epic-%1").arg(i);
+        row.name = QStringLiteral("EXTRA-%1.md").arg(i);
+        row.type = QStringLiteral("file");
+        row.kind = QStringLiteral("markdown");
+        StoryMeta meta;
+        meta.key = QStringLiteral("EXTRA-%1").arg(i);
+        meta.type = QStringLiteral("epic");
+        row.story = meta;
+        files.insert(row.id, row);
+    }
+    model.setFiles(files);
+    ProjectModel::Records records;
+    for (int i = 0; i < 500; ++i) {
+        const QString n = QString::number(i);
+        records[QStringLiteral("risk")].insert(
+            QStringLiteral("r") + n, Risk{QStringLiteral("r") + n, QStringLiteral("Risk ") + n,
+                                          i % 3 ? QStringLiteral("medium") : QStringLiteral("high"), {}, {}, {}, {}, {}}
+                                         .toJson());
+        records[QStringLiteral("comment")].insert(
+            QStringLiteral("c-") + n, NoteComment{QStringLiteral("c-") + n, {}, QStringLiteral("Bench"), {},
+                                                  QStringLiteral("Comment ") + n, double(i)}
+                                          .toJson());
+        records[QStringLiteral("checklist")].insert(
+            QStringLiteral("k") + n, ChecklistItem{QStringLiteral("k") + n, QStringLiteral("Check"), i % 2 == 0, {}}.toJson());
+        TestCase testCase{QStringLiteral("tc-") + n, 0, QStringLiteral("Case"), QStringLiteral("pass"),
+                          QStringLiteral("story-%1").arg(i)};
+        records[QStringLiteral("test_case")].insert(testCase.recordId(), testCase.toJson());
+    }
+    model.setRecords(records);
 }
 
 } // namespace PlanningBench

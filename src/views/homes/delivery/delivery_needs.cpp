@@ -15,11 +15,13 @@
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/lazy_column.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -221,15 +223,44 @@ DeliveryNeeds::DeliveryNeeds(const HomeContext &context, QWidget *parent)
 
 QWidget *DeliveryNeeds::row(const QString &key) const
 {
-    return m_rows.value(key);
+    const qsizetype index = m_order.indexOf(key);
+    return index < 0 ? nullptr : m_list->widget(index);
 }
 
 QStringList DeliveryNeeds::keys() const
 {
-    QStringList result;
-    for (const QObject *child : m_panel ? m_panel->findChildren<QWidget *>(QStringLiteral("need")) : QList<QWidget *>())
-        result.append(child->property("key").toString());
-    return result;
+    return m_order;
+}
+
+QString DeliveryNeeds::actionState(const HomeNeed &need, const QString &deciderName, const QString &myFirst) const
+{
+    ProjectModel &model = m_context.model;
+    const std::optional<QString> &open = need.open;
+    using Kind = HomeNeed::Kind;
+    switch (need.kind) {
+    case Kind::approve:
+        return m_approving.contains(need.key) ? QStringLiteral("approving") : QString();
+    case Kind::blocked: {
+        const FileRow file = open ? model.files().value(*open) : FileRow();
+        if (open && file.story && asksMe(file.story->note, myFirst))
+            return QStringLiteral("answer");
+        return (m_nudged.contains(need.key) ? QStringLiteral("nudged ") : QStringLiteral("nudge ")) + deciderName;
+    }
+    case Kind::assign: {
+        const auto risk = m_risks.constFind(need.key);
+        return risk == m_risks.cend() ? QString() : QJsonDocument(risk->toJson()).toJson(QJsonDocument::Compact);
+    }
+    case Kind::draft:
+        return open && model.files().contains(*open) && model.files().value(*open).kind == QLatin1String("markdown")
+                       && Homes::docState(model, *open) == Homes::DocState::empty
+                   ? QStringLiteral("draft")
+                   : QStringLiteral("open");
+    case Kind::review:
+    case Kind::changed:
+    case Kind::file:
+        break;
+    }
+    return {};
 }
 
 void DeliveryNeeds::refresh()
@@ -239,33 +270,55 @@ void DeliveryNeeds::refresh()
     const QList<HomeNeed> needs = Homes::needs(m_context.model, me);
     const QString deciderName = decider(m_context.model, m_context.account.people());
     const QString myFirst = me ? me->first() : m_context.model.meShort();
+    m_risks.clear();
+    for (const Risk &risk : m_context.model.risks())
+        m_risks.insert(risk.id, risk);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 0, 16, 12);
-    column->setSpacing(0);
-    m_rows.clear();
-    if (needs.isEmpty()) {
-        auto *empty = new HomeText(theme, Fonts::system(13), Token::text2, tr("Nothing waiting on you."));
-        empty->setContentsMargins(0, 8, 0, 8);
-        column->addWidget(empty);
+    if (!m_content) {
+        m_content = new QWidget;
+        auto *column = new QVBoxLayout(m_content);
+        column->setContentsMargins(16, 0, 16, 12);
+        column->setSpacing(0);
+        m_empty = new HomeText(theme, Fonts::system(13), Token::text2, tr("Nothing waiting on you."));
+        m_empty->setContentsMargins(0, 8, 0, 8);
+        column->addWidget(m_empty);
+        m_list = new LazyColumn;
+        column->addWidget(m_list);
+        m_failureText = new HomeText(theme, Fonts::system(12), Token::stRed);
+        m_failureText->setWrapping();
+        column->addWidget(m_failureText);
     }
+    // A row is built only near the view, and kept while its need and what its actions show stay.
+    QStringList items;
+    m_order.clear();
     for (const HomeNeed &need : needs) {
-        if (!m_rows.isEmpty())
-            column->addWidget(new DeliveryDivider(theme));
-        QWidget *row = needRow(need, deciderName, myFirst);
-        m_rows.insert(need.key, row);
-        column->addWidget(row);
+        m_order.append(need.key);
+        items.append(QStringList{need.key, actionState(need, deciderName, myFirst), need.title, need.sub,
+                                 need.open.value_or(QString()), QString::number(need.version.value_or(0))}
+                         .join(QChar(0)));
     }
-    m_failureText = new HomeText(theme, Fonts::system(12), Token::stRed);
-    m_failureText->setWrapping();
-    column->addWidget(m_failureText);
+    m_empty->setVisible(needs.isEmpty());
+    m_list->setItems(
+        items,
+        [this, needs, deciderName, myFirst](qsizetype index) {
+            QWidget *row = needRow(needs.at(index), deciderName, myFirst);
+            row->findChild<DeliveryDivider *>()->setVisible(index > 0);
+            return row;
+        },
+        [](qsizetype, int) { return 56; });
+    for (QWidget *row : m_list->widgets())
+        row->findChild<DeliveryDivider *>()->setVisible(m_list->indexOf(row) > 0);
     showFailure(m_failure);
 
     const std::optional<QString> hint = needs.isEmpty() ? std::nullopt : std::optional(tr("%1 open").arg(needs.size()));
-    delete m_panel;
-    m_panel = new HomePanel(theme, tr("Needs decision"), hint, nullptr, content, this);
-    layout()->addWidget(m_panel);
+    if (!m_panel || hint != m_hint) {
+        // The panel's header is built with its hint: a new count gets a new panel around the same rows.
+        m_content->setParent(nullptr);
+        delete m_panel;
+        m_panel = new HomePanel(theme, tr("Needs decision"), hint, nullptr, m_content, this);
+        layout()->addWidget(m_panel);
+        m_hint = hint;
+    }
 }
 
 void DeliveryNeeds::showFailure(const std::optional<QString> &failure)
@@ -281,9 +334,13 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
 {
     Theme &theme = m_context.theme;
     auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("need"));
-    row->setProperty("key", need.key);
-    auto *flex = new DeliveryFlex(14, 8, row);
+    auto *rowColumn = new QVBoxLayout(row);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(0);
+    rowColumn->addWidget(new DeliveryDivider(theme));
+    auto *line = new QWidget;
+    rowColumn->addWidget(line);
+    auto *flex = new DeliveryFlex(14, 8, line);
     flex->setContentsMargins(0, 10, 0, 10);
     flex->addWidget(new NeedDot(theme, dotColor(need.kind)));
 
@@ -369,9 +426,8 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         })};
     }
     case Kind::assign: {
-        const QList<Risk> risks = model.risks();
-        const auto risk = std::find_if(risks.cbegin(), risks.cend(), [&](const Risk &each) { return each.id == need.key; });
-        if (risk == risks.cend())
+        const auto risk = m_risks.constFind(need.key);
+        if (risk == m_risks.cend())
             return {};
         auto *picker = new DeliveryOwnerPicker(m_context, *risk, tr("Assign owner"));
         picker->reportFailures(this, [this](const QString &message) { showFailure(message); });
@@ -414,10 +470,7 @@ QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version
             co_return;
         m_approving.remove(key);
         showFailure(tr("Couldn't approve it: %1").arg(errorMessage(error)));
-        if (QWidget *row = m_rows.value(key)) {
-            for (auto *button : row->findChildren<PushButton *>())
-                button->setBusy(false);
-        }
+        refresh();
     }
 }
 

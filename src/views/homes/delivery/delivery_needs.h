@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+class HomePanel;
 class HomeText;
+class LazyColumn;
 class ProjectModel;
 class QMenu;
 struct HomeContext;
@@ -78,6 +80,8 @@ public:
     std::optional<QString> failure() const { return m_failure; }
 
 private:
+    //! What decides the actions of a need besides the need itself.
+    QString actionState(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst) const;
     QWidget *needRow(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
     QList<QWidget *> actions(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
     QCoro::Task<> approve(QString key, QString fileId, qint64 version);
@@ -85,8 +89,13 @@ private:
     void showFailure(const std::optional<QString> &failure);
 
     const HomeContext &m_context;
-    QWidget *m_panel = nullptr;
-    QHash<QString, QWidget *> m_rows;
+    HomePanel *m_panel = nullptr;
+    std::optional<QString> m_hint;
+    QWidget *m_content = nullptr; //!< kept across panels
+    HomeText *m_empty = nullptr;
+    LazyColumn *m_list = nullptr;
+    QStringList m_order; //!< the needs' keys
+    QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
     QSet<QString> m_nudged;
     QSet<QString> m_approving; //!< keys whose approval runs
     std::optional<QString> m_failure;

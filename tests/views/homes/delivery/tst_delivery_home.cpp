@@ -38,7 +38,7 @@ namespace {
 
 // A story of a release: its status and points, its file's kind, whether it came from
 // an outside tool, and its versions as (status, text).
-struct StorySpec
+struct StoryShape
 {
     QString status;
     qint64 points = 1;
@@ -58,8 +58,8 @@ std::unique_ptr<ProjectModel> emptyModel()
     return std::make_unique<ProjectModel>(project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"));
 }
 
-//! A release of `specs` stories (keys S-1, S-2, …) and `epics` epics, the stories' files in `model`.
-ReleaseRow release(ProjectModel &model, const QList<StorySpec> &specs, int epics)
+//! A release of `shapes` stories (keys S-1, S-2, …) and `epics` epics, the stories' files in `model`.
+ReleaseRow release(ProjectModel &model, const QList<StoryShape> &shapes, int epics)
 {
     ReleaseRow row;
     row.record.name = QStringLiteral("2.0");
@@ -69,25 +69,25 @@ ReleaseRow release(ProjectModel &model, const QList<StorySpec> &specs, int epics
         epic.key = QStringLiteral("E-%1").arg(i);
         row.epics.append(epic);
     }
-    for (int i = 0; i < specs.size(); ++i) {
-        const StorySpec &spec = specs.at(i);
+    for (int i = 0; i < shapes.size(); ++i) {
+        const StoryShape &shape = shapes.at(i);
         StoryRow story;
         story.id = QStringLiteral("s%1").arg(i + 1);
         story.meta.key = QStringLiteral("S-%1").arg(i + 1);
-        story.meta.status = spec.status;
-        story.meta.points = spec.points;
+        story.meta.status = shape.status;
+        story.meta.points = shape.points;
         row.stories.append(story);
         FileRow file;
         file.id = story.id;
         file.name = story.meta.key + QStringLiteral(".md");
         file.type = QStringLiteral("file");
-        file.kind = spec.kind;
+        file.kind = shape.kind;
         file.story = story.meta;
-        if (spec.fromOutside)
+        if (shape.fromOutside)
             file.source = QJsonObject{{"tool", "tracker"}};
         model.changeFiles({file.id}, [&](ProjectModel::Files &files) { files.insert(file.id, file); });
         QList<Version> versions;
-        for (const auto &[status, text] : spec.versions) {
+        for (const auto &[status, text] : shape.versions) {
             Version version;
             version.fileId = file.id;
             version.v = versions.size() + 1;
@@ -345,7 +345,7 @@ void TestDeliveryHome::heroTexts()
 
 void TestDeliveryHome::readiness_data()
 {
-    QTest::addColumn<QList<StorySpec>>("stories");
+    QTest::addColumn<QList<StoryShape>>("stories");
     QTest::addColumn<int>("epics");
     QTest::addColumn<QList<QStringList>>("missing");
     QTest::addColumn<qint64>("pct");
@@ -355,39 +355,39 @@ void TestDeliveryHome::readiness_data()
     const std::pair<QString, QString> approvedBare{"approved", withoutCriteria};
     const std::pair<QString, QString> draftBare{"draft", withoutCriteria};
     QTest::newRow("two epics, each need once")
-        << QList<StorySpec>{{"done"}, {"ready", 0, {approved}}, {"blocked", 3, {draftBare}}} << 2
+        << QList<StoryShape>{{"done"}, {"ready", 0, {approved}}, {"blocked", 3, {draftBare}}} << 2
         << QList<QStringList>{{}, {"estimate"}, {"criteria", "approval", "an answer"}} << qint64(33)
         << "2 epics \u00b7 1 of 3 stories ready \u00b7 still needs 1 estimate, 1 criteria, 1 approval, 1 answer";
     QTest::newRow("the most wanted first")
-        << QList<StorySpec>{{"ready", 1, {approvedBare}}, {"ready", 1, {approvedBare}}, {"ready", 1, {approvedBare}},
+        << QList<StoryShape>{{"ready", 1, {approvedBare}}, {"ready", 1, {approvedBare}}, {"ready", 1, {approvedBare}},
                             {"ready", 1, {approvedBare}}, {"ready", 0, {approvedBare}}}
         << 0 << QList<QStringList>{{"criteria"}, {"criteria"}, {"criteria"}, {"criteria"}, {"estimate", "criteria"}}
         << qint64(0) << "0 of 5 stories ready \u00b7 still needs 5 criteria, 1 estimate";
-    QTest::newRow("one epic, one story ready") << QList<StorySpec>{{"ready", 2, {approved}}} << 1 << QList<QStringList>{{}}
+    QTest::newRow("one epic, one story ready") << QList<StoryShape>{{"ready", 2, {approved}}} << 1 << QList<QStringList>{{}}
                                                << qint64(100) << "1 epic \u00b7 1 of 1 story ready";
-    QTest::newRow("in review without points is ready") << QList<StorySpec>{{"in_review", 0}, {"ready", 1, {approved}}}
+    QTest::newRow("in review without points is ready") << QList<StoryShape>{{"in_review", 0}, {"ready", 1, {approved}}}
                                                        << 0 << QList<QStringList>{{}, {}} << qint64(100)
                                                        << "2 of 2 stories ready";
     QTest::newRow("two of three: 67")
-        << QList<StorySpec>{{"done"}, {"in_progress"}, {"ready", 1, {}}} << 0
+        << QList<StoryShape>{{"done"}, {"in_progress"}, {"ready", 1, {}}} << 0
         << QList<QStringList>{{}, {}, {"criteria", "approval"}} << qint64(67)
         << "2 of 3 stories ready \u00b7 still needs 1 criteria, 1 approval";
     QTest::newRow("from an outside tool: no approval")
-        << QList<StorySpec>{{"ready", 1, {draftBare}, "markdown", true}} << 0 << QList<QStringList>{{"criteria"}}
+        << QList<StoryShape>{{"ready", 1, {draftBare}, "markdown", true}} << 0 << QList<QStringList>{{"criteria"}}
         << qint64(0) << "0 of 1 story ready \u00b7 still needs 1 criteria";
     QTest::newRow("not markdown: estimate and answer only")
-        << QList<StorySpec>{{"blocked", 0, {}, "file"}} << 0 << QList<QStringList>{{"estimate", "an answer"}}
+        << QList<StoryShape>{{"blocked", 0, {}, "file"}} << 0 << QList<QStringList>{{"estimate", "an answer"}}
         << qint64(0) << "0 of 1 story ready \u00b7 still needs 1 estimate, 1 answer";
     QTest::newRow("blocked with all else: an answer")
-        << QList<StorySpec>{{"blocked", 2, {approved}}} << 0 << QList<QStringList>{{"an answer"}} << qint64(0)
+        << QList<StoryShape>{{"blocked", 2, {approved}}} << 0 << QList<QStringList>{{"an answer"}} << qint64(0)
         << "0 of 1 story ready \u00b7 still needs 1 answer";
-    QTest::newRow("nothing in it") << QList<StorySpec>{} << 3 << QList<QStringList>{} << qint64(0)
+    QTest::newRow("nothing in it") << QList<StoryShape>{} << 3 << QList<QStringList>{} << qint64(0)
                                    << "Tell Vantoly what belongs in it and it drafts the epics and asks what it needs.";
 }
 
 void TestDeliveryHome::readiness()
 {
-    QFETCH(QList<StorySpec>, stories);
+    QFETCH(QList<StoryShape>, stories);
     QFETCH(int, epics);
     QFETCH(QList<QStringList>, missing);
     const auto model = emptyModel();
