@@ -82,6 +82,11 @@ QString Sheet::title() const
     return m_title->text();
 }
 
+void Sheet::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+}
+
 QString Sheet::subtitle() const
 {
     return m_subtitle->text();

@@ -27,6 +27,7 @@ public:
 
     QString title() const;
     QString subtitle() const;
+    void setSubtitle(const QString &subtitle);
     QScrollArea *body() const { return m_body; }
 
     QSize sizeHint() const override;
