@@ -246,6 +246,17 @@ void ProjectCoding::patch(const QJsonObject &row)
     if (m_loading)
         m_replay.append(row);
     merge(row);
+    // A held session whose creation time stays keeps its place: only it is compared.
+    const QString id = row.value(QLatin1String("id")).toString();
+    const auto decoded = m_decoded.constFind(id);
+    const auto held = std::find_if(m_sessions.begin(), m_sessions.end(), [&](const CodeSession &s) { return s.id == id; });
+    if (decoded != m_decoded.cend() && held != m_sessions.end() && held->createdAt == decoded->createdAt) {
+        if (*held == *decoded)
+            return;
+        *held = *decoded;
+        Q_EMIT sessionsChanged();
+        return;
+    }
     rebuild();
 }
 
