@@ -3,6 +3,7 @@
 #include "access/access_rules.h"
 #include "database/database.h"
 #include "http/http_server.h"
+#include "coding/code_runner.h"
 #include "site/local_agent.h"
 #include "site/secret_box.h"
 #include "realtime/realtime_access.h"
@@ -75,11 +76,12 @@ void LocalServer::start(const QString &dataDir, quint16 port)
             });
     m_agent = std::make_unique<LocalAgent>(
         *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
+    m_codeRunner = std::make_unique<CodeRunner>(*m_db);
     m_pages = std::make_unique<SitePages>(*m_auth);
     // Connector tokens are sealed under a key of their own, readable by the server's user only.
     SecretBox connectorSecrets(readOrCreateSecret(QStringLiteral("connector-key"), &SecretBox::newKey));
     m_webApi = std::make_unique<WebApi>(*m_db, *m_rules, *m_rpc, *m_storage, m_auth->jwt(), *m_agent,
-                                        std::move(connectorSecrets));
+                                        *m_codeRunner, std::move(connectorSecrets));
     m_http = std::make_unique<HttpServer>([this](const HttpRequest &request) { return route(request); },
                                           [this](const HttpRequest &head, qint64 size) { return bodyRefusal(head, size); });
     connect(m_http.get(), &HttpServer::newWebSocketConnection, m_realtime.get(), [this] {

@@ -13,6 +13,7 @@ namespace Server {
 class AccessRules;
 class Database;
 class HttpServer;
+class CodeRunner;
 class LocalAgent;
 class RealtimeHub;
 class RestService;
@@ -63,6 +64,8 @@ public:
     RealtimeHub &realtime() { return *m_realtime; }
     //! The agent behind `POST /api/agent`; its frame delay is 0 unless set.
     LocalAgent &agent() { return *m_agent; }
+    //! The runner of coding sessions; its step delay is 0 unless set.
+    CodeRunner &codeRunner() { return *m_codeRunner; }
     //! Turns voice transcription off (503) or back on where the speech engine is installed.
     void setSpeechEnabled(bool enabled);
 
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<RealtimeHub> m_realtime;
     std::unique_ptr<LocalAgent> m_agent;
+    std::unique_ptr<CodeRunner> m_codeRunner;
     std::unique_ptr<SitePages> m_pages;
     std::unique_ptr<WebApi> m_webApi;
     std::unique_ptr<HttpServer> m_http;

@@ -1,4 +1,5 @@
 #include "database/demo_seed.h"
+#include "coding/code_runner.h"
 #include "site/local_agent.h"
 #include "local_server.h"
 
@@ -24,9 +25,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption agentDelay(QStringLiteral("agent-delay"),
                                         QStringLiteral("Milliseconds between the local agent's reply frames."),
                                         QStringLiteral("ms"), QStringLiteral("150"));
+    const QCommandLineOption codeDelay(QStringLiteral("code-delay"),
+                                       QStringLiteral("Milliseconds between the steps of a coding session."),
+                                       QStringLiteral("ms"), QStringLiteral("1500"));
     const QCommandLineOption noSpeech(QStringLiteral("no-speech"),
                                       QStringLiteral("Refuse voice transcription even where the speech engine is installed."));
-    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, noSpeech});
+    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, codeDelay, noSpeech});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -49,6 +53,12 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const int stepDelay = parser.value(codeDelay).toInt(&delayOk);
+    if (!delayOk || stepDelay < 0 || stepDelay > 60'000) {
+        err << "vantoly-server: --code-delay takes a number of milliseconds from 0 to 60000.\n";
+        return 2;
+    }
+
     Server::LocalServer server;
     try {
         server.start(parser.value(data), quint16(portNumber));
@@ -57,6 +67,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     server.agent().setFrameDelay(std::chrono::milliseconds(delay));
+    server.codeRunner().setStepDelay(std::chrono::milliseconds(stepDelay));
     server.setSpeechEnabled(!parser.isSet(noSpeech));
     if (parser.isSet(seedDemo)) {
         try {

@@ -1,5 +1,6 @@
 #include "demo_seed.h"
 
+#include "coding/code_seed.h"
 #include "database.h"
 #include "rest/json_text.h"
 #include "local_server.h"
@@ -437,12 +438,12 @@ https://www.figma.com/design/tier-editor
                                  QJsonObject{{"name", "list_commits"}},
                                  QJsonObject{{"name", "create_pull_request"}},
                                  QJsonObject{{"name", "merge_pull_request"}, {"annotations", QJsonObject{{"readOnlyHint", false}}}}};
-    db.insertRow(connectors, {{"project_id", vd}, {"provider", "github"}, {"name", "GitHub (demo seed)"},
+    const QString github = db.insertRow(connectors, {{"project_id", vd}, {"provider", "github"}, {"name", "GitHub (demo seed)"},
                               {"auth", "app"}, {"status", "connected"},
                               {"tools", text(githubTools)},
                               {"settings", text(QJsonObject{{"account", "vantoly-demo"}, {"repos", "vantoly-demo/shop vantoly-demo/shop-api"}})},
                               {"created_by", ids["tech-lead"]}, {"sync_status", "idle"}, {"synced_at", msAgo(90) * 1000},
-                              {"created_at", msAgo(60 * 24 * 20) * 1000}});
+                              {"created_at", msAgo(60 * 24 * 20) * 1000}}).value("id").toString();
     db.insertRow(connectors, {{"project_id", vd}, {"provider", "atlassian"}, {"name", "Jira & Confluence (demo seed)"},
                               {"auth", "oauth"}, {"status", "unreachable"},
                               {"error", "Outside services can't be reached from the local server."},
@@ -451,6 +452,8 @@ https://www.figma.com/design/tier-editor
     db.insertRow(connectors, {{"project_id", vd}, {"provider", "figma-edit"}, {"name", "Figma editing (demo seed)"},
                               {"auth", "none"}, {"status", "pending"}, {"created_by", ids["designer"]},
                               {"owner_id", ids["designer"]}, {"created_at", msAgo(60 * 24 * 3) * 1000}});
+
+    CodeSeed::run(db, vd, github, ids, server.url());
 
     // FN: starter documents, a drafted brief, no sprint. B's project: a blank README.
     const QString fn = server.createProject(wsA, QStringLiteral("Field Notes"), QStringLiteral("FN"));

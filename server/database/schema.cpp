@@ -221,6 +221,15 @@ QList<Table> buildTables()
                         {},
                         {fk({"connector_id"}, "project_connectors", {"id"})},
                         false});
+    // What members said to coding sessions: instructions, answers and stops, for the runner.
+    tables.append(Table{"code_messages",
+                        {uuidKey(), col("project_id", T::Uuid, true), col("session_id", T::Uuid, true),
+                         col("kind", T::Text, true), col("text", T::Text, true), col("sent_by", T::Uuid, true),
+                         now("created_at")},
+                        {"id"},
+                        {},
+                        {toProject(), fk({"session_id"}, "code_sessions", {"id"})},
+                        false});
     // The versions a caller deleted with their files, for that caller's undo (AccessRules::undoWindow).
     tables.append(Table{"kept_versions",
                         {col("deleted_by", T::Uuid, true), col("project_id", T::Uuid, true), col("file_id", T::Text, true),

@@ -129,6 +129,17 @@ HttpReply guidePage(const QStringList &segments)
                     + linkParagraph(QStringLiteral("/guides/connectors"), QStringLiteral("All connector guides")));
 }
 
+//! A seeded session's pull request: the local server opens none.
+HttpReply pullRequestPage(const QStringList &segments)
+{
+    if (segments.size() != 3 || segments.at(1) != QLatin1String("pr"))
+        return notFound();
+    return page(200, QStringLiteral("Draft pull request"),
+                QStringLiteral("<h1>Draft pull request</h1>\n")
+                    + paragraph(QStringLiteral("This pull request is seed data: the local server has no code host and "
+                                               "opens no pull requests.")));
+}
+
 //! The reason in an auth-service error body (`msg` or `message`).
 QString reasonOf(const HttpError &error)
 {
@@ -148,7 +159,7 @@ bool SitePages::isPage(const QString &path)
 {
     return path == QLatin1String("/app") || path == QLatin1String("/login") || path == QLatin1String("/login/signup")
         || path.startsWith(QLatin1String("/p/")) || path.startsWith(QLatin1String("/join/"))
-        || path.startsWith(QLatin1String("/guides/"));
+        || path.startsWith(QLatin1String("/guides/")) || path.startsWith(QLatin1String("/dev/pr/"));
 }
 
 HttpResult SitePages::handle(const HttpRequest &request, const QString &path)
@@ -181,6 +192,8 @@ HttpResult SitePages::handle(const HttpRequest &request, const QString &path)
         return projectPage(*segments);
     if (first == QLatin1String("join"))
         return joinPage(*segments);
+    if (first == QLatin1String("dev"))
+        return pullRequestPage(*segments);
     return guidePage(*segments);
 }
 

@@ -6,7 +6,7 @@ namespace Server {
 
 class AuthService;
 
-//! The few browser pages of the site address: `/app`, `/login`, `/p/…`, `/join/<token>` and
+//! The few browser pages of the site address: `/app`, `/login`, `/p/…`, `/join/<token>`, `/dev/pr/<id>` and
 //! `/guides/…`. Plain HTML without scripts; everything taken from the address is escaped.
 class SitePages
 {

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "rest/json_text.h"
 #include "auth/jwt.h"
+#include "coding/code_api.h"
 #include "connector_api.h"
 #include "local_agent.h"
 #include "rest/rpc_functions.h"
@@ -111,7 +112,7 @@ QString requiredText(const QJsonObject &body, const char *name)
 }
 
 WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt,
-               LocalAgent &agent, SecretBox secrets)
+               LocalAgent &agent, CodeRunner &runner, SecretBox secrets)
     : m_db(db)
     , m_rules(rules)
     , m_rpc(rpc)
@@ -120,6 +121,7 @@ WebApi::WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageServi
     , m_agent(agent)
     , m_transcriber(std::make_unique<Transcriber>())
     , m_connectors(std::make_unique<ConnectorApi>(db, rules, std::move(secrets)))
+    , m_code(std::make_unique<CodeApi>(db, rules, runner))
 {
 }
 
@@ -180,6 +182,14 @@ HttpResult WebApi::route(const HttpRequest &request, const QString &path)
         if (request.method == "DELETE")
             return m_connectors->remove(path.sliced(11), userId);
     }
+    if (request.method == "POST" && path == QLatin1String("code/sessions"))
+        return m_code->start(jsonBody(request), userId);
+    if (request.method == "POST" && path.startsWith(QLatin1String("code/sessions/")) && !path.sliced(14).contains(u'/'))
+        return m_code->say(path.sliced(14), jsonBody(request), userId);
+    if (request.method == "POST" && path == QLatin1String("code/settings"))
+        return m_code->settings(jsonBody(request), userId);
+    if (request.method == "GET" && path == QLatin1String("code/repos"))
+        return m_code->repos(request.queryValue(QStringLiteral("connector")), userId);
     throw siteError(404, QStringLiteral("There's nothing at this address."));
 }
 

@@ -10,6 +10,8 @@
 namespace Server {
 
 class AccessRules;
+class CodeApi;
+class CodeRunner;
 class ConnectorApi;
 class Database;
 class Jwt;
@@ -26,7 +28,7 @@ class WebApi
 public:
     //! \a secrets seals the tokens posted with new connections.
     WebApi(Database &db, AccessRules &rules, RpcFunctions &rpc, StorageService &storage, const Jwt &jwt, LocalAgent &agent,
-           SecretBox secrets);
+           CodeRunner &runner, SecretBox secrets);
     ~WebApi();
 
     //! \a path follows `/api/`.
@@ -61,6 +63,7 @@ private:
     LocalAgent &m_agent;
     std::unique_ptr<Transcriber> m_transcriber;
     std::unique_ptr<ConnectorApi> m_connectors;
+    std::unique_ptr<CodeApi> m_code;
 };
 
 //! A web-API failure: \a status with `{"error": sentence}`.

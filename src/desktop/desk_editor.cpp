@@ -7,6 +7,7 @@
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
 #include "desktop/desk_styles.h"
+#include "views/coding/coding_view.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/page_skeleton.h"
 #include "views/planning/backlog_view.h"
@@ -117,8 +118,12 @@ QWidget *DeskEditor::build(const Content &content)
             connect(sprints, &SprintsView::openRequested, &m_desk, &DeskState::open);
             return sprints;
         }
-        if (content.text == QLatin1String("coding"))
-            return placeholder(tr("Coding"), tr("The coding page stands here."));
+        if (content.text == QLatin1String("coding")) {
+            if (!m_desk.account())
+                return placeholder(tr("Coding"), tr("The coding page stands here."));
+            return new CodingView(m_desk.model(), *m_desk.account(), m_desk.nav(), m_theme,
+                                  [this] { m_desk.setConnectorsOpen(true); }, this);
+        }
         if (m_desk.account()) {
             auto *roadmap = new RoadmapView(m_desk.model(), *m_desk.account(), m_theme, this);
             connect(roadmap, &RoadmapView::openRequested, &m_desk, &DeskState::open);

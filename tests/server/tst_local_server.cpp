@@ -951,6 +951,20 @@ void TestLocalServer::demoSeed()
     const QByteArray teamConnections = R"json([{"name":"GitHub (demo seed)","status":"connected"},)json"
                                        R"json({"name":"Jira & Confluence (demo seed)","status":"unreachable"}])json";
     QCOMPARE(po.get("/rest/v1/project_connectors?select=name,status&order=created_at.asc").body, teamConnections);
+    // Coding is on over the GitHub connection, with a session in each state a member meets;
+    // the open draft's address is a page of this server that says it is seed data.
+    const QJsonObject coding = po.get("/rest/v1/project_code?select=enabled,repo,box_state").json().array().at(0).toObject();
+    QCOMPARE(coding, (QJsonObject{{"enabled", true}, {"repo", "vantoly-demo/shop"}, {"box_state", "off"}}));
+    const QJsonArray sessions = po.get("/rest/v1/code_sessions?select=status,pr_url&order=status").json().array();
+    QStringList statuses;
+    for (const QJsonValue &session : sessions)
+        statuses.append(session.toObject().value("status").toString());
+    QCOMPARE(statuses, (QStringList{"asking", "failed", "merged", "pr_open", "working"}));
+    const QUrl draft(sessions.at(3).toObject().value("pr_url").toString());
+    QCOMPARE(draft.host(), server.url().host());
+    const auto draftPage = HttpClient(server.url(), server.anonKey()).get(draft.path());
+    QCOMPARE(draftPage.status, 200);
+    QVERIFY(draftPage.body.contains("seed data"));
     const QJsonArray blobs = po.get("/rest/v1/files?select=name,body&kind=eq.blob").json().array();
     QCOMPARE(blobs.size(), 1);
     const QJsonObject sketch = blobs.at(0).toObject().value("body").toObject();

@@ -29,6 +29,8 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
     void answer(int status, const QByteArray &body) { m_status = status, m_body = body; }
     QJsonObject lastBody(const QByteArray &path) const { return QJsonDocument::fromJson(m_bodies.value(path)).object(); }
+    //! The request lines received, such as "GET /api/x?a=b HTTP/1.1", oldest first.
+    const QByteArrayList &requests() const { return m_requests; }
 
 private:
     void read(QTcpSocket *socket)
@@ -45,7 +47,9 @@ private:
         }
         if (buffer.size() < headerEnd + 4 + length)
             return;
-        m_bodies.insert(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1), buffer.mid(headerEnd + 4, length));
+        const QByteArray requestLine = buffer.left(buffer.indexOf("\r\n"));
+        m_requests.append(requestLine);
+        m_bodies.insert(requestLine.split(' ').value(1), buffer.mid(headerEnd + 4, length));
         m_buffers.remove(socket);
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: application/json\r\nContent-Length: "
                       + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
@@ -57,6 +61,7 @@ private:
     int m_status = 202;
     QByteArray m_body;
     QHash<QByteArray, QByteArray> m_bodies;
+    QByteArrayList m_requests;
 };
 
 } // namespace TestSupport

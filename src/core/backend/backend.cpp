@@ -40,6 +40,11 @@ QString infoPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Info.ini"));
 }
 
+std::optional<QString> optionalInfo(const QString &key)
+{
+    return usableInfo(rawInfo(key));
+}
+
 std::optional<QString> usableInfo(const QVariant &value)
 {
     // QSettings reads a value holding a comma as a list: that is not a usable text.

@@ -27,6 +27,9 @@ QString infoPath();
 //! value is absent, not text, empty or an unexpanded "$(" placeholder.
 QString info(const QString &key);
 
+//! The configured text of \a key, or no value when it is absent or unusable.
+std::optional<QString> optionalInfo(const QString &key);
+
 //! The checked form of a raw configuration value, or no value when it is unusable.
 std::optional<QString> usableInfo(const QVariant &value);
 

@@ -61,7 +61,13 @@ QCoro::Task<SiteReply> exchange(QByteArray method, QString path, QByteArray cont
     Backend::SiteRequest site = co_await Backend::siteRequest(path);
     if (!contentType.isEmpty())
         site.request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    std::unique_ptr<QNetworkReply> reply(network().sendCustomRequest(site.request, method, body));
+    site.method = method;
+    co_return co_await send(std::move(site), std::move(body), std::move(started));
+}
+
+QCoro::Task<SiteReply> send(Backend::SiteRequest site, QByteArray body, std::function<void(QNetworkReply *)> started)
+{
+    std::unique_ptr<QNetworkReply> reply(network().sendCustomRequest(site.request, site.method, body));
     if (started)
         started(reply.get());
     co_await reply.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/backend/backend.h"
 #include "core/backend/writes_payloads.h"
 #include "core/rows/file_rows.h"
 
@@ -47,6 +48,8 @@ QCoro::Task<SiteReply> exchange(QString path, QByteArray contentType, QByteArray
 //! \a started, when given, sees the reply as soon as it is sent, so that its caller may abort it.
 QCoro::Task<SiteReply> exchange(QByteArray method, QString path, QByteArray contentType, QByteArray body,
                                 std::function<void(QNetworkReply *)> started);
+//! Sends the prepared \a site request with \a body, as exchange() does.
+QCoro::Task<SiteReply> send(Backend::SiteRequest site, QByteArray body, std::function<void(QNetworkReply *)> started = {});
 //! The body of a 2xx \a reply; throws Failure with Backend::siteError() for any other
 //! status, and with the transport's text when no reply came.
 QByteArray successBody(const SiteReply &reply);

@@ -101,7 +101,7 @@ ProjectModel::ProjectModel(Project project, QString meId, QString meShort, QStri
     , m_meShort(std::move(meShort))
     , m_meName(std::move(meName))
     , m_connectors(new ProjectConnectors(m_project.id, this))
-    , m_coding(m_project.id)
+    , m_coding(new ProjectCoding(m_project.id, this))
 {
     if (ProjectCache::owner() != m_meId)
         return;
@@ -284,6 +284,6 @@ void ProjectModel::stop()
     if (m_loaded)
         ProjectCache::keep(*this);
     m_connectors->stop();
-    m_coding.stop();
+    m_coding->stop();
     stopListening();
 }

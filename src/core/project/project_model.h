@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/coding/project_coding.h"
 #include "core/connectors/project_connectors.h"
 #include "core/rows/account_rows.h"
 #include "core/rows/chat_rows.h"
 #include "core/rows/file_rows.h"
 #include "core/rows/json_fields.h"
 #include "core/project/project_cache.h"
-#include "core/project/project_coding.h"
 #include "core/rows/project_records.h"
 #include "core/project/row_changes.h"
 #include "platform/hosted/realtime_channel.h"
@@ -122,7 +122,7 @@ public:
 
     //! The project's connections; made with the model and owned by it.
     ProjectConnectors &connectors() { return *m_connectors; }
-    ProjectCoding &coding() { return m_coding; }
+    ProjectCoding &coding() { return *m_coding; }
 
     //! The file's version with the highest number, or none.
     std::optional<Version> latest(const QString &fileId) const;
@@ -272,5 +272,5 @@ private:
     QList<QMetaObject::Connection> m_connections;
 
     ProjectConnectors *m_connectors;
-    ProjectCoding m_coding;
+    ProjectCoding *m_coding;
 };

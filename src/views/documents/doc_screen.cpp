@@ -155,6 +155,7 @@ void DocScreen::build()
         } else {
             auto *card = new StoryCardView(m_styles, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
             card->setPeople(m_account->people());
+            card->setAccount(m_account);
             card->setStory(m_fileId, *file.story);
             connect(card, &StoryCardView::openRequested, this, &DocScreen::openRequested);
             m_column->addWidget(card);

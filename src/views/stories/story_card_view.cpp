@@ -5,6 +5,9 @@
 #include "core/project/project_model.h"
 #include "core/account/roles.h"
 #include "core/planning/story_rights.h"
+#include "views/coding/coding_start.h"
+#include "views/coding/implement_button.h"
+#include "views/coding/session_panel.h"
 #include "views/layouts/field_grid.h"
 #include "views/stories/card_panel_p.h"
 #include "views/theme/styles.h"
@@ -52,6 +55,8 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     , m_progress(new ProgressBar(styles.progress, 0, styles.storyCard.progressHeight))
     , m_progressText(plainLabel(QString()))
     , m_failure(plainLabel(QString()))
+    , m_implement(new ImplementButton(styles, model, QString(), StoryMeta()))
+    , m_session(new SessionPanel(styles, model))
 {
     const StoryCardStyle &s = styles.storyCard;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -65,6 +70,7 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     m_headerRow->addWidget(m_note, 1);
     m_headerRow->addStretch(0);
     m_headerRow->addWidget(m_source);
+    m_headerRow->addWidget(m_implement);
     m_header->setSpacing(s.narrowSpacing);
     m_header->addLayout(m_headerRow);
     layout->addLayout(m_header);
@@ -93,6 +99,8 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     m_failure->setWordWrap(true);
     m_failure->hide();
     layout->addWidget(m_failure);
+    m_session->hide();
+    layout->addWidget(m_session);
 
     connect(m_status, &StatusMenu::statusChosen, this,
             [this](const QString &, const QString &status) { edit(StoryEdit::Field::status, status); });
@@ -104,6 +112,8 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     connect(&m_model, &ProjectModel::filesChanged, this, &StoryCardView::refresh);
     connect(&m_model, &ProjectModel::versionsChanged, this, &StoryCardView::refresh);
     connect(&m_model, &ProjectModel::factsChanged, this, &StoryCardView::refresh);
+    connect(&m_model.coding(), &ProjectCoding::sessionsChanged, this, &StoryCardView::refreshSession);
+    CodingStart::onJoin(this, m_model);
     dress();
     refresh();
 }
@@ -129,7 +139,45 @@ void StoryCardView::setStory(const QString &id, const StoryMeta &meta)
 void StoryCardView::setPeople(const QHash<QString, Person> &people)
 {
     m_people = people;
+    m_session->setPeople(people);
     refresh();
+}
+
+void StoryCardView::setAccount(const Account *account)
+{
+    m_implement->setAccount(account);
+}
+
+void StoryCardView::setNav(HomeNav nav)
+{
+    m_implement->setNav(std::move(nav));
+}
+
+void StoryCardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    CodingStart::ifOnline(m_model);
+}
+
+void StoryCardView::refreshSession()
+{
+    const std::optional<CodeSession> session = m_model.coding().session(m_id);
+    if (session)
+        m_session->setSession(*session);
+    m_session->setVisible(session.has_value());
+}
+
+void StoryCardView::placeImplement()
+{
+    const int inner = width() - 2 * m_styles.storyCard.paddingX;
+    const bool inRow = m_wide || inner >= m_styles.storyCard.implementInRowFrom;
+    if (inRow && m_headerRow->indexOf(m_implement) < 0) {
+        m_header->removeWidget(m_implement);
+        m_headerRow->addWidget(m_implement);
+    } else if (!inRow && m_header->indexOf(m_implement) < 0) {
+        m_headerRow->removeWidget(m_implement);
+        m_header->addWidget(m_implement, 0, Qt::AlignLeft);
+    }
 }
 
 QString StoryCardView::failure() const
@@ -158,6 +206,9 @@ void StoryCardView::refresh()
     }
 
     m_key->setText(m_meta.key);
+    m_implement->setStory(m_id, m_meta);
+    m_implement->setVisible(editable);
+    refreshSession();
     m_status->setStory(m_id, m_meta);
     const auto me = m_people.constFind(m_model.meId());
     m_status->setLive(StoryRights::canMoveStatus(
@@ -226,6 +277,7 @@ void StoryCardView::setWide(bool wide)
 void StoryCardView::resizeEvent(QResizeEvent *event)
 {
     setWide(event->size().width() - 2 * m_styles.storyCard.paddingX >= m_styles.storyCard.wideFrom);
+    placeImplement();
     QWidget::resizeEvent(event);
 }
 

@@ -2,12 +2,16 @@
 
 #include "core/rows/account_rows.h"
 #include "core/rows/file_rows.h"
+#include "views/project/home_nav.h"
 #include "views/stories/story_edit.h"
 
 #include <QHash>
 #include <QWidget>
 
+class Account;
 class FieldGrid;
+class ImplementButton;
+class SessionPanel;
 class NumberField;
 class ProgressBar;
 class ProjectModel;
@@ -36,6 +40,10 @@ public:
     void setStory(const QString &id, const StoryMeta &meta);
     //! The account's profiles by user id.
     void setPeople(const QHash<QString, Person> &people);
+    //! The signed-in account, for the start sheet's co-author line.
+    void setAccount(const Account *account);
+    //! Where the implement control sends the member to switch coding on.
+    void setNav(HomeNav nav);
 
     bool isWide() const { return m_wide; }
     //! The failure sentence shown; empty when the last write did not fail.
@@ -52,12 +60,17 @@ public:
     //! The epic progress row; hidden without a matching epic.
     LayoutButton *epicProgress() const { return m_progressRow; }
     QLabel *epicProgressText() const { return m_progressText; }
+    //! The implement control; hidden without the edit right.
+    ImplementButton *implementButton() const { return m_implement; }
+    //! The story's newest coding session; hidden while it has none.
+    SessionPanel *sessionPanel() const { return m_session; }
 
 Q_SIGNALS:
     //! A file to open: the epic, from its progress row.
     void openRequested(const QString &fileId);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -66,6 +79,9 @@ private:
     void refresh();
     void dress();
     void setWide(bool wide);
+    //! The implement control in the header row, or on a line of its own when narrow.
+    void placeImplement();
+    void refreshSession();
     void edit(StoryEdit::Field field, const QString &text, qint64 number = 0);
     QWidget *field(const QString &title, QWidget *control);
 
@@ -95,4 +111,6 @@ private:
     ProgressBar *m_progress;
     QLabel *m_progressText;
     QLabel *m_failure;
+    ImplementButton *m_implement;
+    SessionPanel *m_session;
 };

@@ -122,6 +122,7 @@ struct StoryCardStyle
     int narrowSpacing = 8;
     int fieldSpacing = 4;     // caption above its control
     int wideFrom = 520;       // inner width
+    int implementInRowFrom = 380; // inner width from which a narrow card keeps the implement control in its header row
     int gridSpacing = 14;
     int gridRowSpacing = 12;
     QList<qreal> wideWeights{1.0, 0.7, 0.8, 1.7, 1.3};

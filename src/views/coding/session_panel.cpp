@@ -1,0 +1,386 @@
+#include "views/coding/session_panel.h"
+
+#include "core/backend/error_text.h"
+#include "core/coding/coding_rules.h"
+#include "core/project/project_model.h"
+#include "views/coding/coding_style.h"
+#include "views/controls/label_p.h"
+#include "views/controls/push_button.h"
+#include "views/controls/spinner.h"
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+#include "views/theme/styles.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int shortList = 8;
+constexpr int liveTickMs = 30'000;
+constexpr int finishedTickMs = 3'600'000;
+
+QCoro::Task<> sendMessage(QPointer<ProjectCoding> coding, QString id, QString kind, QString text,
+                          QPointer<SessionPanel> panel, std::function<void(const std::optional<QString> &)> done)
+{
+    std::optional<QString> failure;
+    try {
+        if (coding)
+            co_await coding->say(id, kind, text);
+    } catch (const std::exception &error) {
+        failure = errorMessage(error);
+    }
+    if (panel)
+        done(failure);
+}
+
+QLabel *symbolLabel(const QString &name, const QColor &color, int size)
+{
+    auto *label = new QLabel;
+    label->setPixmap(Icon::symbol(name, color, size).pixmap(size));
+    return label;
+}
+
+} // namespace
+
+SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *parent)
+    : QFrame(parent)
+    , m_styles(styles)
+    , m_model(model)
+    , m_now([] { return QDateTime::currentDateTimeUtc(); })
+    , m_icon(new QLabel)
+    , m_spinner(new Spinner(styles.spinner, 13))
+    , m_heading(plainLabel(QString()))
+    , m_sub(plainLabel(QString()))
+    , m_credits(plainLabel(QString()))
+    , m_stop(new PushButton(styles.quiet, QString()))
+    , m_branch(plainLabel(QString()))
+    , m_paragraph(plainLabel(QString()))
+    , m_showAll(new QToolButton)
+    , m_steps(new QWidget)
+    , m_stepRows(new QVBoxLayout)
+    , m_question(plainLabel(QString()))
+    , m_questionBox(new QFrame)
+    , m_summary(plainLabel(QString()))
+    , m_commits(plainLabel(QString()))
+    , m_link(new QLabel)
+    , m_composerRow(new QFrame)
+    , m_text(new QLineEdit)
+    , m_send(new PushButton(styles.limeSmall, QString()))
+    , m_hint(plainLabel(tr("It reads this after the step it's on.")))
+    , m_failureLabel(plainLabel(QString()))
+    , m_tick(new QTimer(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(12, 8, 12, 8);
+    headerRow->setSpacing(10);
+    headerRow->addWidget(m_icon);
+    headerRow->addWidget(m_spinner);
+    m_heading->setWordWrap(true);
+    headerRow->addWidget(m_heading, 0);
+    headerRow->addWidget(m_sub, 0);
+    headerRow->addStretch(1);
+    m_credits->setToolTip(tr("AI credits this session has used, against its limit. The dev box's running time is billed to "
+                             "the workspace separately."));
+    headerRow->addWidget(m_credits);
+    headerRow->addWidget(m_stop);
+    column->addWidget(header);
+    auto *rule = new QFrame;
+    rule->setObjectName(QStringLiteral("rule"));
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    column->addWidget(rule);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(12, 10, 12, 10);
+    content->setSpacing(10);
+    column->addLayout(content);
+    m_branch->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    content->addWidget(m_branch);
+    m_paragraph->setWordWrap(true);
+    content->addWidget(m_paragraph);
+
+    auto *stepColumn = new QVBoxLayout(m_steps);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    stepColumn->setSpacing(4);
+    m_showAll->setAutoRaise(true);
+    stepColumn->addWidget(m_showAll, 0, Qt::AlignLeft);
+    m_stepRows->setSpacing(4);
+    stepColumn->addLayout(m_stepRows);
+    content->addWidget(m_steps);
+
+    auto *question = new QVBoxLayout(m_questionBox);
+    question->setContentsMargins(12, 8, 12, 8);
+    question->setSpacing(4);
+    m_question->setWordWrap(true);
+    question->addWidget(m_question);
+    auto *paused = plainLabel(tr("Paused while it waits, so it isn't using AI credits. After 30 minutes it decides itself and "
+                                 "says what it chose."));
+    paused->setObjectName(QStringLiteral("paused"));
+    paused->setWordWrap(true);
+    question->addWidget(paused);
+    content->addWidget(m_questionBox);
+
+    m_summary->setWordWrap(true);
+    content->addWidget(m_summary);
+    m_commits->setWordWrap(true);
+    content->addWidget(m_commits);
+    m_link->setTextFormat(Qt::RichText);
+    m_link->setOpenExternalLinks(true);
+    content->addWidget(m_link);
+
+    auto *composer = new QHBoxLayout(m_composerRow);
+    composer->setContentsMargins(10, 5, 6, 5);
+    composer->setSpacing(8);
+    m_text->setFrame(false);
+    composer->addWidget(m_text, 1);
+    composer->addWidget(m_send);
+    content->addWidget(m_composerRow);
+    content->addWidget(m_hint);
+    m_failureLabel->setWordWrap(true);
+    content->addWidget(m_failureLabel);
+
+    connect(m_showAll, &QToolButton::clicked, this, [this] {
+        m_allSteps = true;
+        refresh();
+    });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { send(QStringLiteral("stop")); });
+    connect(m_send, &QAbstractButton::clicked, this, [this] { send(m_composerKind); });
+    connect(m_text, &QLineEdit::returnPressed, this, [this] { send(m_composerKind); });
+    connect(m_text, &QLineEdit::textChanged, this, &SessionPanel::refresh);
+    connect(m_tick, &QTimer::timeout, this, &SessionPanel::refresh);
+    connect(&model.coding(), &ProjectCoding::settingsChanged, this, &SessionPanel::refresh);
+    connect(&model.connectors(), &ProjectConnectors::listChanged, this, &SessionPanel::refresh);
+}
+
+void SessionPanel::setSession(const CodeSession &session)
+{
+    m_session = session;
+    refresh();
+}
+
+void SessionPanel::setPeople(const QHash<QString, Person> &people)
+{
+    m_people = people;
+    refresh();
+}
+
+void SessionPanel::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    refresh();
+}
+
+std::optional<Person> SessionPanel::starter() const
+{
+    if (!m_session.requestedBy)
+        return std::nullopt;
+    const auto found = m_people.constFind(*m_session.requestedBy);
+    return found == m_people.cend() ? std::nullopt : std::optional(*found);
+}
+
+QString SessionPanel::heading() const
+{
+    return m_heading->text();
+}
+
+QString SessionPanel::subLine() const
+{
+    return m_sub->text();
+}
+
+QString SessionPanel::credits() const
+{
+    return m_credits->text();
+}
+
+QString SessionPanel::paragraph() const
+{
+    return m_paragraph->isHidden() ? QString() : m_paragraph->text();
+}
+
+QString SessionPanel::failure() const
+{
+    return m_failureLabel->isHidden() ? QString() : m_failureLabel->text();
+}
+
+QStringList SessionPanel::shownSteps() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_stepRows->count(); ++i) {
+        if (QWidget *row = m_stepRows->itemAt(i)->widget())
+            texts.append(row->findChild<QLabel *>(QStringLiteral("stepText"))->text());
+    }
+    return texts;
+}
+
+void SessionPanel::paintEvent(QPaintEvent *)
+{
+    const CodingStyle s = CodingStyle::build(m_styles.colors);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(s.line, 1));
+    painter.setBrush(s.bg);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.panelRadius, s.panelRadius);
+}
+
+void SessionPanel::refresh()
+{
+    const CodingStyle s = CodingStyle::build(m_styles.colors);
+    const CodeSession &session = m_session;
+    const std::optional<Member> member = m_model.project().member(m_model.meId());
+    const bool canSteer = CodingRules::maySteer(session, m_model.meId(), member);
+    const std::optional<Person> person = starter();
+    const QString first = CodingRules::firstName(person ? std::optional(person->name) : std::nullopt);
+    const std::optional<QString> provider =
+        CodingRules::provider(m_model.connectors().list().value_or(QList<Connector>()), m_model.coding().settings());
+    const CodingRules::Panel panel = CodingRules::panel(session, canSteer, first, provider);
+    const bool live = session.isLive();
+    m_tick->start(live ? liveTickMs : finishedTickMs);
+
+    using PanelIcon = CodingRules::Panel::Icon;
+    m_spinner->setVisible(panel.icon == PanelIcon::spinner);
+    m_icon->setVisible(panel.icon != PanelIcon::spinner);
+    switch (panel.icon) {
+    case PanelIcon::pull:
+        m_icon->setPixmap(Icon::symbol(QStringLiteral("arrow.triangle.pull"), s.green, 13).pixmap(13));
+        break;
+    case PanelIcon::merge:
+        m_icon->setPixmap(Icon::symbol(QStringLiteral("arrow.triangle.merge"), s.green, 13).pixmap(13));
+        break;
+    case PanelIcon::warning:
+        m_icon->setPixmap(Icon::symbol(QStringLiteral("exclamationmark.triangle"), s.red, 13).pixmap(13));
+        break;
+    case PanelIcon::askingDot:
+        m_icon->setPixmap(Icon::symbol(QStringLiteral("circle.fill"), s.amber, 9).pixmap(9));
+        break;
+    case PanelIcon::stop:
+    case PanelIcon::spinner:
+        m_icon->setPixmap(Icon::symbol(QStringLiteral("stop.circle"), s.muted, 13).pixmap(13));
+        break;
+    }
+    dressLabel(m_heading, s.bodyMedium, s.ink);
+    m_heading->setText(panel.heading);
+    dressLabel(m_sub, s.small, s.muted);
+    m_sub->setText(tr("for %1 · %2").arg(first, session.duration(m_now())));
+    dressLabel(m_credits, s.mono, s.muted);
+    const QLocale locale;
+    m_credits->setText(tr("%1 / %2 credits").arg(locale.toString(session.spentCredits), locale.toString(session.capCredits)));
+    m_stop->setText(panel.stopTitle);
+    m_stop->setVisible(!panel.stopTitle.isEmpty());
+    m_stop->setEnabled(!m_busy);
+    findChild<QFrame *>(QStringLiteral("rule"))->setPalette(QPalette(s.line, s.line));
+
+    dressLabel(m_branch, s.mono, s.muted);
+    m_branch->setText(session.repo ? *session.repo + QStringLiteral(" · ") + session.branch : session.branch);
+    dressLabel(m_paragraph, s.body, s.text2);
+    m_paragraph->setText(panel.paragraph);
+    m_paragraph->setVisible(!panel.paragraph.isEmpty());
+
+    // Steps: the last eight unless every one was asked for.
+    while (QLayoutItem *item = m_stepRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const qsizetype total = session.steps.size();
+    const qsizetype first8 = m_allSteps || total <= shortList ? 0 : total - shortList;
+    m_steps->setVisible(total > 0);
+    m_showAll->setVisible(first8 > 0);
+    m_showAll->setText(tr("Show all %1 steps").arg(total));
+    m_showAll->setFont(s.small);
+    const bool spinning = live && session.status != QLatin1String("asking");
+    for (qsizetype i = first8; i < total; ++i) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        if (spinning && i == total - 1) {
+            auto *spinner = new Spinner(m_styles.spinner, 11);
+            spinner->setContentsMargins(0, 2, 0, 0);
+            line->addWidget(spinner, 0, Qt::AlignTop);
+        } else {
+            QLabel *mark = symbolLabel(QStringLiteral("checkmark"), s.muted, 10);
+            mark->setContentsMargins(0, 3, 0, 0);
+            line->addWidget(mark, 0, Qt::AlignTop);
+        }
+        QLabel *text = styledLabel(session.steps.at(i).t, s.note, s.muted);
+        text->setObjectName(QStringLiteral("stepText"));
+        text->setWordWrap(true);
+        line->addWidget(text, 1);
+        m_stepRows->addWidget(row);
+    }
+
+    const bool asks = session.status == QLatin1String("asking") && session.question;
+    m_questionBox->setVisible(asks);
+    dressLabel(m_question, s.bodyMedium, s.ink);
+    m_question->setText(session.question.value_or(QString()));
+    dressLabel(m_questionBox->findChild<QLabel *>(QStringLiteral("paused")), s.small, s.muted);
+    m_questionBox->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; border-radius: 6px; } "
+                                                "QLabel { border: none; background: transparent; }")
+                                     .arg(Color::faded(s.amber, 0.1).name(QColor::HexArgb), Color::faded(s.amber, 0.4).name(QColor::HexArgb)));
+
+    m_summary->setVisible(panel.prBlock && session.summary);
+    dressLabel(m_summary, s.body, s.text2);
+    m_summary->setText(session.summary.value_or(QString()));
+    m_commits->setVisible(panel.prBlock);
+    dressLabel(m_commits, s.small, s.muted);
+    m_commits->setText(tr("Implemented by Vantoly for %1 from %2. Commits are by %3, with Vantoly as co-author.")
+                           .arg(first, session.storyKey, person ? person->name : tr("them")));
+    const std::optional<QUrl> link = panel.prBlock ? CodingRules::webLink(session.prUrl) : std::nullopt;
+    m_link->setVisible(link.has_value());
+    m_link->setFont(s.bodyMedium);
+    if (link)
+        m_link->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3</a>")
+                            .arg(QString::fromUtf8(link->toEncoded()).toHtmlEscaped(), s.brandText.name(),
+                                 tr("Open on %1").arg(CodeBox::hostName(provider)).toHtmlEscaped()));
+
+    const CodingRules::ComposerText composer = CodingRules::composerText(panel.composer, session.storyKey);
+    m_composerKind = composer.kind;
+    m_composerRow->setVisible(panel.composer != CodingRules::Panel::Composer::none);
+    m_composerRow->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                     .arg(s.bg.name(), (m_text->hasFocus() ? s.muted : s.lineStrong).name()));
+    m_text->setPlaceholderText(composer.placeholder);
+    m_text->setFont(s.body);
+    m_text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    m_send->setText(composer.button == tr("Send") ? QString() : composer.button);
+    m_send->setTrailingIcon(composer.button == tr("Send") ? Icon::symbol(QStringLiteral("arrow.up"), s.onBrand, 11) : QIcon());
+    m_send->setAccessibleName(composer.button);
+    m_send->setBusy(m_busy);
+    m_send->setEnabled(!m_busy && !m_text->text().trimmed().isEmpty());
+    m_hint->setVisible(panel.composer == CodingRules::Panel::Composer::live);
+    dressLabel(m_hint, s.mono, s.muted);
+    m_hint->setFont(Fonts::system(11.5));
+
+    m_failureLabel->setVisible(m_failure.has_value());
+    dressLabel(m_failureLabel, s.note, s.red);
+    m_failureLabel->setText(m_failure.value_or(QString()));
+    update();
+}
+
+void SessionPanel::send(const QString &kind)
+{
+    const QString text = kind == QLatin1String("stop") ? QString() : m_text->text().trimmed();
+    if (m_busy || kind.isEmpty() || (kind != QLatin1String("stop") && text.isEmpty()))
+        return;
+    m_busy = true;
+    m_failure.reset();
+    refresh();
+    QPointer<SessionPanel> self(this);
+    sendMessage(&m_model.coding(), m_session.id, kind, text, self, [self, kind](const std::optional<QString> &failure) {
+        self->m_busy = false;
+        self->m_failure = failure;
+        if (!failure && kind != QLatin1String("stop"))
+            self->m_text->clear();
+        self->refresh();
+    });
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/coding/code_rows.h"
+#include "core/rows/account_rows.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+class ProjectModel;
+class PushButton;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class Spinner;
+struct Styles;
+
+//! A coding session live on its story's card: what the agent does (heading, status icon,
+//! time, credits, branch, steps), its question, its summary and pull request, and, for
+//! the person who started it or a tech lead, stop, steer, answer and continue. Server
+//! texts show as plain text; only an http(s) pull-request address becomes a link.
+class SessionPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    SessionPanel(const Styles &styles, ProjectModel &model, QWidget *parent = nullptr);
+
+    void setSession(const CodeSession &session);
+    void setPeople(const QHash<QString, Person> &people);
+    //! The present moment the elapsed time is measured to.
+    void setClock(std::function<QDateTime()> now);
+
+    const CodeSession &session() const { return m_session; }
+    QString heading() const;
+    QString subLine() const;
+    QString credits() const;
+    //! The texts of the steps shown, in order.
+    QStringList shownSteps() const;
+    QString paragraph() const;
+    QString failure() const;
+    QToolButton *showAllButton() const { return m_showAll; }
+    PushButton *stopButton() const { return m_stop; }
+    QLineEdit *composer() const { return m_text; }
+    PushButton *sendButton() const { return m_send; }
+    QLabel *prLink() const { return m_link; }
+
+    //! Sends a message of \a kind: "stop", or the composer's text as "instruction" or "answer".
+    void send(const QString &kind);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    std::optional<Person> starter() const;
+
+    const Styles &m_styles;
+    ProjectModel &m_model;
+    CodeSession m_session;
+    QHash<QString, Person> m_people;
+    std::function<QDateTime()> m_now;
+    bool m_busy = false;
+    bool m_allSteps = false;
+    std::optional<QString> m_failure;
+    QString m_composerKind;
+
+    QLabel *m_icon;
+    Spinner *m_spinner;
+    QLabel *m_heading;
+    QLabel *m_sub;
+    QLabel *m_credits;
+    PushButton *m_stop;
+    QLabel *m_branch;
+    QLabel *m_paragraph;
+    QToolButton *m_showAll;
+    QWidget *m_steps;
+    QVBoxLayout *m_stepRows;
+    QLabel *m_question;
+    QWidget *m_questionBox;
+    QLabel *m_summary;
+    QLabel *m_commits;
+    QLabel *m_link;
+    QWidget *m_composerRow;
+    QLineEdit *m_text;
+    PushButton *m_send;
+    QLabel *m_hint;
+    QLabel *m_failureLabel;
+    QTimer *m_tick;
+};

@@ -1,0 +1,380 @@
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/client.h"
+#include "views/coding/coding_setup.h"
+#include "views/coding/coding_view.h"
+#include "views/coding/implement_button.h"
+#include "views/coding/session_panel.h"
+#include "views/coding/session_row.h"
+#include "views/coding/start_session_sheet.h"
+#include "views/controls/push_button.h"
+#include "views/forms/sheet.h"
+#include "views/forms/text_area.h"
+#include "views/stories/story_card_view.h"
+#include "views/stories/story_write_p.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/coro_wait.h"
+#include "../../support/menu_items.h"
+#include "../../support/server_fixture.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+using TestSupport::await;
+
+namespace {
+
+const QString password = QStringLiteral("a long enough password");
+const QString connectorId = QStringLiteral("10000000-0000-4000-8000-000000000001");
+const QString story = QStringLiteral("# SHO-7 · Tier & price editor\n\n## Story\n\nAs a shopper I want tiers.\n");
+
+} // namespace
+
+//! Records the addresses handed to the browser or the tool.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class TestCodingViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void startShowsOnCardAndPageAndEndsFailed();
+    void answerGoesOutAsAnAnswer();
+    void sheetRetriesOnlyTheNote();
+    void setupWidths_data();
+    void setupWidths();
+    void unreadSettingsOfferRetryNotAForm();
+    void handoffReachesTheTool();
+    void grabs();
+
+private:
+    std::unique_ptr<ProjectModel> modelAs(const QString &id, const QList<Member> &members, const QString &meId);
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<Account> m_account;
+    UrlSink m_urls;
+    QString m_owner, m_dev, m_project;
+};
+
+void TestCodingViews::initTestCase()
+{
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_owner = m_server->createUser(QStringLiteral("owner@example.com"), password);
+    m_dev = m_server->createUser(QStringLiteral("dev@example.com"), password);
+    m_project = m_server->createProject(m_owner, QStringLiteral("Shop"));
+    m_server->addProjectMember(m_project, m_dev, {QStringLiteral("developer")});
+    m_server->insertRows(QStringLiteral("project_connectors"),
+                         {QJsonObject{{"id", connectorId}, {"project_id", m_project}, {"provider", "github"}, {"name", "GitHub"},
+                                      {"status", "connected"},
+                                      {"settings", QJsonObject{{"repos", "acme/shop acme/site"}, {"account", "acme"}}}}});
+    m_server->insertRows(QStringLiteral("files"),
+                         {QJsonObject{{"project_id", m_project}, {"id", "story"}, {"name", "SHO-7-tier-editor.story"},
+                                      {"type", "file"}, {"kind", "markdown"},
+                                      {"story", QJsonObject{{"key", "SHO-7"}, {"status", "ready"}, {"owner", ""}, {"sprint", 0}}}}});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {QJsonObject{{"project_id", m_project}, {"file_id", "story"}, {"v", 1}, {"status", "approved"},
+                                      {"content", story}, {"note", ""}, {"author", "Owner"}, {"date", "2026-03-01"}}});
+    m_server->insertRows(QStringLiteral("project_code"),
+                         {QJsonObject{{"project_id", m_project}, {"enabled", true}, {"connector_id", connectorId},
+                                      {"repo", "acme/shop"}, {"box_size", "small"}, {"box_state", "off"}}});
+    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    await(Backend::db().auth().signIn(QStringLiteral("dev@example.com"), password));
+    m_account = std::make_unique<Account>(Backend::db());
+    await(m_account->load());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    for (const char *scheme : {"https", "tool-cli"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
+}
+
+void TestCodingViews::cleanupTestCase()
+{
+    for (const char *scheme : {"https", "tool-cli"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+void TestCodingViews::init()
+{
+    m_server->exec(QStringLiteral("DELETE FROM code_sessions"));
+    m_urls.opened.clear();
+    QSettings().clear();
+}
+
+void TestCodingViews::cleanup()
+{
+    // The loads a test's last change started end before the next test, or the program.
+    QTest::qWait(200);
+}
+
+std::unique_ptr<ProjectModel> TestCodingViews::modelAs(const QString &id, const QList<Member> &members, const QString &meId)
+{
+    Project project;
+    project.id = id;
+    project.name = QStringLiteral("Shop");
+    project.slug = QStringLiteral("shop");
+    project.key = QStringLiteral("SHO");
+    project.members = members;
+    auto model = std::make_unique<ProjectModel>(project, meId, QStringLiteral("Dev"), QStringLiteral("Dana Dev"));
+    await(model->load());
+    model->listen();
+    // The coding surfaces start their stores once the project is online.
+    for (int tries = 0; tries < 200 && !model->joined() && id == m_project; ++tries)
+        QTest::qWait(25);
+    return model;
+}
+
+void TestCodingViews::startShowsOnCardAndPageAndEndsFailed()
+{
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    StoryCardView card(m_theme->styles(), *model, modelStoryWriter(*model, *m_account));
+    card.setPeople(m_account->people());
+    card.setAccount(m_account.get());
+    card.setStory("story", *model->files().value("story").story);
+    card.resize(720, 400);
+    card.show();
+    ImplementButton *control = card.implementButton();
+    QTRY_COMPARE(control->mainButton()->text(), "Vantoly builds it");
+    QVERIFY(!card.sessionPanel()->isVisible());
+
+    control->mainButton()->click();
+    StartSessionSheet *sheet = control->sheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->sheet()->title(), "Vantoly implements SHO-7");
+    QCOMPARE(sheet->branch(), "vantoly/SHO-7-tier-price-editor");
+    QCOMPARE(sheet->startButton()->text(), "Start");
+    sheet->setEmail("dana@example.com");
+    QCOMPARE(sheet->coAuthorLine(), "Goes out as Dana Dev <dana@example.com>, with Vantoly as co-author.");
+    // The limit is raised when the field is left, not while typing.
+    sheet->capField()->setValue(42);
+    QCOMPARE(sheet->capField()->value(), 42);
+    Q_EMIT sheet->capField()->editingFinished();
+    QCOMPARE(sheet->capField()->value(), 100);
+    sheet->startButton()->click();
+    QVERIFY(sheet->startButton()->isBusy());
+
+    QTRY_VERIFY(card.sessionPanel()->isVisible());
+    QTRY_VERIFY(!control->sheet());
+    QTRY_COMPARE(card.sessionPanel()->heading(), "Failed");
+    QCOMPARE(card.sessionPanel()->paragraph(),
+             "No dev box or repository access on the local server. What it did so far is kept, and Continue picks up from there.");
+    QCOMPARE(card.sessionPanel()->credits(), "0 / 100 credits");
+    QCOMPARE(control->mainButton()->text(), "Vantoly's work");
+    QCOMPARE(control->mainButton()->toolTip(), "Its session is below");
+
+    QList<QString> opened;
+    CodingView page(*model, *m_account, HomeNav([&](const QString &id) { opened.append(id); }, {}, {}), *m_theme, [] {});
+    page.resize(900, 700);
+    page.show();
+    QTRY_COMPARE(page.groupTitles(), QStringList{"Finished (last 30 days)"});
+    QCOMPARE(page.rows().size(), 1);
+    QCOMPARE(page.rows().first()->statusText(), "Failed");
+    QCOMPARE(page.countsLine(), "0 of 1 running · dev box off · it switches itself off when nothing runs");
+    QTest::mouseClick(page.rows().first(), Qt::LeftButton);
+    QCOMPARE(opened, QList<QString>{"story"});
+    page.mineButton()->click();
+    QCOMPARE(page.rows().size(), 1);
+    model->stop();
+}
+
+void TestCodingViews::answerGoesOutAsAnAnswer()
+{
+    m_server->insertRows(QStringLiteral("code_sessions"),
+                         {QJsonObject{{"project_id", m_project}, {"file_id", "story"}, {"story_key", "SHO-7"}, {"title", "Tier"},
+                                      {"branch", "vantoly/SHO-7-tier"}, {"status", "asking"}, {"requested_by", m_dev},
+                                      {"question", "Which tiers <b>first</b>?"}, {"cap_credits", 1500},
+                                      {"steps", QJsonArray{QJsonObject{{"t", "Read the story"}}}}}});
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    model->coding().start(std::nullopt);
+    QTRY_VERIFY(model->coding().loaded());
+    SessionPanel panel(m_theme->styles(), *model);
+    panel.setPeople(m_account->people());
+    panel.setSession(model->coding().sessions().first());
+    panel.show();
+    QCOMPARE(panel.heading(), "Needs your answer");
+    QCOMPARE(panel.stopButton()->text(), "Stop");
+    QCOMPARE(panel.composer()->placeholderText(), "Your answer");
+    QVERIFY(!panel.sendButton()->isEnabled());
+    QCOMPARE(panel.credits(), "0 / 1,500 credits");
+    const auto question = panel.findChildren<QLabel *>();
+    QVERIFY(std::any_of(question.begin(), question.end(), [](const QLabel *label) {
+        return label->text() == "Which tiers <b>first</b>?" && label->textFormat() == Qt::PlainText;
+    }));
+    QTest::keyClicks(panel.composer(), "  Gold only ");
+    panel.sendButton()->click();
+    QTRY_VERIFY(panel.composer()->text().isEmpty());
+    const CodeSession answered = model->coding().sessions().first();
+    QCOMPARE(answered.question, std::nullopt);
+    QCOMPARE(answered.steps.at(1).t, "Answer: Gold only");
+    model->stop();
+}
+
+void TestCodingViews::sheetRetriesOnlyTheNote()
+{
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    model->coding().start(std::nullopt);
+    QTRY_VERIFY(model->coding().loaded());
+    StartSessionSheet sheet(m_theme->styles(), *model, "story", "SHO-7", "Tier editor");
+    sheet.show();
+    // The server refuses a note this long: the session exists, the note does not.
+    sheet.noteField()->setPlainText(QString(10'001, u'x'));
+    sheet.startButton()->click();
+    QTRY_COMPARE(sheet.failure(), "That message is too long.");
+    QCOMPARE(model->coding().sessions().size(), 1);
+    sheet.noteField()->setPlainText("Keep the old endpoint");
+    sheet.startButton()->click();
+    QTRY_VERIFY(!sheet.isVisible());
+    QCOMPARE(model->coding().sessions().size(), 1);
+    const auto noted = [&] {
+        const QList<CodeSession::Step> steps = model->coding().sessions().first().steps;
+        return std::any_of(steps.cbegin(), steps.cend(),
+                           [](const CodeSession::Step &step) { return step.t == "Instruction: Keep the old endpoint"; });
+    };
+    QTRY_VERIFY(noted());
+    model->stop();
+}
+
+void TestCodingViews::setupWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::addColumn<int>("boxColumns");
+    QTest::newRow("511") << 511 << false << 1;
+    QTest::newRow("512") << 512 << true << 1;
+    QTest::newRow("591") << 591 << true << 1;
+    QTest::newRow("592") << 592 << true << 3;
+}
+
+void TestCodingViews::setupWidths()
+{
+    QFETCH(int, width);
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::pm}, false}}, m_dev);
+    model->coding().start(std::nullopt);
+    QTRY_VERIFY(model->coding().loaded());
+    CodingSetup setup(m_theme->styles(), *model, model->connectors().list().value_or(QList<Connector>()));
+    setup.settingsButton()->click();
+    setup.resize(width, 900);
+    setup.show();
+    QVERIFY(setup.isFormOpen());
+    QCOMPARE(setup.width(), width);
+    QTEST(setup.fieldsSideBySide(), "sideBySide");
+    QTEST(setup.boxColumns(), "boxColumns");
+    model->stop();
+}
+
+void TestCodingViews::unreadSettingsOfferRetryNotAForm()
+{
+    // The backend refuses the project's queries: nothing is known of the settings.
+    const auto model = modelAs(QStringLiteral("not-a-project"), {Member{m_dev, {Role::pm}, false}}, m_dev);
+    model->coding().start(std::nullopt);
+    CodingView page(*model, *m_account, HomeNav(), *m_theme, [] {});
+    page.show();
+    QTRY_VERIFY(model->coding().loaded());
+    QTRY_COMPARE(page.setupState(), "unread");
+    QVERIFY(!page.setup());
+    const auto labels = page.findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+                        [](const QLabel *label) { return label->text() == "Couldn't load the coding settings."; }));
+    model->stop();
+}
+
+void TestCodingViews::handoffReachesTheTool()
+{
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::qa}, false}}, m_dev);
+    model->connectors().start();
+    QTRY_VERIFY(model->connectors().list().has_value());
+    ImplementButton control(m_theme->styles(), *model, "story", *model->files().value("story").story);
+    control.show();
+    QVERIFY(!control.mainButton()->isVisible());
+    QCOMPARE(control.menuButton()->text(), "Implement");
+    QVERIFY(!TestSupport::menuItem(control.menu(), "Claude Code on the web")->isEnabled());
+    control.setLinks({QUrl("https://tool.example/code"), QUrl("tool-cli://open"), {}});
+    QAction *web = TestSupport::menuItem(control.menu(), "Claude Code on the web");
+    QVERIFY(web->isEnabled());
+    TestSupport::menuItem(control.menu(), "acme/site")->trigger();
+    TestSupport::menuItem(control.menu(), "Claude Code on the web")->trigger();
+    QCOMPARE(m_urls.opened.size(), 1);
+    const QUrlQuery query(m_urls.opened.first());
+    QVERIFY(query.queryItemValue("prompt", QUrl::FullyDecoded)
+                .startsWith("Implement SHO-7 from the Vantoly project \"Shop\".\n\n# SHO-7 · Tier & price editor"));
+    QCOMPARE(query.queryItemValue("repositories", QUrl::FullyDecoded), "acme/site");
+    QCOMPARE(QSettings().value("devTool").toString(), "web");
+    // The mode used last is the main button's now, and the menu's default.
+    QTRY_VERIFY(control.mainButton()->isVisible());
+    QCOMPARE(control.mainButton()->text(), "Implement");
+    QVERIFY(TestSupport::menuItem(control.menu(), "Claude Code on the web · default"));
+    QVERIFY(TestSupport::menuItem(control.menu(),
+                                  "Vantoly can build stories itself once the tech lead or the PM switches on coding."));
+    control.mainButton()->click();
+    QCOMPARE(m_urls.opened.size(), 2);
+    model->stop();
+}
+
+void TestCodingViews::grabs()
+{
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        QSKIP("Set VANTOLY_GRABS to a folder to keep the grabs.");
+    m_server->insertRows(QStringLiteral("code_sessions"),
+                         {QJsonObject{{"project_id", m_project}, {"file_id", "story"}, {"story_key", "SHO-7"},
+                                      {"title", "Tier & price editor"}, {"branch", "vantoly/SHO-7-tier-price-editor"},
+                                      {"repo", "acme/shop"}, {"status", "asking"}, {"requested_by", m_dev},
+                                      {"question", "Should a tier apply to sale items too?"}, {"cap_credits", 1500},
+                                      {"spent_credits", 140},
+                                      {"steps", QJsonArray{QJsonObject{{"t", "Queued"}}, QJsonObject{{"t", "Read the story"}},
+                                                           QJsonObject{{"t", "Sketched the tier table"}}}}}});
+    for (const QString &look : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(look);
+        const auto model = modelAs(m_project, {Member{m_dev, {Role::developer, Role::pm}, false}}, m_dev);
+        StoryCardView card(m_theme->styles(), *model, modelStoryWriter(*model, *m_account));
+        card.setPeople(m_account->people());
+        card.setStory("story", *model->files().value("story").story);
+        card.resize(720, 520);
+        card.show();
+        QTRY_VERIFY(card.sessionPanel()->isVisible());
+        QTest::qWait(100);
+        card.grab().save(folder + "/card-" + look + ".png");
+        card.sessionPanel()->grab().save(folder + "/panel-" + look + ".png");
+        CodingView page(*model, *m_account, HomeNav(), *m_theme, [] {});
+        page.resize(960, 900);
+        page.show();
+        QTRY_VERIFY(page.setup());
+        QTest::qWait(100);
+        page.grab().save(folder + "/page-" + look + ".png");
+        page.setup()->settingsButton()->click();
+        QTest::qWait(200);
+        page.grab().save(folder + "/form-" + look + ".png");
+        model->stop();
+        QTest::qWait(200);
+    }
+}
+
+QTEST_MAIN(TestCodingViews)
+#include "tst_coding_views.moc"
