@@ -181,10 +181,10 @@ CodingSetup::CodingSetup(const Styles &styles, ProjectModel &model, QList<Connec
         top->addWidget(radio);
         top->addWidget(styledLabel(size.label, s.bodyMedium, s.ink), 1);
         inside->addLayout(top);
-        QLabel *spec = styledLabel(tr("%1 · %2 credits an hour while running").arg(size.hardware).arg(size.creditsAnHour),
-                                   s.small, s.muted);
-        spec->setWordWrap(true);
-        inside->addWidget(spec);
+        QLabel *hardware = styledLabel(tr("%1 · %2 credits an hour while running").arg(size.hardware).arg(size.creditsAnHour),
+                                       s.small, s.muted);
+        hardware->setWordWrap(true);
+        inside->addWidget(hardware);
         inside->addStretch(1);
         connect(card, &QAbstractButton::clicked, this, [this, id = size.id] { chooseSize(id); });
         m_boxes->addWidget(card);

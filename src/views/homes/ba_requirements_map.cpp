@@ -8,6 +8,7 @@
 #include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/flow_layout.h"
+#include "views/layouts/width_switch.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -25,51 +26,6 @@ using namespace Homes;
 namespace {
 
 const QLatin1StringView storyScheme("vantoly-story:");
-
-//! Shows `wide` from `threshold` wide on, `narrow` below it; measures the one it shows.
-class WidthSwitch : public QWidget
-{
-public:
-    WidthSwitch(int threshold, QWidget *wide, QWidget *narrow)
-        : m_threshold(threshold), m_wide(wide), m_narrow(narrow)
-    {
-        wide->setParent(this);
-        narrow->setParent(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        choose(threshold);
-    }
-    bool showsWide() const { return !m_wide->isHidden(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return heightOf(width >= m_threshold ? m_wide : m_narrow, width); }
-    QSize sizeHint() const override { return {m_threshold, heightForWidth(m_threshold)}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        choose(event->size().width());
-        QWidget *shown = showsWide() ? m_wide : m_narrow;
-        shown->setGeometry(0, 0, width(), heightOf(shown, width()));
-    }
-
-private:
-    static int heightOf(const QWidget *widget, int width)
-    {
-        return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-    }
-    void choose(int width)
-    {
-        const bool wide = width >= m_threshold;
-        m_wide->setVisible(wide);
-        m_narrow->setVisible(!wide);
-    }
-
-    int m_threshold;
-    QWidget *m_wide;
-    QWidget *m_narrow;
-};
 
 //! A widget that fills itself with a tint: the rows of draft-only requirements.
 class Tinted : public QWidget
@@ -251,7 +207,7 @@ BaRequirementsMap::BaRequirementsMap(const HomeContext &context, QWidget *parent
 
 bool BaRequirementsMap::showsTable() const
 {
-    return m_switch && static_cast<WidthSwitch *>(m_switch)->showsWide();
+    return m_switch && m_switch->showsWide();
 }
 
 void BaRequirementsMap::refresh()
@@ -283,7 +239,7 @@ void BaRequirementsMap::refresh()
         column->addWidget(new HomeEmpty(theme, tr("No requirements yet. Each FR line in prd.md shows up here, with the "
                                                   "stories that implement it.")));
     } else {
-        m_switch = new WidthSwitch(tableWidth, buildTable(*map), buildBlocks(*map));
+        m_switch = new WidthSwitch(buildTable(*map), buildBlocks(*map), tableWidth);
         column->addWidget(m_switch);
     }
     if (!map->untraced.isEmpty()) {

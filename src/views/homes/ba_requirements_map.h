@@ -12,6 +12,7 @@ class HomePanel;
 class QLabel;
 class QVBoxLayout;
 class Theme;
+class WidthSwitch;
 struct HomeContext;
 
 //! A requirement's text as a link to the PRD: wrapping 13-point ink, underlined under
@@ -87,7 +88,7 @@ private:
     const HomeContext &m_context;
     QVBoxLayout *m_column;
     HomePanel *m_panel = nullptr;
-    QWidget *m_switch = nullptr;
+    WidthSwitch *m_switch = nullptr;
     QLabel *m_untraced = nullptr;
     std::optional<Homes::RequirementsMap> m_shown;
     bool m_hasChangeRequest = false;
