@@ -75,8 +75,12 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
                     m_rows[row].width = -1;
                     if (content)
                         m_rows[row].guess = guess(row);
-                    if (MessageView *view = m_views.value(id))
+                    // A row in view is measured at once: a guess would place the others
+                    // wrongly for a pass and build rows that end up out of view.
+                    if (MessageView *view = m_views.value(id)) {
                         showRow(view, row);
+                        measure(view, m_rows[row]);
+                    }
                 }
                 arrange(content);
             });
@@ -207,8 +211,10 @@ void ChatList::arrange(bool toEnd)
     if (m_arranging)
         return;
     m_arranging = true;
-    // While easing to the end, the ease brings it into view.
-    m_toEnd = (m_toEnd || toEnd) && m_ease.state() != QAbstractAnimation::Running;
+    // A jump to the end cuts an ease short; until then the ease brings the end into view.
+    if (toEnd)
+        m_ease.stop();
+    m_toEnd = m_toEnd || toEnd;
     QScrollBar *bar = verticalScrollBar();
     const int height = viewport()->height();
 

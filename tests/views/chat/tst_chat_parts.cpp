@@ -126,6 +126,21 @@ QList<QAbstractButton *> buttonsNamed(const QWidget *widget, const QString &text
     return found;
 }
 
+//! Counts the children added to a widget while it lives.
+class ChildCount : public QObject
+{
+public:
+    explicit ChildCount(QWidget *widget) { widget->installEventFilter(this); }
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        added += event->type() == QEvent::ChildAdded;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestChatParts : public QObject
@@ -641,6 +656,15 @@ void TestChatParts::listFollowsNewContent()
     QVERIFY(view->caret());
     QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
     QCOMPARE(view->geometry().bottom() + 1 + m_styles.panel.listPadding.bottom() + 1, list.viewport()->height());
+
+    // A frame that grows the row well past its guess builds no other row on the way.
+    ChildCount built(list.viewport());
+    frame.seq = 2;
+    frame.text += QStringLiteral("\n\n|x|y|\n|-|-|\n") + QStringLiteral("|a|b|\n").repeated(80);
+    m_model->setLive({{streaming.id, frame}});
+    QCOMPARE(built.added, 0);
+    QCOMPARE(list.rowView(QStringLiteral("new")), view);
+    QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
 }
 
 void TestChatParts::stuckReplyEndsAtItsDeadline()
