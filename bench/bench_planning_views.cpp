@@ -1,7 +1,9 @@
 // Times the planning pages over the generated project of bench_planning with 10,000
 // stories in 200 epics: the backlog's first complete paint and one search keystroke,
 // the board's first paint with no sprint running (every story) and its repaint after
-// one status change arrives. Median CPU time of the main thread, offscreen.
+// one status change arrives, and the sprints and roadmap pages' first paint and their
+// repaint after one story's points or status change. Median CPU time of the main
+// thread, offscreen.
 //
 //   bench_planning_views [runs]
 
@@ -13,6 +15,8 @@
 #include "core/project/project_model.h"
 #include "views/planning/backlog_view.h"
 #include "views/planning/board_view.h"
+#include "views/planning/roadmap_view.h"
+#include "views/planning/sprints_view.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
@@ -31,6 +35,34 @@ void settleAndPaint(QWidget &page)
 {
     QCoreApplication::processEvents();
     page.grab();
+}
+
+//! The median of building, showing and painting the page \a Page whole.
+template<typename Page>
+double firstPaint(int runs, ProjectModel &model, Account &account, Theme &theme, QSize size)
+{
+    return medianMilliseconds(runs, [&] {
+        Page page(model, account, theme);
+        page.resize(size);
+        page.show();
+        settleAndPaint(page);
+    });
+}
+
+//! The median of one change made by \a change (given the page and the run's number)
+//! until a page \a Page, alone to follow the store, has painted it.
+template<typename Page, typename Change>
+double repaintAfter(int runs, ProjectModel &model, Account &account, Theme &theme, QSize size, Change change)
+{
+    Page page(model, account, theme);
+    page.resize(size);
+    page.show();
+    settleAndPaint(page);
+    int run = 0;
+    return medianMilliseconds(runs, [&] {
+        change(page, run++);
+        settleAndPaint(page);
+    });
 }
 
 } // namespace
@@ -63,47 +95,38 @@ int main(int argc, char **argv)
     model.setFacts(generated.facts);
 
     const QSize size(1280, 900);
-    const double backlogPaint = medianMilliseconds(runs, [&] {
-        BacklogView view(model, account, theme);
-        view.resize(size);
-        view.show();
-        settleAndPaint(view);
-    });
+    const double backlogPaint = firstPaint<BacklogView>(runs, model, account, theme, size);
 
-    BacklogView backlog(model, account, theme);
-    backlog.resize(size);
-    backlog.show();
-    settleAndPaint(backlog);
     const QStringList queries{QStringLiteral("s"), QStringLiteral("sh"), QStringLiteral("sho"), QStringLiteral("shop-1")};
-    int typed = 0;
-    const double keystroke = medianMilliseconds(runs, [&] {
-        backlog.search()->setText(queries[typed++ % queries.size()]);
-        settleAndPaint(backlog);
+    const double keystroke = repaintAfter<BacklogView>(runs, model, account, theme, size, [&](BacklogView &page, int run) {
+        page.search()->setText(queries[run % queries.size()]);
     });
 
-    const double boardPaint = medianMilliseconds(runs, [&] {
-        BoardView view(model, account, theme);
-        view.resize(size);
-        view.show();
-        settleAndPaint(view);
-    });
-
-    BoardView board(model, account, theme);
-    board.resize(size);
-    board.show();
-    settleAndPaint(board);
+    // One story changes, back and forth: its status, or its points.
     const QString moved = QStringLiteral("story-42");
-    int change = 0;
-    const double statusChange = medianMilliseconds(runs, [&] {
-        const QString status = change++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
+    const auto changeStatus = [&](QWidget &, int run) {
+        const QString status = run % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
         model.changeFiles({moved}, [&](ProjectModel::Files &files) { files[moved].story->status = status; });
-        settleAndPaint(board);
-    });
+    };
+    const auto changePoints = [&](QWidget &, int run) {
+        model.changeFiles({moved}, [&](ProjectModel::Files &files) { files[moved].story->points = run % 2 ? 8 : 3; });
+    };
+
+    const double boardPaint = firstPaint<BoardView>(runs, model, account, theme, size);
+    const double statusChange = repaintAfter<BoardView>(runs, model, account, theme, size, changeStatus);
+    const double sprintsPaint = firstPaint<SprintsView>(runs, model, account, theme, size);
+    const double sprintsChange = repaintAfter<SprintsView>(runs, model, account, theme, size, changePoints);
+    const double roadmapPaint = firstPaint<RoadmapView>(runs, model, account, theme, size);
+    const double roadmapChange = repaintAfter<RoadmapView>(runs, model, account, theme, size, changeStatus);
 
     out << "10,000 stories, 200 epics; median of " << runs << " runs, CPU ms of the main thread\n"
         << "backlog first paint   " << backlogPaint << "\n"
         << "backlog keystroke     " << keystroke << "\n"
         << "board first paint     " << boardPaint << "\n"
-        << "board status change   " << statusChange << "\n";
+        << "board status change   " << statusChange << "\n"
+        << "sprints first paint   " << sprintsPaint << "\n"
+        << "sprints points change " << sprintsChange << "\n"
+        << "roadmap first paint   " << roadmapPaint << "\n"
+        << "roadmap status change " << roadmapChange << "\n";
     return 0;
 }

@@ -9,6 +9,11 @@ bool running(const ChatMessage &message, const QDateTime &now)
     return message.streaming && When::parse(message.at).secsTo(now) < ReplyRules::runningLimitSeconds;
 }
 
+QDateTime deadline(const ChatMessage &message)
+{
+    return When::parse(message.at).addSecs(ReplyRules::runningLimitSeconds);
+}
+
 QList<ReplyBlock> fromStepsAndText(const std::optional<QStringList> &steps, const QString &text)
 {
     QList<ReplyBlock> blocks;
@@ -55,6 +60,16 @@ QList<Group> groups(const ChatMessage &message, const std::optional<LiveFrame> &
 bool busy(const QList<ChatMessage> &chat, const QDateTime &now)
 {
     return std::any_of(chat.cbegin(), chat.cend(), [&](const ChatMessage &message) { return running(message, now); });
+}
+
+std::optional<QDateTime> nextDeadline(const QList<ChatMessage> &chat, const QDateTime &now)
+{
+    std::optional<QDateTime> first;
+    for (const ChatMessage &message : chat) {
+        if (running(message, now) && (!first || deadline(message) < *first))
+            first = deadline(message);
+    }
+    return first;
 }
 
 } // namespace ReplyRules

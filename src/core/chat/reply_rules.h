@@ -39,4 +39,8 @@ QList<Group> groups(const ChatMessage &message, const std::optional<LiveFrame> &
 //! True when some message of \a chat streams and is younger than the limit at \a now.
 bool busy(const QList<ChatMessage> &chat, const QDateTime &now);
 
+//! The first moment after \a now at which a message of \a chat that streams stops
+//! counting as written for its age; none while no message would.
+std::optional<QDateTime> nextDeadline(const QList<ChatMessage> &chat, const QDateTime &now);
+
 } // namespace ReplyRules

@@ -23,11 +23,6 @@ bool hasStatus(const StoryMeta &meta, StoryStatus status)
     return status.is(meta.status);
 }
 
-bool isEpic(const StoryMeta &meta)
-{
-    return meta.type == u"epic";
-}
-
 QString newestTitle(const Versions &versions, const QString &fileId)
 {
     const auto found = versions.constFind(fileId);
@@ -160,11 +155,44 @@ QList<SprintRecord> withRunning(QList<SprintRecord> records, const QJsonObject &
 
 } // namespace Internal
 
+bool isEpic(const StoryMeta &meta)
+{
+    return meta.type == u"epic";
+}
+
+namespace {
+
+bool isStoryFile(const FileRow &file)
+{
+    return file.story && !isEpic(*file.story) && file.kind == u"markdown";
+}
+
+StoryRow storyRow(const FileRow &file, const Versions &versions)
+{
+    return {file.id, file.name, newestTitle(versions, file.id), *file.story};
+}
+
+} // namespace
+
+std::optional<StoryRow> story(const Files &files, const Versions &versions, const QString &id)
+{
+    const auto file = files.constFind(id);
+    if (file == files.cend() || !isStoryFile(*file))
+        return std::nullopt;
+    return storyRow(*file, versions);
+}
+
+bool storyBefore(const QCollator &collator, const StoryRow &a, const StoryRow &b)
+{
+    const int byKey = collator.compare(a.meta.key, b.meta.key);
+    return byKey != 0 ? byKey < 0 : a.id < b.id;
+}
+
 QList<StoryRow> stories(const Files &files, const Versions &versions, std::optional<qint64> sprint)
 {
     std::vector<const FileRow *> storyFiles;
     for (const FileRow &file : files) {
-        if (!file.story || isEpic(*file.story) || file.kind != u"markdown")
+        if (!isStoryFile(file))
             continue;
         if (!sprint || file.story->sprint == *sprint)
             storyFiles.push_back(&file);
@@ -174,7 +202,7 @@ QList<StoryRow> stories(const Files &files, const Versions &versions, std::optio
     QList<StoryRow> result;
     result.reserve(qsizetype(storyFiles.size()));
     for (const FileRow *file : inKeyOrder(std::move(storyFiles)))
-        result.append({file->id, file->name, newestTitle(versions, file->id), *file->story});
+        result.append(storyRow(*file, versions));
     return result;
 }
 

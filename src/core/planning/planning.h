@@ -12,6 +12,8 @@
 //!
 //! Point sums saturate at the 64-bit range and rounding is exact (halves away from
 //! zero), so outside data can neither overflow nor tip a figure across a boundary.
+class QCollator;
+
 namespace Planning {
 
 using Files = QHash<QString, FileRow>;           //!< by file id
@@ -21,6 +23,16 @@ using Versions = QHash<QString, QList<Version>>; //!< by file id, each list olde
 //! of \a sprint (0: the backlog), ordered by key as a file browser orders names.
 QList<StoryRow> stories(const Files &files, const Versions &versions,
                         std::optional<qint64> sprint = std::nullopt);
+
+//! Whether \a meta is an epic's: of type "epic".
+bool isEpic(const StoryMeta &meta);
+
+//! The row stories() makes for the file \a id; none when that is no markdown story file.
+std::optional<StoryRow> story(const Files &files, const Versions &versions, const QString &id);
+
+//! Whether \a a stands before \a b in the order of stories(), compared with
+//! \a collator, which is localizedStandardCollator().
+bool storyBefore(const QCollator &collator, const StoryRow &a, const StoryRow &b);
 
 //! The epic files (metadata of type "epic") with their stories, matched by epic key
 //! without regard to case, ordered by key.

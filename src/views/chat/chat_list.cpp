@@ -16,6 +16,9 @@ namespace {
 //! Rows built beyond each edge of the view, so a short scroll finds them ready.
 constexpr int overscan = 200;
 
+//! How long a new message takes to scroll into view.
+constexpr int easeMilliseconds = 200;
+
 } // namespace
 
 ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QString, Person> &people,
@@ -30,6 +33,16 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);
+    m_ease.setStartValue(0.0);
+    m_ease.setEndValue(1.0);
+    m_ease.setDuration(easeMilliseconds);
+    m_ease.setEasingCurve(QEasingCurve::OutCubic);
+    // The end is read at every step, as rows measured on the way move it.
+    connect(&m_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant &share) {
+        QScrollBar *bar = verticalScrollBar();
+        bar->setValue(m_easeFrom + qRound((bar->maximum() - m_easeFrom) * share.toDouble()));
+    });
+    connect(&m_ease, &QVariantAnimation::finished, this, [this] { arrange(true); });
     // The rows' labels draw in the colour they were given, not in the text colour of a
     // scroll area's base.
     viewport()->setBackgroundRole(QPalette::Window);
@@ -41,13 +54,13 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     connect(&list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         for (int row = first; row <= last; ++row)
             m_rows.insert(row, Row{m_list.index(row).data(ChatListModel::IdRole).toString(), guess(row)});
-        arrange(true);
+        easeToEnd();
     });
     connect(&list, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
         for (int row = last; row >= first; --row) {
             delete m_views.take(m_rows.takeAt(row).id);
         }
-        arrange();
+        easeToEnd();
     });
     connect(&list, &QAbstractItemModel::rowsMoved, this, [this] {
         readRows();
@@ -62,8 +75,12 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
                     m_rows[row].width = -1;
                     if (content)
                         m_rows[row].guess = guess(row);
-                    if (MessageView *view = m_views.value(id))
+                    // A row in view is measured at once: a guess would place the others
+                    // wrongly for a pass and build rows that end up out of view.
+                    if (MessageView *view = m_views.value(id)) {
                         showRow(view, row);
+                        measure(view, m_rows[row]);
+                    }
                 }
                 arrange(content);
             });
@@ -162,7 +179,7 @@ void ChatList::showRow(MessageView *view, int row) const
     const QModelIndex index = m_list.index(row);
     view->show(index.data(ChatListModel::MessageRole).value<ChatMessage>(),
                index.data(ChatListModel::LiveRole).value<std::optional<LiveFrame>>(),
-               index.data(ChatListModel::IsLastRole).toBool(), QDateTime::currentDateTimeUtc());
+               index.data(ChatListModel::IsLastRole).toBool(), m_now());
 }
 
 MessageView *ChatList::viewFor(int row)
@@ -194,6 +211,9 @@ void ChatList::arrange(bool toEnd)
     if (m_arranging)
         return;
     m_arranging = true;
+    // A jump to the end cuts an ease short; until then the ease brings the end into view.
+    if (toEnd)
+        m_ease.stop();
     m_toEnd = m_toEnd || toEnd;
     QScrollBar *bar = verticalScrollBar();
     const int height = viewport()->height();
@@ -267,7 +287,33 @@ void ChatList::arrange(bool toEnd)
 
 void ChatList::scrollToEnd()
 {
+    m_ease.stop();
     arrange(true);
+}
+
+void ChatList::easeToEnd()
+{
+    arrange();
+    m_easeFrom = verticalScrollBar()->value();
+    m_ease.stop();
+    m_ease.start();
+}
+
+void ChatList::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    reshow();
+}
+
+void ChatList::reshow()
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (MessageView *view = m_views.value(m_rows.at(row).id)) {
+            showRow(view, row);
+            m_rows[row].width = -1;
+        }
+    }
+    arrange();
 }
 
 QList<MessageView *> ChatList::rowViews() const

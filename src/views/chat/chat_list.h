@@ -4,9 +4,13 @@
 #include "core/rows/account_rows.h"
 
 #include <QAbstractScrollArea>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QVariantAnimation>
+
+#include <functional>
 
 class ChatListModel;
 class MessageView;
@@ -17,7 +21,7 @@ struct ChatStyles;
 //! view and none for the others. Heights are kept by message id and width once a row
 //! was shown, and guessed from its text before. A lead widget (the loading placeholder
 //! or the intro line) may stand above the messages. New content and new frames bring
-//! the end into view.
+//! the end into view: a message more or less eases there, a new frame jumps.
 class ChatList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -33,6 +37,11 @@ public:
 
     //! Scrolls so that the end of the last message stands at the bottom.
     void scrollToEnd();
+    //! What the rows take for the current time; the system clock unless set.
+    void setClock(std::function<QDateTime()> now);
+    //! Shows the rows in view again as at the clock's time, for replies that stopped
+    //! counting as written with nothing else changing.
+    void reshow();
     //! The views of the rows that have one now, top to bottom.
     QList<MessageView *> rowViews() const;
     //! The view of the message \a id, when it is in view.
@@ -66,6 +75,8 @@ private:
     void placeRows();
     //! Builds and places the views for what is in view; \a toEnd keeps the end in view.
     void arrange(bool toEnd = false);
+    //! Keeps the rows in view where they stand, then scrolls to the end with an ease-out.
+    void easeToEnd();
     MessageView *viewFor(int row);
     void showRow(MessageView *view, int row) const;
     void measure(MessageView *view, Row &row);
@@ -86,4 +97,8 @@ private:
     QHash<QString, ChatUpload> m_uploads; //!< the store's upload records, read once per change
     bool m_arranging = false;
     bool m_toEnd = false;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+    //! From 0 to 1 while easing to the end: the share of the way from m_easeFrom.
+    QVariantAnimation m_ease;
+    int m_easeFrom = 0;
 };

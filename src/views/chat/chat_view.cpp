@@ -119,6 +119,11 @@ ChatView::ChatView(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     connect(m_list, &ChatList::answered, this, &ChatView::answer);
     connect(m_composer, &Composer::sent, this, &ChatView::send);
     connect(m_composer, &Composer::attachRequested, this, &ChatView::pickFiles);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        followChat();
+        m_list->reshow();
+    });
     connect(&model, &ProjectModel::chatChanged, this, &ChatView::followChat);
     connect(&model, &ProjectModel::liveChanged, this, &ChatView::followChat);
     connect(&model, &ProjectModel::loadedChanged, this, &ChatView::placeLead);
@@ -191,7 +196,14 @@ void ChatView::followFocus()
 
 bool ChatView::isBusy() const
 {
-    return ReplyRules::busy(m_model.chat(), QDateTime::currentDateTimeUtc());
+    return ReplyRules::busy(m_model.chat(), m_now());
+}
+
+void ChatView::setClock(std::function<QDateTime()> now)
+{
+    m_now = now;
+    m_list->setClock(std::move(now));
+    followChat();
 }
 
 bool ChatView::canEdit() const
@@ -202,8 +214,21 @@ bool ChatView::canEdit() const
 
 void ChatView::followChat()
 {
-    m_composer->setBusy(isBusy());
+    const QDateTime now = m_now();
+    m_composer->setBusy(ReplyRules::busy(m_model.chat(), now));
+    watchDeadline(now);
     placeLead();
+}
+
+void ChatView::watchDeadline(const QDateTime &now)
+{
+    const std::optional<QDateTime> next = ReplyRules::nextDeadline(m_model.chat(), now);
+    if (!next) {
+        m_deadline.stop();
+        return;
+    }
+    const qint64 wait = std::clamp<qint64>(now.msecsTo(*next), 0, std::numeric_limits<int>::max());
+    m_deadline.start(std::chrono::milliseconds(wait));
 }
 
 void ChatView::placeLead()

@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ChatList;
@@ -45,6 +47,8 @@ public:
 
     //! True while a reply of the chat is still being written.
     bool isBusy() const;
+    //! What the panel takes for the current time; the system clock unless set.
+    void setClock(std::function<QDateTime()> now);
     //! Whether the signed-in member may edit: drops and the paperclip need it.
     bool canEdit() const;
     //! True while a drag that would be taken is over the panel.
@@ -79,6 +83,8 @@ private:
     void placeLead();
     void takeCompose();
     void followChat();
+    //! Waits for the moment a running reply stops counting as written for its age.
+    void watchDeadline(const QDateTime &now);
     void followFocus();
     void send(const QString &text, const QStringList &paths);
     void answer(const QString &option);
@@ -94,6 +100,8 @@ private:
     bool m_dropping = false;
     bool m_showsPlaceholder = false;
     bool m_showsIntro = false;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+    QTimer m_deadline;
 
     QLabel *m_subtitle = nullptr;
     HoverButton *m_hide = nullptr;

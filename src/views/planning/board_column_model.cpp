@@ -83,6 +83,47 @@ void BoardColumnModel::setCards(const QList<BoardCardData> &cards)
     }
 }
 
+qsizetype BoardColumnModel::rowOf(const QString &id) const
+{
+    const auto found = std::find_if(m_cards.cbegin(), m_cards.cend(),
+                                    [&id](const BoardCardData &card) { return card.story.id == id; });
+    return found == m_cards.cend() ? -1 : found - m_cards.cbegin();
+}
+
+void BoardColumnModel::remove(const QString &id)
+{
+    const qsizetype row = rowOf(id);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, int(row), int(row));
+    m_cards.remove(row);
+    endRemoveRows();
+}
+
+void BoardColumnModel::put(const BoardCardData &card, const Before &before)
+{
+    const qsizetype held = rowOf(card.story.id);
+    if (held >= 0) {
+        const bool fitsAbove = held == 0 || before(m_cards[held - 1].story, card.story);
+        const bool fitsBelow = held + 1 == m_cards.size() || before(card.story, m_cards[held + 1].story);
+        if (fitsAbove && fitsBelow) {
+            if (m_cards[held] != card) {
+                m_cards[held] = card;
+                Q_EMIT dataChanged(index(int(held)), index(int(held)));
+            }
+            return;
+        }
+        remove(card.story.id);
+    }
+    const auto place = std::partition_point(m_cards.cbegin(), m_cards.cend(), [&](const BoardCardData &other) {
+        return before(other.story, card.story);
+    });
+    const qsizetype row = place - m_cards.cbegin();
+    beginInsertRows({}, int(row), int(row));
+    m_cards.insert(row, card);
+    endInsertRows();
+}
+
 qint64 BoardColumnModel::points() const
 {
     qint64 sum = 0;

@@ -4,6 +4,8 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+
 //! What one board card shows.
 struct BoardCardData
 {
@@ -23,6 +25,15 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setCards(const QList<BoardCardData> &cards);
+    //! Whether \a a stands before \a b in a column.
+    using Before = std::function<bool(const StoryRow &a, const StoryRow &b)>;
+    //! Puts \a card in the place \a before gives it, in place of its story's card:
+    //! a changed row where it may stay, else a row moved out and in.
+    void put(const BoardCardData &card, const Before &before);
+    //! Takes out the card of the story \a id, when there is one.
+    void remove(const QString &id);
+    //! The row of the story \a id's card; -1 when there is none.
+    qsizetype rowOf(const QString &id) const;
     const QList<BoardCardData> &cards() const { return m_cards; }
     const BoardCardData &card(int row) const { return m_cards.at(row); }
     qint64 points() const;

@@ -8,9 +8,9 @@
 #include "core/planning/planning.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
+#include "core/text/localized_compare.h"
 #include "views/planning/board_column.h"
 #include "views/planning/board_column_model.h"
-#include "views/planning/planning_refresh_p.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,8 @@ QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHa
 
 BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
-      m_title(new QLabel(this)), m_hint(new QLabel(this)), m_failure(new QLabel(this)), m_scroll(new QScrollArea(this))
+      m_title(new QLabel(this)), m_hint(new QLabel(this)), m_failure(new QLabel(this)), m_scroll(new QScrollArea(this)),
+      m_collator(localizedStandardCollator())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
@@ -78,8 +79,17 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(m_scroll, 1);
 
-    refreshAfterChanges(m_refresh, model, account, this);
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &BoardView::refresh);
+    connect(&model, &ProjectModel::filesChanged, this, &BoardView::note);
+    connect(&model, &ProjectModel::versionsChanged, this, &BoardView::note);
+    // The running sprint is read again at each refresh; the columns follow it whole.
+    connect(&model, &ProjectModel::factsChanged, this, [this] { m_refresh.start(); });
+    connect(&account, &Account::peopleChanged, this, [this] {
+        m_whole = true;
+        m_refresh.start();
+    });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = BoardStyle::build(m_theme.styles());
         dress();
@@ -119,30 +129,90 @@ void BoardView::dress()
     update();
 }
 
+void BoardView::note(const RowChanges &changes)
+{
+    m_whole = m_whole || changes.reset;
+    for (const QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed}) {
+        for (const QString &id : *ids)
+            m_noted.insert(id);
+    }
+    m_refresh.start();
+}
+
 void BoardView::refresh()
 {
     const std::optional<ActiveSprint> running = m_model.fact<ActiveSprint>(QStringLiteral("sprint"));
     const std::optional<qint64> sprint = running ? std::optional(running->number) : std::nullopt;
-    const QList<StoryRow> shown = Planning::stories(m_model.files(), m_model.versions(), sprint);
-    m_title->setText(BoardFigures::title(running));
-    m_hint->setText(BoardFigures::hint(shown, running));
+    if (m_whole || sprint != m_sprint || touchesEpics())
+        rebuild(sprint);
+    else
+        followStories(sprint);
+    m_whole = false;
+    m_noted.clear();
+    m_sprint = sprint;
 
-    const QHash<QString, QString> epics = BoardFigures::epicTitles(Planning::epics(m_model.files(), m_model.versions()));
+    m_title->setText(BoardFigures::title(running));
+    // Without a running sprint the hint says so and counts nothing.
+    m_hint->setText(BoardFigures::hint(running ? Planning::stories(m_model.files(), m_model.versions(), sprint)
+                                               : QList<StoryRow>(),
+                                       running));
+}
+
+BoardCardData BoardView::cardOf(const StoryRow &story, const QHash<QString, Person> &people) const
+{
+    BoardCardData card{story, {}, {}};
+    if (story.meta.epic)
+        card.epic = m_epicTitles.value(story.meta.epic->toLower());
+    if (!story.meta.owner.isEmpty())
+        card.owner = BacklogFigures::ownerLabel(m_model.ownerName(story.meta.owner, people));
+    return card;
+}
+
+void BoardView::rebuild(const std::optional<qint64> &sprint)
+{
+    const QList<EpicRow> epics = Planning::epics(m_model.files(), m_model.versions());
+    m_epicTitles = BoardFigures::epicTitles(epics);
+    m_epicIds.clear();
+    for (const EpicRow &epic : epics)
+        m_epicIds.insert(epic.id);
+
     const QHash<QString, Person> people = m_account.people();
     QList<QList<BoardCardData>> cards(m_columns.size());
-    for (const StoryRow &story : shown) {
-        const std::optional<StoryStatus> status = StoryStatus::fromRawValue(story.meta.status);
-        if (!status)
-            continue;
-        BoardCardData card{story, {}, {}};
-        if (story.meta.epic)
-            card.epic = epics.value(story.meta.epic->toLower());
-        if (!story.meta.owner.isEmpty())
-            card.owner = BacklogFigures::ownerLabel(m_model.ownerName(story.meta.owner, people));
-        cards[qsizetype(status->value())].append(std::move(card));
+    for (const StoryRow &story : Planning::stories(m_model.files(), m_model.versions(), sprint)) {
+        if (const std::optional<StoryStatus> status = StoryStatus::fromRawValue(story.meta.status))
+            cards[qsizetype(status->value())].append(cardOf(story, people));
     }
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         m_columns[i]->model()->setCards(cards[i]);
+}
+
+bool BoardView::touchesEpics() const
+{
+    return std::any_of(m_noted.cbegin(), m_noted.cend(), [this](const QString &id) {
+        if (m_epicIds.contains(id))
+            return true;
+        const auto file = m_model.files().constFind(id);
+        return file != m_model.files().cend() && file->story && Planning::isEpic(*file->story);
+    });
+}
+
+void BoardView::followStories(const std::optional<qint64> &sprint)
+{
+    const QHash<QString, Person> people = m_account.people();
+    const auto before = [this](const StoryRow &a, const StoryRow &b) { return Planning::storyBefore(m_collator, a, b); };
+    for (const QString &id : std::as_const(m_noted)) {
+        const std::optional<StoryRow> story = Planning::story(m_model.files(), m_model.versions(), id);
+        std::optional<StoryStatus> status;
+        if (story && (!sprint || story->meta.sprint == *sprint))
+            status = StoryStatus::fromRawValue(story->meta.status);
+        const qsizetype column = status ? qsizetype(status->value()) : -1;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            if (i != column)
+                m_columns[i]->model()->remove(id);
+        }
+        if (column >= 0)
+            m_columns[column]->model()->put(cardOf(*story, people), before);
+    }
 }
 
 bool BoardView::drop(const QStringList &texts, const QString &status)

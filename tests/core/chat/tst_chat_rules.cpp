@@ -100,6 +100,8 @@ private Q_SLOTS:
     void working_data();
     void working();
     void busyLooksAtEveryMessage();
+    void nextDeadline_data();
+    void nextDeadline();
 
     void shortName_data();
     void shortName();
@@ -395,6 +397,32 @@ void TestChatRules::busyLooksAtEveryMessage()
 {
     QVERIFY(!ReplyRules::busy({}, now));
     QVERIFY(ReplyRules::busy({reply(true, "2025-01-31T09:29:00.000Z"), reply(false, "2025-01-31T09:29:30.000Z")}, now));
+}
+
+void TestChatRules::nextDeadline_data()
+{
+    QTest::addColumn<QList<ChatMessage>>("chat");
+    QTest::addColumn<QString>("deadline");
+
+    const ChatMessage minuteOld = reply(true, "2025-01-31T09:29:00.000Z");
+    const ChatMessage almostOld = reply(true, "2025-01-31T09:15:00.250Z");
+    QTest::newRow("none streams") << QList<ChatMessage>{reply(false, "2025-01-31T09:29:00.000Z")} << QString();
+    QTest::newRow("the earliest of two") << QList<ChatMessage>{minuteOld, almostOld} << "2025-01-31T09:30:00.250Z";
+    QTest::newRow("one already past the limit") << QList<ChatMessage>{reply(true, "2025-01-31T09:15:00.000Z"), minuteOld}
+                                                << "2025-01-31T09:44:00.000Z";
+    QTest::newRow("in the future") << QList<ChatMessage>{reply(true, "2025-02-01T00:00:00.000Z")}
+                                   << "2025-02-01T00:15:00.000Z";
+    QTest::newRow("unreadable time") << QList<ChatMessage>{reply(true, "yesterday")} << QString();
+}
+
+void TestChatRules::nextDeadline()
+{
+    QFETCH(QList<ChatMessage>, chat);
+    QFETCH(QString, deadline);
+    const std::optional<QDateTime> next = ReplyRules::nextDeadline(chat, now);
+    QCOMPARE(next.has_value(), !deadline.isEmpty());
+    if (next)
+        QCOMPARE(*next, QDateTime::fromString(deadline, Qt::ISODateWithMs));
 }
 
 void TestChatRules::shortName_data()

@@ -1,6 +1,8 @@
 #include "core/rows/json_fields.h"
 #include "core/planning/planning.h"
+#include "core/text/localized_compare.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -257,6 +259,15 @@ void TestPlanning::keyOrder()
     files.insert("a", file("a", meta("dup-1")));
     const QList<StoryRow> rows = Planning::stories(files, {});
     QCOMPARE(keysOf(rows), (QStringList{"ABC-100", "dup-1", "DUP-1", "PRJ-1", "PRJ-1a", "PRJ-2", "prj-3", "PRJ-10"}));
+
+    // One story at a time is placed by the same order, and read as stories() reads it.
+    const QCollator collator = localizedStandardCollator();
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+        QVERIFY(Planning::storyBefore(collator, rows[i], rows[i + 1]));
+        QVERIFY(!Planning::storyBefore(collator, rows[i + 1], rows[i]));
+        QCOMPARE(Planning::story(files, {}, rows[i].id), rows[i]);
+    }
+    QCOMPARE(Planning::story(files, {}, QStringLiteral("gone")), std::nullopt);
 }
 
 void TestPlanning::titles()

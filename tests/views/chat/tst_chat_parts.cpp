@@ -4,6 +4,7 @@
 
 #include "core/chat/chat_list_model.h"
 #include "core/chat/recorder.h"
+#include "core/chat/reply_rules.h"
 #include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -124,6 +126,21 @@ QList<QAbstractButton *> buttonsNamed(const QWidget *widget, const QString &text
     return found;
 }
 
+//! Counts the children added to a widget while it lives.
+class ChildCount : public QObject
+{
+public:
+    explicit ChildCount(QWidget *widget) { widget->installEventFilter(this); }
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        added += event->type() == QEvent::ChildAdded;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestChatParts : public QObject
@@ -149,6 +166,7 @@ private Q_SLOTS:
     void recordingFaces();
     void listBuildsOnlyRowsInView();
     void listFollowsNewContent();
+    void stuckReplyEndsAtItsDeadline();
     void panelHeaderAndCompose();
     void drops_data();
     void drops();
@@ -615,11 +633,15 @@ void TestChatParts::listFollowsNewContent()
     list.show();
     list.verticalScrollBar()->setValue(0);
 
-    // A new message brings the end into view even when scrolled up.
+    // A new message brings the end into view even when scrolled up, easing there.
     ChatMessage streaming = reply(QStringLiteral("new"));
     streaming.streaming = true;
     m_model->changeChat({streaming.id}, [&streaming](QList<ChatMessage> &messages) { messages.append(streaming); });
-    QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+    QVERIFY(list.verticalScrollBar()->value() < list.verticalScrollBar()->maximum());
+    QSet<int> passed;
+    connect(list.verticalScrollBar(), &QScrollBar::valueChanged, &list, [&passed](int value) { passed.insert(value); });
+    QTRY_COMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+    QVERIFY(passed.size() > 2);
     QVERIFY(list.rowView(QStringLiteral("new")));
 
     // So does each frame, growing the row.
@@ -634,6 +656,48 @@ void TestChatParts::listFollowsNewContent()
     QVERIFY(view->caret());
     QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
     QCOMPARE(view->geometry().bottom() + 1 + m_styles.panel.listPadding.bottom() + 1, list.viewport()->height());
+
+    // A frame that grows the row well past its guess builds no other row on the way.
+    ChildCount built(list.viewport());
+    frame.seq = 2;
+    frame.text += QStringLiteral("\n\n|x|y|\n|-|-|\n") + QStringLiteral("|a|b|\n").repeated(80);
+    m_model->setLive({{streaming.id, frame}});
+    QCOMPARE(built.added, 0);
+    QCOMPARE(list.rowView(QStringLiteral("new")), view);
+    QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+}
+
+void TestChatParts::stuckReplyEndsAtItsDeadline()
+{
+    // A reply left streaming, a fifth of a second before the limit on the panel's clock.
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    ChatMessage stuck = reply(QStringLiteral("r"));
+    stuck.streaming = true;
+    stuck.cards = QList<ChatCard>{choices()};
+    stuck.at = When::fractional(now.addMSecs(-(ReplyRules::runningLimitSeconds * 1000 - 200)));
+    m_model->setChat({fromUser(QStringLiteral("q"), QStringLiteral("Ship?")), stuck});
+    m_model->setLoaded(true);
+    ChatView view(m_styles, *m_model, m_people, false);
+    view.setClock([&now] { return now; });
+    view.resize(400, 600);
+    view.show();
+    view.composer()->field()->setPlainText(QStringLiteral("And then?"));
+    MessageView *row = view.list()->rowView(QStringLiteral("r"));
+    QVERIFY(row);
+    QVERIFY(row->isThinking());
+    QVERIFY(!view.composer()->canSend());
+
+    // Past the moment it was due, on a clock that stands still, nothing ends.
+    QTest::qWait(400);
+    QVERIFY(row->isThinking());
+    QVERIFY(!view.composer()->canSend());
+
+    // Once the clock passes the limit, with no change in the store, the reply is over:
+    // no progress, its answers offered, the composer free.
+    now = now.addSecs(1);
+    QTRY_VERIFY(!view.list()->rowView(QStringLiteral("r"))->isThinking());
+    QVERIFY(view.list()->rowView(QStringLiteral("r"))->findChild<Pills *>());
+    QVERIFY(view.composer()->canSend());
 }
 
 void TestChatParts::panelHeaderAndCompose()

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using TestSupport::await;
 
 namespace {
@@ -60,6 +62,38 @@ bool dragAndDrop(BoardColumn *column, const QString &text, bool leaveFirst = fal
     return drop.isAccepted();
 }
 
+//! Every change the board's column models announce, as "<column> <sign><first row>"
+//! with + inserted, - removed, ~ changed, and "<column> reset".
+class ColumnLog
+{
+public:
+    explicit ColumnLog(const BoardView &board)
+    {
+        for (int column = 0; column < board.columns().size(); ++column) {
+            BoardColumnModel *model = board.columns()[column]->model();
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(model));
+            const auto entry = [this, column](QChar sign) {
+                return [this, column, sign](const QModelIndex &from, int first = 0) {
+                    m_entries.append(QStringLiteral("%1 %2%3").arg(column).arg(sign).arg(from.isValid() ? from.row() : first));
+                };
+            };
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, entry(u'+'));
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, entry(u'-'));
+            QObject::connect(model, &QAbstractItemModel::dataChanged,
+                             [this, column](const QModelIndex &from) { m_entries.append(QStringLiteral("%1 ~%2").arg(column).arg(from.row())); });
+            QObject::connect(model, &QAbstractItemModel::modelReset,
+                             [this, column] { m_entries.append(QStringLiteral("%1 reset").arg(column)); });
+        }
+    }
+
+    //! The entries since the last call.
+    QStringList take() { return std::exchange(m_entries, {}); }
+
+private:
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+    QStringList m_entries;
+};
+
 BoardCardData card(const QString &id, const QString &title = {})
 {
     BoardCardData data;
@@ -79,6 +113,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void columnModelTellsNarrowChanges();
     void cardsByStatus();
+    void storyChangesTouchOnlyTheirCards();
     void productOwnerMovesAnyStory();
     void dropsThatAreRefused();
     void failedMoveGoesBack();
@@ -178,6 +213,55 @@ void TestBoardView::cardsByStatus()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0][0].toString(), "s-2");
+}
+
+void TestBoardView::storyChangesTouchOnlyTheirCards()
+{
+    BoardView board(*m_model, m_acme->account(), *m_theme);
+    const ProjectModel::Files saved = m_model->files();
+    const QString tenth = QStringLiteral("s-10");
+    FileRow extra = saved.value(QStringLiteral("s-2"));
+    extra.id = tenth;
+    extra.story->key = QStringLiteral("AC-10");
+    ColumnLog log(board);
+    const auto change = [this](const QString &id, const std::function<void(FileRow &)> &edit) {
+        m_model->changeFiles({id}, [&](ProjectModel::Files &files) { edit(files[id]); });
+        QCoreApplication::processEvents();
+    };
+
+    // A new story joins its column where its key sorts, numbers by value.
+    change(tenth, [&extra](FileRow &file) { file = extra; });
+    QCOMPARE(keysOf(board.columns()[ready]), (QStringList{"AC-2", "AC-10"}));
+    QCOMPARE(log.take(), QStringList{"0 +1"});
+
+    // A status change moves one card between two columns; the other cards stay as they are.
+    change(QStringLiteral("s-3"), [](FileRow &file) { file.story->status = QStringLiteral("ready"); });
+    QCOMPARE(keysOf(board.columns()[ready]), (QStringList{"AC-2", "AC-3", "AC-10"}));
+    QCOMPARE(keysOf(board.columns()[inProgress]), QStringList{});
+    QCOMPARE(log.take(), (QStringList{"1 -0", "0 +1"}));
+
+    // A change that keeps the card's place changes that row; a new key moves it.
+    change(tenth, [](FileRow &file) { file.story->points = 13; });
+    QCOMPARE(log.take(), QStringList{"0 ~2"});
+    QCOMPARE(board.columns()[ready]->model()->points(), 21);
+    change(tenth, [](FileRow &file) { file.story->key = QStringLiteral("AC-1"); });
+    QCOMPARE(keysOf(board.columns()[ready]), (QStringList{"AC-1", "AC-2", "AC-3"}));
+    QCOMPARE(log.take(), (QStringList{"0 -2", "0 +0"}));
+
+    // An epic's new title reaches the cards of its stories.
+    change(QStringLiteral("e-1"), [](FileRow &file) { file.story->type = QStringLiteral("story"); });
+    QCOMPARE(board.columns()[ready]->model()->card(1).epic, "Shadow");
+    log.take();
+
+    // A story gone takes its card along.
+    m_model->changeFiles({tenth, QStringLiteral("s-3"), QStringLiteral("e-1")}, [&saved, &tenth](ProjectModel::Files &files) {
+        files.remove(tenth);
+        files[QStringLiteral("s-3")] = saved.value(QStringLiteral("s-3"));
+        files[QStringLiteral("e-1")] = saved.value(QStringLiteral("e-1"));
+    });
+    QTRY_COMPARE(keysOf(board.columns()[ready]), QStringList{"AC-2"});
+    QCOMPARE(keysOf(board.columns()[inProgress]), QStringList{"AC-3"});
+    QCOMPARE(board.columns()[ready]->model()->card(0).epic, "Checkout");
 }
 
 void TestBoardView::productOwnerMovesAnyStory()
