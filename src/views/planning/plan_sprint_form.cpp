@@ -93,7 +93,7 @@ PlanSprintForm::PlanSprintForm(const ScheduleStyle &style, const Styles &styles,
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_plan, &QAbstractButton::clicked, this, &PlanSprintForm::plan);
     // Return plans from any field; Escape cancels (QDialog's own).
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &PlanSprintForm::plan);
     connect(m_name, &QLineEdit::textChanged, this, [this] {
         m_plan->setText(tr("Plan %1").arg(m_name->text().isEmpty() ? tr("Sprint %1").arg(m_number) : m_name->text()));
