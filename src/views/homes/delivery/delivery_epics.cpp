@@ -50,13 +50,16 @@ DeliveryEpicLine::DeliveryEpicLine(QWidget *key, int keyWidth, QWidget *title, Q
     row->addWidget(title, 1, Qt::AlignVCenter);
     bar->setFixedWidth(barWidth);
     row->addWidget(bar, 0, Qt::AlignVCenter);
-    end->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(end, 0, Qt::AlignVCenter);
+    if (end) {
+        end->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        row->addWidget(end, 0, Qt::AlignVCenter);
+    }
 }
 
 int DeliveryEpicLine::wideWidth() const
 {
-    return m_keyWidth + 12 + 120 + 12 + m_barWidth + 12 + std::max(m_end->sizeHint().width(), m_end->minimumWidth());
+    const int end = m_end ? 12 + std::max(m_end->sizeHint().width(), m_end->minimumWidth()) : 0;
+    return m_keyWidth + 12 + 120 + 12 + m_barWidth + end;
 }
 
 void DeliveryEpicLine::resizeEvent(QResizeEvent *event)

@@ -16,7 +16,7 @@ public:
 };
 
 //! One epic as a row: its key in a column `keyWidth` wide, its title taking the rest,
-//! a bar `barWidth` wide and an end column. Where the title would get less than 120,
+//! a bar `barWidth` wide and an end column when there is one. Where the title would get less than 120,
 //! the bar is left out. Takes the four widgets.
 class DeliveryEpicLine : public QWidget
 {

@@ -1,7 +1,9 @@
 #include "views/homes/delivery/delivery_release_hero.h"
 
 #include "core/project/project_model.h"
+#include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
+#include "views/homes/delivery/delivery_epics.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
@@ -434,7 +436,14 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
                                           figures.remaining > 0 ? tr("%1 pts").arg(figures.remaining) : tr("None")));
     stack->addLayout(stats);
 
-    // The status bar of figures.statuses stands here, when the release has stories.
+    if (!next.stories.isEmpty()) {
+        QHash<QString, qint64> counts;
+        for (auto it = figures.statuses.cbegin(); it != figures.statuses.cend(); ++it)
+            counts.insert(it.key(), it.value());
+        auto *bar = new DeliveryStatusBar(theme, counts);
+        bar->setObjectName(QStringLiteral("releaseStatuses"));
+        stack->addWidget(bar);
+    }
 
     if (!figures.blocked.isEmpty() || !figures.inReview.isEmpty() || !figures.unestimated.isEmpty()) {
         QVBoxLayout *holdUps = nullptr;
@@ -461,7 +470,27 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
         stack->addWidget(block);
     }
 
-    // The rows of figures.epics (each a row button opening its epic, a divider between them) stand here.
+    if (!figures.epics.isEmpty()) {
+        QVBoxLayout *rows = nullptr;
+        QWidget *list = column(nullptr, 0, &rows);
+        list->setObjectName(QStringLiteral("releaseEpics"));
+        const HomeNav nav = m_context.nav;
+        for (qsizetype i = 0; i < figures.epics.size(); ++i) {
+            const EpicRow &epic = figures.epics[i];
+            if (i > 0)
+                rows->addWidget(new DeliveryDivider(theme));
+            auto *key = new HomeText(theme, Fonts::fixed(11.5), Token::muted, epic.key);
+            auto *title = new HomeText(theme, Fonts::system(13), Token::ink, epic.title);
+            auto *line = new DeliveryEpicLine(key, 56, title, new DeliveryPctBar(theme, int(epic.pct)), 112, nullptr);
+            line->setContentsMargins(0, 8, 0, 8);
+            auto *row = new DeliveryRowButton(line);
+            connect(row, &PaintedButton::hoverChanged, title,
+                    [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
+            connect(row, &QAbstractButton::clicked, this, [nav, id = epic.id] { nav.open(id); });
+            rows->addWidget(row);
+        }
+        stack->addWidget(list);
+    }
 
     if (next.stories.isEmpty()) {
         auto *empty = new HomeText(theme, Fonts::system(13), Token::muted,

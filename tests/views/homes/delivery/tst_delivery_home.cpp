@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
+#include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/delivery/delivery_next_up.h"
@@ -20,6 +21,7 @@
 #include "views/theme/theme.h"
 
 #include "../../../support/coro_wait.h"
+#include "../../../support/nav_log.h"
 #include "../../../support/server_fixture.h"
 
 #include <QDir>
@@ -105,20 +107,6 @@ ReleaseRow release(ProjectModel &model, const QList<StoryShape> &shapes, int epi
     return row;
 }
 
-// What a home asked the desk to do, in order: "open <id>", "show <name>", "chat <text>".
-struct NavLog
-{
-    QStringList calls;
-    HomeNav nav()
-    {
-        return HomeNav([this](const QString &id) { calls.append(QStringLiteral("open ") + id); },
-                       [this](const QString &name) { calls.append(QStringLiteral("show ") + name); },
-                       [this](const std::optional<QString> &text) {
-                           calls.append(QStringLiteral("chat ") + text.value_or(QStringLiteral("-")));
-                       });
-    }
-};
-
 template<typename T>
 T *withText(const QWidget *root, const QString &text)
 {
@@ -178,7 +166,7 @@ private:
     std::unique_ptr<Account> m_account;
     QNetworkAccessManager m_network;
     std::unique_ptr<ImageCache> m_images;
-    NavLog m_nav;
+    TestSupport::NavLog m_nav;
 };
 
 void TestDeliveryHome::initTestCase()
@@ -505,6 +493,18 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     QCOMPARE(links, (QStringList{"Backlog", "Sprints", "Roadmap"}));
     QTest::mouseClick(sections.links().at(1), Qt::LeftButton);
     QCOMPARE(m_nav.calls, QStringList{"show sprints"});
+
+    // The hero shows the release's stories by status and its open epics; an epic row opens its epic.
+    QVERIFY(sections.hero()->findChild<DeliveryStatusBar *>(QStringLiteral("releaseStatuses")));
+    const QList<EpicRow> epics = ::heroFigures(*sections.lifecycle().next, sections.lifecycle().isLive).epics;
+    QVERIFY(!epics.isEmpty());
+    auto *epicList = sections.hero()->findChild<QWidget *>(QStringLiteral("releaseEpics"));
+    QVERIFY(epicList);
+    const QList<DeliveryRowButton *> epicRows = epicList->findChildren<DeliveryRowButton *>();
+    QCOMPARE(epicRows.size(), epics.size());
+    m_nav.calls.clear();
+    QTest::mouseClick(epicRows.first(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls, QStringList{QStringLiteral("open ") + epics.first().id});
 
     // The draft of the PRD waits on the product owner; a double click approves it once.
     DeliveryNeeds *needs = sections.needs();
