@@ -934,7 +934,7 @@ void TestLocalServer::demoSeed()
     QCOMPARE(po.get("/rest/v1/projects?select=key&order=key").body, R"([{"key":"FN"},{"key":"SS"},{"key":"VD"}])");
     const QJsonObject profile = po.get("/rest/v1/profiles?select=title&limit=1").json().array().at(0).toObject();
     QVERIFY(!profile.value("title").toString().isEmpty());
-    QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 13);
+    QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 16); // 13 stories, 3 epics
     const QJsonObject facts = po.get("/rest/v1/projects?select=facts&key=eq.VD").json().array().at(0).toObject().value("facts").toObject();
     QCOMPARE(facts.value("sprint").toObject().value("number").toInt(), 4);
     QVERIFY(facts.value("nextMilestone").toObject().contains("label"));
