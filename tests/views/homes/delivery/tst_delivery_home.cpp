@@ -503,6 +503,9 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     const QList<DeliveryRowButton *> epicRows = epicList->findChildren<DeliveryRowButton *>();
     QCOMPARE(epicRows.size(), epics.size());
     m_nav.calls.clear();
+    // As in the home's scroll area, the sections get their full height.
+    sections.resize(1016, std::max(sections.heightForWidth(1016), sections.sizeHint().height()));
+    QTRY_VERIFY(epicRows.first()->height() > 0);
     QTest::mouseClick(epicRows.first(), Qt::LeftButton);
     QCOMPARE(m_nav.calls, QStringList{QStringLiteral("open ") + epics.first().id});
 
