@@ -21,7 +21,8 @@
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
-#include "../../support/server_fixture.h"
+#include "../../support/demo_session.h"
+#include "../../support/nav_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,22 +34,9 @@
 #include <QTest>
 
 using TestSupport::await;
+using TestSupport::NavLog;
 
 namespace {
-
-// What a home asked the desk to do, in order: "open <id>", "show <name>", "chat <prompt>".
-struct NavLog
-{
-    QStringList calls;
-    HomeNav nav()
-    {
-        return HomeNav([this](const QString &id) { calls.append(QStringLiteral("open ") + id); },
-                       [this](const QString &name) { calls.append(QStringLiteral("show ") + name); },
-                       [this](const std::optional<QString> &prompt) {
-                           calls.append(QStringLiteral("chat ") + prompt.value_or(QString()));
-                       });
-    }
-};
 
 BaCriteriaRow *rowOf(BaMissingCriteria *panel, const QString &key)
 {
@@ -83,68 +71,39 @@ private Q_SLOTS:
 private:
     void signInAs(const QString &first);
     std::unique_ptr<ProjectModel> open(const QString &name);
-    HomeContext context(ProjectModel &model) { return HomeContext{model, *m_account, m_nav.nav(), *m_theme, nullptr}; }
+    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr}; }
     void grab(QWidget &home, const QString &name);
 
     QTemporaryDir m_folder;
     DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    QList<std::pair<QString, QString>> m_people;
+    std::unique_ptr<TestSupport::DemoSession> m_demo;
     std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
     NavLog m_nav;
 };
 
 void TestBaDesignHomes::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_people = m_server->seedDemo();
-    QVERIFY(!m_people.isEmpty());
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
+    QVERIFY(m_demo->isRunning());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
     m_theme = std::make_unique<Theme>(&m_desktop);
 }
 
 void TestBaDesignHomes::cleanupTestCase()
 {
-    if (m_account)
-        m_account->cancelWatch();
-    m_account.reset();
+    m_demo.reset();
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
 void TestBaDesignHomes::signInAs(const QString &first)
 {
-    for (const auto &[email, password] : std::as_const(m_people)) {
-        if (!email.startsWith(first + u'@'))
-            continue;
-        if (m_account && m_account->email() == email)
-            return;
-        if (m_account)
-            m_account->cancelWatch();
-        await(Backend::db().auth().signIn(email, password));
-        m_account = std::make_unique<Account>(Backend::db());
-        m_account->watch();
-        QTRY_VERIFY(m_account->me().has_value());
-        QTRY_VERIFY(!m_account->projects().isEmpty());
-        return;
-    }
-    QFAIL("no such demo person");
+    QVERIFY(m_demo->signInAs(first));
 }
 
 std::unique_ptr<ProjectModel> TestBaDesignHomes::open(const QString &name)
 {
-    for (const Project &project : m_account->projects()) {
-        if (project.name != name)
-            continue;
-        const Person me = *m_account->me();
-        auto model = std::make_unique<ProjectModel>(project, me.id, me.shortName, me.name);
-        await(model->load());
-        return model;
-    }
-    return nullptr;
+    return m_demo->open(name);
 }
 
 void TestBaDesignHomes::grab(QWidget &home, const QString &name)
@@ -333,7 +292,7 @@ void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
     grab(home, QStringLiteral("designer"));
 
     // A new version of the request reads the state again: approved now, the need goes.
-    m_server->exec(QStringLiteral("UPDATE projects SET state = '{\"crState\":\"approved\"}' WHERE id = ?"), {model->project().id});
+    m_demo->server().exec(QStringLiteral("UPDATE projects SET state = '{\"crState\":\"approved\"}' WHERE id = ?"), {model->project().id});
     QList<Version> request = model->versions().value(QStringLiteral("cr14"));
     Version next = request.last();
     next.v += 1;

@@ -25,7 +25,7 @@
 
 #include "../../support/coro_wait.h"
 #include "../../support/nav_log.h"
-#include "../../support/server_fixture.h"
+#include "../../support/demo_session.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -69,15 +69,13 @@ private:
     void signInAs(const QString &first);
     //! The loaded store of the demo project \a name for the signed-in person.
     std::unique_ptr<ProjectModel> open(const QString &name, const QString &meName = {});
-    HomeContext context(ProjectModel &model) { return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get()}; }
+    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, m_images.get()}; }
     void grab(RoleHome &home, const QString &name);
 
     QTemporaryDir m_folder;
     DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    QList<std::pair<QString, QString>> m_people;
+    std::unique_ptr<TestSupport::DemoSession> m_demo;
     std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
     QNetworkAccessManager m_network;
     std::unique_ptr<ImageCache> m_images;
     NavLog m_nav;
@@ -85,11 +83,8 @@ private:
 
 void TestRoleHome::initTestCase()
 {
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_people = m_server->seedDemo();
-    QVERIFY(!m_people.isEmpty());
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
+    m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
+    QVERIFY(m_demo->isRunning());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
     m_theme = std::make_unique<Theme>(&m_desktop);
     m_images = std::make_unique<ImageCache>(&m_network);
@@ -97,41 +92,17 @@ void TestRoleHome::initTestCase()
 
 void TestRoleHome::cleanupTestCase()
 {
-    if (m_account)
-        m_account->cancelWatch();
-    m_account.reset();
+    m_demo.reset();
 }
 
 void TestRoleHome::signInAs(const QString &first)
 {
-    for (const auto &[email, password] : std::as_const(m_people)) {
-        if (email.startsWith(first + u'@')) {
-            if (m_account && m_account->email() == email)
-                return;
-            if (m_account)
-                m_account->cancelWatch();
-            await(Backend::db().auth().signIn(email, password));
-            m_account = std::make_unique<Account>(Backend::db());
-            m_account->watch();
-            QTRY_VERIFY(m_account->me().has_value());
-            QTRY_VERIFY(!m_account->projects().isEmpty());
-            return;
-        }
-    }
-    QFAIL("no such demo person");
+    QVERIFY(m_demo->signInAs(first));
 }
 
 std::unique_ptr<ProjectModel> TestRoleHome::open(const QString &name, const QString &meName)
 {
-    for (const Project &project : m_account->projects()) {
-        if (project.name != name)
-            continue;
-        const Person me = *m_account->me();
-        auto model = std::make_unique<ProjectModel>(project, me.id, me.shortName, meName.isEmpty() ? me.name : meName);
-        await(model->load());
-        return model;
-    }
-    return nullptr;
+    return m_demo->open(name, meName);
 }
 
 void TestRoleHome::grab(RoleHome &home, const QString &name)
@@ -355,14 +326,14 @@ void TestRoleHome::failureClearsAtTheNextPost()
     const HomeContext home = context(*model);
     CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
     const qsizetype before = thread.rows().size();
-    m_server->stop();
+    m_demo->server().stop();
     thread.composer()->setPlainText(QStringLiteral("Out of reach"));
     await(thread.send());
     QVERIFY(!thread.failure().isEmpty());
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Out of reach"));
     QCoreApplication::processEvents();
     QCOMPARE(thread.rows().size(), before);
-    m_server->restart();
+    m_demo->server().restart();
     await(thread.send());
     QVERIFY(thread.failure().isEmpty());
     QTRY_COMPARE(thread.rows().size(), before + 1);

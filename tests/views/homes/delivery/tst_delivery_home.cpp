@@ -21,8 +21,8 @@
 #include "views/theme/theme.h"
 
 #include "../../../support/coro_wait.h"
+#include "../../../support/demo_session.h"
 #include "../../../support/nav_log.h"
-#include "../../../support/server_fixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -155,15 +155,13 @@ private Q_SLOTS:
 private:
     void signInAs(const QString &first);
     std::unique_ptr<ProjectModel> open(const QString &name);
-    HomeContext context(ProjectModel &model) { return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get()}; }
+    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, m_images.get()}; }
     void grab(ProjectModel &model, const QString &name);
 
     QTemporaryDir m_folder;
     DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    QList<std::pair<QString, QString>> m_people;
+    std::unique_ptr<TestSupport::DemoSession> m_demo;
     std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
     QNetworkAccessManager m_network;
     std::unique_ptr<ImageCache> m_images;
     TestSupport::NavLog m_nav;
@@ -178,48 +176,20 @@ void TestDeliveryHome::initTestCase()
 
 void TestDeliveryHome::cleanupTestCase()
 {
-    if (m_account)
-        m_account->cancelWatch();
-    m_account.reset();
+    m_demo.reset();
 }
 
 void TestDeliveryHome::signInAs(const QString &first)
 {
-    if (!m_server) {
-        m_server = std::make_unique<TestSupport::ServerFixture>();
-        QVERIFY(m_server->isRunning());
-        m_people = m_server->seedDemo();
-        // The agent answers at the site's address.
-        Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
-    }
-    for (const auto &[email, password] : std::as_const(m_people)) {
-        if (!email.startsWith(first + u'@'))
-            continue;
-        if (m_account && m_account->email() == email)
-            return;
-        if (m_account)
-            m_account->cancelWatch();
-        await(Backend::db().auth().signIn(email, password));
-        m_account = std::make_unique<Account>(Backend::db());
-        m_account->watch();
-        QTRY_VERIFY(m_account->me().has_value());
-        QTRY_VERIFY(!m_account->projects().isEmpty());
-        return;
-    }
-    QFAIL("no such demo person");
+    if (!m_demo)
+        m_demo = std::make_unique<TestSupport::DemoSession>(); // the agent answers at the local server
+    QVERIFY(m_demo->isRunning());
+    QVERIFY(m_demo->signInAs(first));
 }
 
 std::unique_ptr<ProjectModel> TestDeliveryHome::open(const QString &name)
 {
-    for (const Project &project : m_account->projects()) {
-        if (project.name != name)
-            continue;
-        const Person me = *m_account->me();
-        auto model = std::make_unique<ProjectModel>(project, me.id, me.shortName, me.name);
-        await(model->load());
-        return model;
-    }
-    return nullptr;
+    return m_demo->open(name);
 }
 
 void TestDeliveryHome::grab(ProjectModel &model, const QString &name)
@@ -610,19 +580,19 @@ void TestDeliveryHome::refusedOwnerComesBack()
         QVERIFY2(chosen, qPrintable(items.join(u',')));
         chosen->trigger();
     };
-    const QString maya = m_account->me()->name;
+    const QString maya = m_demo->account().me()->name;
     choose(maya);
     QTRY_VERIFY(model->activity().first().text.startsWith(QStringLiteral("assigned the risk \u201cPayment provider late\u201d to Maya")));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(owner(), maya);
 
     // Her roles taken away meanwhile, the server refuses and the stored owner comes back.
-    const QVariantList member{m_account->me()->id, model->project().id};
-    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[]', is_admin = 0 WHERE user_id = ? AND project_id = ?"),
+    const QVariantList member{m_demo->account().me()->id, model->project().id};
+    m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[]', is_admin = 0 WHERE user_id = ? AND project_id = ?"),
                    member);
     choose(before);
     QTRY_VERIFY(!failure.isEmpty());
-    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]', is_admin = 1 WHERE user_id = ? AND project_id = ?"),
+    m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]', is_admin = 1 WHERE user_id = ? AND project_id = ?"),
                    member);
     QVERIFY2(failure.startsWith(QStringLiteral("Couldn't assign it: ")), qPrintable(failure));
     QCOMPARE(owner(), maya);
