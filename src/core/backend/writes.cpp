@@ -97,6 +97,15 @@ QByteArray successBody(const SiteReply &reply)
     return reply.body;
 }
 
+QJsonObject siteObject(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw Json::DecodeError("The site's reply is not a JSON object.");
+    return document.object();
+}
+
 QUrl joinLink(const QString &token)
 {
     return Backend::withPath(Backend::site(), QStringLiteral("join/") + token);

@@ -53,6 +53,8 @@ QCoro::Task<SiteReply> send(Backend::SiteRequest site, QByteArray body, std::fun
 //! The body of a 2xx \a reply; throws Failure with Backend::siteError() for any other
 //! status, and with the transport's text when no reply came.
 QByteArray successBody(const SiteReply &reply);
+//! A site reply's \a body as a JSON object; throws Json::DecodeError when it is none.
+QJsonObject siteObject(const QByteArray &body);
 
 //! Posts \a body as JSON to the web-API \a path as the signed-in user and returns the
 //! reply's body when its status is 2xx. Throws Failure with Backend::siteError() for

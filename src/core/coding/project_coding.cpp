@@ -19,15 +19,6 @@ using Hosted::Query;
 
 namespace {
 
-QJsonObject replyObject(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw Json::DecodeError("The site's reply is not a JSON object.");
-    return document.object();
-}
-
 QJsonValue orNull(const QString &text)
 {
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
@@ -286,7 +277,7 @@ void ProjectCoding::rebuild()
 
 QCoro::Task<QJsonObject> ProjectCoding::call(QString path, QJsonObject body)
 {
-    co_return replyObject(co_await Writes::post(std::move(path), std::move(body)));
+    co_return Writes::siteObject(co_await Writes::post(std::move(path), std::move(body)));
 }
 
 QCoro::Task<CodeSession> ProjectCoding::startSession(QString fileId, QString key, QString title, qint64 cap)
@@ -348,6 +339,6 @@ QCoro::Task<QStringList> ProjectCoding::repos(QString connectorId)
     address.setQuery(QStringLiteral("connector=") + QString::fromLatin1(QUrl::toPercentEncoding(connectorId)), QUrl::StrictMode);
     site.request.setUrl(address);
     site.method = QByteArrayLiteral("GET");
-    const QJsonObject reply = replyObject(Writes::successBody(co_await Writes::send(std::move(site), {})));
+    const QJsonObject reply = Writes::siteObject(Writes::successBody(co_await Writes::send(std::move(site), {})));
     co_return Json::Fields(reply, "repositories").texts("repos");
 }

@@ -139,12 +139,7 @@ QCoro::Task<QJsonObject> ProjectConnectors::call(QString path, QJsonObject body)
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const Writes::SiteReply reply =
         co_await Writes::exchange(QByteArray("POST"), path, QByteArray("application/json"), json, abortOnStop(self));
-    const QByteArray answer = Writes::successBody(reply);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw Json::DecodeError("The site's reply is not a JSON object.");
-    co_return document.object();
+    co_return Writes::siteObject(Writes::successBody(reply));
 }
 
 QCoro::Task<ProjectConnectors::Added> ProjectConnectors::add(QString provider, QString returnTo, QJsonObject extra)
