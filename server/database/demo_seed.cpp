@@ -314,12 +314,12 @@ https://www.figma.com/design/tier-editor
             story.insert("note", "Changed the rounding rule.");
         s.file(vd, id, "stories", key + u'-' + title.toLower().replace(u' ', u'-') + QStringLiteral(".story"), "file", "markdown", "story", story);
         // Criteria as the "- " bullets that count: none for the three with canned ones and
-        // for vd36 (its placeholder only), one for vd37 and for vd31 and vd35, whose
-        // drafts add the second, two elsewhere.
+        // for vd36 (its placeholder only), one for vd37 and for vd31, whose draft adds the
+        // second, two elsewhere (vd35's draft adds a third).
         QString criteria;
         if (n == 36)
             criteria = QStringLiteral("\n## Acceptance criteria\n\n*No acceptance criteria yet.*\n");
-        else if (n == 31 || n == 35 || n == 37)
+        else if (n == 31 || n == 37)
             criteria = QStringLiteral("\n## Acceptance criteria\n\n- It works on mobile.\n");
         else if (n != 29 && n != 30 && n != 34)
             criteria = QStringLiteral("\n## Acceptance criteria\n\n- It works on mobile.\n- It keeps the shopper's cart.\n");
@@ -374,8 +374,14 @@ https://www.figma.com/design/tier-editor
                      {{"id", QStringLiteral("tc-%1").arg(i + 1)}, {"ac", i + 1}, {"text", "The list loads"}, {"status", "pass"}, {"storyId", story}},
                      0, ids["qa"]);
     }
+    // VD-35 in review: its first criterion checked by a passing, a failing and an untested
+    // case; its second covered by none.
+    const QStringList vd35Cases{"tc-0", "tc-0-small-screen", "tc-0-rotation"};
+    const QStringList vd35Texts{"Check: it works on mobile.", "Check: the card form fits a small screen.",
+                                "Check: rotating the phone keeps what was typed."};
     for (int i = 0; i < 3; ++i)
-        s.record(vd, "test_case", QStringLiteral("vd35:tc-%1").arg(i + 1), {{"id", QStringLiteral("tc-%1").arg(i + 1)}, {"ac", i + 1}, {"text", "Checkout accepts the card"}, {"status", tcStatus[i]}, {"storyId", "vd35"}}, 0, ids["qa"]);
+        s.record(vd, "test_case", QStringLiteral("vd35:") + vd35Cases[i],
+                 {{"id", vd35Cases[i]}, {"ac", 0}, {"text", vd35Texts[i]}, {"status", tcStatus[i]}, {"storyId", "vd35"}}, 0, ids["qa"]);
 
     // Chat: a short thread per person; some with unread replies.
     for (const Person &p : people()) {

@@ -5,6 +5,7 @@
 #include "core/text/days.h"
 #include "core/rows/edit_rows.h"
 #include "core/account/initials.h"
+#include "core/homes/qa_rules.h"
 #include "core/project/project_model.h"
 #include "core/account/roles.h"
 #include "core/planning/stories.h"
@@ -52,15 +53,22 @@ void RecordEdits::log(const QString &text, const std::optional<QString> &fileId)
 
 QCoro::Task<> RecordEdits::putRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at)
 {
+    return writeRecord(std::move(collection), std::move(id), std::move(value), at, Existing::Merge);
+}
+
+QCoro::Task<> RecordEdits::writeRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at,
+                                       Existing existing)
+{
     m_store.changeRecords(collection, {id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(id, value); });
     QDateTime time = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     if (at)
         time = *at;
     else if (collection == QLatin1String("comment"))
         time = QDateTime::currentDateTimeUtc();
+    const Query::Duplicates duplicates = existing == Existing::Keep ? Query::Duplicates::Ignore : Query::Duplicates::Merge;
     co_await Backend::db().execute(Query(QStringLiteral("project_records"))
                                        .upsert(EditRows::recordWrite(m_store.project().id, collection, id, value, time),
-                                               onRecordConflict));
+                                               onRecordConflict, duplicates));
 }
 
 QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileId)
@@ -139,18 +147,20 @@ QCoro::Task<> RecordEdits::ensureTestCases(QString storyId)
 {
     if (!m_store.testCases(storyId).isEmpty())
         co_return;
-    const std::optional<Version> latestVersion = m_store.latest(storyId);
-    if (!latestVersion)
+    const QList<Version> versions = m_store.versions().value(storyId);
+    const Version *base = Homes::baseVersion(versions);
+    if (!base)
         co_return;
-    const QStringList criteria = Stories::criteria(latestVersion->content);
+    const QStringList criteria = Stories::criteria(base->content);
     QPointer self(this);
     for (qsizetype i = 0; i < criteria.size(); ++i) {
         QString criterion = criteria[i];
         if (criterion.startsWith(QLatin1String("Given ")))
             criterion.replace(0, 6, QStringLiteral("given "));
-        const TestCase testCase{uid(QStringLiteral("tc")), i, QStringLiteral("Check: ") + criterion,
+        const TestCase testCase{QStringLiteral("tc-%1").arg(i), i, QStringLiteral("Check: ") + criterion,
                                 QStringLiteral("untested"), storyId};
-        co_await putRecord(QStringLiteral("test_case"), testCase.recordId(), testCase.toJson());
+        co_await writeRecord(QStringLiteral("test_case"), testCase.recordId(), testCase.toJson(), std::nullopt,
+                             Existing::Keep);
         if (!self)
             co_return;
     }

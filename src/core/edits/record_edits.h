@@ -35,12 +35,19 @@ public:
     //! Sets the owner and, when the risk has none, a review a week from today. A refused
     //! write puts the stored risk back before the failure is thrown.
     QCoro::Task<> assignRisk(Risk risk, QString owner);
-    //! Creates one untested case per acceptance criterion of the story's latest version,
-    //! unless the story has cases already. Logs nothing.
+    //! Creates one untested case per acceptance criterion of the version the story is
+    //! verified against (Homes::baseVersion), unless the story has cases already. The case
+    //! of criterion n is "tc-<n>" and is only inserted where none is stored, so people
+    //! opening the story at once write one set between them. Logs nothing.
     QCoro::Task<> ensureTestCases(QString storyId);
     //! Logs nothing.
     QCoro::Task<> setTestCase(TestCase testCase, QString status);
 
 private:
+    //! On a stored row of the same id: overwrite it, or keep it and leave the store's copy.
+    enum class Existing { Merge, Keep };
+    QCoro::Task<> writeRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at,
+                              Existing existing);
+
     ProjectModel &m_store;
 };

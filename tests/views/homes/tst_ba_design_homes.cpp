@@ -156,7 +156,7 @@ void TestBaDesignHomes::analystSeesTheMap()
     QStringList keys;
     for (BaCriteriaRow *row : missing->rows())
         keys.append(row->entry().row.meta.key);
-    QCOMPARE(keys, (QStringList{"VD-36", "VD-31", "VD-35", "VD-37"}));
+    QCOMPARE(keys, (QStringList{"VD-36", "VD-31", "VD-37"}));
     QVERIFY(rowOf(missing, "VD-36")->sparkButton());
     QCOMPARE(rowOf(missing, "VD-37")->sparkButton()->text(), QStringLiteral("Suggest more"));
     QCOMPARE(rowOf(missing, "VD-31")->draftText(), QStringLiteral("v2 draft (CR-14) \u00b7 waiting on Maya"));
