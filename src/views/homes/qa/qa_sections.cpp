@@ -1,0 +1,242 @@
+#include "views/homes/qa/qa_sections.h"
+
+#include "core/account/account.h"
+#include "core/homes/lifecycle.h"
+#include "core/homes/qa_rules.h"
+#include "core/planning/planning.h"
+#include "core/project/project_model.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/homes/qa/qa_story_line.h"
+#include "views/homes/qa/qa_verify.h"
+#include "views/layouts/quality_columns.h"
+#include "views/stories/status_pill.h"
+#include "views/theme/theme.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *column(int spacing)
+{
+    auto *widget = new QWidget;
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    widget->setSizePolicy(policy);
+    auto *stack = new QVBoxLayout(widget);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return widget;
+}
+
+} // namespace
+
+QASections::QASections(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_left(column(20))
+    , m_right(column(0))
+    , m_bugsHolder(column(0))
+{
+    auto *columns = new QualityColumns(2, 3, 20, this);
+    columns->addWidget(m_left);
+    columns->addWidget(m_right);
+    for (List *list : {&m_inReview, &m_verified}) {
+        list->rows = column(0);
+        list->panel = new HomePanel(context.theme, list == &m_inReview ? tr("In review") : tr("Verified"), QString(),
+                                    nullptr, list->rows);
+        m_left->layout()->addWidget(list->panel);
+    }
+    m_left->layout()->addWidget(m_bugsHolder);
+    m_left->layout()->setAlignment(Qt::AlignTop);
+    m_right->layout()->setAlignment(Qt::AlignTop);
+    m_right->installEventFilter(this);
+    installEventFilter(this);
+
+    ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &QASections::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &QASections::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &QASections::schedule);
+    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
+        if (collection == QLatin1String("test_case"))
+            schedule();
+    });
+    connect(&context.account, &Account::peopleChanged, this, &QASections::schedule);
+    refresh();
+}
+
+QASections::~QASections()
+{
+    // The toast may hang in an ancestor, so that the page does not clip it.
+    delete m_toast;
+}
+
+void QASections::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &QASections::refresh, Qt::QueuedConnection);
+}
+
+void QASections::refresh()
+{
+    m_scheduled = false;
+    const ProjectModel &model = m_context.model;
+    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QHash<QString, QList<TestCase>> cases = model.testCasesByStory();
+    const Homes::QaLists lists = Homes::qaLists(stories, cases);
+    const std::optional<StoryRow> focus = Homes::qaFocus(stories, lists, m_picked);
+    const QString focused = focus ? focus->id : QString();
+
+    fill(m_inReview, lists.inReview, cases, focused, tr("Nothing to review."));
+    m_inReview.panel->setHint(tr("%1 waiting").arg(lists.inReview.size()));
+    fill(m_verified, lists.verified, cases, focused, tr("Nothing verified yet."));
+    const Homes::Lifecycle life = Homes::lifecycle(model);
+    m_verified.panel->setHint(life.next ? tr("for %1").arg(life.next->record.name) : tr("recently"));
+    fillBugs(lists.bugs);
+    place(focus, cases);
+}
+
+void QASections::fill(List &list, const QList<StoryRow> &rows, const QHash<QString, QList<TestCase>> &cases,
+                      const QString &focused, const QString &empty)
+{
+    bool same = list.lines.size() == rows.size();
+    for (qsizetype i = 0; same && i < rows.size(); ++i)
+        same = list.lines.at(i)->row().id == rows.at(i).id;
+    if (same && !rows.isEmpty()) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            list.lines.at(i)->setStory(rows.at(i), cases.value(rows.at(i).id), rows.at(i).id == focused);
+        return;
+    }
+    if (same && list.rows->layout()->count() > 0)
+        return;
+    QLayout *stack = list.rows->layout();
+    while (QLayoutItem *item = stack->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    list.lines.clear();
+    if (rows.isEmpty()) {
+        stack->addWidget(new HomeEmpty(m_context.theme, empty));
+        return;
+    }
+    for (const StoryRow &row : rows) {
+        auto *line = new QAStoryLine(m_context, row, cases.value(row.id), row.id == focused);
+        connect(line, &QAStoryLine::picked, this, &QASections::pick);
+        stack->addWidget(line);
+        list.lines.append(line);
+    }
+}
+
+void QASections::fillBugs(const QList<StoryRow> &bugs)
+{
+    if (m_bugsPanel && bugs == m_bugs)
+        return;
+    if (!m_bugsPanel && bugs.isEmpty())
+        return;
+    m_bugs = bugs;
+    delete m_bugsPanel;
+    m_bugsPanel = nullptr;
+    m_bugLines.clear();
+    if (bugs.isEmpty())
+        return;
+    QWidget *rows = column(0);
+    for (const StoryRow &row : bugs) {
+        auto *line = new HomeStoryLine(m_context, row, false,
+                                       new StatusPill(m_context.theme.styles().statusPill, row.meta.status));
+        rows->layout()->addWidget(line);
+        m_bugLines.append(line);
+    }
+    m_bugsPanel = new HomePanel(m_context.theme, tr("Bugs"), tr("%1 logged").arg(bugs.size()), nullptr, rows);
+    m_bugsHolder->layout()->addWidget(m_bugsPanel);
+}
+
+void QASections::place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases)
+{
+    if (focus && m_verify && m_verify->row().id == focus->id) {
+        m_verify->setStory(*focus, cases.value(focus->id));
+        return;
+    }
+    if (!focus && m_pickPanel)
+        return;
+    delete m_verify;
+    m_verify = nullptr;
+    delete m_pickPanel;
+    m_pickPanel = nullptr;
+    if (focus) {
+        // The pane hands its outcomes to the home, which outlives it.
+        m_verify = new QAVerify(m_context, *focus, cases.value(focus->id),
+                                [home = QPointer(this)](const QString &title, const std::optional<QString> &detail) {
+                                    if (home)
+                                        home->say(title, detail);
+                                });
+        m_right->layout()->addWidget(m_verify);
+    } else {
+        m_pickPanel = new HomePanel(m_context.theme, tr("Verify"), std::nullopt, nullptr,
+                                    new HomeEmpty(m_context.theme, tr("Pick a story.")));
+        m_right->layout()->addWidget(m_pickPanel);
+    }
+}
+
+void QASections::pick(const QString &fileId)
+{
+    m_picked = fileId;
+    refresh();
+}
+
+void QASections::say(const QString &title, const std::optional<QString> &detail)
+{
+    m_notice = QANotice{QUuid::createUuid(), title, detail};
+    if (!m_toast) {
+        // Hung in the scrolled page (or the window), which does not clip it at this section's edge.
+        QWidget *host = window();
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                host = scroll->widget();
+                break;
+            }
+        }
+        m_toast = new QAToast(m_context.theme, host);
+    }
+    m_toast->setNotice(m_notice);
+    placeToast();
+    // One timer per notice: a newer notice ends the older one's timer, so each shows its full time.
+    delete m_toastTimer;
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    const QUuid id = m_notice->id;
+    connect(timer, &QTimer::timeout, this, [this, id] {
+        if (m_notice && m_notice->id == id) {
+            m_notice.reset();
+            m_toast->setNotice(std::nullopt);
+        }
+    });
+    timer->start(m_toastDuration);
+    m_toastTimer = timer;
+}
+
+void QASections::placeToast()
+{
+    if (!m_toast)
+        return;
+    QWidget *host = m_toast->parentWidget();
+    const int width = qMin(m_right->width(), QAToast::maxWidth) + 2 * QAToast::shadow;
+    const int height = m_toast->heightForWidth(width);
+    const QPoint bottom = m_right->mapTo(host, QPoint(m_right->width() / 2, m_right->height()));
+    // The card's top edge stands 10 below the column; the shadow's margin lies around it.
+    m_toast->setGeometry(bottom.x() - width / 2, bottom.y() + 10 - QAToast::shadow, width, height);
+    m_toast->raise();
+}
+
+bool QASections::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_right || watched == this) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeToast();
+    return QWidget::eventFilter(watched, event);
+}

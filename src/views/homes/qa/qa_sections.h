@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/rows/planning_rows.h"
+#include "views/homes/qa/qa_toast.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+class HomePanel;
+class HomeStoryLine;
+class QAStoryLine;
+class QAVerify;
+class QTimer;
+class QVBoxLayout;
+struct HomeContext;
+
+//! What a QA member sees under "Quality": the stories in review, the verified ones and
+//! the bugs on the left, the verify pane of the focused story on the right (under the
+//! lists below 832 wide). The focused story is the one last clicked while it exists,
+//! else the first in review, else the first verified; the pane is made afresh only when
+//! the focus moves to another story. Outcomes of the pane show in a toast 10 below the
+//! right column for 4 seconds each. Recomputed once per turn of the event loop after
+//! the project's files, versions, facts or records change.
+class QASections : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QASections(const HomeContext &context, QWidget *parent = nullptr);
+    ~QASections() override;
+
+    //! Recomputes the lists and the focus and shows them now.
+    void refresh();
+    //! Makes the story the focused one, until another is picked.
+    void pick(const QString &fileId);
+    //! Shows a new notice in the toast, replacing any other, for the toast's duration.
+    void say(const QString &title, const std::optional<QString> &detail);
+    //! How long a notice shows (4 seconds unless changed).
+    void setToastDuration(std::chrono::milliseconds duration) { m_toastDuration = duration; }
+
+    std::optional<QString> picked() const { return m_picked; }
+    std::optional<QANotice> notice() const { return m_notice; }
+    QList<QAStoryLine *> inReviewLines() const { return m_inReview.lines; }
+    QList<QAStoryLine *> verifiedLines() const { return m_verified.lines; }
+    QList<HomeStoryLine *> bugLines() const { return m_bugLines; }
+    HomePanel *inReviewPanel() const { return m_inReview.panel; }
+    HomePanel *verifiedPanel() const { return m_verified.panel; }
+    //! Null while there are no bugs.
+    HomePanel *bugsPanel() const { return m_bugsPanel; }
+    //! Null while no story is focused.
+    QAVerify *verify() const { return m_verify; }
+    //! The "Verify" panel standing in for the pane; null while a story is focused.
+    HomePanel *pickPanel() const { return m_pickPanel; }
+    //! Null until the first notice.
+    QAToast *toast() const { return m_toast; }
+    QWidget *rightColumn() const { return m_right; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    //! One list of story lines in its panel.
+    struct List
+    {
+        HomePanel *panel = nullptr;
+        QWidget *rows = nullptr;
+        QList<QAStoryLine *> lines{};
+    };
+    void schedule();
+    void fill(List &list, const QList<StoryRow> &rows, const QHash<QString, QList<TestCase>> &cases,
+              const QString &focused, const QString &empty);
+    void fillBugs(const QList<StoryRow> &bugs);
+    void place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases);
+    void placeToast();
+
+    const HomeContext &m_context;
+    std::optional<QString> m_picked;
+    std::optional<QANotice> m_notice;
+    std::chrono::milliseconds m_toastDuration{4000};
+    QWidget *m_left;
+    QWidget *m_right;
+    List m_inReview;
+    List m_verified;
+    QWidget *m_bugsHolder;
+    HomePanel *m_bugsPanel = nullptr;
+    QList<StoryRow> m_bugs;
+    QList<HomeStoryLine *> m_bugLines;
+    QAVerify *m_verify = nullptr;
+    HomePanel *m_pickPanel = nullptr;
+    QPointer<QAToast> m_toast;
+    QPointer<QTimer> m_toastTimer;
+    bool m_scheduled = false;
+};

@@ -1,0 +1,538 @@
+// The QA home: its rows, counts and toast on a store filled directly, and the QA
+// member's home of the demo shop against the local server: test cases made once,
+// verdicts, passing and sending back. Set VANTOLY_GRABS to a folder to keep pictures.
+
+#include "core/account/account.h"
+#include "core/backend/image_cache.h"
+#include "core/edits/record_edits.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/client.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/homes/qa/qa_buttons.h"
+#include "views/homes/qa/qa_case_row.h"
+#include "views/homes/qa/qa_sections.h"
+#include "views/homes/qa/qa_story_line.h"
+#include "views/homes/qa/qa_toast.h"
+#include "views/homes/qa/qa_verify.h"
+#include "views/homes/role_home.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../../support/coro_wait.h"
+#include "../../../support/demo_session.h"
+#include "../../../support/home_store.h"
+#include "../../../support/nav_log.h"
+#include "../../../support/tool_tips.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+using TestSupport::await;
+using TestSupport::HomeStore::S;
+using TestSupport::HomeStore::Store;
+using TestSupport::HomeStore::V;
+
+namespace {
+
+TestCase testCase(const QString &status)
+{
+    return TestCase{QStringLiteral("tc-0"), 0, QStringLiteral("Check: it loads"), status, QStringLiteral("s")};
+}
+
+QJsonObject caseRecord(const QString &id, qint64 ac, const QString &status, const QString &story)
+{
+    return {{"id", id}, {"ac", ac}, {"text", "Check: " + id}, {"status", status}, {"storyId", story}};
+}
+
+bool checked(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face && face->state().checked;
+}
+
+QStringList lineKeys(const QList<QAStoryLine *> &lines)
+{
+    QStringList keys;
+    for (const QAStoryLine *line : lines)
+        keys.append(line->row().meta.key);
+    return keys;
+}
+
+const QString twoCriteria = QStringLiteral("# S\n\n## Acceptance criteria\n\n- It loads.\n- It `saves`.\n");
+
+} // namespace
+
+class TestQaHome : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void caseCount_data();
+    void caseCount();
+    void caseRow_data();
+    void caseRow();
+    void listsAndFocus();
+    void verifyPane();
+    void verdictsAndGating();
+    void toastKeepsEachNoticeItsFullTime();
+
+    void casesOnceFromTheBaseCriteria();
+    void racingMembersWriteOneSet();
+    void onlyQaWritesTestCases();
+    void failedSendBackKeepsTheReason();
+    void passMovesToDoneThenSays();
+    void sendBackWritesTheNoteThenTheComment();
+    void homeAtBothWidths();
+
+private:
+    HomeContext context(ProjectModel &model);
+    std::unique_ptr<ProjectModel> openShopAs(const QString &first);
+    void grab(QWidget &home, const QString &name);
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::DemoSession> m_demo;
+    std::unique_ptr<Theme> m_theme;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    std::unique_ptr<Account> m_offline;
+    //! The demo session's account once someone signed in, else one signed out.
+    Account *m_account = nullptr;
+    TestSupport::NavLog m_nav;
+};
+
+void TestQaHome::initTestCase()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_images = std::make_unique<ImageCache>(&m_network);
+    m_demo = std::make_unique<TestSupport::DemoSession>();
+    QVERIFY(m_demo->isRunning());
+    m_offline = std::make_unique<Account>(Backend::db());
+    m_account = m_offline.get();
+}
+
+void TestQaHome::cleanupTestCase()
+{
+    m_offline.reset();
+    m_demo.reset();
+}
+
+HomeContext TestQaHome::context(ProjectModel &model)
+{
+    return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get()};
+}
+
+std::unique_ptr<ProjectModel> TestQaHome::openShopAs(const QString &first)
+{
+    if (!m_demo->signInAs(first))
+        return nullptr;
+    m_account = &m_demo->account();
+    return m_demo->open(QStringLiteral("Vantoly Shop"));
+}
+
+void TestQaHome::grab(QWidget &home, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    for (const char *setting : {"light", "dark"}) {
+        m_theme->setSetting(QString::fromLatin1(setting));
+        QCoreApplication::processEvents();
+        home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, QLatin1String(setting))));
+    }
+    m_theme->setSetting(QStringLiteral("light"));
+}
+
+void TestQaHome::caseCount_data()
+{
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Color::Token>("tone");
+
+    QTest::newRow("none") << QStringList{} << "no cases" << Color::Token::muted;
+    QTest::newRow("all pass") << QStringList{"pass", "pass", "pass"} << "3/3 pass" << Color::Token::stGreen;
+    QTest::newRow("one untested") << QStringList{"pass", "pass", "untested"} << "2/3 pass" << Color::Token::muted;
+    QTest::newRow("one failing") << QStringList{"pass", "pass", "fail"} << "2/3 pass" << Color::Token::stRed;
+}
+
+void TestQaHome::caseCount()
+{
+    QFETCH(QStringList, statuses);
+    QList<TestCase> cases;
+    for (const QString &status : statuses)
+        cases.append(testCase(status));
+    QACaseCount count(*m_theme, cases);
+    QTEST(count.text(), "text");
+    QTEST(count.tone(), "tone");
+    // Digits keep one width each: "10/11" stands as wide as "11/11".
+    QList<TestCase> ten(10, testCase("pass"));
+    ten.append(testCase("untested"));
+    QCOMPARE(QACaseCount(*m_theme, ten).sizeHint().width(),
+             QACaseCount(*m_theme, QList<TestCase>(11, testCase("pass"))).sizeHint().width());
+}
+
+void TestQaHome::caseRow_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("passOn");
+    QTest::addColumn<bool>("failOn");
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("pass") << "pass" << true << false << "Pass";
+    QTest::newRow("fail") << "fail" << false << true << "Fail";
+    QTest::newRow("untested") << "untested" << false << false << "Untested";
+    QTest::newRow("capital P is no pass") << "Pass" << false << false << "Pass";
+    QTest::newRow("empty") << "" << false << false << "";
+    QTest::newRow("two words") << "needs RETEST" << false << false << "Needs Retest";
+}
+
+void TestQaHome::caseRow()
+{
+    QFETCH(QString, status);
+    QStringList verdicts;
+    QACaseRow row(*m_theme, testCase(status), true, true, [&](const QString &verdict) { verdicts.append(verdict); });
+    QVERIFY(row.passButton() && row.failButton() && !row.statusWord());
+    QTEST(row.passButton()->isOn(), "passOn");
+    QTEST(row.failButton()->isOn(), "failOn");
+    QTEST(checked(row.passButton()), "passOn");
+    // The halves hand over their word, whatever the case holds; the row decides nothing.
+    row.passButton()->click();
+    row.failButton()->click();
+    QCOMPARE(verdicts, (QStringList{"pass", "fail"}));
+    QTEST(row.passButton()->isOn(), "passOn");
+
+    row.setCase(testCase(status), false);
+    QVERIFY(!row.passButton() && row.statusWord());
+    QTEST(row.statusWord()->text(), "word");
+}
+
+void TestQaHome::listsAndFocus()
+{
+    Store store({Role::qa});
+    store.story({"K-1", "done"}, {V{"approved"}})
+        .story({"K-2", "in_review"}, {V{"approved"}})
+        .story({"K-10", "in_review"}, {V{"approved"}})
+        .story({"BUG-3", "in_review"}, {V{"approved"}})
+        .story({"K-4", "done"}, {V{"approved"}})
+        .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"));
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    QCOMPARE(lineKeys(home.inReviewLines()), (QStringList{"BUG-3", "K-2", "K-10"}));
+    QCOMPARE(home.inReviewPanel()->hint(), QStringLiteral("3 waiting"));
+    QCOMPARE(lineKeys(home.verifiedLines()), QStringList{"K-1"});
+    QCOMPARE(home.verifiedPanel()->hint(), QStringLiteral("recently"));
+    QVERIFY(home.bugsPanel());
+    QCOMPARE(home.bugsPanel()->hint(), QStringLiteral("1 logged"));
+    // Nothing picked: the first in review, its line selected.
+    QVERIFY(home.verify());
+    QCOMPARE(home.verify()->row().meta.key, QStringLiteral("BUG-3"));
+    QVERIFY(home.inReviewLines().first()->isSelected());
+    QVERIFY(checked(home.inReviewLines().first()));
+
+    // A picked story keeps its pane after it leaves the lists; the pane is the same one.
+    home.inReviewLines().at(2)->click();
+    QCOMPARE(home.picked().value_or(QString()), QStringLiteral("k-10"));
+    QPointer<QAVerify> pane = home.verify();
+    QCOMPARE(pane->row().meta.key, QStringLiteral("K-10"));
+    store.model->changeFiles({"k-10"}, [](ProjectModel::Files &files) { files["k-10"].story->status = "in_progress"; });
+    QTRY_COMPARE(lineKeys(home.inReviewLines()), (QStringList{"BUG-3", "K-2"}));
+    QCOMPARE(home.verify(), pane.data());
+    QCOMPARE(pane->row().meta.status, QStringLiteral("in_progress"));
+    QCOMPARE(pane->verdictNote().value_or(QString()), QStringLiteral("Not in review."));
+
+    // A case arriving updates its story's line in place.
+    QPointer<QAStoryLine> kept = home.inReviewLines().at(1);
+    store.record("test_case", "k-2:tc-0", caseRecord("tc-0", 0, "fail", "k-2"));
+    QTRY_COMPARE(kept->count()->text(), QStringLiteral("0/1 pass"));
+    QCOMPARE(kept->count()->tone(), Color::Token::stRed);
+
+    // A picked story that goes away gives the pane to the first in review.
+    store.model->changeFiles({"k-10"}, [](ProjectModel::Files &files) { files.remove("k-10"); });
+    QTRY_VERIFY(!pane);
+    QCOMPARE(home.verify()->row().meta.key, QStringLiteral("BUG-3"));
+    QCOMPARE(home.picked().value_or(QString()), QStringLiteral("k-10"));
+}
+
+void TestQaHome::verifyPane()
+{
+    Store store({Role::qa});
+    store.story({"K-1", "in_review", 0, 0, QStringLiteral("Changed the rule"), QString()},
+                {V{"approved", twoCriteria}, V{"draft", twoCriteria + "- It `syncs`.\n"}})
+        .record("test_case", "k-1:b", caseRecord("b", 0, "pass", "k-1"))
+        .record("test_case", "k-1:a", caseRecord("a", 0, "fail", "k-1"))
+        .record("test_case", "k-1:z", caseRecord("z", 7, "pass", "k-1"));
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    QAVerify *pane = home.verify();
+    QVERIFY(pane);
+    QCOMPARE(pane->accessibleName(), QStringLiteral("Verify K-1"));
+    QCOMPARE(pane->criteria(), (QStringList{"It loads.", "It `saves`."}));
+    QCOMPARE(pane->draftCriteria(), QStringList{"It `syncs`."});
+    // Rows under their criterion in case order; the case of no criterion is only counted.
+    QStringList shown;
+    for (QACaseRow *row : pane->caseRows())
+        shown.append(row->testCase().id + (row->isFirst() ? "*" : ""));
+    QCOMPARE(shown, (QStringList{"a*", "b"}));
+    QCOMPARE(pane->summary(), QStringLiteral("2 of 3 pass \u00b7 1 failing"));
+    const QList<HomeText *> texts = pane->findChildren<HomeText *>();
+    const auto shows = [&](const QString &text) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const HomeText *each) { return each->text() == text; });
+    };
+    QVERIFY(shows("No test case covers this criterion."));
+    QVERIFY(shows("It saves."));
+    QVERIFY(shows("CR-14 added criterion 2. Its test cases are new."));
+    QVERIFY(shows("\u00b7 "));
+}
+
+void TestQaHome::verdictsAndGating()
+{
+    Store store({Role::qa});
+    store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}})
+        .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"))
+        .record("test_case", "k-1:tc-1", caseRecord("tc-1", 1, "untested", "k-1"));
+    m_nav.calls.clear();
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    QAVerify *pane = home.verify();
+    QVERIFY(pane->passButton());
+    QVERIFY(!pane->passButton()->isEnabled());
+    QCOMPARE(TestSupport::shownToolTip(*pane->passButton()), QStringLiteral("Every test case has to pass first"));
+    // The help shows on the disabled button.
+    home.show();
+    home.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&home));
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), pane->passButton()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(pane->passButton(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Every test case has to pass first"));
+    QToolTip::hideText();
+
+    // Fail on an untested case stores the failure and starts a bug report about it.
+    QACaseRow *second = pane->caseRows().at(1);
+    second->failButton()->click();
+    QCOMPARE(store.model->testCases("k-1").at(1).status, QStringLiteral("fail"));
+    QCOMPARE(m_nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: \"Check: tc-1\" fails. "}));
+    // Fail again clears it, with no second report; then pass enables "Pass story".
+    m_nav.calls.clear();
+    QTRY_VERIFY(pane->caseRows().at(1)->failButton()->isOn());
+    pane->caseRows().at(1)->failButton()->click();
+    QCOMPARE(store.model->testCases("k-1").at(1).status, QStringLiteral("untested"));
+    QVERIFY(m_nav.calls.isEmpty());
+    QTRY_VERIFY(!pane->caseRows().at(1)->failButton()->isOn());
+    pane->caseRows().at(1)->passButton()->click();
+    QTRY_VERIFY(pane->passButton()->isEnabled());
+    QVERIFY(pane->passButton()->toolTip().isEmpty());
+
+    pane->logBugButton()->click();
+    QCOMPARE(m_nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: "}));
+
+    // The send-back form: focused when opened, "Send back" only with a reason, a cancelled
+    // reason kept for the next opening.
+    pane->sendBackButton()->click();
+    QVERIFY(pane->isSendingBack());
+    QTRY_VERIFY(pane->reasonField()->hasFocus());
+    QCOMPARE(pane->reasonField()->placeholderText(), QStringLiteral("What should  fix? (required)"));
+    pane->reasonField()->setPlainText(" \n\t ");
+    QVERIFY(!pane->submitButton()->isEnabled());
+    pane->reasonField()->setPlainText("Totals are off");
+    QVERIFY(pane->submitButton()->isEnabled());
+    pane->cancelButton()->click();
+    QVERIFY(!pane->isSendingBack());
+    pane->sendBackButton()->click();
+    QCOMPARE(pane->reasonField()->toPlainText(), QStringLiteral("Totals are off"));
+
+    // Not QA: a sentence instead of the controls, and no verdict pair on the cases.
+    Store other({Role::developer});
+    other.story({"K-1", "in_review"}, {V{"approved", twoCriteria}})
+        .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"));
+    const HomeContext developerContext = context(*other.model);
+    QASections developer(developerContext);
+    QCOMPARE(developer.verify()->verdictNote().value_or(QString()), QStringLiteral("Only QA can pass or fail a story."));
+    QVERIFY(!developer.verify()->caseRows().first()->passButton());
+}
+
+void TestQaHome::toastKeepsEachNoticeItsFullTime()
+{
+    Store store({Role::qa});
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    home.resize(1000, 600);
+    home.show();
+    home.setToastDuration(std::chrono::milliseconds(600));
+    home.say("first", std::nullopt);
+    QVERIFY(home.toast() && home.toast()->isVisible());
+    QVERIFY(home.toast()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::qWait(300);
+    home.say("second", QStringLiteral("more"));
+    const QUuid second = home.notice()->id;
+    QCOMPARE(home.toast()->notice()->title, QStringLiteral("second"));
+    // Past the first notice's time the second stays.
+    QTest::qWait(400);
+    QVERIFY(home.notice());
+    QCOMPARE(home.notice()->id, second);
+    QTRY_VERIFY(!home.notice());
+    QVERIFY(!home.toast()->notice());
+    // The card hangs 10 below the right column.
+    const int top = home.toast()->mapTo(&home, QPoint(0, QAToast::shadow)).y();
+    QCOMPARE(top, home.rightColumn()->geometry().bottom() + 1 + 10);
+}
+
+void TestQaHome::casesOnceFromTheBaseCriteria()
+{
+    const auto model = openShopAs("lena");
+    QVERIFY(model);
+    // VD-31's draft adds a criterion to its approved one: the cases follow the approved text.
+    QVERIFY(model->testCases("vd31").isEmpty());
+    await(model->edits<RecordEdits>().ensureTestCases("vd31"));
+    await(model->edits<RecordEdits>().ensureTestCases("vd31"));
+    const QList<TestCase> cases = m_demo->open("Vantoly Shop")->testCases("vd31");
+    QCOMPARE(cases.size(), 1);
+    QCOMPARE(cases.first().id, QStringLiteral("tc-0"));
+    QCOMPARE(cases.first().ac, qint64(0));
+    QCOMPARE(cases.first().text, QStringLiteral("Check: It works on mobile."));
+}
+
+void TestQaHome::racingMembersWriteOneSet()
+{
+    QVERIFY(m_demo->signInAs("lena"));
+    const auto first = m_demo->open("Vantoly Shop");
+    const auto second = m_demo->open("Vantoly Shop");
+    QVERIFY(first->testCases("vd40").isEmpty());
+    QCoro::Task<> one = first->edits<RecordEdits>().ensureTestCases("vd40");
+    QCoro::Task<> two = second->edits<RecordEdits>().ensureTestCases("vd40");
+    await(std::move(one));
+    await(std::move(two));
+    QStringList ids;
+    for (const TestCase &each : m_demo->open("Vantoly Shop")->testCases("vd40"))
+        ids.append(each.id);
+    QCOMPARE(ids, (QStringList{"tc-0", "tc-1"}));
+}
+
+void TestQaHome::onlyQaWritesTestCases()
+{
+    const auto model = openShopAs("jonas");
+    QVERIFY(model);
+    const TestCase stored = model->testCases("vd35").first();
+    QVERIFY(TestSupport::failure<std::exception>(model->edits<RecordEdits>().setTestCase(stored, "fail")));
+    QCOMPARE(m_demo->open("Vantoly Shop")->testCases("vd35").first().status, stored.status);
+}
+
+void TestQaHome::passMovesToDoneThenSays()
+{
+    const auto model = openShopAs("lena");
+    QVERIFY(model);
+    // VD-35: one passing, one failing and one untested case under its first criterion,
+    // none under its second.
+    QStringList statuses;
+    for (const TestCase &each : model->testCases("vd35"))
+        statuses.append(QString::number(each.ac) + each.status);
+    QCOMPARE(statuses, (QStringList{"0pass", "0untested", "0fail"}));
+
+    const HomeContext ctx = context(*model);
+    QASections home(ctx);
+    home.show();
+    home.pick("vd35");
+    QAVerify *pane = home.verify();
+    QCOMPARE(pane->row().meta.key, QStringLiteral("VD-35"));
+    for (QACaseRow *row : pane->caseRows()) {
+        if (row->testCase().status != QLatin1String("pass"))
+            row->passButton()->click();
+    }
+    QTRY_VERIFY(pane->passButton() && pane->passButton()->isEnabled());
+    pane->passButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(home.notice(), 10000);
+    QCOMPARE(home.notice()->title, QStringLiteral("VD-35 passed QA"));
+    QCOMPARE(home.notice()->detail.value_or(QString()), QStringLiteral("Moved to Done. The sprint burndown updated."));
+    QVERIFY(!pane->failure());
+    QCOMPARE(m_demo->open("Vantoly Shop")->files().value("vd35").story->status, QStringLiteral("done"));
+    QTRY_COMPARE(pane->verdictNote().value_or(QString()), QStringLiteral("Passed."));
+}
+
+void TestQaHome::sendBackWritesTheNoteThenTheComment()
+{
+    const auto model = openShopAs("lena");
+    QVERIFY(model);
+    const HomeContext ctx = context(*model);
+    QASections home(ctx);
+    home.show();
+    home.pick("vd40");
+    QAVerify *pane = home.verify();
+    pane->setSendingBack(true);
+    QCOMPARE(pane->ownerFirstName(), QStringLiteral("Jonas"));
+    QCOMPARE(pane->reasonField()->placeholderText(), QStringLiteral("What should Jonas fix? (required)"));
+    pane->reasonField()->setPlainText("\n  Totals are a cent off.  \n\n");
+    pane->submitButton()->click();
+    QVERIFY(!pane->isSendingBack());
+    QTRY_VERIFY_WITH_TIMEOUT(home.notice(), 10000);
+    QCOMPARE(home.notice()->title, QStringLiteral("VD-40 sent back to Jonas"));
+    QVERIFY(!home.notice()->detail);
+    const auto fresh = [&] { return m_demo->open("Vantoly Shop"); };
+    QTRY_VERIFY_WITH_TIMEOUT(!fresh()->comments().isEmpty() && fresh()->comments().first().text == "Totals are a cent off.", 10000);
+    const auto after = fresh();
+    QCOMPARE(after->files().value("vd40").story->status, QStringLiteral("in_progress"));
+    QCOMPARE(after->files().value("vd40").story->note.value_or(QString()), QStringLiteral("Sent back by %1: Totals are a cent off.").arg(model->meShort()));
+    QCOMPARE(after->comments().first().fileId.value_or(QString()), QStringLiteral("vd40"));
+    QVERIFY(pane->reasonField()->toPlainText().isEmpty());
+    QVERIFY(!pane->failure());
+}
+
+void TestQaHome::failedSendBackKeepsTheReason()
+{
+    const auto model = openShopAs("lena");
+    QVERIFY(model);
+    const HomeContext ctx = context(*model);
+    QASections home(ctx);
+    home.show();
+    home.pick("vd35");
+    QAVerify *pane = home.verify();
+    QVERIFY(pane->sendBackButton());
+    pane->setSendingBack(true);
+    pane->reasonField()->setPlainText("Rounding is off");
+    m_demo->server().stop();
+    pane->submitButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pane->failure(), 10000);
+    m_demo->server().restart();
+    QVERIFY(pane->failure()->startsWith(QStringLiteral("Couldn't save it: ")));
+    QVERIFY(pane->isSendingBack());
+    QCOMPARE(pane->reasonField()->toPlainText(), QStringLiteral("Rounding is off"));
+    QVERIFY(!home.notice());
+}
+
+void TestQaHome::homeAtBothWidths()
+{
+    const auto model = openShopAs("lena");
+    QVERIFY(model);
+    RoleHome home(context(*model));
+    home.show();
+    auto *sections = home.findChild<QASections *>();
+    QVERIFY(sections);
+    QCOMPARE(lineKeys(sections->inReviewLines()).first(), QStringLiteral("VD-35"));
+    QVERIFY(lineKeys(sections->inReviewLines()).contains(QStringLiteral("VD-40")));
+    QVERIFY(sections->bugsPanel());
+    QCOMPARE(sections->bugLines().size(), 1);
+    // The sections 1000 and 700 wide: the pane beside the lists, then under them.
+    for (const int width : {1000, 700}) {
+        const int side = width + 64 >= 768 ? 32 : 20;
+        home.resize(width + 2 * side, 2400);
+        QTRY_COMPARE(sections->width(), width);
+        QCOMPARE(sections->rightColumn()->y() == 0, width >= 832);
+        grab(home, QStringLiteral("qa-%1").arg(width));
+    }
+}
+
+QTEST_MAIN(TestQaHome)
+#include "tst_qa_home.moc"
