@@ -56,7 +56,6 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     m_left->layout()->setAlignment(Qt::AlignTop);
     m_right->layout()->setAlignment(Qt::AlignTop);
     m_right->installEventFilter(this);
-    installEventFilter(this);
 
     ProjectModel &model = context.model;
     connect(&model, &ProjectModel::filesChanged, this, &QASections::schedule);
@@ -236,7 +235,19 @@ void QASections::placeToast()
 
 bool QASections::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_right || watched == this) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == m_right && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeToast();
     return QWidget::eventFilter(watched, event);
+}
+
+void QASections::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToast();
+}
+
+void QASections::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeToast();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/rows/planning_rows.h"
+#include "core/rows/project_records.h"
 #include "views/homes/qa/qa_toast.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -59,6 +61,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     //! One list of story lines in its panel.
