@@ -213,7 +213,8 @@ void QASections::say(const QString &title, const std::optional<QString> &detail)
     connect(timer, &QTimer::timeout, this, [this, id] {
         if (m_notice && m_notice->id == id) {
             m_notice.reset();
-            m_toast->setNotice(std::nullopt);
+            if (m_toast)
+                m_toast->setNotice(std::nullopt);
         }
     });
     timer->start(m_toastDuration);

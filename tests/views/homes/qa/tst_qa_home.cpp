@@ -528,7 +528,8 @@ void TestQaHome::homeAtBothWidths()
     for (const int width : {1000, 700}) {
         const int side = width + 64 >= 768 ? 32 : 20;
         home.resize(width + 2 * side, 2400);
-        QTRY_COMPARE(sections->width(), width);
+        // The page's scroll bar may take a little of the width.
+        QTRY_VERIFY(sections->width() > width - 24 && sections->width() <= width);
         QCOMPARE(sections->rightColumn()->y() == 0, width >= 832);
         grab(home, QStringLiteral("qa-%1").arg(width));
     }
