@@ -88,13 +88,14 @@ private Q_SLOTS:
     void verdictsAndGating();
     void toastKeepsEachNoticeItsFullTime();
 
+    // Against the demo seed: first the home as seeded, then the writes.
+    void homeAtBothWidths();
     void casesOnceFromTheBaseCriteria();
     void racingMembersWriteOneSet();
     void onlyQaWritesTestCases();
     void failedSendBackKeepsTheReason();
     void passMovesToDoneThenSays();
     void sendBackWritesTheNoteThenTheComment();
-    void homeAtBothWidths();
 
 private:
     HomeContext context(ProjectModel &model);
