@@ -8,6 +8,7 @@
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/home_trailing.h"
+#include "views/layouts/quality_columns.h"
 #include "views/layouts/team_columns.h"
 #include "views/homes/eng_rule.h"
 #include "views/theme/desktop_appearance.h"
@@ -560,6 +561,82 @@ private Q_SLOTS:
         DeliveryFlex flow(16, 8);
         QCOMPARE(flow.sizeHint(), QSize(0, 0));
         QCOMPARE(flow.heightForWidth(300), 0);
+    }
+
+    void qualityColumnsFrames_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QList<qreal>>("shares");
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<QList<qreal>>("heights");
+        QTest::addColumn<QList<QRectF>>("expected");
+        QTest::addColumn<qreal>("height");
+
+        const QList<qreal> twoThree{2, 3};
+        QTest::newRow("2 : 3 at 1000") << 1000.0 << twoThree << 20.0 << QList<qreal>{50, 80}
+                                       << QList<QRectF>{{0, 0, 392, 50}, {412, 0, 588, 80}} << 80.0;
+        QTest::newRow("3 : 2 at 1000") << 1000.0 << QList<qreal>{3, 2} << 20.0 << QList<qreal>{90, 80}
+                                       << QList<QRectF>{{0, 0, 588, 90}, {608, 0, 392, 80}} << 90.0;
+        // 2 × 832 ÷ 5 = 332.8.
+        QTest::newRow("852: the lead rounds, the trail takes the rest")
+            << 852.0 << twoThree << 20.0 << QList<qreal>{50, 80} << QList<QRectF>{{0, 0, 333, 50}, {353, 0, 499, 80}}
+            << 80.0;
+        QTest::newRow("833 halves: the half point goes to the lead")
+            << 833.0 << QList<qreal>{1, 1} << 0.0 << QList<qreal>{50, 80}
+            << QList<QRectF>{{0, 0, 417, 50}, {417, 0, 416, 80}} << 80.0;
+        QTest::newRow("832 side by side") << 832.0 << twoThree << 20.0 << QList<qreal>{50, 80}
+                                          << QList<QRectF>{{0, 0, 325, 50}, {345, 0, 487, 80}} << 80.0;
+        QTest::newRow("831 stacked") << 831.0 << twoThree << 20.0 << QList<qreal>{50, 80}
+                                     << QList<QRectF>{{0, 0, 831, 50}, {0, 70, 831, 80}} << 150.0;
+        QTest::newRow("not a number stacks") << qQNaN() << twoThree << 20.0 << QList<qreal>{50, 80}
+                                             << QList<QRectF>{{0, 0, qQNaN(), 50}, {0, 70, qQNaN(), 80}} << 150.0;
+        QTest::newRow("three stack however wide")
+            << 2000.0 << twoThree << 20.0 << QList<qreal>{50, 80, 10}
+            << QList<QRectF>{{0, 0, 2000, 50}, {0, 70, 2000, 80}, {0, 170, 2000, 10}} << 180.0;
+        QTest::newRow("one takes the full width")
+            << 1000.0 << twoThree << 20.0 << QList<qreal>{50} << QList<QRectF>{{0, 0, 1000, 50}} << 50.0;
+        QTest::newRow("none") << 1000.0 << twoThree << 20.0 << QList<qreal>{} << QList<QRectF>{} << 0.0;
+    }
+
+    void qualityColumnsFrames()
+    {
+        QFETCH(qreal, width);
+        QFETCH(QList<qreal>, shares);
+        QFETCH(qreal, spacing);
+        QFETCH(QList<qreal>, heights);
+        QFETCH(QList<QRectF>, expected);
+        QFETCH(qreal, height);
+        QList<QualityColumns::Measure> items;
+        for (const qreal each : heights)
+            items.append([each](qreal) { return each; });
+        const QualityColumns columns(shares.at(0), shares.at(1), spacing);
+        const QList<QRectF> frames = columns.frames(width, items);
+        QCOMPARE(frames.size(), expected.size());
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            const QRectF &got = frames.at(i);
+            const QRectF &want = expected.at(i);
+            QCOMPARE(got.topLeft(), want.topLeft());
+            QCOMPARE(got.height(), want.height());
+            QVERIFY2(got.width() == want.width() || (qIsNaN(got.width()) && qIsNaN(want.width())),
+                     qPrintable(QString::number(got.width())));
+        }
+        QCOMPARE(QualityColumns::height(frames), height);
+    }
+
+    void qualityColumnsAsALayout()
+    {
+        // Items that wrap like text: each is asked for its height at its column's width.
+        QualityColumns columns(2, 3, 20);
+        fill(columns, {{100, 20, 392 * 10}, {100, 20, 588 * 30}});
+        QCOMPARE(columns.heightForWidth(1000), 30);
+        QCOMPARE(placed(columns, QRect(10, 5, 1000, 30)), (Rects{{10, 5, 392, 10}, {422, 5, 588, 30}}));
+        // Placed by the granted width: stacked below the breakpoint.
+        QCOMPARE(placed(columns, QRect(0, 0, 784, 100)), (Rects{{0, 0, 784, 5}, {0, 25, 784, 23}}));
+        // Without a width it is measured at the breakpoint, side by side.
+        QCOMPARE(columns.sizeHint(), QSize(832, 37));
+
+        QualityColumns none(2, 3, 20);
+        QCOMPARE(none.heightForWidth(700), 0);
     }
 
     void deliveryColumns_data()
