@@ -6,6 +6,7 @@
 #include "views/homes/ba_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer_sections.h"
+#include "views/homes/devops/devops_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
@@ -242,6 +243,8 @@ QWidget *RoleHome::sections(Role lens)
         return new DesignerSections(m_context);
     case Homes::Lens::engineering:
         return new TechLeadSections(m_context);
+    case Homes::Lens::release:
+        return new DevOpsSections(m_context);
     default:
         return new HomeEmpty(m_context.theme, placeholderText(lens));
     }
