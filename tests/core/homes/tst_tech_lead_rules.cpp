@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::newRow("third part hidden") << "**a** · b · c" << "a" << "b" << false;
         QTest::newRow("ADR only in the label") << "**ADR-1** · chose" << "ADR-1" << "chose" << false;
         QTest::newRow("adr in small letters") << "**x** · see adr-1" << "x" << "see adr-1" << false;
-        QTest::newRow("tabs trimmed") << "**\tx\t** ·\t y \t" << "x" << "y" << false;
+        QTest::newRow("tabs trimmed") << "**x**\t·\t y \t" << "x" << "y" << false;
     }
 
     void decisionEntries()

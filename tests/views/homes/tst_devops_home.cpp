@@ -85,6 +85,7 @@ private Q_SLOTS:
         const HomeContext context = contextFor(*model);
         DevOpsSections sections(context);
         sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
         sections.resize(width, 2000);
         QWidget *checklist = sections.checklistPanel();
         QTRY_COMPARE(checklist->width(), sideBySide ? qRound((width - 20) * 3 / 5.0) : width);
@@ -106,6 +107,7 @@ private Q_SLOTS:
         DevOpsSections sections(context);
         sections.resize(1000, 1200);
         sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
         OpsCheck *third = sections.checks().at(2);
         QVERIFY(!third->item().done);
         QTest::mouseClick(third, Qt::LeftButton);
@@ -127,6 +129,7 @@ private Q_SLOTS:
         DevOpsSections sections(context);
         sections.resize(1000, 1200);
         sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
         m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE project_id = ? AND user_id = ?"),
                               {model->project().id, model->meId()});
         OpsCheck *last = sections.checks().last();

@@ -143,6 +143,7 @@ private Q_SLOTS:
         const HomeContext context = contextFor(*model);
         TechLeadSections sections(context);
         sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
         sections.resize(width, 4000);
         QTRY_COMPARE(sections.architecture()->isSplit(), split);
         QTRY_COMPARE(place(sections.architecture()), architecture);
@@ -164,6 +165,7 @@ private Q_SLOTS:
         const HomeContext context = contextFor(*model);
         TechLeadSections sections(context);
         sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
         sections.resize(1000, 3000);
         model->changeFiles({QStringLiteral("arch")}, [](ProjectModel::Files &files) { files.remove(QStringLiteral("arch")); });
         QTRY_VERIFY(!sections.architecture()->isVisibleTo(&sections));
@@ -180,6 +182,7 @@ private Q_SLOTS:
         TLPendingApprovals panel(context);
         panel.resize(400, 800);
         panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
         auto *approve = panel.findChild<PushButton *>();
         QVERIFY(approve);
         QCOMPARE(approve->text(), QStringLiteral("Approve"));
