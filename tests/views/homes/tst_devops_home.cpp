@@ -3,6 +3,7 @@
 
 #include "core/account/account.h"
 #include "core/project/project_model.h"
+#include "platform/hosted/client.h"
 #include "views/homes/devops/devops_sections.h"
 #include "views/homes/devops/ops_bar.h"
 #include "views/homes/devops/ops_check.h"
@@ -54,9 +55,9 @@ private Q_SLOTS:
         auto *sections = home.findChild<DevOpsSections *>();
         QVERIFY(sections);
         const QList<OpsCheck *> checks = sections->checks();
-        QCOMPARE(checks.size(), 8);
-        QCOMPARE(sections->checklistPanel()->hint(), QStringLiteral("2 of 8 done"));
-        QCOMPARE(sections->bar()->fraction(), 0.25);
+        QCOMPARE(checks.size(), 6);
+        QCOMPARE(sections->checklistPanel()->hint(), QStringLiteral("2 of 6 done"));
+        QCOMPARE(sections->bar()->fraction(), 2 / 6.0);
         QCOMPARE(checks.first()->accessibleDescription(), QStringLiteral("Done"));
         QCOMPARE(checks.last()->accessibleDescription(), QStringLiteral("Not done"));
         QVERIFY(checks.first()->isFirst());
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(!third->item().done);
         QTest::mouseClick(third, Qt::LeftButton);
         QVERIFY(mine->checklist().at(2).done);
-        QTRY_COMPARE(sections.checklistPanel()->hint(), QStringLiteral("3 of 8 done"));
+        QTRY_COMPARE(sections.checklistPanel()->hint(), QStringLiteral("3 of 6 done"));
         // The row is shown in place, not made again.
         QCOMPARE(sections.checks().at(2), third);
         QVERIFY(third->item().done);

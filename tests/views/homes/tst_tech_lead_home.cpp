@@ -5,8 +5,10 @@
 #include "core/homes/design_rules.h"
 #include "core/edits/document_edits.h"
 #include "core/project/project_model.h"
+#include "platform/hosted/client.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
 #include "views/homes/role_home.h"
 #include "views/homes/tech_lead/tech_lead_sections.h"
 #include "views/homes/tech_lead/tl_architecture.h"
@@ -150,7 +152,9 @@ private Q_SLOTS:
         QCOMPARE(place(sections.approvals()), approvals);
         QCOMPARE(place(sections.decisions()), decisions);
         QCOMPARE(sections.risks()->x(), 0);
-        QCOMPARE(sections.coding()->width(), width);
+        // The coding panel shows once its sessions have loaded, across the whole width.
+        QTRY_VERIFY(sections.coding()->isVisible());
+        QTRY_COMPARE(sections.coding()->width(), width);
         // Side by side, the panels of a row end on one line; stacked, the approvals come under the architecture.
         if (approvals.first() > 0)
             QCOMPARE(sections.approvals()->height(), sections.architecture()->height());
