@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QScrollArea>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -92,15 +93,22 @@ int main(int argc, char **argv)
     }
     model.setRecords(records);
 
-    RoleHome home(HomeContext{model, account, HomeNav(), theme, &images});
+    // The whole role home (header, pulse tiles and the sections), and the sections alone in a scroll area.
+    const HomeContext context{model, account, HomeNav(), theme, &images};
+    RoleHome home(context);
     home.resize(1280, 900);
     home.show();
+    QScrollArea alone;
+    alone.setWidgetResizable(true);
+    auto *sections = new TechLeadSections(context);
+    alone.setWidget(sections);
+    alone.resize(1016, 900);
+    alone.show();
     QCoreApplication::processEvents();
     home.grab();
-    TLTechRisk *risks = home.findChild<TechLeadSections *>()->risks();
+    alone.grab();
 
-    // A story without a risk, and one whose risk row shows its status.
-    const auto change = [&](const QString &story) {
+    const auto change = [&](QWidget &shown, TLTechRisk *risks, const QString &story) {
         int turn = 0;
         qsizetype remade = 0;
         const double ms = medianMilliseconds(runs, [&] {
@@ -108,15 +116,20 @@ int main(int argc, char **argv)
             const QString status = turn++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
             model.changeFiles({story}, [&](ProjectModel::Files &files) { files[story].story->status = status; });
             QCoreApplication::processEvents();
-            home.grab();
+            shown.grab();
             const QList<QWidget *> after = risks->rowWidgets();
             const QSet<QWidget *> kept(before.cbegin(), before.cend());
             remade = std::count_if(after.cbegin(), after.cend(), [&](QWidget *row) { return !kept.contains(row); });
         });
         return std::pair{ms, remade};
     };
-    const auto [plain, plainRemade] = change(QStringLiteral("story-42"));
-    const auto [risky, riskyRemade] = change(QStringLiteral("story-0"));
+    // A story without a risk, and one whose risk row shows its status.
+    home.hide();
+    const auto [plain, plainRemade] = change(alone, sections->risks(), QStringLiteral("story-42"));
+    const auto [risky, riskyRemade] = change(alone, sections->risks(), QStringLiteral("story-0"));
+    alone.hide();
+    home.show();
+    const auto [whole, wholeRemade] = change(home, home.findChild<TechLeadSections *>()->risks(), QStringLiteral("story-42"));
     const double rules = medianMilliseconds(runs, [&] {
         Homes::architecture(model);
         Homes::pendingRows(model, {});
@@ -124,8 +137,9 @@ int main(int argc, char **argv)
     });
 
     out << "5,000 stories, 1,000 risks tied to them; median of " << runs << " runs, CPU ms of the main thread\n"
-        << "home after a story change           " << plain << " (risk rows made again: " << plainRemade << ")\n"
-        << "home after a risky story's change   " << risky << " (risk rows made again: " << riskyRemade << ")\n"
+        << "sections after a story change         " << plain << " (risk rows made again: " << plainRemade << ")\n"
+        << "sections after a risky story's change " << risky << " (risk rows made again: " << riskyRemade << ")\n"
+        << "whole home after a story change       " << whole << " (risk rows made again: " << wholeRemade << ")\n"
         << "architecture, pending rows, risks   " << rules << "\n";
     return 0;
 }

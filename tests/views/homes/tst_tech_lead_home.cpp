@@ -100,6 +100,16 @@ private Q_SLOTS:
             QVERIFY2(review.startsWith(QLatin1String("Code review: VD-")), qPrintable(review));
         QCOMPARE(sections->approvals()->panel()->hint(), QStringLiteral("%1 open").arg(pending.size()));
 
+        // The risks tied to stories, most severe first; a row opens its story.
+        QTRY_COMPARE(sections->risks()->rowWidgets().size(), 2);
+        QWidget *risk = sections->risks()->rowWidgets().first();
+        QCOMPARE(risk->accessibleName(), QStringLiteral("VD-33 Payment provider late"));
+        QVERIFY(!risk->findChild<EngRule *>()->isOn());
+        QVERIFY(sections->risks()->rowWidgets().last()->findChild<EngRule *>()->isOn());
+        m_nav.calls.clear();
+        QTest::mouseClick(risk, Qt::LeftButton);
+        QCOMPARE(m_nav.calls, QStringList{"open vd33"});
+
         QCOMPARE(sections->decisions()->entries().size(), 2);
         QCOMPARE(sections->decisions()->panel()->hint(), QStringLiteral("docs/decisions.md"));
 

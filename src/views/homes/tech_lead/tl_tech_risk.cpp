@@ -29,7 +29,9 @@ TLTechRisk::TLTechRisk(const HomeContext &context, QWidget *parent)
         if (collection == QLatin1String("risk"))
             schedule();
     });
-    refresh();
+    // The first rows are made on the next turn, once the home's scroll area holds the panel,
+    // so that only those in view are built.
+    schedule();
 }
 
 QList<QWidget *> TLTechRisk::rowWidgets() const
