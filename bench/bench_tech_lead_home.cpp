@@ -93,21 +93,6 @@ int main(int argc, char **argv)
     }
     model.setRecords(records);
 
-    // The whole role home (header, pulse tiles and the sections), and the sections alone in a scroll area.
-    const HomeContext context{model, account, HomeNav(), theme, &images};
-    RoleHome home(context);
-    home.resize(1280, 900);
-    home.show();
-    QScrollArea alone;
-    alone.setWidgetResizable(true);
-    auto *sections = new TechLeadSections(context);
-    alone.setWidget(sections);
-    alone.resize(1016, 900);
-    alone.show();
-    QCoreApplication::processEvents();
-    home.grab();
-    alone.grab();
-
     const auto change = [&](QWidget &shown, TLTechRisk *risks, const QString &story) {
         int turn = 0;
         qsizetype remade = 0;
@@ -123,13 +108,31 @@ int main(int argc, char **argv)
         });
         return std::pair{ms, remade};
     };
-    // A story without a risk, and one whose risk row shows its status.
-    home.hide();
-    const auto [plain, plainRemade] = change(alone, sections->risks(), QStringLiteral("story-42"));
-    const auto [risky, riskyRemade] = change(alone, sections->risks(), QStringLiteral("story-0"));
-    alone.hide();
+
+    // The sections alone in a scroll area, then the whole role home (header, pulse tiles
+    // and the sections); one at a time, as a hidden view still follows the store.
+    const HomeContext context{model, account, HomeNav(), theme, &images};
+    std::pair<double, qsizetype> plain;
+    std::pair<double, qsizetype> risky;
+    {
+        QScrollArea alone;
+        alone.setWidgetResizable(true);
+        auto *sections = new TechLeadSections(context);
+        alone.setWidget(sections);
+        alone.resize(1016, 900);
+        alone.show();
+        QCoreApplication::processEvents();
+        alone.grab();
+        // A story without a risk, and one whose risk row shows its status.
+        plain = change(alone, sections->risks(), QStringLiteral("story-42"));
+        risky = change(alone, sections->risks(), QStringLiteral("story-0"));
+    }
+    RoleHome home(context);
+    home.resize(1280, 900);
     home.show();
-    const auto [whole, wholeRemade] = change(home, home.findChild<TechLeadSections *>()->risks(), QStringLiteral("story-42"));
+    QCoreApplication::processEvents();
+    home.grab();
+    const std::pair<double, qsizetype> whole = change(home, home.findChild<TechLeadSections *>()->risks(), QStringLiteral("story-42"));
     const double rules = medianMilliseconds(runs, [&] {
         Homes::architecture(model);
         Homes::pendingRows(model, {});
@@ -137,9 +140,9 @@ int main(int argc, char **argv)
     });
 
     out << "5,000 stories, 1,000 risks tied to them; median of " << runs << " runs, CPU ms of the main thread\n"
-        << "sections after a story change         " << plain << " (risk rows made again: " << plainRemade << ")\n"
-        << "sections after a risky story's change " << risky << " (risk rows made again: " << riskyRemade << ")\n"
-        << "whole home after a story change       " << whole << " (risk rows made again: " << wholeRemade << ")\n"
+        << "sections after a story change         " << plain.first << " (risk rows made again: " << plain.second << ")\n"
+        << "sections after a risky story's change " << risky.first << " (risk rows made again: " << risky.second << ")\n"
+        << "whole home after a story change       " << whole.first << " (risk rows made again: " << whole.second << ")\n"
         << "architecture, pending rows, risks   " << rules << "\n";
     return 0;
 }
