@@ -232,8 +232,14 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
     s.version(vd, "ux", 1, "approved", "# UX\n\n## Catalogue\n\n## Cart\n", ux, "Approved", 30);
     s.version(vd, "ux", 2, "draft", "# UX\n\n## Catalogue\n\n## Cart\n\n## Tier editor\n", ux, "Tier editor", 1);
     s.file(vd, "arch", "docs", "architecture.md", "file", "markdown", "architecture");
-    s.version(vd, "arch", 1, "approved", "# Architecture\n\n## Stack\n\n## Storefront\n", tl, "Approved", 28);
-    s.version(vd, "arch", 2, "draft", "# Architecture\n\n## Stack\n\n## Discount logic\n\n## Storefront\n", tl, "Discount logic", 1);
+    // Architecture: decision records as "- ADR-n: …" lines; the v2 draft adds a section and a bullet.
+    const QString archStack = QStringLiteral("# Architecture\n\n## 1. Stack\n\n- Qt storefront client, Postgres for orders\n");
+    const QString archRest = QStringLiteral("\n## 3. Storefront\n\n- Catalogue pages rendered on the server\n\n"
+                                            "## Decisions\n\n- ADR-1: Postgres for orders\n- ADR-2: Discounts computed on the server\n");
+    s.version(vd, "arch", 1, "approved", archStack + archRest, tl, "Approved", 28);
+    s.version(vd, "arch", 2, "draft",
+              archStack + QStringLiteral("\n## 2. Discount logic\n\n- Tier rules evaluated in one pricing service\n") + archRest, tl,
+              "Discount logic", 1);
     s.file(vd, "epics", "docs", "epics.md", "file", "markdown", "epics");
     s.version(vd, "epics", 1, "approved", "# Epics\n\n- Catalogue\n- Checkout\n- Discounts\n- Accounts\n", po, "Approved", 25);
     s.file(vd, "readiness", "docs", "readiness.md", "file", "markdown", "readiness");

@@ -11,8 +11,6 @@
 
 #include <QPointer>
 
-#include <QCoro/QCoroFuture>
-
 using Hosted::Query;
 
 namespace {
@@ -45,14 +43,7 @@ DocumentEdits::DocumentEdits(ProjectModel &store) : QObject(&store), m_store(sto
 
 QCoro::Task<std::shared_ptr<QPromise<void>>> DocumentEdits::documentTurn(QString fileId)
 {
-    auto turn = std::make_shared<QPromise<void>>();
-    turn->start();
-    const bool waits = m_writes.contains(fileId) && !m_writes.value(fileId).isFinished();
-    const QFuture<void> before = m_writes.value(fileId);
-    m_writes.insert(fileId, turn->future());
-    if (waits)
-        co_await before;
-    co_return turn;
+    return m_turns.turn(fileId);
 }
 
 QCoro::Task<> DocumentEdits::saveDraft(QString fileId, QString content)

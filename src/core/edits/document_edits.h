@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFuture>
-#include <QHash>
+#include "core/edits/write_turns.h"
+
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -54,5 +54,5 @@ private:
     QCoro::Task<> doRestore(QString fileId, qint64 v);
 
     ProjectModel &m_store;
-    QHash<QString, QFuture<void>> m_writes;
+    WriteTurns m_turns;
 };

@@ -103,13 +103,41 @@ QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileI
 
 QCoro::Task<> RecordEdits::toggleChecklist(ChecklistItem item)
 {
+    const QString collection = QStringLiteral("checklist");
+    const auto rows = m_store.records().constFind(collection);
+    std::optional<QJsonValue> stored;
+    if (rows != m_store.records().cend() && rows->contains(item.id))
+        stored = rows->value(item.id);
     ChecklistItem toggled = item;
     toggled.done = !item.done;
+    const QJsonValue value = toggled.toJson();
+    m_store.changeRecords(collection, {item.id}, [&](QHash<QString, QJsonValue> &records) { records.insert(item.id, value); });
     QPointer self(this);
-    co_await putRecord(QStringLiteral("checklist"), item.id, toggled.toJson());
-    if (self && item.done)
+    // One item's writes go one after the other, so the server keeps the last click.
+    const auto turn = co_await m_turns.turn(item.id);
+    if (!self)
+        co_return;
+    try {
+        co_await Backend::db().execute(Query(QStringLiteral("project_records"))
+                                           .upsert(EditRows::recordWrite(m_store.project().id, collection, item.id, value,
+                                                                         QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)),
+                                                   onRecordConflict));
+    } catch (...) {
+        // The toggle was never saved: the item comes back, unless a later change replaced it meanwhile.
+        if (self && m_store.records().value(collection).value(item.id) == value)
+            m_store.changeRecords(collection, {item.id}, [&](QHash<QString, QJsonValue> &records) {
+                if (stored)
+                    records.insert(item.id, *stored);
+                else
+                    records.remove(item.id);
+            });
+        throw;
+    }
+    if (!self)
+        co_return;
+    if (item.done)
         log(QStringLiteral("reopened \u201c%1\u201d").arg(item.text));
-    else if (self)
+    else
         log(QStringLiteral("checked off \u201c%1\u201d").arg(item.text));
 }
 

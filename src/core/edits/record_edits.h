@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/edits/write_turns.h"
 #include "core/rows/project_records.h"
 
 #include <QDateTime>
@@ -31,6 +32,9 @@ public:
     //! Adds a comment of the trimmed \a text; an empty text does nothing. A refused
     //! comment is taken out of the store again before the failure is thrown.
     QCoro::Task<> addComment(QString text, std::optional<QString> fileId);
+    //! Flips the item's done in the store, then writes it after the earlier writes of the
+    //! same item. A refused write puts the stored item back, unless it changed meanwhile,
+    //! before the failure is thrown.
     QCoro::Task<> toggleChecklist(ChecklistItem item);
     //! Sets the owner and, when the risk has none, a review a week from today. A refused
     //! write puts the stored risk back before the failure is thrown.
@@ -50,4 +54,5 @@ private:
                               Existing existing);
 
     ProjectModel &m_store;
+    WriteTurns m_turns;
 };

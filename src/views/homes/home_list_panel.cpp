@@ -5,7 +5,8 @@
 
 #include <QVBoxLayout>
 
-HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent)
+HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent,
+                             QWidget *action)
     : QWidget(parent)
     , m_context(context)
     , m_list(new QVBoxLayout)
@@ -18,7 +19,7 @@ HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title, c
     m_list->setSpacing(0);
     column->addLayout(m_list);
     column->addStretch(1);
-    m_panel = new HomePanel(context.theme, title, hint, nullptr, content);
+    m_panel = new HomePanel(context.theme, title, hint, action, content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_panel);

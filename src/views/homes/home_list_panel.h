@@ -16,7 +16,9 @@ public:
     HomePanel *panel() const { return m_panel; }
 
 protected:
-    HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent);
+    //! The panel takes `action` (may be null), shown at the header's end.
+    HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent,
+                  QWidget *action = nullptr);
 
     void schedule();
     virtual void refresh() = 0;

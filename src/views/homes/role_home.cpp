@@ -6,10 +6,12 @@
 #include "views/homes/ba_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer_sections.h"
+#include "views/homes/devops/devops_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
 #include "views/homes/qa/qa_sections.h"
+#include "views/homes/tech_lead/tech_lead_sections.h"
 #include "views/layouts/home_trailing.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
@@ -242,6 +244,10 @@ QWidget *RoleHome::sections(Role lens)
         return new DesignerSections(m_context);
     case Homes::Lens::quality:
         return new QASections(m_context);
+    case Homes::Lens::engineering:
+        return new TechLeadSections(m_context);
+    case Homes::Lens::release:
+        return new DevOpsSections(m_context);
     default:
         return new HomeEmpty(m_context.theme, placeholderText(lens));
     }

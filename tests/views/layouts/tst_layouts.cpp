@@ -3,15 +3,20 @@
 #include "views/layouts/delivery_flex.h"
 #include "views/layouts/delivery_grid.h"
 #include "views/layouts/design_grid.h"
+#include "views/layouts/eng_columns.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/home_trailing.h"
 #include "views/layouts/quality_columns.h"
 #include "views/layouts/team_columns.h"
+#include "views/homes/eng_rule.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -121,6 +126,31 @@ struct TwoWays
         return {name->geometry(), badge->geometry()};
     }
 };
+
+// Rectangles equal within a millionth of a point.
+bool near(const QList<QRectF> &actual, const QList<QRectF> &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        const QRectF &a = actual.at(i);
+        const QRectF &b = expected.at(i);
+        for (const auto &[x, y] : {std::pair(a.x(), b.x()), std::pair(a.y(), b.y()), std::pair(a.width(), b.width()),
+                                   std::pair(a.height(), b.height())}) {
+            if (qAbs(x - y) > 1e-6)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString shown(const QList<QRectF> &rects)
+{
+    QStringList parts;
+    for (const QRectF &rect : rects)
+        parts.append(QStringLiteral("(%1, %2, %3, %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+    return parts.join(u' ');
+}
 
 } // namespace
 
@@ -825,6 +855,142 @@ private Q_SLOTS:
         DesignGrid empty(12);
         QCOMPARE(empty.sizeHint(), QSize(600, 0));
         QCOMPARE(empty.heightForWidth(900), 0);
+    }
+    void engColumnsFrames_data()
+    {
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<QList<qreal>>("fractions");
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QList<qreal>>("heights");
+        QTest::addColumn<QList<QRectF>>("expected");
+
+        const QList<qreal> threeTwo{3, 2};
+        const QList<qreal> even{1, 1};
+        const QList<qreal> two{50, 80};
+        QTest::newRow("3:2 at 1000") << 832.0 << threeTwo << 20.0 << false << 1000.0 << two
+                                     << QList<QRectF>{{0, 0, 588, 50}, {608, 0, 392, 80}};
+        QTest::newRow("3:2 at 832, unrounded") << 832.0 << threeTwo << 20.0 << false << 832.0 << two
+                                               << QList<QRectF>{{0, 0, 487.2, 50}, {507.2, 0, 324.8, 80}};
+        QTest::newRow("831 stacks") << 832.0 << threeTwo << 20.0 << false << 831.0 << two
+                                    << QList<QRectF>{{0, 0, 831, 50}, {0, 70, 831, 80}};
+        QTest::newRow("always columns at 300") << 0.0 << even << 16.0 << false << 300.0 << two
+                                               << QList<QRectF>{{0, 0, 142, 50}, {158, 0, 142, 80}};
+        QTest::newRow("width 10: nothing left after the gap")
+            << 0.0 << even << 16.0 << false << 10.0 << two << QList<QRectF>{{0, 0, 0, 50}, {16, 0, 0, 80}};
+        QTest::newRow("5:6 at 1000") << 832.0 << QList<qreal>{5, 6} << 20.0 << false << 1000.0 << two
+                                     << QList<QRectF>{{0, 0, 980.0 * 5 / 11, 50}, {980.0 * 5 / 11 + 20, 0, 980.0 * 6 / 11, 80}};
+        QTest::newRow("third item wraps to the first column")
+            << 0.0 << even << 16.0 << false << 300.0 << QList<qreal>{40, 60, 30}
+            << QList<QRectF>{{0, 0, 142, 40}, {158, 0, 142, 60}, {0, 76, 142, 30}};
+        QTest::newRow("one item keeps its column") << 832.0 << threeTwo << 20.0 << false << 1000.0 << QList<qreal>{50}
+                                                   << QList<QRectF>{{0, 0, 588, 50}};
+        QTest::newRow("a single share is one column") << 0.0 << QList<qreal>{1} << 20.0 << false << 1000.0 << two
+                                                      << QList<QRectF>{{0, 0, 1000, 50}, {0, 70, 1000, 80}};
+        QTest::newRow("no shares is one column") << 0.0 << QList<qreal>{} << 20.0 << false << 500.0 << two
+                                                 << QList<QRectF>{{0, 0, 500, 50}, {0, 70, 500, 80}};
+        QTest::newRow("never columns") << qInf() << even << 12.0 << false << 5000.0 << two
+                                       << QList<QRectF>{{0, 0, 5000, 50}, {0, 62, 5000, 80}};
+        QTest::newRow("stretch: the row's tallest height")
+            << 0.0 << even << 20.0 << true << 420.0 << QList<qreal>{120, 200, 10}
+            << QList<QRectF>{{0, 0, 200, 200}, {220, 0, 200, 200}, {0, 220, 200, 10}};
+        QTest::newRow("without stretch each keeps its own")
+            << 0.0 << even << 20.0 << false << 420.0 << QList<qreal>{120, 200, 10}
+            << QList<QRectF>{{0, 0, 200, 120}, {220, 0, 200, 200}, {0, 220, 200, 10}};
+        QTest::newRow("a width that is no number stacks") << 0.0 << even << 20.0 << false << qQNaN() << QList<qreal>{}
+                                                          << QList<QRectF>{};
+        QTest::newRow("no items") << 0.0 << even << 20.0 << false << 300.0 << QList<qreal>{} << QList<QRectF>{};
+    }
+
+    // Each item is measured once, at the width of its column.
+    void engColumnsFrames()
+    {
+        QFETCH(qreal, from);
+        QFETCH(QList<qreal>, fractions);
+        QFETCH(qreal, spacing);
+        QFETCH(bool, stretch);
+        QFETCH(qreal, width);
+        QFETCH(QList<qreal>, heights);
+        QFETCH(QList<QRectF>, expected);
+        const EngColumns columns(from, fractions, spacing, stretch);
+        QList<qreal> asked;
+        QList<EngColumns::HeightAt> items;
+        for (const qreal height : heights)
+            items.append([&asked, height](qreal at) {
+                asked.append(at);
+                return height;
+            });
+        const QList<QRectF> frames = columns.frames(width, items);
+        QVERIFY2(near(frames, expected), qPrintable(shown(frames)));
+        QList<qreal> widths;
+        for (const QRectF &frame : frames)
+            widths.append(frame.width());
+        QCOMPARE(asked, widths);
+    }
+
+    void engColumnsFit_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QSizeF>("expected");
+        // Items 600 / width high (300 at width 0), one column under 832.
+        QTest::newRow("a width") << 1000.0 << QSizeF(1000, 600.0 / 392);
+        QTest::newRow("no width") << qQNaN() << QSizeF(0, 300 + 20 + 300);
+        QTest::newRow("an infinite width") << qInf() << QSizeF(0, 300 + 20 + 300);
+    }
+
+    void engColumnsFit()
+    {
+        QFETCH(qreal, width);
+        QFETCH(QSizeF, expected);
+        const EngColumns columns(832, {3, 2}, 20, false);
+        const EngColumns::HeightAt wraps = [](qreal at) { return at > 0 ? 600 / at : 300.0; };
+        const QSizeF size = columns.fit(width, {wraps, wraps});
+        QCOMPARE(size.width(), expected.width());
+        QCOMPARE(size.height(), expected.height());
+        QCOMPARE(columns.fit(300, {}), QSizeF(300, 0));
+    }
+
+    // Placed on whole points: columns rounded at both edges, the breakpoint movable.
+    void engColumnsAsALayout()
+    {
+        EngColumns columns(832, {3, 2}, 20, false);
+        fill(columns, {{100, 50}, {100, 80}});
+        QCOMPARE(columns.heightForWidth(832), 80);
+        QCOMPARE(placed(columns, QRect(10, 5, 832, 80)), (Rects{{10, 5, 487, 50}, {517, 5, 325, 80}}));
+        QCOMPARE(columns.heightForWidth(831), 150);
+        columns.setFrom(0);
+        QCOMPARE(columns.heightForWidth(500), 80);
+        columns.setFrom(qInf());
+        QCOMPARE(placed(columns, QRect(0, 0, 2000, 150)), (Rects{{0, 0, 2000, 50}, {0, 70, 2000, 80}}));
+    }
+
+    // The rule covers the row's top line across its width and moves nothing.
+    void engRuleOverARow()
+    {
+        DesktopAppearance desktop;
+        Theme theme(&desktop);
+        QWidget row;
+        row.setAutoFillBackground(true);
+        QPalette palette = row.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        row.setPalette(palette);
+        row.resize(120, 30);
+        row.show();
+        auto *rule = new EngRule(theme, &row, false);
+        auto *child = new QLabel(&row);
+        child->setGeometry(0, 0, 120, 30);
+        const QColor line = theme.styles().colors[Color::Token::line];
+        QCOMPARE(row.grab().toImage().pixelColor(60, 0), QColor(Qt::white));
+
+        rule->setOn(true);
+        row.resize(200, 30);
+        const QImage image = row.grab().toImage();
+        for (const int x : {0, 100, 199})
+            QCOMPARE(image.pixelColor(x, 0), line);
+        QCOMPARE(image.pixelColor(100, 1), QColor(Qt::white));
+        QCOMPARE(row.size(), QSize(200, 30));
+        QCOMPARE(child->pos(), QPoint(0, 0));
     }
 };
 

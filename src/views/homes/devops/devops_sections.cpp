@@ -1,0 +1,263 @@
+#include "views/homes/devops/devops_sections.h"
+
+#include "core/backend/error_text.h"
+#include "core/edits/record_edits.h"
+#include "core/project/project_model.h"
+#include "views/homes/devops/ops_bar.h"
+#include "views/homes/devops/ops_check.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_text.h"
+#include "views/layouts/quality_columns.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPointer>
+
+using Color::Token;
+
+namespace {
+
+//! An environment's state dot, 8 across, green when healthy.
+class StateDot : public QWidget
+{
+public:
+    StateDot(Theme &theme, bool healthy) : m_theme(theme), m_healthy(healthy)
+    {
+        setFixedSize(8, 8);
+        connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_theme.styles().colors[m_healthy ? Token::stGreen : Token::lineStrong]);
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    Theme &m_theme;
+    bool m_healthy;
+};
+
+//! A row with a 1-point rule in `line` on its top edge.
+class RuledRow : public QWidget
+{
+public:
+    explicit RuledRow(Theme &theme) : m_theme(theme) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(0, 0, width(), 1), m_theme.styles().colors[Token::line]);
+    }
+
+private:
+    Theme &m_theme;
+};
+
+QWidget *body(QVBoxLayout *&column)
+{
+    auto *content = new QWidget;
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return content;
+}
+
+} // namespace
+
+DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_bar(new OpsBar(context.theme))
+    , m_noItems(new HomeEmpty(context.theme, tr("Nothing on the checklist yet.")))
+    , m_rows(new QVBoxLayout)
+    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_noEnvironments(new HomeEmpty(context.theme, tr("No environments connected yet.")))
+    , m_environmentRows(new QVBoxLayout)
+{
+    Theme &theme = context.theme;
+    auto *columns = new QualityColumns(3, 2, 20, this);
+
+    QVBoxLayout *checklist = nullptr;
+    QWidget *checklistBody = body(checklist);
+    checklist->addWidget(m_bar);
+    checklist->addSpacing(8);
+    m_noItems->setContentsMargins(0, 4, 0, 4);
+    checklist->addWidget(m_noItems);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    checklist->addLayout(m_rows);
+    m_failure->setWrapping();
+    m_failure->setContentsMargins(0, 6, 0, 0);
+    m_failure->hide();
+    checklist->addWidget(m_failure);
+    checklist->addStretch(1);
+    m_checklistPanel = new HomePanel(theme, tr("Release checklist"), tr("%1 of %2 done").arg(0).arg(0), nullptr, checklistBody);
+    columns->addWidget(m_checklistPanel);
+
+    QVBoxLayout *environments = nullptr;
+    QWidget *environmentsBody = body(environments);
+    m_noEnvironments->setContentsMargins(0, 4, 0, 4);
+    environments->addWidget(m_noEnvironments);
+    m_environmentRows->setContentsMargins(0, 0, 0, 0);
+    m_environmentRows->setSpacing(0);
+    environments->addLayout(m_environmentRows);
+    auto *footnote =
+        new HomeText(theme, Fonts::system(12), Token::muted, tr("Deploys and CI connect after the MVP; this list is a placeholder."));
+    footnote->setWrapping();
+    footnote->setContentsMargins(0, 8, 0, 0);
+    environments->addWidget(footnote);
+    environments->addStretch(1);
+    columns->addWidget(new HomePanel(theme, tr("Environments"), std::nullopt, nullptr, environmentsBody));
+
+    for (QTimer *pending : {&m_checklistPending, &m_environmentsPending}) {
+        pending->setSingleShot(true);
+        pending->setInterval(0);
+    }
+    connect(&m_checklistPending, &QTimer::timeout, this, &DevOpsSections::refreshChecklist);
+    connect(&m_environmentsPending, &QTimer::timeout, this, &DevOpsSections::refreshEnvironments);
+    ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
+        if (collection == QLatin1String("checklist"))
+            m_checklistPending.start();
+    });
+    connect(&model, &ProjectModel::factsChanged, &m_environmentsPending, qOverload<>(&QTimer::start));
+    refreshChecklist();
+    refreshEnvironments();
+}
+
+QList<OpsCheck *> DevOpsSections::checks() const
+{
+    QList<OpsCheck *> rows;
+    for (int i = 0; i < m_rows->count(); ++i)
+        rows.append(static_cast<OpsCheck *>(m_rows->itemAt(i)->widget()));
+    return rows;
+}
+
+QString DevOpsSections::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+QString DevOpsSections::environmentsEmptyText() const
+{
+    return m_noEnvironments->isHidden() ? QString() : m_noEnvironments->text();
+}
+
+QList<QStringList> DevOpsSections::environments() const
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < m_environmentRows->count(); ++i) {
+        QStringList texts;
+        for (const HomeText *text : m_environmentRows->itemAt(i)->widget()->findChildren<HomeText *>())
+            texts.append(text->text());
+        rows.append(texts);
+    }
+    return rows;
+}
+
+void DevOpsSections::refreshChecklist()
+{
+    const QList<ChecklistItem> items = m_context.model.checklist();
+    qsizetype done = 0;
+    for (const ChecklistItem &item : items)
+        done += item.done ? 1 : 0;
+    m_checklistPanel->setHint(tr("%1 of %2 done").arg(done).arg(items.size()));
+    m_bar->setFraction(items.isEmpty() ? 0 : qreal(done) / qreal(items.size()));
+    m_noItems->setVisible(items.isEmpty());
+
+    // Rows are kept by id and shown in place; only a new item gets a new row.
+    QHash<QString, OpsCheck *> kept;
+    QList<OpsCheck *> order;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ChecklistItem &item = items.at(i);
+        OpsCheck *row = m_checks.take(item.id);
+        if (row) {
+            row->setItem(item, i == 0);
+        } else {
+            row = new OpsCheck(m_context, item, i == 0);
+            connect(row, &OpsCheck::toggle, this, [this](const ChecklistItem &shown) { toggle(shown); });
+        }
+        kept.insert(item.id, row);
+        order.append(row);
+    }
+    qDeleteAll(m_checks);
+    m_checks = kept;
+    bool same = m_rows->count() == order.size();
+    for (qsizetype i = 0; same && i < order.size(); ++i)
+        same = m_rows->itemAt(int(i))->widget() == order.at(i);
+    if (same)
+        return;
+    while (QLayoutItem *item = m_rows->takeAt(0))
+        delete item;
+    for (OpsCheck *row : std::as_const(order))
+        m_rows->addWidget(row);
+}
+
+QCoro::Task<> DevOpsSections::toggle(ChecklistItem item)
+{
+    m_failure->hide();
+    QPointer self(this);
+    try {
+        co_await m_context.model.edits<RecordEdits>().toggleChecklist(item);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_failure->setText(tr("Couldn't save it: %1").arg(errorMessage(error)));
+        m_failure->show();
+    }
+}
+
+void DevOpsSections::refreshEnvironments()
+{
+    const QList<DeployEnvironment> environments =
+        m_context.model.factList<DeployEnvironment>(QStringLiteral("environments")).value_or(QList<DeployEnvironment>());
+    if (environments == m_environments && m_environmentRows->count() == environments.size())
+        return;
+    m_environments = environments;
+    while (QLayoutItem *item = m_environmentRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < environments.size(); ++i)
+        m_environmentRows->addWidget(environmentRow(environments.at(i), i == 0));
+    m_noEnvironments->setVisible(environments.isEmpty());
+}
+
+QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bool first)
+{
+    Theme &theme = m_context.theme;
+    QWidget *row = first ? new QWidget : new RuledRow(theme);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 10, 0, 10);
+    line->setSpacing(12);
+    const bool healthy = environment.state == QLatin1String("healthy");
+    const QFont nameFont = Fonts::system(13.5, QFont::Medium);
+    const int baseline = QFontMetrics(nameFont).ascent();
+    // The dot's centre sits 4.5 above the first baseline.
+    auto *dotPlace = new QWidget;
+    auto *dotColumn = new QVBoxLayout(dotPlace);
+    dotColumn->setContentsMargins(0, std::max(0, int(std::lround(baseline - 4.5 - 4))), 0, 0);
+    dotColumn->addWidget(new StateDot(theme, healthy));
+    line->addWidget(dotPlace, 0, Qt::AlignTop);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new HomeText(theme, nameFont, Token::ink, environment.name));
+    texts->addWidget(new HomeText(theme, Fonts::fixed(11.5), Token::muted, environment.detail));
+    line->addLayout(texts, 1);
+
+    auto *status = new HomeText(theme, Fonts::system(12), Token::muted,
+                                healthy ? tr("Healthy \u00b7 %1").arg(environment.when) : tr("Waiting"));
+    status->setMinimumWidth(status->sizeHint().width());
+    status->setContentsMargins(0, std::max(0, baseline - status->fontMetrics().ascent()), 0, 0);
+    line->addWidget(status, 0, Qt::AlignTop);
+    return row;
+}

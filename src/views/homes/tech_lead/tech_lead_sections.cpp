@@ -1,0 +1,53 @@
+#include "views/homes/tech_lead/tech_lead_sections.h"
+
+#include "core/project/project_model.h"
+#include "views/homes/home_context.h"
+#include "views/homes/tech_lead/tl_architecture.h"
+#include "views/homes/tech_lead/tl_coding.h"
+#include "views/homes/tech_lead/tl_decision_log.h"
+#include "views/homes/tech_lead/tl_pending_approvals.h"
+#include "views/homes/tech_lead/tl_tech_risk.h"
+#include "views/layouts/eng_columns.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+TechLeadSections::TechLeadSections(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_architecture(new TLArchitecture(context, this))
+    , m_approvals(new TLPendingApprovals(context, this))
+    , m_risks(new TLTechRisk(context, this))
+    , m_decisions(new TLDecisionLog(context, this))
+    , m_coding(new TLCoding(context, this))
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(20);
+    auto *first = new QWidget;
+    auto *firstRow = new EngColumns(832, {3, 2}, 20, true, first);
+    firstRow->addWidget(m_architecture);
+    firstRow->addWidget(m_approvals);
+    stack->addWidget(first);
+    auto *second = new QWidget;
+    auto *secondRow = new EngColumns(832, {1, 1}, 20, true, second);
+    secondRow->addWidget(m_risks);
+    secondRow->addWidget(m_decisions);
+    stack->addWidget(second);
+    stack->addWidget(m_coding);
+}
+
+void TechLeadSections::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Both do nothing while their channel is open, so showing the home again is harmless.
+    ProjectModel &model = m_context.model;
+    model.connectors().start();
+    model.coding().start(model.project().workspaceId);
+}
+
+void TechLeadSections::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_architecture->setSplit(event->size().width() >= 632);
+}

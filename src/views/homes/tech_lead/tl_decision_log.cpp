@@ -1,0 +1,83 @@
+#include "views/homes/tech_lead/tl_decision_log.h"
+
+#include "core/homes/documents.h"
+#include "core/project/project_model.h"
+#include "core/project/tree.h"
+#include "views/homes/eng_rule.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QBoxLayout>
+#include <QFontMetrics>
+
+using Color::Token;
+
+TLDecisionLog::TLDecisionLog(const HomeContext &context, QWidget *parent)
+    : HomeListPanel(context, tr("Decision log"), QString(), parent, new HomeLink(context.theme, tr("Open")))
+{
+    auto *link = findChild<HomeLink *>();
+    connect(link, &QAbstractButton::clicked, this, [this] {
+        if (!m_documentId.isEmpty())
+            m_context.nav.open(m_documentId);
+    });
+    ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &TLDecisionLog::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &TLDecisionLog::schedule);
+    refresh();
+}
+
+QList<QWidget *> TLDecisionLog::rowWidgets() const
+{
+    QList<QWidget *> rows;
+    for (int i = 0; i < list()->count(); ++i)
+        rows.append(list()->itemAt(i)->widget());
+    return rows;
+}
+
+void TLDecisionLog::refresh()
+{
+    const ProjectModel &model = m_context.model;
+    const std::optional<FileRow> document = Homes::doc(model, QStringLiteral("decisions"));
+    const QList<Version> versions = document ? model.versions().value(document->id) : QList<Version>();
+    setVisible(!versions.isEmpty());
+    if (versions.isEmpty()) {
+        m_documentId.clear();
+        m_entries.clear();
+        clearList();
+        return;
+    }
+    m_documentId = document->id;
+    panel()->setHint(Tree::path(model.files(), document->id).join(u'/'));
+    const QList<Homes::DecisionEntry> entries = Homes::decisionEntries(versions.last().content);
+    if (entries == m_entries && list()->count() == entries.size())
+        return;
+    m_entries = entries;
+    clearList();
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        list()->addWidget(row(m_entries.at(i), i == 0));
+}
+
+QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)
+{
+    Theme &theme = m_context.theme;
+    auto *line = new QWidget;
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(12);
+    const QFont labelFont = Fonts::system(12);
+    const QFont textFont = Fonts::system(13);
+    auto *label = new HomeText(theme, labelFont, Token::muted, entry.label);
+    label->setFixedWidth(56);
+    // The two texts share their first baseline.
+    label->setContentsMargins(0, std::max(0, QFontMetrics(textFont).ascent() - QFontMetrics(labelFont).ascent()), 0, 0);
+    layout->addWidget(label, 0, Qt::AlignTop);
+    auto *text = new HomeText(theme, textFont, entry.emphasised ? Token::ink : Token::text2, entry.text);
+    text->setWrapping();
+    layout->addWidget(text, 1, Qt::AlignTop);
+    new EngRule(theme, line, !first);
+    return line;
+}

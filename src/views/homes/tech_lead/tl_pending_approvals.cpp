@@ -1,0 +1,108 @@
+#include "views/homes/tech_lead/tl_pending_approvals.h"
+
+#include "core/account/account.h"
+#include "core/backend/error_text.h"
+#include "core/edits/document_edits.h"
+#include "core/project/project_model.h"
+#include "views/controls/push_button.h"
+#include "views/homes/eng_rule.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/home_rows.h"
+#include "views/homes/home_text.h"
+#include "views/layouts/lazy_column.h"
+#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+using Color::Token;
+
+TLPendingApprovals::TLPendingApprovals(const HomeContext &context, QWidget *parent)
+    : HomeListPanel(context, tr("Pending approvals"), QString(), parent)
+    , m_empty(new HomeEmpty(context.theme, tr("Nothing waiting on you.")))
+    , m_column(new LazyColumn)
+    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+{
+    m_failure->setWrapping();
+    m_failure->setContentsMargins(0, 4, 0, 0);
+    m_failure->hide();
+    list()->addWidget(m_empty);
+    list()->addWidget(m_column);
+    list()->addWidget(m_failure);
+    ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &TLPendingApprovals::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &TLPendingApprovals::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &TLPendingApprovals::schedule);
+    connect(&context.account, &Account::peopleChanged, this, &TLPendingApprovals::schedule);
+    refresh();
+}
+
+QList<QWidget *> TLPendingApprovals::rowWidgets() const
+{
+    return m_column->widgets();
+}
+
+QString TLPendingApprovals::failure() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void TLPendingApprovals::refresh()
+{
+    m_rows = Homes::pendingRows(m_context.model, m_context.account.people(), Days::iso(m_context.now()));
+    // A row is kept while it shows the same thing; only a changed row is built again.
+    QStringList keys;
+    for (const Homes::PendingRow &row : std::as_const(m_rows))
+        keys.append(QStringList{row.id, row.title, row.sub, QString::number(row.v)}.join(QChar(0)));
+    m_column->setItems(
+        keys, [this, rows = m_rows](qsizetype index) { return row(rows.at(index)); }, [](qsizetype, int) { return 56; });
+    for (QWidget *widget : m_column->widgets())
+        widget->findChild<EngRule *>()->setOn(m_column->indexOf(widget) > 0);
+    m_empty->setVisible(m_rows.isEmpty());
+    panel()->setHint(m_rows.isEmpty() ? QString() : tr("%1 open").arg(m_rows.size()));
+}
+
+QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
+{
+    Theme &theme = m_context.theme;
+    auto *line = new QWidget;
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 10, 0, 10);
+    layout->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, row.title));
+    auto *sub = new HomeText(theme, Fonts::system(12), Token::muted, row.sub);
+    sub->setWrapping();
+    texts->addWidget(sub);
+    layout->addLayout(texts, 1);
+    if (row.approve) {
+        auto *button = new PushButton(theme.styles().limeSmall, tr("Approve"));
+        connect(button, &QAbstractButton::clicked, this, [this, id = row.id, v = row.v] { approve(id, v); });
+        layout->addWidget(button, 0, Qt::AlignVCenter);
+    } else {
+        auto *button = new HomeButton(theme, tr("Open"));
+        const HomeNav nav = m_context.nav;
+        connect(button, &QAbstractButton::clicked, this, [nav, id = row.id] { nav.open(id); });
+        layout->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    line->setAccessibleName(row.title);
+    new EngRule(theme, line, false);
+    return line;
+}
+
+QCoro::Task<> TLPendingApprovals::approve(QString fileId, qint64 v)
+{
+    m_failure->hide();
+    QPointer self(this);
+    try {
+        co_await m_context.model.edits<DocumentEdits>().approve(fileId, v);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_failure->setText(tr("Couldn't approve it: %1").arg(errorMessage(error)));
+        m_failure->show();
+    }
+}

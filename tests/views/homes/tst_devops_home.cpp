@@ -1,0 +1,177 @@
+// The DevOps release home against the local server and its demo data. Set
+// VANTOLY_GRABS to a folder to keep pictures of it.
+
+#include "core/account/account.h"
+#include "core/project/project_model.h"
+#include "platform/hosted/client.h"
+#include "views/homes/devops/devops_sections.h"
+#include "views/homes/devops/ops_bar.h"
+#include "views/homes/devops/ops_check.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/homes/role_home.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/demo_session.h"
+#include "../../support/nav_log.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::NavLog;
+
+class TestDevOpsHome : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
+        QVERIFY(m_demo->isRunning());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        m_theme = std::make_unique<Theme>(&m_desktop);
+        QVERIFY(m_demo->signInAs(QStringLiteral("sam")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_demo.reset();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    }
+
+    void devOpsSeesTheChecklist()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext context = contextFor(*model);
+        RoleHome home(context);
+        home.resize(1200, 2000);
+        auto *sections = home.findChild<DevOpsSections *>();
+        QVERIFY(sections);
+        const QList<OpsCheck *> checks = sections->checks();
+        QCOMPARE(checks.size(), 6);
+        QCOMPARE(sections->checklistPanel()->hint(), QStringLiteral("2 of 6 done"));
+        QCOMPARE(sections->bar()->fraction(), 2 / 6.0);
+        QCOMPARE(checks.first()->accessibleDescription(), QStringLiteral("Done"));
+        QCOMPARE(checks.last()->accessibleDescription(), QStringLiteral("Not done"));
+        QVERIFY(checks.first()->isFirst());
+        QVERIFY(!checks.last()->isFirst());
+        QCOMPARE(sections->environments().first(), (QStringList{"Staging", "build 412", "Healthy \u00b7 2h ago"}));
+        QVERIFY(sections->environmentsEmptyText().isEmpty());
+        grab(*sections, QStringLiteral("devops"));
+    }
+
+    void columnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("1000") << 1000 << true;
+        QTest::newRow("832") << 832 << true;
+        QTest::newRow("831") << 831 << false;
+        QTest::newRow("700") << 700 << false;
+        QTest::newRow("600") << 600 << false;
+    }
+
+    void columnsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const HomeContext context = contextFor(*model);
+        DevOpsSections sections(context);
+        sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
+        sections.resize(width, 2000);
+        QWidget *checklist = sections.checklistPanel();
+        QTRY_COMPARE(checklist->width(), sideBySide ? qRound((width - 20) * 3 / 5.0) : width);
+        QCOMPARE(checklist->x(), 0);
+        // Rows wrap their text, so every one of them stays inside the panel.
+        for (const OpsCheck *check : sections.checks())
+            QVERIFY(check->width() <= checklist->width());
+        grab(sections, QStringLiteral("devops-%1").arg(width), width);
+    }
+
+    // The tick shows at once, and another client of the project sees it come in.
+    void tickShowsInAnotherClient()
+    {
+        const auto mine = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto other = m_demo->open(QStringLiteral("Vantoly Shop"));
+        other->listen();
+        QTRY_VERIFY(other->joined());
+        const HomeContext context = contextFor(*mine);
+        DevOpsSections sections(context);
+        sections.resize(1000, 1200);
+        sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
+        OpsCheck *third = sections.checks().at(2);
+        QVERIFY(!third->item().done);
+        QTest::mouseClick(third, Qt::LeftButton);
+        QVERIFY(mine->checklist().at(2).done);
+        QTRY_COMPARE(sections.checklistPanel()->hint(), QStringLiteral("3 of 6 done"));
+        // The row is shown in place, not made again.
+        QCOMPARE(sections.checks().at(2), third);
+        QVERIFY(third->item().done);
+        QTRY_VERIFY(other->checklist().at(2).done);
+        QVERIFY(sections.failure().isEmpty());
+        other->stop();
+    }
+
+    // Last: it takes the right to edit away from the demo's DevOps engineer.
+    void refusedTickIsTakenBackAndSaid()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const HomeContext context = contextFor(*model);
+        DevOpsSections sections(context);
+        sections.resize(1000, 1200);
+        sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
+        m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE project_id = ? AND user_id = ?"),
+                              {model->project().id, model->meId()});
+        OpsCheck *last = sections.checks().last();
+        const ChecklistItem before = last->item();
+        QTest::mouseClick(last, Qt::LeftButton);
+        QTRY_VERIFY(sections.failure().startsWith(QLatin1String("Couldn't save it: ")));
+        QTRY_COMPARE(last->item(), before);
+        QCOMPARE(model->checklist().last(), before);
+        // The next click clears the sentence before its own write.
+        QTest::mouseClick(last, Qt::LeftButton);
+        QVERIFY(sections.failure().isEmpty());
+        QTRY_VERIFY(!sections.failure().isEmpty());
+    }
+
+private:
+    HomeContext contextFor(ProjectModel &model)
+    {
+        return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr};
+    }
+
+    void grab(QWidget &home, const QString &name, int width = 1000)
+    {
+        const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            m_theme->setSetting(setting);
+            home.resize(width, home.heightForWidth(width) > 0 ? home.heightForWidth(width) : home.height());
+            QTest::qWait(600);
+            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, setting)));
+        }
+        m_theme->setSetting(QStringLiteral("light"));
+    }
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::DemoSession> m_demo;
+    std::unique_ptr<Theme> m_theme;
+    NavLog m_nav;
+};
+
+QTEST_MAIN(TestDevOpsHome)
+#include "tst_devops_home.moc"
