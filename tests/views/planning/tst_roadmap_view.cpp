@@ -120,7 +120,7 @@ void TestRoadmapView::init()
          {QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 5}, {"epic", "ac-1"}}},
          {QStringLiteral("s-5"), {{"key", "AC-5"}, {"status", "ready"}, {"points", 2}, {"epic", "AC-2"}}}},
         {{"releases", releases}, {"sprints", sprints}});
-    m_model = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    m_model = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
 }
 
 void TestRoadmapView::cleanup()
@@ -174,7 +174,7 @@ void TestRoadmapView::columnsAndCards()
 
 void TestRoadmapView::developerSeesNoControls()
 {
-    std::unique_ptr<ProjectModel> model = m_plan->modelFor(m_plan->omar, QStringLiteral("omar"));
+    std::unique_ptr<ProjectModel> model = m_plan->load(m_plan->omar(), QStringLiteral("omar"));
     RoadmapView view(*model, m_plan->account(), m_plan->theme());
     QVERIFY(view.newReleaseButton()->isHidden());
     for (ReleaseColumn *column : view.columns()) {
@@ -225,7 +225,7 @@ void TestRoadmapView::addReleaseAndPickDays()
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked[0][0].toString(), "2026-09-18");
     QVERIFY(!day->calendar());
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 3).contains(QStringLiteral("updated the release v3")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 3).contains(QStringLiteral("updated the release v3")));
     QCOMPARE(view.failure(), QString());
 }
 
@@ -236,7 +236,7 @@ void TestRoadmapView::moveMarkAndRemove()
     QTRY_COMPARE(m_plan->serverStory(QStringLiteral("e-2"))["release"].toString(), "v1");
     QTRY_COMPARE(keysOf(view.columns()[0]->tiles()), (QStringList{"AC-1", "AC-2"}));
     QCOMPARE(view.unscheduledNote(), "Every epic is in a release.");
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("set the release of AC-2 to v1")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 1).contains(QStringLiteral("set the release of AC-2 to v1")));
     // Its story follows without a write of its own.
     QVERIFY(!m_plan->serverStory(QStringLiteral("s-5")).contains(QStringLiteral("release")));
 

@@ -105,10 +105,10 @@ void TestSprintsView::init()
     };
     m_plan->project({{QStringLiteral("s-1"), {{"key", "AC-1"}, {"status", "done"}, {"points", 5}, {"sprint", 4}}},
                      {QStringLiteral("s-2"),
-                      {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_plan->omar}}},
+                      {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_plan->omar()}}},
                      {QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "ready"}, {"points", 2}, {"sprint", 5}}}},
                     {{"sprints", sprints}});
-    m_model = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    m_model = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
 }
 
 void TestSprintsView::cleanup()
@@ -223,7 +223,7 @@ void TestSprintsView::chartScale()
 
 void TestSprintsView::developerSeesNoControls()
 {
-    std::unique_ptr<ProjectModel> model = m_plan->modelFor(m_plan->omar, QStringLiteral("omar"));
+    std::unique_ptr<ProjectModel> model = m_plan->load(m_plan->omar(), QStringLiteral("omar"));
     SprintsView view(*model, m_plan->account(), m_plan->theme());
     QVERIFY(view.planButton()->isHidden());
     for (SprintCard *card : view.cards()) {
@@ -241,7 +241,7 @@ void TestSprintsView::takeOutAndRemoveAfterAsking()
     running->takeOutButtons()[1]->click();
     QTRY_COMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 0);
     QTRY_COMPARE(m_plan->serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
     QTRY_COMPARE(cardNumbered(view, 4)->storyKeys(), QStringList{"AC-1"});
 
     // Sprint 5 holds a story: the remove asks first and says so.
@@ -314,7 +314,7 @@ void TestSprintsView::planSprint()
     QCOMPARE(planned.start, "2026-04-01");
     QCOMPARE(planned.end, "2026-05-03");
     QTRY_VERIFY(cardNumbered(view, 7));
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("planned Polish")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 1).contains(QStringLiteral("planned Polish")));
 }
 
 void TestSprintsView::failuresStayOnThePage()
@@ -343,7 +343,7 @@ void TestSprintsView::staleStartIsRefused()
 {
     // With nothing running, another planner starts sprint 6 behind this page's back.
     await(m_model->edits<PlanningEdits>().completeSprint(4, false, m_plan->account().people()));
-    std::unique_ptr<ProjectModel> other = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    std::unique_ptr<ProjectModel> other = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     QVERIFY(cardNumbered(view, 5)->startButton()->isEnabled());
     QCOMPARE(await(other->edits<PlanningEdits>().startSprint(6)), std::nullopt);
