@@ -14,6 +14,7 @@
 #include "views/planning/sprints_view.h"
 #include "views/planning/velocity_card.h"
 #include "views/planning/velocity_chart.h"
+#include "views/stories/story_line.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
@@ -26,6 +27,9 @@
 #include <QTest>
 
 using TestSupport::await;
+
+using FilesEdit = std::function<void(ProjectModel::Files &)>;
+Q_DECLARE_METATYPE(FilesEdit)
 
 namespace {
 
@@ -58,6 +62,17 @@ SprintCard *cardNumbered(const SprintsView &view, qint64 number)
     return nullptr;
 }
 
+//! The story rows of \a card by key.
+QHash<QString, QWidget *> rowsOf(const SprintCard *card)
+{
+    QHash<QString, QWidget *> rows;
+    const QList<QWidget *> widgets = card->storyRows();
+    const QStringList keys = card->storyKeys();
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        rows.insert(keys[i], widgets[i]);
+    return rows;
+}
+
 } // namespace
 
 class TestSprintsView : public QObject
@@ -74,6 +89,8 @@ private Q_SLOTS:
     void pageKeepsToItsWidth();
     void chartScale_data();
     void chartScale();
+    void storyChangesTouchOnlyTheirRows_data();
+    void storyChangesTouchOnlyTheirRows();
     void developerSeesNoControls();
     void takeOutAndRemoveAfterAsking();
     void completeCarriesOver();
@@ -219,6 +236,54 @@ void TestSprintsView::chartScale()
     QFETCH(qint64, top);
     QFETCH(qint64, step);
     QCOMPARE(VelocityChart::scale(highest), std::make_pair(top, step));
+}
+
+void TestSprintsView::storyChangesTouchOnlyTheirRows_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<FilesEdit>("edit");
+    QTest::addColumn<QStringList>("running");
+    QTest::addColumn<QStringList>("planned");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("points in place") << QStringList{"s-1"}
+                                     << FilesEdit([](ProjectModel::Files &files) { files["s-1"].story->points = 8; })
+                                     << QStringList{"AC-1", "AC-2"} << QStringList{"AC-3"} << "8/8 pt";
+    QTest::newRow("to another sprint") << QStringList{"s-2"}
+                                       << FilesEdit([](ProjectModel::Files &files) { files["s-2"].story->sprint = 5; })
+                                       << QStringList{"AC-1"} << QStringList{"AC-2", "AC-3"} << "5/8 pt";
+    QTest::newRow("gone") << QStringList{"s-2"} << FilesEdit([](ProjectModel::Files &files) { files.remove("s-2"); })
+                          << QStringList{"AC-1"} << QStringList{"AC-3"} << "5/8 pt";
+}
+
+void TestSprintsView::storyChangesTouchOnlyTheirRows()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(FilesEdit, edit);
+    QFETCH(QStringList, running);
+    QFETCH(QStringList, planned);
+    QFETCH(QString, points);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    const QList<SprintCard *> cards = view.cards();
+    const QHash<QString, QWidget *> runningRows = rowsOf(cardNumbered(view, 4));
+    const QHash<QString, QWidget *> plannedRows = rowsOf(cardNumbered(view, 5));
+
+    m_model->changeFiles(ids, edit);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.cards(), cards);
+    SprintCard *runningCard = cardNumbered(view, 4);
+    QCOMPARE(runningCard->storyKeys(), running);
+    QCOMPARE(cardNumbered(view, 5)->storyKeys(), planned);
+    QCOMPARE(runningCard->pointsLabel(), points);
+    // Every row that stays in its sprint is the same widget, showing its story as it is now.
+    for (const auto &[before, card] : {std::pair(runningRows, runningCard), std::pair(plannedRows, cardNumbered(view, 5))}) {
+        const QHash<QString, QWidget *> after = rowsOf(card);
+        for (const auto &[key, row] : after.asKeyValueRange()) {
+            if (before.contains(key))
+                QCOMPARE(row, before.value(key));
+            const StoryRow shown = row->findChild<StoryLine *>()->story();
+            QCOMPARE(Planning::story(m_model->files(), m_model->versions(), shown.id), std::optional(shown));
+        }
+    }
 }
 
 void TestSprintsView::developerSeesNoControls()
