@@ -19,7 +19,8 @@ namespace TestSupport {
 
 //! The project "Acme" (key AC) on the in-process server, with ada as its product owner
 //! and omar as a developer; ada is signed in and her account loaded, so both are among
-//! its people. Tests add the story files they need with storyFile() and firstVersion().
+//! its people. Tests add the story files they need with storyFile() and firstVersion(),
+//! or start over in a new "Acme" with renew().
 class StoryProject
 {
 public:
@@ -32,12 +33,18 @@ public:
             return;
         m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
         m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
-        m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
-        m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
+        renew();
         Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
         await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
         m_account = std::make_unique<Account>(Backend::db());
         await(m_account->load());
+    }
+
+    //! Moves on to a new, empty project "Acme" with the same two members.
+    void renew()
+    {
+        m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
+        m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
     }
 
     //! The server runs and the account knows both members.
@@ -84,8 +91,10 @@ public:
     //! The `story` of a file as the server holds it now; empty when the file is not there.
     QJsonObject serverStory(const QString &id) const
     {
-        const QJsonArray rows = await(Backend::db().execute(
-            Hosted::Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("id"), id)));
+        const QJsonArray rows = await(Backend::db().execute(Hosted::Query(QStringLiteral("files"))
+                                                                .select(QStringLiteral("story"))
+                                                                .eq(QStringLiteral("project_id"), m_projectId)
+                                                                .eq(QStringLiteral("id"), id)));
         return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
     }
 

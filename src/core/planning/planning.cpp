@@ -188,6 +188,17 @@ bool storyBefore(const QCollator &collator, const StoryRow &a, const StoryRow &b
     return byKey != 0 ? byKey < 0 : a.id < b.id;
 }
 
+void followStories(QList<StoryRow> &stories, const Files &files, const Versions &versions, const QSet<QString> &ids,
+                   const QCollator &collator)
+{
+    stories.removeIf([&ids](const StoryRow &story) { return ids.contains(story.id); });
+    const auto before = [&collator](const StoryRow &a, const StoryRow &b) { return storyBefore(collator, a, b); };
+    for (const QString &id : ids) {
+        if (const std::optional<StoryRow> row = story(files, versions, id))
+            stories.insert(std::lower_bound(stories.cbegin(), stories.cend(), *row, before), *row);
+    }
+}
+
 QList<StoryRow> stories(const Files &files, const Versions &versions, std::optional<qint64> sprint)
 {
     std::vector<const FileRow *> storyFiles;

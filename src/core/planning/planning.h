@@ -4,6 +4,7 @@
 #include "core/rows/planning_rows.h"
 
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 
 //! The planning figures of one project, computed from its file rows, their versions
@@ -34,6 +35,11 @@ std::optional<StoryRow> story(const Files &files, const Versions &versions, cons
 //! \a collator, which is localizedStandardCollator().
 bool storyBefore(const QCollator &collator, const StoryRow &a, const StoryRow &b);
 
+//! Makes \a stories, which stories() gave before the files \a ids changed, what it
+//! gives for \a files and \a versions now; \a collator is localizedStandardCollator().
+void followStories(QList<StoryRow> &stories, const Files &files, const Versions &versions, const QSet<QString> &ids,
+                   const QCollator &collator);
+
 //! The epic files (metadata of type "epic") with their stories, matched by epic key
 //! without regard to case, ordered by key.
 QList<EpicRow> epics(const Files &files, const Versions &versions);
@@ -60,5 +66,8 @@ bool isReady(const FileRow *file, const StoryMeta &meta, const QList<Version> &v
 //! open releases first, with forecasts stacked release after release.
 ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
                         const QString &today = Days::today());
+//! The same over \a stories, which are stories(files, versions).
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QList<StoryRow> &stories, const QString &today = Days::today());
 
 } // namespace Planning

@@ -59,7 +59,12 @@ void forecastRows(QList<ReleaseRow> &rows, const Velocity &velocity, const QStri
 ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
                         const QString &today)
 {
-    const QList<StoryRow> allStories = stories(files, versions);
+    return releases(files, versions, facts, stories(files, versions), today);
+}
+
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QList<StoryRow> &allStories, const QString &today)
+{
     const QList<EpicRow> allEpics = Internal::epics(files, versions, allStories);
 
     QHash<QString, QString> epicRelease; // lower-cased epic key: its release

@@ -44,6 +44,7 @@ QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHa
 BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
       m_title(new QLabel(this)), m_hint(new QLabel(this)), m_failure(new QLabel(this)), m_scroll(new QScrollArea(this)),
+      m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this)),
       m_collator(localizedStandardCollator())
 {
     auto *column = new QVBoxLayout(this);
@@ -79,23 +80,14 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(m_scroll, 1);
 
-    m_refresh.setSingleShot(true);
-    m_refresh.setInterval(0);
-    connect(&m_refresh, &QTimer::timeout, this, &BoardView::refresh);
-    connect(&model, &ProjectModel::filesChanged, this, &BoardView::note);
-    connect(&model, &ProjectModel::versionsChanged, this, &BoardView::note);
-    // The running sprint is read again at each refresh; the columns follow it whole.
-    connect(&model, &ProjectModel::factsChanged, this, [this] { m_refresh.start(); });
-    connect(&account, &Account::peopleChanged, this, [this] {
-        m_whole = true;
-        m_refresh.start();
-    });
+    // Cards show their owners' names: a change of people builds the columns again.
+    connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(true); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = BoardStyle::build(m_theme.styles());
         dress();
     });
     dress();
-    refresh();
+    m_refresh->now();
 }
 
 QString BoardView::title() const
@@ -129,26 +121,14 @@ void BoardView::dress()
     update();
 }
 
-void BoardView::note(const RowChanges &changes)
-{
-    m_whole = m_whole || changes.reset;
-    for (const QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed}) {
-        for (const QString &id : *ids)
-            m_noted.insert(id);
-    }
-    m_refresh.start();
-}
-
-void BoardView::refresh()
+void BoardView::refresh(const FileChanges &changes)
 {
     const std::optional<ActiveSprint> running = m_model.fact<ActiveSprint>(QStringLiteral("sprint"));
     const std::optional<qint64> sprint = running ? std::optional(running->number) : std::nullopt;
-    if (m_whole || sprint != m_sprint || touchesEpics())
+    if (changes.all || sprint != m_sprint || touchesEpics(changes.ids))
         rebuild(sprint);
     else
-        followStories(sprint);
-    m_whole = false;
-    m_noted.clear();
+        followStories(sprint, changes.ids);
     m_sprint = sprint;
 
     m_title->setText(BoardFigures::title(running));
@@ -186,9 +166,9 @@ void BoardView::rebuild(const std::optional<qint64> &sprint)
         m_columns[i]->model()->setCards(cards[i]);
 }
 
-bool BoardView::touchesEpics() const
+bool BoardView::touchesEpics(const QSet<QString> &ids) const
 {
-    return std::any_of(m_noted.cbegin(), m_noted.cend(), [this](const QString &id) {
+    return std::any_of(ids.cbegin(), ids.cend(), [this](const QString &id) {
         if (m_epicIds.contains(id))
             return true;
         const auto file = m_model.files().constFind(id);
@@ -196,11 +176,11 @@ bool BoardView::touchesEpics() const
     });
 }
 
-void BoardView::followStories(const std::optional<qint64> &sprint)
+void BoardView::followStories(const std::optional<qint64> &sprint, const QSet<QString> &ids)
 {
     const QHash<QString, Person> people = m_account.people();
     const auto before = [this](const StoryRow &a, const StoryRow &b) { return Planning::storyBefore(m_collator, a, b); };
-    for (const QString &id : std::as_const(m_noted)) {
+    for (const QString &id : ids) {
         const std::optional<StoryRow> story = Planning::story(m_model.files(), m_model.versions(), id);
         std::optional<StoryStatus> status;
         if (story && (!sprint || story->meta.sprint == *sprint))

@@ -2,12 +2,12 @@
 
 #include "core/rows/planning_rows.h"
 #include "views/planning/board_style.h"
+#include "views/planning/planning_refresh_p.h"
 
 #include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -17,7 +17,6 @@ class BoardColumn;
 class ProjectModel;
 struct BoardCardData;
 struct Person;
-struct RowChanges;
 class QLabel;
 class QScrollArea;
 class Theme;
@@ -51,15 +50,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    //! Notes the files a change of the store touched, for the next refresh.
-    void note(const RowChanges &changes);
-    void refresh();
+    void refresh(const FileChanges &changes);
     //! Builds every column again.
     void rebuild(const std::optional<qint64> &sprint);
-    //! Whether a noted file is or was an epic, whose title cards show.
-    bool touchesEpics() const;
-    //! Puts the cards of the noted stories where they now belong.
-    void followStories(const std::optional<qint64> &sprint);
+    //! Whether one of the files \a ids is or was an epic, whose title cards show.
+    bool touchesEpics(const QSet<QString> &ids) const;
+    //! Puts the cards of the stories \a ids where they now belong.
+    void followStories(const std::optional<qint64> &sprint, const QSet<QString> &ids);
     BoardCardData cardOf(const StoryRow &story, const QHash<QString, Person> &people) const;
     void dress();
     void layOutColumns();
@@ -74,9 +71,7 @@ private:
     QScrollArea *m_scroll;
     QList<BoardColumn *> m_columns;
     //! Recomputes once per event-loop turn after the model changed.
-    QTimer m_refresh;
-    QSet<QString> m_noted; //!< file ids changed since the last refresh
-    bool m_whole = true;   //!< every column is to be built again
+    PlanningRefresh *m_refresh;
     std::optional<qint64> m_sprint; //!< the running sprint the columns show
     QSet<QString> m_epicIds;
     QHash<QString, QString> m_epicTitles; //!< by epic key in lower case

@@ -31,6 +31,12 @@ DateButton::DateButton(const ScheduleStyle &style, const QString &label, const s
     connect(this, &QAbstractButton::clicked, this, &DateButton::openCalendar);
 }
 
+void DateButton::setDay(const QString &label, const std::optional<QString> &date)
+{
+    m_date = date;
+    setText(label);
+}
+
 QCalendarWidget *DateButton::calendar() const
 {
     return m_popup && m_popup->isVisible() ? m_popup->findChild<QCalendarWidget *>() : nullptr;

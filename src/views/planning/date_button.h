@@ -18,6 +18,8 @@ public:
     DateButton(const ScheduleStyle &style, const QString &label, const std::optional<QString> &date,
                QWidget *parent = nullptr);
 
+    //! Shows \a label and opens the calendar on \a date from now on.
+    void setDay(const QString &label, const std::optional<QString> &date);
     //! The calendar while the popup shows; null otherwise.
     QCalendarWidget *calendar() const;
 

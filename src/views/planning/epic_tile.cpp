@@ -5,6 +5,7 @@
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
 #include "views/controls/label_p.h"
+#include "views/controls/layout_button.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
@@ -15,7 +16,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 
 namespace {
 
@@ -27,6 +27,10 @@ constexpr int spacing = 6;
 EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
                    EditRunner run, const EpicRow &epic, const QStringList &names, bool planner, QWidget *parent)
     : QWidget(parent), m_style(style), m_model(model), m_account(account), m_run(std::move(run)), m_epic(epic),
+      m_title(new LayoutButton), m_key(styledLabel(epic.key, style.tileKey, style.muted)),
+      m_name(styledLabel(epic.title, style.tileTitle, style.ink)), m_status(new StatusPill(styles.statusPill, epic.status)),
+      m_bar(new ProgressBar(styles.progress, int(epic.pct), 6)),
+      m_pct(styledLabel(QStringLiteral("%1%").arg(epic.pct), style.smaller, style.muted)),
       m_count(styledLabel(ReleaseFigures::countLine(epic), style.smaller, style.muted)),
       m_countRow(new QBoxLayout(QBoxLayout::LeftToRight))
 {
@@ -34,29 +38,23 @@ EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectMode
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
 
-    auto *title = new QPushButton;
-    title->setFlat(true);
-    title->setCursor(Qt::PointingHandCursor);
-    title->setAccessibleName(epic.key + QLatin1Char(' ') + epic.title);
-    title->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    auto *titleRow = new QHBoxLayout(title);
+    m_title->setAccessibleName(epic.key + QLatin1Char(' ') + epic.title);
+    auto *titleRow = new QHBoxLayout(m_title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
-    titleRow->addWidget(styledLabel(epic.key, style.tileKey, style.muted), 0, Qt::AlignBaseline);
-    QLabel *name = styledLabel(epic.title, style.tileTitle, style.ink);
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    titleRow->addWidget(name, 1, Qt::AlignBaseline);
-    title->setMinimumHeight(QFontMetrics(style.tileTitle).height());
-    connect(title, &QPushButton::clicked, this, [this] { Q_EMIT openRequested(m_epic.id); });
-    layout->addWidget(title);
+    titleRow->addWidget(m_key, 0, Qt::AlignBaseline);
+    m_name->setMinimumWidth(0);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleRow->addWidget(m_name, 1, Qt::AlignBaseline);
+    m_title->setMinimumHeight(QFontMetrics(style.tileTitle).height());
+    connect(m_title, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(m_epic.id); });
+    layout->addWidget(m_title);
 
     auto *progress = new QHBoxLayout;
     progress->setSpacing(8);
-    progress->addWidget(new StatusPill(styles.statusPill, epic.status));
-    progress->addWidget(new ProgressBar(styles.progress, int(epic.pct), 6), 1);
-    QLabel *pct = styledLabel(QStringLiteral("%1%").arg(epic.pct), style.smaller, style.muted);
-    progress->addWidget(pct);
+    progress->addWidget(m_status);
+    progress->addWidget(m_bar, 1);
+    progress->addWidget(m_pct);
     layout->addLayout(progress);
 
     m_countRow->setSpacing(spacing);
@@ -64,15 +62,43 @@ EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectMode
     if (planner) {
         m_release = new PushButton(style.chip, epic.release.value_or(tr("Not scheduled")));
         m_release->setAccessibleName(tr("Release of %1").arg(epic.key));
-        auto *menu = new QMenu(m_release);
-        menu->addAction(tr("Not scheduled"), this, [this] { set(QString()); });
-        for (const QString &release : names)
-            menu->addAction(release, this, [this, release] { set(release); });
-        m_release->setMenu(menu);
+        m_release->setMenu(new QMenu(m_release));
+        setNames(names);
         m_countRow->addStretch(1);
         m_countRow->addWidget(m_release, 0, Qt::AlignLeft);
     }
     layout->addLayout(m_countRow);
+}
+
+void EpicTile::set(const EpicRow &epic)
+{
+    if (epic == m_epic)
+        return;
+    m_epic = epic;
+    m_key->setText(epic.key);
+    m_name->setText(epic.title);
+    m_title->setAccessibleName(epic.key + QLatin1Char(' ') + epic.title);
+    m_status->setStatus(epic.status);
+    m_bar->setPct(int(epic.pct));
+    m_pct->setText(QStringLiteral("%1%").arg(epic.pct));
+    m_count->setText(ReleaseFigures::countLine(epic));
+    if (m_release) {
+        m_release->setText(epic.release.value_or(tr("Not scheduled")));
+        m_release->setAccessibleName(tr("Release of %1").arg(epic.key));
+    }
+    placeCount();
+}
+
+void EpicTile::setNames(const QStringList &names)
+{
+    if (!m_release || (names == m_names && !m_release->menu()->isEmpty()))
+        return;
+    m_names = names;
+    QMenu *menu = m_release->menu();
+    menu->clear();
+    menu->addAction(tr("Not scheduled"), this, [this] { setRelease(QString()); });
+    for (const QString &release : names)
+        menu->addAction(release, this, [this, release] { setRelease(release); });
 }
 
 QString EpicTile::countLine() const
@@ -85,7 +111,7 @@ bool EpicTile::isStacked() const
     return m_countRow->direction() == QBoxLayout::TopToBottom;
 }
 
-void EpicTile::set(const QString &name)
+void EpicTile::setRelease(const QString &name)
 {
     StoryEdits::StoryChange change;
     change.release = name;
@@ -96,6 +122,11 @@ void EpicTile::set(const QString &name)
 void EpicTile::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeCount();
+}
+
+void EpicTile::placeCount()
+{
     if (!m_release)
         return;
     // One row while the line at its natural width and the control fit, else stacked.

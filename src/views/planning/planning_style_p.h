@@ -50,9 +50,25 @@ inline void placeHeaderAction(QBoxLayout *header, const QLabel *title, const QLa
 {
     const int heading = std::max(title->sizeHint().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
     const bool beside = heading + 16 + action->sizeHint().width() <= width;
+    // Each change lays the whole page out again: only what differs is set.
     header->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    header->setSpacing(beside ? 16 : 12);
-    header->setAlignment(action, beside ? Qt::AlignTop : Qt::AlignLeft);
+    if (const int spacing = beside ? 16 : 12; header->spacing() != spacing)
+        header->setSpacing(spacing);
+    const Qt::Alignment alignment = beside ? Qt::AlignTop : Qt::AlignLeft;
+    if (header->itemAt(header->indexOf(action))->alignment() != alignment)
+        header->setAlignment(action, alignment);
+}
+
+//! A rule 1 high across its container, in \a color.
+inline QWidget *rule(const QColor &color)
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    return line;
 }
 
 } // namespace PlanningStyle

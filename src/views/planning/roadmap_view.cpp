@@ -4,11 +4,13 @@
 #include "core/planning/planning.h"
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
+#include "core/text/localized_compare.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
 #include "views/planning/epic_tile.h"
+#include "views/planning/followed_rows_p.h"
 #include "views/planning/release_column.h"
 #include "views/planning/schedule_cards_p.h"
 #include "views/theme/styles.h"
@@ -34,9 +36,10 @@ void transparent(QScrollArea *scroll)
 
 RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : SchedulePage(model, account, theme, tr("Roadmap"), tr("New release"), 16, parent), m_run(runner()),
-      m_rowScroll(new QScrollArea), m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)), m_form(nullptr),
+      m_rowScroll(new QScrollArea), m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)),
+      m_columnRow(new QHBoxLayout), m_tail(new QHBoxLayout), m_form(nullptr),
       m_formName(new TextInput(theme.styles().input)), m_formDate(new QDateEdit),
-      m_formAdd(new PushButton(theme.styles().limeSmall, tr("Add")))
+      m_formAdd(new PushButton(theme.styles().limeSmall, tr("Add"))), m_collator(localizedStandardCollator())
 {
     m_rowScroll->setWidget(m_rowPage);
     transparent(m_rowScroll);
@@ -74,6 +77,11 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     fields->addLayout(buttons);
     form->hide();
     m_row->addWidget(form);
+    for (QHBoxLayout *part : {m_columnRow, m_tail}) {
+        part->setSpacing(m_row->spacing());
+        part->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_row->addLayout(part);
+    }
     m_formAdd->setEnabled(false);
     connect(m_formName, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_formAdd->setEnabled(!Texts::trimmedOfSpacesAndTabs(text).isEmpty());
@@ -87,12 +95,12 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
         m_formName->setFocus();
     });
 
-    refresh();
+    refreshNow();
 }
 
 QString RoadmapView::unscheduledNote() const
 {
-    return m_unscheduledNote ? m_unscheduledNote->text() : QString();
+    return m_unscheduledNote && !m_unscheduledNote->isHidden() ? m_unscheduledNote->text() : QString();
 }
 
 QStringList RoadmapView::releasedLines() const
@@ -108,73 +116,144 @@ bool RoadmapView::isFormShown() const
     return !m_form->isHidden();
 }
 
-void RoadmapView::refresh()
+bool RoadmapView::touchesPlan(const QSet<QString> &ids) const
 {
-    const ReleaseRoadmap roadmap = Planning::releases(m_model.files(), m_model.versions(), m_model.facts());
+    return std::any_of(ids.cbegin(), ids.cend(), [this](const QString &id) {
+        if (m_planned.contains(id))
+            return true;
+        const auto file = m_model.files().constFind(id);
+        return file != m_model.files().cend() && file->story;
+    });
+}
+
+void RoadmapView::refresh(const FileChanges &changes)
+{
+    const QString today = Days::today();
+    const bool planChanged = changes.all || touchesPlan(changes.ids);
+    if (changes.all)
+        m_stories = Planning::stories(m_model.files(), m_model.versions());
+    else if (planChanged)
+        Planning::followStories(m_stories, m_model.files(), m_model.versions(), changes.ids, m_collator);
+    if (planChanged || m_model.facts() != m_facts || today != m_today) {
+        m_facts = m_model.facts();
+        m_today = today;
+        m_roadmap = Planning::releases(m_model.files(), m_model.versions(), m_facts, m_stories, today);
+        m_planned.clear();
+        for (const StoryRow &story : std::as_const(m_roadmap.loose))
+            m_planned.insert(story.id);
+        for (const ReleaseRow &row : std::as_const(m_roadmap.rows)) {
+            for (const StoryRow &story : row.stories)
+                m_planned.insert(story.id);
+            for (const EpicRow &epic : row.epics)
+                m_planned.insert(epic.id);
+        }
+        for (const EpicRow &epic : std::as_const(m_roadmap.unscheduled))
+            m_planned.insert(epic.id);
+    }
+
     QList<ReleaseRow> upcoming;
     QList<ReleaseRow> released;
     QStringList names;
-    for (const ReleaseRow &row : roadmap.rows) {
+    for (const ReleaseRow &row : std::as_const(m_roadmap.rows)) {
         (row.record.state == QLatin1String("released") ? released : upcoming).append(row);
         names.append(row.record.name);
     }
     const bool planner = isPlanner();
     const int width = ReleaseFigures::columnWidth(scroll()->viewport()->width());
 
-    setHint(ReleaseFigures::summary(upcoming.size(), roadmap.unscheduled.size(), roadmap.velocity.perSprint));
+    setHint(ReleaseFigures::summary(upcoming.size(), m_roadmap.unscheduled.size(), m_roadmap.velocity.perSprint));
     placeHeader(scroll()->viewport()->width() - 2 * m_style.margin, planner);
     if (!planner)
         m_form->hide();
     m_form->setFixedWidth(width);
+    if (planner != m_planner)
+        dropAll();
+    m_planner = planner;
 
-    // Everything after the form is drawn anew from the rows.
-    while (m_row->count() > 1) {
-        QLayoutItem *item = m_row->takeAt(1);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_columns.clear();
-    m_unscheduledTiles.clear();
-    m_unscheduledNote = nullptr;
-    m_releasedLines.clear();
-    for (const ReleaseRow &row : std::as_const(upcoming)) {
+    // Columns and tiles stay by release and epic and change in place.
+    for (ReleaseColumn *column : std::as_const(m_columns))
+        column->setNames(names);
+    followRows(*m_columnRow, m_columns, upcoming, [&](const ReleaseRow &row) {
         auto *column = new ReleaseColumn(m_style, m_theme.styles(), m_model, m_account, m_run, row, names, planner, width);
         connect(column, &ReleaseColumn::openRequested, this, &RoadmapView::openRequested);
-        m_row->addWidget(column, 0, Qt::AlignTop);
-        m_columns.append(column);
+        return column;
+    }, Qt::AlignTop);
+    for (ReleaseColumn *column : std::as_const(m_columns))
+        column->setFixedWidth(width);
+    showUnscheduled(m_roadmap.unscheduled, names, planner, width);
+    if (!m_released || released != m_releasedRows) {
+        if (m_released) {
+            m_released->hide();
+            m_released->deleteLater();
+        }
+        m_releasedLines.clear();
+        m_released = released.isEmpty() ? nullptr : releasedCard(released, width - 20);
+        if (m_released)
+            m_tail->addWidget(m_released, 0, Qt::AlignTop);
+        m_releasedRows = released;
     }
-    m_row->addWidget(unscheduledCard(roadmap.unscheduled, names, planner, width), 0, Qt::AlignTop);
-    if (!released.isEmpty())
-        m_row->addWidget(releasedCard(released, width - 20), 0, Qt::AlignTop);
+    if (m_released)
+        m_released->setFixedWidth(width - 20);
     m_rowPage->adjustSize();
 }
 
-QWidget *RoadmapView::unscheduledCard(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width)
+void RoadmapView::restyle()
 {
-    auto *card = new ScheduleCard(m_style, ScheduleCard::Look::dashed);
-    card->setFixedWidth(width);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    layout->setSpacing(12);
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(2);
-    heading->addWidget(styledLabel(tr("Not scheduled"), m_style.columnTitle, m_style.ink));
-    heading->addWidget(styledLabel(tr("Epics that aren't in a release yet"), m_style.small, m_style.muted));
-    layout->addLayout(heading);
-    for (const EpicRow &epic : epics) {
-        auto *tile = new EpicTile(m_style, m_theme.styles(), m_model, m_account, m_run, epic, names, planner);
-        connect(tile, &EpicTile::openRequested, this, &RoadmapView::openRequested);
-        layout->addWidget(tile);
-        m_unscheduledTiles.append(tile);
+    dropAll();
+}
+
+void RoadmapView::dropAll()
+{
+    QList<QWidget *> built{m_columns.cbegin(), m_columns.cend()};
+    built << m_unscheduled << m_released;
+    for (QWidget *widget : std::as_const(built)) {
+        if (!widget)
+            continue;
+        widget->hide();
+        widget->deleteLater();
     }
-    if (epics.isEmpty()) {
+    m_columns.clear();
+    m_unscheduled = m_released = nullptr;
+    m_unscheduledColumn = nullptr;
+    m_unscheduledNote = nullptr;
+    m_unscheduledTiles.clear();
+    m_releasedLines.clear();
+    m_releasedRows.clear();
+}
+
+EpicTile *RoadmapView::tile(const EpicRow &epic, const QStringList &names, bool planner)
+{
+    auto *tile = new EpicTile(m_style, m_theme.styles(), m_model, m_account, m_run, epic, names, planner);
+    connect(tile, &EpicTile::openRequested, this, &RoadmapView::openRequested);
+    return tile;
+}
+
+void RoadmapView::showUnscheduled(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width)
+{
+    if (!m_unscheduled) {
+        auto *card = new ScheduleCard(m_style, ScheduleCard::Look::dashed);
+        auto *layout = new QVBoxLayout(card);
+        layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+        layout->setSpacing(12);
+        auto *heading = new QVBoxLayout;
+        heading->setSpacing(2);
+        heading->addWidget(styledLabel(tr("Not scheduled"), m_style.columnTitle, m_style.ink));
+        heading->addWidget(styledLabel(tr("Epics that aren't in a release yet"), m_style.small, m_style.muted));
+        layout->addLayout(heading);
+        m_unscheduledColumn = new QVBoxLayout;
+        m_unscheduledColumn->setSpacing(layout->spacing());
+        layout->addLayout(m_unscheduledColumn);
         m_unscheduledNote = styledLabel(tr("Every epic is in a release."), m_style.message, m_style.muted);
         layout->addWidget(m_unscheduledNote);
+        m_unscheduled = card;
+        m_tail->insertWidget(0, card, 0, Qt::AlignTop);
     }
-    return card;
+    m_unscheduled->setFixedWidth(width);
+    for (EpicTile *tile : std::as_const(m_unscheduledTiles))
+        tile->setNames(names);
+    followRows(*m_unscheduledColumn, m_unscheduledTiles, epics,
+               [&](const EpicRow &epic) { return tile(epic, names, planner); });
+    m_unscheduledNote->setVisible(epics.isEmpty());
 }
 
 QWidget *RoadmapView::releasedCard(const QList<ReleaseRow> &released, int width)

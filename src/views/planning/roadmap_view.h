@@ -3,6 +3,8 @@
 #include "core/rows/planning_rows.h"
 #include "views/planning/schedule_page.h"
 
+#include <QCollator>
+#include <QJsonObject>
 
 class EpicTile;
 class PushButton;
@@ -10,6 +12,7 @@ class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class ReleaseColumn;
 class TextInput;
 
@@ -17,6 +20,7 @@ class TextInput;
 //! in no release and the releases already out, under a summary of the counts and the
 //! pace the forecasts use. Planners add releases, pick their days, move epics, mark
 //! releases released and remove them; a failed change shows under the header.
+//! A change changes in place only the columns and tiles whose figures it changed.
 class RoadmapView : public SchedulePage
 {
     Q_OBJECT
@@ -40,23 +44,47 @@ Q_SIGNALS:
     void openRequested(const QString &fileId);
 
 protected:
-    void refresh() override;
+    void refresh(const FileChanges &changes) override;
+    void restyle() override;
 
 private:
-    void add();
-    QWidget *unscheduledCard(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width);
+    //! Whether any of \a ids is or was a story or an epic.
+    bool touchesPlan(const QSet<QString> &ids) const;
+    //! Drops the columns and cards, for the next refresh to build them anew.
+    void dropAll();
+    EpicTile *tile(const EpicRow &epic, const QStringList &names, bool planner);
+    void showUnscheduled(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width);
     QWidget *releasedCard(const QList<ReleaseRow> &released, int width);
+    void add();
 
     EditRunner m_run;
     QScrollArea *m_rowScroll;
     QWidget *m_rowPage;
     QHBoxLayout *m_row;
+    QHBoxLayout *m_columnRow;
+    QHBoxLayout *m_tail;
     QWidget *m_form;
     TextInput *m_formName;
     QDateEdit *m_formDate;
     PushButton *m_formAdd;
+    //! Every story in key order, and what the page shows, read from them, the files,
+    //! the versions and the facts below on today.
+    QList<StoryRow> m_stories;
+    ReleaseRoadmap m_roadmap;
+    QJsonObject m_facts;
+    QString m_today;
+    //! The ids of the stories and epics of m_roadmap.
+    QSet<QString> m_planned;
+    //! Whether the columns and tiles were built for a planner.
+    bool m_planner = false;
+    QCollator m_collator;
+
     QList<ReleaseColumn *> m_columns;
+    QWidget *m_unscheduled = nullptr;
+    QVBoxLayout *m_unscheduledColumn = nullptr;
     QList<EpicTile *> m_unscheduledTiles;
     QLabel *m_unscheduledNote = nullptr;
+    QWidget *m_released = nullptr;
+    QList<ReleaseRow> m_releasedRows;
     QList<QLabel *> m_releasedLines;
 };

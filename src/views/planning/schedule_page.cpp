@@ -1,10 +1,10 @@
 #include "views/planning/schedule_page.h"
 
+#include "core/account/account.h"
 #include "core/planning/story_rights.h"
 #include "core/project/project_model.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
-#include "views/planning/planning_refresh_p.h"
 #include "views/planning/planning_style_p.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
@@ -17,7 +17,8 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
       m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
       m_column(new QVBoxLayout), m_header(new QBoxLayout(QBoxLayout::LeftToRight)), m_title(plainLabel(title)),
-      m_hint(plainLabel({})), m_action(new PushButton(theme.styles().limeSmall, action)), m_failure(plainLabel({}))
+      m_hint(plainLabel({})), m_action(new PushButton(theme.styles().limeSmall, action)), m_failure(plainLabel({})),
+      m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -49,12 +50,12 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     stack->addLayout(m_column);
     stack->addStretch(1);
 
-    refreshAfterChanges(m_refresh, model, account, this);
-    connect(&m_refresh, &QTimer::timeout, this, &SchedulePage::refresh);
+    connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = ScheduleStyle::build(m_theme.styles());
         dress();
-        refresh();
+        restyle();
+        m_refresh->now();
     });
     dress();
 }
@@ -110,7 +111,7 @@ EditRunner SchedulePage::runner()
 void SchedulePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_refresh.start();
+    m_refresh->later();
 }
 
 void SchedulePage::paintEvent(QPaintEvent *)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "views/planning/planning_refresh_p.h"
 #include "views/planning/planning_task_p.h"
 #include "views/planning/schedule_style.h"
 
-#include <QTimer>
 #include <QWidget>
 
 class Account;
@@ -18,7 +18,8 @@ class Theme;
 //! The frame the sprints and roadmap pages share: a page that scrolls down over the
 //! background, its header (title, hint, and an action for planners), the sentence
 //! about the last failed change, and a refresh once per turn of the event loop after
-//! the project, the account's people, the size or the theme change.
+//! the project, the account's people, the size or the theme change, told which files
+//! changed.
 class SchedulePage : public QWidget
 {
     Q_OBJECT
@@ -31,10 +32,15 @@ protected:
     SchedulePage(ProjectModel &model, Account &account, Theme &theme, const QString &title, const QString &action,
                  int spacing, QWidget *parent);
 
-    //! Recomputes what the page shows.
-    virtual void refresh() = 0;
+    //! Follows the \a changes of the project's files and whatever else changed.
+    virtual void refresh(const FileChanges &changes) = 0;
+    //! Refreshes at once; the constructors of pages call it last.
+    void refreshNow() { m_refresh->now(); }
     //! Gives the labels their fonts and colours; again after a change of theme.
     virtual void dress();
+    //! Drops what was built with the colours and fonts of the theme before, for the
+    //! refresh that follows to build it anew.
+    virtual void restyle() = 0;
 
     //! The column under the header and the failure; it spans the page from edge to edge.
     QVBoxLayout *column() const { return m_column; }
@@ -68,5 +74,5 @@ private:
     QLabel *m_hint;
     PushButton *m_action;
     QLabel *m_failure;
-    QTimer m_refresh;
+    PlanningRefresh *m_refresh;
 };

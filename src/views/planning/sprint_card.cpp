@@ -9,6 +9,7 @@
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/planning/followed_rows_p.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
 #include "views/stories/progress_bar.h"
@@ -46,6 +47,52 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
 
 } // namespace
 
+//! One story of an open sprint card: its line and, for planners while the sprint is
+//! not closed, the button that takes it out of the sprint.
+class SprintStoryRow : public QWidget
+{
+public:
+    SprintStoryRow(const Styles &styles, const StoryRow &story, PushButton *takeOut, const QString &sprintName,
+                   int indent)
+        : m_line(new StoryLine(styles.storyLine, styles.statusPill, story)), m_takeOut(takeOut), m_sprintName(sprintName)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(indent, 0, insetX, 0);
+        layout->setSpacing(12);
+        layout->addWidget(m_line, 1);
+        if (m_takeOut)
+            layout->addWidget(m_takeOut);
+        nameButton();
+    }
+
+    StoryLine *line() const { return m_line; }
+    PushButton *takeOut() const { return m_takeOut; }
+    const StoryRow &story() const { return m_line->story(); }
+    QString id() const { return story().id; }
+
+    void set(const StoryRow &story)
+    {
+        const bool rekeyed = story.meta.key != this->story().meta.key;
+        m_line->setStory(story);
+        if (rekeyed)
+            nameButton();
+    }
+
+private:
+    void nameButton()
+    {
+        if (!m_takeOut)
+            return;
+        const QString key = story().meta.key;
+        m_takeOut->setToolTip(SprintCard::tr("Take %1 out of %2").arg(key, m_sprintName));
+        m_takeOut->setAccessibleName(SprintCard::tr("Remove %1 from %2").arg(key, m_sprintName));
+    }
+
+    StoryLine *m_line;
+    PushButton *m_takeOut;
+    QString m_sprintName;
+};
+
 SprintCard::SprintCard(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
                        EditRunner run, QWidget *parent)
     : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account), m_run(std::move(run)),
@@ -60,12 +107,36 @@ void SprintCard::set(const SprintRecord &sprint, const QList<SprintRecord> &all,
 {
     if (m_sprint.state != sprint.state)
         m_askingRemove = false;
+    const bool same = m_layout->count() > 0 && sprint == m_sprint && all == m_all && planner == m_planner
+        && compact == m_compact;
     m_sprint = sprint;
     m_all = all;
-    m_stories = stories;
     m_planner = planner;
     m_compact = compact;
-    rebuild();
+    const QList<StoryRow> before = std::exchange(m_stories, stories);
+    if (!same || needsRebuild(before))
+        rebuild();
+    else if (before != m_stories)
+        followStories();
+}
+
+bool SprintCard::needsRebuild(const QList<StoryRow> &before) const
+{
+    // The note of an empty sprint and the open panels speak of the stories.
+    return before.isEmpty() != m_stories.isEmpty() || m_askingRemove || m_completing;
+}
+
+void SprintCard::followStories()
+{
+    const SprintFigures::CardPoints points = SprintFigures::cardPoints(m_sprint, m_stories);
+    m_points->setText(points.label);
+    m_pct->setText(QStringLiteral("%1%").arg(points.pct));
+    if (m_bar)
+        m_bar->setPct(int(points.pct));
+    if (!m_rows)
+        return;
+
+    followRows(*m_rows, m_storyRows, m_stories, [this](const StoryRow &story) { return storyRow(story); });
 }
 
 bool SprintCard::isOpen() const
@@ -104,6 +175,21 @@ QString SprintCard::note() const
     return m_note ? m_note->text() : QString();
 }
 
+QList<QWidget *> SprintCard::storyRows() const
+{
+    return {m_storyRows.cbegin(), m_storyRows.cend()};
+}
+
+QList<PushButton *> SprintCard::takeOutButtons() const
+{
+    QList<PushButton *> buttons;
+    for (const SprintStoryRow *row : m_storyRows) {
+        if (row->takeOut())
+            buttons.append(row->takeOut());
+    }
+    return buttons;
+}
+
 QStringList SprintCard::storyKeys() const
 {
     QStringList keys;
@@ -124,17 +210,6 @@ QString SprintCard::completionMessage() const
     return m_message ? m_message->text() : QString();
 }
 
-QWidget *SprintCard::divider()
-{
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, m_style.line);
-    line->setPalette(palette);
-    return line;
-}
-
 void SprintCard::rebuild()
 {
     // Old widgets go once control returns to the loop: one of them may be the sender.
@@ -147,7 +222,9 @@ void SprintCard::rebuild()
     }
     m_note = m_question = m_message = nullptr;
     m_carry = nullptr;
-    m_takeOut.clear();
+    m_bar = nullptr;
+    m_rows = nullptr;
+    m_storyRows.clear();
     m_start = m_remove = m_complete = m_confirmRemove = m_confirmComplete = m_cancelComplete = nullptr;
 
     m_layout->addWidget(header());
@@ -222,9 +299,9 @@ QWidget *SprintCard::header()
     if (dates)
         layout->addWidget(dates);
     layout->addStretch(1);
-    auto *bar = new ProgressBar(m_styles.progress, int(points.pct), 6);
-    bar->setFixedWidth(140);
-    layout->addWidget(bar);
+    m_bar = new ProgressBar(m_styles.progress, int(points.pct), 6);
+    m_bar->setFixedWidth(140);
+    layout->addWidget(m_bar);
     m_pct->setFixedWidth(34);
     layout->addWidget(m_pct);
     m_points->setMinimumWidth(80);
@@ -232,11 +309,26 @@ QWidget *SprintCard::header()
     return row;
 }
 
+SprintStoryRow *SprintCard::storyRow(const StoryRow &story)
+{
+    PushButton *out = nullptr;
+    if (m_planner && m_sprint.state != QLatin1String("closed")) {
+        out = new PushButton(m_style.quiet, m_compact ? QString() : tr("Remove"));
+        if (m_compact)
+            out->setTrailingIcon(Icon::symbol(QStringLiteral("xmark"), m_style.muted, 10));
+    }
+    auto *row = new SprintStoryRow(m_styles, story, out, m_sprint.name, m_compact ? 14 : 46);
+    connect(row->line(), &StoryLine::openRequested, this, &SprintCard::openRequested);
+    if (out)
+        connect(out, &QAbstractButton::clicked, this, [this, row] { takeOut(row->story()); });
+    return row;
+}
+
 void SprintCard::addOpenSection()
 {
     const int indent = m_compact ? 14 : 46;
     const bool closed = m_sprint.state == QLatin1String("closed");
-    m_layout->addWidget(divider());
+    m_layout->addWidget(PlanningStyle::rule(m_style.line));
     if (closed && m_sprint.carried.value_or(0) >= 1)
         m_note = styledLabel(tr("%1 points weren't finished and moved on.").arg(*m_sprint.carried), m_style.small,
                        m_style.muted);
@@ -249,30 +341,18 @@ void SprintCard::addOpenSection()
         m_note->setContentsMargins(indent, 8, insetX, 8);
         m_layout->addWidget(m_note);
     }
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(0);
+    m_layout->addLayout(m_rows);
     for (const StoryRow &story : std::as_const(m_stories)) {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(indent, 0, insetX, 0);
-        layout->setSpacing(12);
-        auto *line = new StoryLine(m_styles.storyLine, m_styles.statusPill, story);
-        connect(line, &StoryLine::openRequested, this, &SprintCard::openRequested);
-        layout->addWidget(line, 1);
-        if (m_planner && !closed) {
-            auto *out = new PushButton(m_style.quiet, m_compact ? QString() : tr("Remove"));
-            if (m_compact)
-                out->setTrailingIcon(Icon::symbol(QStringLiteral("xmark"), m_style.muted, 10));
-            out->setToolTip(tr("Take %1 out of %2").arg(story.meta.key, m_sprint.name));
-            out->setAccessibleName(tr("Remove %1 from %2").arg(story.meta.key, m_sprint.name));
-            connect(out, &QAbstractButton::clicked, this, [this, story] { takeOut(story); });
-            layout->addWidget(out);
-            m_takeOut.append(out);
-        }
-        m_layout->addWidget(row);
+        SprintStoryRow *row = storyRow(story);
+        m_rows->addWidget(row);
+        m_storyRows.append(row);
     }
     if (!m_planner || closed)
         return;
 
-    m_layout->addWidget(divider());
+    m_layout->addWidget(PlanningStyle::rule(m_style.line));
     auto *actions = new QWidget;
     auto *layout = new QHBoxLayout(actions);
     layout->setContentsMargins(insetX, 10, insetX, 10);

@@ -8,12 +8,14 @@
 #include <optional>
 
 class Account;
+class ProgressBar;
 class ProjectModel;
 class PushButton;
 class QComboBox;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
+class SprintStoryRow;
 struct ScheduleStyle;
 struct Styles;
 
@@ -22,7 +24,8 @@ struct Styles;
 //! its state: start or remove a planned sprint, complete a running one with the
 //! choice where its unfinished stories go. A remove that would send stories back to
 //! the backlog asks first. Edits run through the page's runner, which shows their
-//! failures; a refused start is reported through failed().
+//! failures; a refused start is reported through failed(). A change of its stories
+//! alone changes its figures and the rows of those stories in place.
 class SprintCard : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     //! Shows \a sprint among \a all with its \a stories; keeps the user's choices.
     void set(const SprintRecord &sprint, const QList<SprintRecord> &all, const QList<StoryRow> &stories,
              bool planner, bool compact);
+    //! Builds what it shows anew, in the colours and fonts of the style as it is now.
+    void rebuild();
 
     const SprintRecord &sprint() const { return m_sprint; }
     bool isOpen() const;
@@ -45,8 +50,10 @@ public:
     //! The note under the header: carried points or the empty sprint's hint.
     QString note() const;
     QStringList storyKeys() const;
+    //! The widgets of the story rows, in order; none while folded.
+    QList<QWidget *> storyRows() const;
     //! The take-out buttons of the story rows, in order; none for non-planners.
-    QList<PushButton *> takeOutButtons() const { return m_takeOut; }
+    QList<PushButton *> takeOutButtons() const;
     PushButton *startButton() const { return m_start; }
     PushButton *removeButton() const { return m_remove; }
     PushButton *completeButton() const { return m_complete; }
@@ -67,8 +74,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void rebuild();
+    //! Whether what shows besides the story rows and the figures depends on \a before,
+    //! the stories shown until now.
+    bool needsRebuild(const QList<StoryRow> &before) const;
+    //! Follows a change of the stories alone: figures, then rows in place.
+    void followStories();
     QWidget *header();
+    SprintStoryRow *storyRow(const StoryRow &story);
     void addOpenSection();
     void addCompletionPanel();
     void addRemoveQuestion();
@@ -76,7 +88,6 @@ private:
     void remove();
     void complete();
     void takeOut(const StoryRow &story);
-    QWidget *divider();
 
     const ScheduleStyle &m_style;
     const Styles &m_styles;
@@ -99,10 +110,12 @@ private:
     QLabel *m_note = nullptr;
     QLabel *m_pct = nullptr;
     QLabel *m_points = nullptr;
+    ProgressBar *m_bar = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    QList<SprintStoryRow *> m_storyRows;
     QLabel *m_question = nullptr;
     QLabel *m_message = nullptr;
     QComboBox *m_carry = nullptr;
-    QList<PushButton *> m_takeOut;
     PushButton *m_start = nullptr;
     PushButton *m_remove = nullptr;
     PushButton *m_complete = nullptr;

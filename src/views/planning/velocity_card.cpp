@@ -44,7 +44,7 @@ VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
       m_empty(styledLabel(tr("Nothing to chart yet. When a sprint is completed, what it committed to and delivered is "
                          "kept here."),
                       style.body, style.muted)),
-      m_rule(new QWidget), m_figures(new QWidget), m_grid(new FieldGrid({1, 1, 1, 1}, 24, 12, m_figures))
+      m_rule(PlanningStyle::rule(style.line)), m_figures(new QWidget), m_grid(new FieldGrid({1, 1, 1, 1}, 24, 12, m_figures))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -62,11 +62,6 @@ VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
     m_empty->setWordWrap(true);
     m_empty->setContentsMargins(0, 18, 0, 18);
     layout->addWidget(m_empty);
-    m_rule->setFixedHeight(1);
-    m_rule->setAutoFillBackground(true);
-    QPalette palette = m_rule->palette();
-    palette.setColor(QPalette::Window, style.line);
-    m_rule->setPalette(palette);
     layout->addWidget(m_rule);
     m_grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {

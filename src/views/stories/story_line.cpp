@@ -13,6 +13,15 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+namespace {
+
+QString pointsText(const StoryRow &story)
+{
+    return QStringLiteral("%1pt").arg(story.meta.points);
+}
+
+} // namespace
+
 StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, const StoryRow &story,
                      QWidget *parent)
     : LayoutButton(parent)
@@ -23,7 +32,7 @@ StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, c
     , m_dot(new QLabel)
     , m_title(new ElidingLabel(story.title))
     , m_pill(new StatusPill(pill, story.meta.status))
-    , m_points(plainLabel(QStringLiteral("%1pt").arg(story.meta.points)))
+    , m_points(plainLabel(pointsText(story)))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(story.meta.key + u' ' + story.title);
@@ -48,6 +57,23 @@ StoryLine::StoryLine(const StoryLineStyle &style, const StatusPillStyle &pill, c
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(m_story.id); });
     m_compact = true;
     setCompact(false);
+}
+
+void StoryLine::setStory(const StoryRow &story)
+{
+    if (story == m_story)
+        return;
+    const bool restatus = story.meta.status != m_story.meta.status;
+    m_story = story;
+    m_key->setText(story.meta.key);
+    m_title->setText(story.title);
+    m_points->setText(pointsText(story));
+    setAccessibleName(story.meta.key + u' ' + story.title);
+    if (!restatus)
+        return;
+    m_pill->setStatus(story.meta.status);
+    m_dot->setToolTip(plainToolTip(StoryStatus::labelFor(story.meta.status)));
+    dress();
 }
 
 void StoryLine::setCompact(bool compact)

@@ -19,6 +19,8 @@ public:
               QWidget *parent = nullptr);
 
     const StoryRow &story() const { return m_story; }
+    //! Shows \a story instead, in place.
+    void setStory(const StoryRow &story);
     bool isCompact() const { return m_compact; }
 
 Q_SIGNALS:

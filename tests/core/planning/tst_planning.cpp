@@ -10,6 +10,9 @@
 
 #include <limits>
 
+using FilesEdit = std::function<void(Planning::Files &, Planning::Versions &)>;
+Q_DECLARE_METATYPE(FilesEdit)
+
 namespace {
 
 const QString today = QStringLiteral("2025-03-05");
@@ -141,6 +144,8 @@ private Q_SLOTS:
     void fixtureProject();
     void storySelection();
     void keyOrder();
+    void followedStories_data();
+    void followedStories();
     void titles();
     void epicStatusAndPercent_data();
     void epicStatusAndPercent();
@@ -268,6 +273,44 @@ void TestPlanning::keyOrder()
         QCOMPARE(Planning::story(files, {}, rows[i].id), rows[i]);
     }
     QCOMPARE(Planning::story(files, {}, QStringLiteral("gone")), std::nullopt);
+}
+
+void TestPlanning::followedStories_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<FilesEdit>("edit");
+    QTest::newRow("new key") << QStringList{"PRJ-10"} << FilesEdit([](Planning::Files &files, Planning::Versions &) {
+        files["PRJ-10"].story->key = QStringLiteral("ABC-5");
+    });
+    QTest::newRow("new and gone") << QStringList{"PRJ-2", "new"}
+                                  << FilesEdit([](Planning::Files &files, Planning::Versions &) {
+                                         files.remove("PRJ-2");
+                                         files.insert("new", file("new", meta("PRJ-4")));
+                                     });
+    QTest::newRow("now an epic") << QStringList{"prj-3"} << FilesEdit([](Planning::Files &files, Planning::Versions &) {
+        files["prj-3"].story->type = QStringLiteral("epic");
+    });
+    QTest::newRow("new title") << QStringList{"PRJ-1"} << FilesEdit([](Planning::Files &, Planning::Versions &versions) {
+        versions["PRJ-1"] = {version(QStringLiteral("draft"), QStringLiteral("# PRJ-1 · Renamed\n"))};
+    });
+    QTest::newRow("not a story") << QStringList{"notes"} << FilesEdit([](Planning::Files &files, Planning::Versions &) {
+        files.insert("notes", file("notes", std::nullopt));
+    });
+}
+
+void TestPlanning::followedStories()
+{
+    // Following the changed files gives what stories() gives afresh.
+    QFETCH(QStringList, ids);
+    QFETCH(FilesEdit, edit);
+    Planning::Files files;
+    for (const char *key : {"PRJ-10", "prj-3", "PRJ-2", "PRJ-1"})
+        files.insert(QString::fromLatin1(key), file(QString::fromLatin1(key), meta(QString::fromLatin1(key))));
+    Planning::Versions versions;
+    QList<StoryRow> followed = Planning::stories(files, versions);
+    edit(files, versions);
+    Planning::followStories(followed, files, versions, QSet<QString>(ids.cbegin(), ids.cend()), localizedStandardCollator());
+    QCOMPARE(followed, Planning::stories(files, versions));
 }
 
 void TestPlanning::titles()

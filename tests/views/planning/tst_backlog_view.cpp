@@ -1,11 +1,7 @@
 // The backlog against the local server: totals and chips, filter and search over the
 // cards, new epics and stories typed in place, and what a stakeholder does not see.
 
-#include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/project/project_model.h"
-#include "platform/hosted/auth.h"
-#include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
 #include "views/planning/backlog_card.h"
 #include "views/planning/backlog_style.h"
@@ -13,24 +9,18 @@
 #include "views/planning/filter_chip.h"
 #include "views/planning/new_story_row.h"
 #include "views/planning/story_table.h"
-#include "views/theme/desktop_appearance.h"
-#include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
-#include "../../support/server_fixture.h"
+#include "../../support/planning_project.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 enum Chip { all, ready, inProgress, blocked, inReview, done };
 
@@ -62,54 +52,31 @@ private Q_SLOTS:
 private:
     std::unique_ptr<ProjectModel> modelFor(const QString &projectId, const QString &meId, Role role);
 
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    std::unique_ptr<Theme> m_theme;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<TestSupport::PlanningProject> m_plan;
     std::unique_ptr<ProjectModel> m_model;
-    QString m_ada;
-    QString m_omar;
-    QString m_projectId;
     QString m_emptyId;
 };
 
 void TestBacklogView::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ada = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
-    m_projectId = m_server->createProject(m_ada, QStringLiteral("Acme"));
-    m_emptyId = m_server->createProject(m_ada, QStringLiteral("Blank"));
-    m_server->addProjectMember(m_projectId, m_omar, {QStringLiteral("developer")});
-    const auto file = [this](const QString &id, const QJsonObject &story) {
-        return QJsonObject{{"project_id", m_projectId}, {"id", id}, {"name", story["key"].toString() + ".md"},
-                           {"parent_id", QJsonValue::Null}, {"type", "file"}, {"kind", "markdown"},
-                           {"doc_role", "story"}, {"story", story}, {"feeds", QJsonArray()}};
-    };
-    m_server->insertRows(QStringLiteral("files"), {
-        file(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}}),
-        file(QStringLiteral("e-9"), {{"key", "AC-9"}, {"status", "ready"}, {"type", "epic"}}),
-        file(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "done"}, {"points", 2}, {"epic", "AC-1"}}),
-        file(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "blocked"}, {"owner", m_omar}, {"points", 1}, {"epic", "ac-1"}}),
-        file(QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 0}}),
+    m_plan = std::make_unique<TestSupport::PlanningProject>();
+    QVERIFY(m_plan->isReady());
+    const TestSupport::PlanningProject &plan = *m_plan;
+    m_emptyId = plan.server().createProject(plan.ada(), QStringLiteral("Blank"));
+    plan.server().insertRows(QStringLiteral("files"), {
+        plan.storyFile(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}}),
+        plan.storyFile(QStringLiteral("e-9"), {{"key", "AC-9"}, {"status", "ready"}, {"type", "epic"}}),
+        plan.storyFile(QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "done"}, {"points", 2}, {"epic", "AC-1"}}),
+        plan.storyFile(QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "blocked"}, {"owner", plan.omar()}, {"points", 1}, {"epic", "ac-1"}}),
+        plan.storyFile(QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 0}}),
     });
-    m_server->insertRows(QStringLiteral("file_versions"), {
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "e-1"}, {"v", 1}, {"status", "approved"}, {"content", "# Checkout\n"}},
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "s-2"}, {"v", 1}, {"status", "approved"}, {"content", "# Saved cards\n"}},
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "s-3"}, {"v", 1}, {"status", "approved"}, {"content", "# Gift wrap\n"}},
-        QJsonObject{{"project_id", m_projectId}, {"file_id", "s-4"}, {"v", 1}, {"status", "approved"}, {"content", "# Receipts\n"}},
+    plan.server().insertRows(QStringLiteral("file_versions"), {
+        plan.firstVersion(QStringLiteral("e-1"), QStringLiteral("approved"), QStringLiteral("# Checkout\n")),
+        plan.firstVersion(QStringLiteral("s-2"), QStringLiteral("approved"), QStringLiteral("# Saved cards\n")),
+        plan.firstVersion(QStringLiteral("s-3"), QStringLiteral("approved"), QStringLiteral("# Gift wrap\n")),
+        plan.firstVersion(QStringLiteral("s-4"), QStringLiteral("approved"), QStringLiteral("# Receipts\n")),
     });
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
-    m_account->watch();
-    QTRY_VERIFY(m_account->me().has_value());
-    QTRY_VERIFY(m_account->people().contains(m_omar));
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    m_model = modelFor(m_projectId, m_ada, Role::po);
+    m_model = modelFor(plan.projectId(), plan.ada(), Role::po);
 }
 
 std::unique_ptr<ProjectModel> TestBacklogView::modelFor(const QString &projectId, const QString &meId, Role role)
@@ -126,12 +93,12 @@ std::unique_ptr<ProjectModel> TestBacklogView::modelFor(const QString &projectId
 void TestBacklogView::cleanupTestCase()
 {
     m_model.reset();
-    m_account.reset();
+    m_plan.reset();
 }
 
 void TestBacklogView::totalsAndCards()
 {
-    BacklogView view(*m_model, *m_account, *m_theme);
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1000, 800);
     QCOMPARE(view.hint(), "3 stories · 2 epics · 2 of 3 points done · no sprint yet");
     QCOMPARE(view.percent(), 66);
@@ -158,7 +125,7 @@ void TestBacklogView::totalsAndCards()
 
 void TestBacklogView::filterAndSearch()
 {
-    BacklogView view(*m_model, *m_account, *m_theme);
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1000, 800);
     view.chips()[blocked]->click();
     QVERIFY(view.chips()[blocked]->isOn());
@@ -180,7 +147,7 @@ void TestBacklogView::filterAndSearch()
     view.chips()[all]->click();
 
     // The owner is found by display name, though the story stores a user id.
-    QVERIFY(m_account->people().value(m_omar).name.contains(QLatin1String("omar")));
+    QVERIFY(m_plan->account().people().value(m_plan->omar()).name.contains(QLatin1String("omar")));
     view.search()->setText(QStringLiteral("  OMAR\t"));
     QTRY_COMPARE(keysOf(view.cards()[0]), QStringList{"AC-3"});
     view.search()->setText(QStringLiteral("receipts"));
@@ -199,7 +166,7 @@ void TestBacklogView::filterAndSearch()
 
 void TestBacklogView::collapsing()
 {
-    BacklogView view(*m_model, *m_account, *m_theme);
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1000, 800);
     BacklogCard *card = view.cards()[0];
     const int open = card->height();
@@ -214,10 +181,10 @@ void TestBacklogView::collapsing()
 
 void TestBacklogView::tableRowsByWidth()
 {
-    BacklogView view(*m_model, *m_account, *m_theme);
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     const QList<StoryRow> rows = view.cards()[0]->table()->rows();
-    const BacklogStyle style = BacklogStyle::build(m_theme->styles());
-    StoryTable table(style, m_theme->styles(), *m_model, *m_account);
+    const BacklogStyle style = BacklogStyle::build(m_plan->theme().styles());
+    StoryTable table(style, m_plan->theme().styles(), *m_model, m_plan->account());
     table.setRows(rows, 519);
     QVERIFY(table.isCompact());
     QCOMPARE(table.texts(1), (QStringList{"AC-3", "Gift wrap", "omar · Backlog · 1pt", "Blocked"}));
@@ -231,7 +198,7 @@ void TestBacklogView::tableRowsByWidth()
 
 void TestBacklogView::newEpicWithReturn()
 {
-    BacklogView view(*m_model, *m_account, *m_theme);
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     QSignalSpy opened(&view, &BacklogView::openRequested);
     view.newEpicButton()->click();
     QVERIFY(view.addRow()->isVisibleTo(&view));
@@ -248,7 +215,7 @@ void TestBacklogView::newEpicWithReturn()
 
 void TestBacklogView::newStoryInAnEpic()
 {
-    BacklogView view(*m_model, *m_account, *m_theme);
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1000, 800);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -275,8 +242,8 @@ void TestBacklogView::newStoryInAnEpic()
 
 void TestBacklogView::emptyProjectAndStakeholder()
 {
-    std::unique_ptr<ProjectModel> empty = modelFor(m_emptyId, m_ada, Role::po);
-    BacklogView view(*empty, *m_account, *m_theme);
+    std::unique_ptr<ProjectModel> empty = modelFor(m_emptyId, m_plan->ada(), Role::po);
+    BacklogView view(*empty, m_plan->account(), m_plan->theme());
     QCOMPARE(view.hint(), "0 stories · 0 epics · 0 of 0 points done · no sprint yet");
     QCOMPARE(view.percent(), 0);
     QVERIFY(view.isEmptyShown());
@@ -284,8 +251,8 @@ void TestBacklogView::emptyProjectAndStakeholder()
     QVERIFY(view.newEpicButton()->isVisibleTo(&view));
     QVERIFY(!view.newStoryButton()->isVisibleTo(&view));
 
-    std::unique_ptr<ProjectModel> watching = modelFor(m_projectId, m_ada, Role::stakeholder);
-    BacklogView readOnly(*watching, *m_account, *m_theme);
+    std::unique_ptr<ProjectModel> watching = modelFor(m_plan->projectId(), m_plan->ada(), Role::stakeholder);
+    BacklogView readOnly(*watching, m_plan->account(), m_plan->theme());
     readOnly.resize(1000, 800);
     QVERIFY(!readOnly.newEpicButton()->isVisibleTo(&readOnly));
     QVERIFY(!readOnly.newStoryButton()->isVisibleTo(&readOnly));

@@ -1,29 +1,21 @@
 // The board against the local server: cards by status, drops with synthetic drag
 // events as a product owner and as a developer, and a move whose write fails.
 
-#include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/project/project_model.h"
-#include "platform/hosted/auth.h"
-#include "platform/hosted/client.h"
 #include "views/planning/board_column.h"
 #include "views/planning/board_column_model.h"
 #include "views/planning/board_view.h"
-#include "views/theme/desktop_appearance.h"
-#include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
-#include "../../support/story_project.h"
+#include "../../support/planning_project.h"
 
 #include <QAbstractItemModelTester>
 #include <QDragEnterEvent>
 #include <QJsonArray>
 #include <QListView>
 #include <QMimeData>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
@@ -120,18 +112,15 @@ private Q_SLOTS:
     void developerMovesOnlyOwnStories();
 
 private:
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::StoryProject> m_acme;
-    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<TestSupport::PlanningProject> m_acme;
     std::unique_ptr<ProjectModel> m_model;
 };
 
 void TestBoardView::initTestCase()
 {
-    m_acme = std::make_unique<TestSupport::StoryProject>();
+    m_acme = std::make_unique<TestSupport::PlanningProject>();
     QVERIFY(m_acme->isReady());
-    const TestSupport::StoryProject &acme = *m_acme;
+    const TestSupport::PlanningProject &acme = *m_acme;
     acme.server().insertRows(QStringLiteral("files"), {
         acme.storyFile(QStringLiteral("e-1"), {{"key", "AC-1"}, {"status", "ready"}, {"type", "epic"}}),
         acme.storyFile(QStringLiteral("e-2"), {{"key", "ac-1"}, {"status", "ready"}, {"type", "epic"}}),
@@ -145,9 +134,6 @@ void TestBoardView::initTestCase()
         acme.firstVersion(QStringLiteral("s-2"), QStringLiteral("draft"),
                           QStringLiteral("# Saved cards\n\n**Status:** Ready · **Owner:** Unassigned · **Points:** 3\n")),
     });
-
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
     m_model = acme.load(acme.ada(), QStringLiteral("ada"));
 }
 
@@ -188,7 +174,7 @@ void TestBoardView::columnModelTellsNarrowChanges()
 
 void TestBoardView::cardsByStatus()
 {
-    BoardView board(*m_model, m_acme->account(), *m_theme);
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
     for (BoardColumn *column : board.columns())
         QAbstractItemModelTester tester(column->model());
     QCOMPARE(board.title(), "All work");
@@ -217,7 +203,7 @@ void TestBoardView::cardsByStatus()
 
 void TestBoardView::storyChangesTouchOnlyTheirCards()
 {
-    BoardView board(*m_model, m_acme->account(), *m_theme);
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
     const ProjectModel::Files saved = m_model->files();
     const QString tenth = QStringLiteral("s-10");
     FileRow extra = saved.value(QStringLiteral("s-2"));
@@ -266,7 +252,7 @@ void TestBoardView::storyChangesTouchOnlyTheirCards()
 
 void TestBoardView::productOwnerMovesAnyStory()
 {
-    BoardView board(*m_model, m_acme->account(), *m_theme);
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
     QVERIFY(dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:s-3")));
     QVERIFY(!board.columns()[done]->isDragOver());
     QTRY_COMPARE(keysOf(board.columns()[done]), QStringList{"AC-3"});
@@ -281,7 +267,7 @@ void TestBoardView::productOwnerMovesAnyStory()
 
 void TestBoardView::dropsThatAreRefused()
 {
-    BoardView board(*m_model, m_acme->account(), *m_theme);
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("s-2")));
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:gone")));
     // The highlight follows the drag in and out.
@@ -291,7 +277,7 @@ void TestBoardView::dropsThatAreRefused()
 
 void TestBoardView::failedMoveGoesBack()
 {
-    BoardView board(*m_model, m_acme->account(), *m_theme);
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
     m_acme->server().stop();
     QVERIFY(dragAndDrop(board.columns()[inReview], QStringLiteral("vantoly-story:s-2")));
     QTRY_VERIFY(!board.failure().isEmpty());
@@ -309,7 +295,7 @@ void TestBoardView::developerMovesOnlyOwnStories()
     omar.watch();
     QTRY_VERIFY(omar.me().has_value());
     std::unique_ptr<ProjectModel> model = m_acme->load(m_acme->omar(), QStringLiteral("omar"));
-    BoardView board(*model, omar, *m_theme);
+    BoardView board(*model, omar, m_acme->theme());
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:s-2")));
     QVERIFY(dragAndDrop(board.columns()[inReview], QStringLiteral("vantoly-story:s-3")));
     QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-3"))["status"].toString(), "in_review");

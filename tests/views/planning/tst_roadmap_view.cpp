@@ -5,6 +5,7 @@
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/layout_button.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
 #include "views/planning/date_button.h"
@@ -23,11 +24,13 @@
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QMenu>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 using TestSupport::await;
+
+using FilesEdit = std::function<void(ProjectModel::Files &)>;
+Q_DECLARE_METATYPE(FilesEdit)
 
 namespace {
 
@@ -89,6 +92,8 @@ private Q_SLOTS:
     void addReleaseAndPickDays();
     void moveMarkAndRemove();
     void narrowTileStacks();
+    void storyChangesTouchOnlyTheirTiles_data();
+    void storyChangesTouchOnlyTheirTiles();
     void failureStaysOnThePage();
 
 private:
@@ -120,7 +125,7 @@ void TestRoadmapView::init()
          {QStringLiteral("s-4"), {{"key", "AC-4"}, {"status", "ready"}, {"points", 5}, {"epic", "ac-1"}}},
          {QStringLiteral("s-5"), {{"key", "AC-5"}, {"status", "ready"}, {"points", 2}, {"epic", "AC-2"}}}},
         {{"releases", releases}, {"sprints", sprints}});
-    m_model = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    m_model = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
 }
 
 void TestRoadmapView::cleanup()
@@ -164,9 +169,9 @@ void TestRoadmapView::columnsAndCards()
     QSignalSpy opened(&view, &RoadmapView::openRequested);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    // Shown, the page measured itself and drew its columns anew.
+    // Shown, the page measured itself.
     QTest::qWait(0);
-    auto *title = view.columns()[0]->tiles()[0]->findChild<QPushButton *>();
+    auto *title = view.columns()[0]->tiles()[0]->findChild<LayoutButton *>();
     QTest::mouseClick(title, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0][0].toString(), "e-1");
@@ -174,7 +179,7 @@ void TestRoadmapView::columnsAndCards()
 
 void TestRoadmapView::developerSeesNoControls()
 {
-    std::unique_ptr<ProjectModel> model = m_plan->modelFor(m_plan->omar, QStringLiteral("omar"));
+    std::unique_ptr<ProjectModel> model = m_plan->load(m_plan->omar(), QStringLiteral("omar"));
     RoadmapView view(*model, m_plan->account(), m_plan->theme());
     QVERIFY(view.newReleaseButton()->isHidden());
     for (ReleaseColumn *column : view.columns()) {
@@ -225,7 +230,7 @@ void TestRoadmapView::addReleaseAndPickDays()
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked[0][0].toString(), "2026-09-18");
     QVERIFY(!day->calendar());
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 3).contains(QStringLiteral("updated the release v3")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 3).contains(QStringLiteral("updated the release v3")));
     QCOMPARE(view.failure(), QString());
 }
 
@@ -236,7 +241,7 @@ void TestRoadmapView::moveMarkAndRemove()
     QTRY_COMPARE(m_plan->serverStory(QStringLiteral("e-2"))["release"].toString(), "v1");
     QTRY_COMPARE(keysOf(view.columns()[0]->tiles()), (QStringList{"AC-1", "AC-2"}));
     QCOMPARE(view.unscheduledNote(), "Every epic is in a release.");
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("set the release of AC-2 to v1")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 1).contains(QStringLiteral("set the release of AC-2 to v1")));
     // Its story follows without a write of its own.
     QVERIFY(!m_plan->serverStory(QStringLiteral("s-5")).contains(QStringLiteral("release")));
 
@@ -283,6 +288,50 @@ void TestRoadmapView::narrowTileStacks()
     plain.show();
     plain.setGeometry(0, 0, 160, 120);
     QVERIFY(!plain.isStacked());
+}
+
+void TestRoadmapView::storyChangesTouchOnlyTheirTiles_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<FilesEdit>("edit");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("v3");
+    QTest::addColumn<QStringList>("unscheduled");
+    QTest::newRow("points in place") << QStringList{"s-4"}
+                                     << FilesEdit([](ProjectModel::Files &files) { files["s-4"].story->points = 8; })
+                                     << "1/2 stories · 3/11 pt" << QStringList{} << QStringList{"AC-2"};
+    QTest::newRow("epic to another release")
+        << QStringList{"e-2"} << FilesEdit([](ProjectModel::Files &files) { files["e-2"].story->release = "v3"; })
+        << "1/2 stories · 3/8 pt" << QStringList{"AC-2"} << QStringList{};
+    QTest::newRow("story gone") << QStringList{"s-3"} << FilesEdit([](ProjectModel::Files &files) { files.remove("s-3"); })
+                                << "0/1 stories · 0/5 pt" << QStringList{} << QStringList{"AC-2"};
+}
+
+void TestRoadmapView::storyChangesTouchOnlyTheirTiles()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(FilesEdit, edit);
+    QFETCH(QString, count);
+    QFETCH(QStringList, v3);
+    QFETCH(QStringList, unscheduled);
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    const QList<ReleaseColumn *> columns = view.columns();
+    EpicTile *checkout = columns[0]->tiles()[0];
+    EpicTile *loose = view.unscheduledTiles()[0];
+
+    m_model->changeFiles(ids, edit);
+    QCoreApplication::processEvents();
+    // The columns stay, and so does every tile whose epic stays where it was.
+    QCOMPARE(view.columns(), columns);
+    QCOMPARE(columns[0]->tiles(), QList<EpicTile *>{checkout});
+    QCOMPARE(checkout->countLine(), count);
+    QCOMPARE(checkout->epic(), Planning::epics(m_model->files(), m_model->versions()).first());
+    QCOMPARE(keysOf(columns[1]->tiles()), v3);
+    QCOMPARE(keysOf(view.unscheduledTiles()), unscheduled);
+    if (!unscheduled.isEmpty())
+        QCOMPARE(view.unscheduledTiles()[0], loose);
+    QCOMPARE(columns[1]->isEmptyShown(), v3.isEmpty());
+    QCOMPARE(view.unscheduledNote().isEmpty(), !unscheduled.isEmpty());
 }
 
 void TestRoadmapView::failureStaysOnThePage()

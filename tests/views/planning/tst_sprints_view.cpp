@@ -14,6 +14,7 @@
 #include "views/planning/sprints_view.h"
 #include "views/planning/velocity_card.h"
 #include "views/planning/velocity_chart.h"
+#include "views/stories/story_line.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
@@ -26,6 +27,9 @@
 #include <QTest>
 
 using TestSupport::await;
+
+using FilesEdit = std::function<void(ProjectModel::Files &)>;
+Q_DECLARE_METATYPE(FilesEdit)
 
 namespace {
 
@@ -58,6 +62,17 @@ SprintCard *cardNumbered(const SprintsView &view, qint64 number)
     return nullptr;
 }
 
+//! The story rows of \a card by key.
+QHash<QString, QWidget *> rowsOf(const SprintCard *card)
+{
+    QHash<QString, QWidget *> rows;
+    const QList<QWidget *> widgets = card->storyRows();
+    const QStringList keys = card->storyKeys();
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        rows.insert(keys[i], widgets[i]);
+    return rows;
+}
+
 } // namespace
 
 class TestSprintsView : public QObject
@@ -74,6 +89,8 @@ private Q_SLOTS:
     void pageKeepsToItsWidth();
     void chartScale_data();
     void chartScale();
+    void storyChangesTouchOnlyTheirRows_data();
+    void storyChangesTouchOnlyTheirRows();
     void developerSeesNoControls();
     void takeOutAndRemoveAfterAsking();
     void completeCarriesOver();
@@ -105,10 +122,10 @@ void TestSprintsView::init()
     };
     m_plan->project({{QStringLiteral("s-1"), {{"key", "AC-1"}, {"status", "done"}, {"points", 5}, {"sprint", 4}}},
                      {QStringLiteral("s-2"),
-                      {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_plan->omar}}},
+                      {{"key", "AC-2"}, {"status", "ready"}, {"points", 3}, {"sprint", 4}, {"owner", m_plan->omar()}}},
                      {QStringLiteral("s-3"), {{"key", "AC-3"}, {"status", "ready"}, {"points", 2}, {"sprint", 5}}}},
                     {{"sprints", sprints}});
-    m_model = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    m_model = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
 }
 
 void TestSprintsView::cleanup()
@@ -221,9 +238,57 @@ void TestSprintsView::chartScale()
     QCOMPARE(VelocityChart::scale(highest), std::make_pair(top, step));
 }
 
+void TestSprintsView::storyChangesTouchOnlyTheirRows_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<FilesEdit>("edit");
+    QTest::addColumn<QStringList>("running");
+    QTest::addColumn<QStringList>("planned");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("points in place") << QStringList{"s-1"}
+                                     << FilesEdit([](ProjectModel::Files &files) { files["s-1"].story->points = 8; })
+                                     << QStringList{"AC-1", "AC-2"} << QStringList{"AC-3"} << "8/8 pt";
+    QTest::newRow("to another sprint") << QStringList{"s-2"}
+                                       << FilesEdit([](ProjectModel::Files &files) { files["s-2"].story->sprint = 5; })
+                                       << QStringList{"AC-1"} << QStringList{"AC-2", "AC-3"} << "5/8 pt";
+    QTest::newRow("gone") << QStringList{"s-2"} << FilesEdit([](ProjectModel::Files &files) { files.remove("s-2"); })
+                          << QStringList{"AC-1"} << QStringList{"AC-3"} << "5/8 pt";
+}
+
+void TestSprintsView::storyChangesTouchOnlyTheirRows()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(FilesEdit, edit);
+    QFETCH(QStringList, running);
+    QFETCH(QStringList, planned);
+    QFETCH(QString, points);
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    const QList<SprintCard *> cards = view.cards();
+    const QHash<QString, QWidget *> runningRows = rowsOf(cardNumbered(view, 4));
+    const QHash<QString, QWidget *> plannedRows = rowsOf(cardNumbered(view, 5));
+
+    m_model->changeFiles(ids, edit);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.cards(), cards);
+    SprintCard *runningCard = cardNumbered(view, 4);
+    QCOMPARE(runningCard->storyKeys(), running);
+    QCOMPARE(cardNumbered(view, 5)->storyKeys(), planned);
+    QCOMPARE(runningCard->pointsLabel(), points);
+    // Every row that stays in its sprint is the same widget, showing its story as it is now.
+    for (const auto &[before, card] : {std::pair(runningRows, runningCard), std::pair(plannedRows, cardNumbered(view, 5))}) {
+        const QHash<QString, QWidget *> after = rowsOf(card);
+        for (const auto &[key, row] : after.asKeyValueRange()) {
+            if (before.contains(key))
+                QCOMPARE(row, before.value(key));
+            const StoryRow shown = row->findChild<StoryLine *>()->story();
+            QCOMPARE(Planning::story(m_model->files(), m_model->versions(), shown.id), std::optional(shown));
+        }
+    }
+}
+
 void TestSprintsView::developerSeesNoControls()
 {
-    std::unique_ptr<ProjectModel> model = m_plan->modelFor(m_plan->omar, QStringLiteral("omar"));
+    std::unique_ptr<ProjectModel> model = m_plan->load(m_plan->omar(), QStringLiteral("omar"));
     SprintsView view(*model, m_plan->account(), m_plan->theme());
     QVERIFY(view.planButton()->isHidden());
     for (SprintCard *card : view.cards()) {
@@ -241,7 +306,7 @@ void TestSprintsView::takeOutAndRemoveAfterAsking()
     running->takeOutButtons()[1]->click();
     QTRY_COMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 0);
     QTRY_COMPARE(m_plan->serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 1).contains(QStringLiteral("set the sprint of AC-2 to none")));
     QTRY_COMPARE(cardNumbered(view, 4)->storyKeys(), QStringList{"AC-1"});
 
     // Sprint 5 holds a story: the remove asks first and says so.
@@ -314,7 +379,7 @@ void TestSprintsView::planSprint()
     QCOMPARE(planned.start, "2026-04-01");
     QCOMPARE(planned.end, "2026-05-03");
     QTRY_VERIFY(cardNumbered(view, 7));
-    QVERIFY(TestSupport::serverActivity(m_plan->projectId, 1).contains(QStringLiteral("planned Polish")));
+    QVERIFY(TestSupport::serverActivity(m_plan->projectId(), 1).contains(QStringLiteral("planned Polish")));
 }
 
 void TestSprintsView::failuresStayOnThePage()
@@ -343,7 +408,7 @@ void TestSprintsView::staleStartIsRefused()
 {
     // With nothing running, another planner starts sprint 6 behind this page's back.
     await(m_model->edits<PlanningEdits>().completeSprint(4, false, m_plan->account().people()));
-    std::unique_ptr<ProjectModel> other = m_plan->modelFor(m_plan->ada, QStringLiteral("ada"));
+    std::unique_ptr<ProjectModel> other = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     QVERIFY(cardNumbered(view, 5)->startButton()->isEnabled());
     QCOMPARE(await(other->edits<PlanningEdits>().startSprint(6)), std::nullopt);
