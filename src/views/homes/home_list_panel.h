@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class HomePanel;
 class QVBoxLayout;
 struct HomeContext;
@@ -16,7 +18,8 @@ public:
     HomePanel *panel() const { return m_panel; }
 
 protected:
-    HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent);
+    HomeListPanel(const HomeContext &context, const QString &title, const std::optional<QString> &hint,
+                  QWidget *parent);
 
     void schedule();
     virtual void refresh() = 0;

@@ -9,6 +9,7 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
+#include "views/homes/stakeholder_sections.h"
 #include "views/layouts/home_trailing.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
@@ -239,6 +240,8 @@ QWidget *RoleHome::sections(Role lens)
         return new BaSections(m_context);
     case Homes::Lens::design:
         return new DesignerSections(m_context);
+    case Homes::Lens::summary:
+        return new StakeholderSections(m_context);
     default:
         return new HomeEmpty(m_context.theme, placeholderText(lens));
     }
