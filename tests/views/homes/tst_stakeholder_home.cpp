@@ -120,8 +120,10 @@ void TestStakeholderHome::grab(QWidget &home, const QString &name)
     for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
         m_theme->setSetting(setting);
         for (const int width : {1000, 700}) {
-            home.resize(width, 2200);
-            QCoreApplication::processEvents();
+            // A section alone takes its own height; the role home scrolls.
+            const int height = home.heightForWidth(width);
+            home.resize(width, height > 0 ? height : 2200);
+            QTest::qWait(20);
             home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
         }
     }
@@ -299,7 +301,7 @@ void TestStakeholderHome::releaseOrMilestones()
     QFETCH(bool, shipped);
     QFETCH(bool, milestones);
     Store store({Role::stakeholder});
-    store.fact("milestones", QJsonArray{milestone("Beta", "current")});
+    store.fact("milestones", QJsonArray{milestone("Beta", "done"), milestone("Launch", "current"), milestone("1.1", "next")});
     const HomeContext home = context(*store.model);
     StakeholderSections sections(home);
     sections.resize(1000, 1600);
@@ -317,6 +319,8 @@ void TestStakeholderHome::releaseOrMilestones()
     QTRY_COMPARE(first->geometry(), QRect(0, 0, 588, first->height()));
     if (first != sections.risks()->parentWidget())
         QTRY_COMPARE(sections.risks()->parentWidget()->x(), 588 + 20);
+    if (milestones)
+        grab(sections, QStringLiteral("summary-milestones"));
 }
 
 void TestStakeholderHome::demoSummaryAtTwoWidths()
