@@ -5,8 +5,8 @@
 
 #include <QVBoxLayout>
 
-HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent,
-                             QWidget *action)
+HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title,
+                             const std::optional<QString> &hint, QWidget *parent, QWidget *action)
     : QWidget(parent)
     , m_context(context)
     , m_list(new QVBoxLayout)

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class HomePanel;
 class QVBoxLayout;
 struct HomeContext;
@@ -17,8 +19,8 @@ public:
 
 protected:
     //! The panel takes `action` (may be null), shown at the header's end.
-    HomeListPanel(const HomeContext &context, const QString &title, const QString &hint, QWidget *parent,
-                  QWidget *action = nullptr);
+    HomeListPanel(const HomeContext &context, const QString &title, const std::optional<QString> &hint,
+                  QWidget *parent, QWidget *action = nullptr);
 
     void schedule();
     virtual void refresh() = 0;

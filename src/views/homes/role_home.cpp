@@ -11,6 +11,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
 #include "views/homes/qa/qa_sections.h"
+#include "views/homes/stakeholder_sections.h"
 #include "views/homes/tech_lead/tech_lead_sections.h"
 #include "views/layouts/home_trailing.h"
 #include "views/theme/fonts.h"
@@ -248,6 +249,8 @@ QWidget *RoleHome::sections(Role lens)
         return new TechLeadSections(m_context);
     case Homes::Lens::release:
         return new DevOpsSections(m_context);
+    case Homes::Lens::summary:
+        return new StakeholderSections(m_context);
     default:
         return new HomeEmpty(m_context.theme, placeholderText(lens));
     }

@@ -1,0 +1,53 @@
+#include "views/homes/client_decisions.h"
+
+#include "core/project/project_model.h"
+#include "views/homes/delivery/delivery_controls.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_text.h"
+#include "views/theme/fonts.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using Color::Token;
+
+ClientDecisionRow::ClientDecisionRow(Theme &theme, const Homes::DecisionLine &line, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new HomeText(theme, Fonts::system(12), Token::muted, line.label))
+    , m_text(new HomeText(theme, Fonts::system(13), Token::text2, line.text))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->setSpacing(12);
+    m_label->setWrapping();
+    m_label->setFixedWidth(56);
+    // The two sizes share the first baseline.
+    m_label->setContentsMargins(0, QFontMetrics(m_text->font()).ascent() - QFontMetrics(m_label->font()).ascent(), 0, 0);
+    row->addWidget(m_label, 0, Qt::AlignTop);
+    m_text->setWrapping();
+    row->addWidget(m_text, 1, Qt::AlignTop);
+}
+
+ClientDecisions::ClientDecisions(const HomeContext &context, QWidget *parent)
+    : HomeListPanel(context, tr("Recent decisions"), std::nullopt, parent)
+{
+    connect(&context.model, &ProjectModel::filesChanged, this, &ClientDecisions::schedule);
+    connect(&context.model, &ProjectModel::versionsChanged, this, &ClientDecisions::schedule);
+    refresh();
+}
+
+QList<ClientDecisionRow *> ClientDecisions::rows() const
+{
+    return findChildren<ClientDecisionRow *>();
+}
+
+void ClientDecisions::refresh()
+{
+    clearList();
+    const QList<Homes::DecisionLine> lines = Homes::recentDecisions(m_context.model);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            list()->addWidget(new DeliveryDivider(m_context.theme));
+        list()->addWidget(new ClientDecisionRow(m_context.theme, lines[i]));
+    }
+}

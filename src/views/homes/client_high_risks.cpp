@@ -1,0 +1,72 @@
+#include "views/homes/client_high_risks.h"
+
+#include "core/homes/client_summary.h"
+#include "core/project/project_model.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_text.h"
+#include "views/homes/owner_face.h"
+#include "views/theme/fonts.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using Color::Token;
+
+ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidget *parent)
+    : QWidget(parent)
+    , m_risk(risk)
+{
+    Theme &theme = context.theme;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(4);
+    auto *title = new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, risk.title);
+    title->setWrapping();
+    column->addWidget(title);
+    if (risk.mitigation && !risk.mitigation->isEmpty()) {
+        m_mitigation = new HomeText(theme, Fonts::system(12.5), Token::text2, *risk.mitigation);
+        m_mitigation->setWrapping();
+        column->addWidget(m_mitigation);
+    }
+    if (risk.owner && !risk.owner->isEmpty()) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(new OwnerFace(context, *risk.owner, 16), 0, Qt::AlignVCenter);
+        QString text = *risk.owner;
+        if (risk.review)
+            text += tr(" \u00b7 review ") + *risk.review;
+        m_owner = new HomeText(theme, Fonts::system(12), Token::muted, text);
+        line->addWidget(m_owner, 1, Qt::AlignVCenter);
+        column->addLayout(line);
+    }
+}
+
+ClientHighRisks::ClientHighRisks(const HomeContext &context, QWidget *parent)
+    : HomeListPanel(context, tr("High risks"), std::nullopt, parent)
+{
+    connect(&context.model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
+        if (collection == QLatin1String("risk"))
+            schedule();
+    });
+    refresh();
+}
+
+QList<ClientRiskRow *> ClientHighRisks::rows() const
+{
+    return findChildren<ClientRiskRow *>();
+}
+
+bool ClientHighRisks::isEmptyShown() const
+{
+    return findChild<HomeEmpty *>() != nullptr;
+}
+
+void ClientHighRisks::refresh()
+{
+    clearList();
+    const QList<Risk> risks = Homes::highRisks(m_context.model);
+    if (risks.isEmpty())
+        list()->addWidget(new HomeEmpty(m_context.theme, tr("No high risks right now.")));
+    for (const Risk &risk : risks)
+        list()->addWidget(new ClientRiskRow(m_context, risk));
+}

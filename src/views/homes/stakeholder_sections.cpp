@@ -1,0 +1,79 @@
+#include "views/homes/stakeholder_sections.h"
+
+#include "core/homes/lifecycle.h"
+#include "core/project/project_model.h"
+#include "core/text/days.h"
+#include "views/homes/client_decisions.h"
+#include "views/homes/client_high_risks.h"
+#include "views/homes/client_milestones.h"
+#include "views/homes/comment_thread.h"
+#include "views/homes/delivery/delivery_release_hero.h"
+#include "views/homes/delivery/delivery_shipped_panel.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_panel.h"
+#include "views/layouts/delivery_columns.h"
+
+#include <QVBoxLayout>
+
+StakeholderSections::StakeholderSections(const HomeContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_hero(new DeliveryReleaseHero(context))
+    , m_columns(new QWidget)
+    , m_shipped(new DeliveryShippedPanel(context))
+    , m_milestones(new ClientMilestones(context))
+    , m_risks(new ClientHighRisks(context))
+    , m_decisions(new ClientDecisions(context))
+    , m_comments(new CommentThread(context, std::nullopt, std::nullopt,
+                                   tr("Ask the team a question or leave feedback"), 8))
+{
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(20);
+    stack->addWidget(m_hero);
+
+    // The shipped panel and the milestones never show together: whichever shows takes
+    // the first column; without either, the risks and decisions take it.
+    auto *columns = new DeliveryColumns({3, 2}, 20, 832, false, m_columns);
+    columns->addWidget(m_shipped);
+    columns->addWidget(m_milestones);
+    auto *side = new QWidget;
+    auto *sideStack = new QVBoxLayout(side);
+    sideStack->setContentsMargins(0, 0, 0, 0);
+    sideStack->setSpacing(20);
+    sideStack->addWidget(m_risks);
+    sideStack->addWidget(m_decisions);
+    columns->addWidget(side);
+    stack->addWidget(m_columns);
+
+    stack->addWidget(new HomePanel(context.theme, tr("Comments"), tr("the team sees these in their activity"), nullptr,
+                                   m_comments));
+
+    ProjectModel &model = context.model;
+    connect(&model, &ProjectModel::filesChanged, this, &StakeholderSections::schedule);
+    connect(&model, &ProjectModel::versionsChanged, this, &StakeholderSections::schedule);
+    connect(&model, &ProjectModel::factsChanged, this, &StakeholderSections::schedule);
+    recompute();
+}
+
+void StakeholderSections::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &StakeholderSections::recompute, Qt::QueuedConnection);
+}
+
+void StakeholderSections::recompute()
+{
+    m_scheduled = false;
+    const Homes::Lifecycle life = Homes::lifecycle(m_context.model, Days::iso(m_context.now()));
+    const bool release = life.next || !life.shipped.isEmpty();
+    m_hero->setVisible(release);
+    if (release) {
+        m_hero->setReleases(life.next, life.later, life.isLive,
+                            life.shipped.isEmpty() ? std::nullopt : std::optional(life.shipped.first()));
+    }
+    m_shipped->setShipped(release ? life.shipped : QList<ReleaseRow>());
+    m_milestones->setVisible(!release);
+}
