@@ -1,9 +1,30 @@
-// The welcome flow's step markers and its preview.
+// The welcome flow: its step markers, its preview, and the flow itself used against
+// the local server with the demo data, as the demo person without a workspace and as
+// a new account.
 
+#include "core/account/account.h"
+#include "core/account/router.h"
+#include "core/backend/backend.h"
+#include "views/controls/push_button.h"
+#include "views/forms/text_area.h"
+#include "views/forms/text_input.h"
 #include "views/theme/styles.h"
+#include "views/welcome/join_row.h"
+#include "views/welcome/text_button.h"
+#include "views/welcome/welcome_account_group.h"
 #include "views/welcome/welcome_preview.h"
 #include "views/welcome/welcome_progress.h"
+#include "views/welcome/welcome_view.h"
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
 
+#include "../../support/coro_wait.h"
+#include "../../support/demo_session.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(WelcomeStep)
@@ -11,6 +32,7 @@ Q_DECLARE_METATYPE(WelcomePreview::Inputs)
 Q_DECLARE_METATYPE(Color::Token)
 
 using Color::Token;
+using TestSupport::await;
 
 namespace {
 
@@ -53,6 +75,13 @@ private Q_SLOTS:
     void previewCard_data();
     void previewCard();
     void previewFadesTheCardInWhenTheStepChanges();
+    void emailsLeaveOutTheUsersOwnAddress_data();
+    void emailsLeaveOutTheUsersOwnAddress();
+    void joiningAsTheDemoPersonWithoutAWorkspace();
+    void aJoinWhoseReloadFailsSaysSoAndReloadsAgain();
+    void aNewAccountCreatesInvitesAndStarts();
+    void accountGroupFitsItsWidth();
+    void notYouSignsOut();
 
 private:
     Styles m_styles = Styles::build(Appearance::light);
@@ -221,6 +250,231 @@ void TestWelcome::previewFadesTheCardInWhenTheStepChanges()
     // A narrow pane gives the card its width less the padding.
     preview.resize(400, 700);
     QCOMPARE(preview.cardGeometry().width(), 400 - 112);
+}
+
+void TestWelcome::emailsLeaveOutTheUsersOwnAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("emails");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("own address in capitals") << "NORA@vantoly-demo.test, ann@acme.io" << QStringList{"ann@acme.io"}
+                                             << "Invite 1 person";
+    QTest::newRow("only the own address") << "Nora@Vantoly-Demo.test" << QStringList() << "Invite";
+    QTest::newRow("three, one twice") << "a@x.io b@x.io\nA@X.io; c@x.io" << QStringList{"a@x.io", "b@x.io", "c@x.io"}
+                                      << "Invite 3 people";
+    QTest::newRow("nothing") << "" << QStringList() << "Invite";
+}
+
+void TestWelcome::emailsLeaveOutTheUsersOwnAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, emails);
+    QFETCH(QString, label);
+    TestSupport::DemoSession session;
+    QVERIFY(session.isRunning());
+    QVERIFY(session.signInAs("nora"));
+    Router router;
+    WelcomeView view(session.account(), router, m_styles, nullptr, WelcomeView::Start{WelcomeStep::invite, {}, typed});
+    view.resize(1320, 860);
+    view.show();
+    QCOMPARE(view.step(), WelcomeStep::invite);
+    QCOMPARE(view.emails(), emails);
+    QCOMPARE(view.previewInputs().emails, emails);
+    QCOMPARE(view.primaryButton()->text(), label);
+    // Without a workspace of its own nothing is sent, whatever is typed.
+    QCOMPARE(view.primaryButton()->isEnabled(), !emails.isEmpty());
+    view.sendInvites();
+    QVERIFY(!view.isBusy());
+}
+
+void TestWelcome::joiningAsTheDemoPersonWithoutAWorkspace()
+{
+    TestSupport::DemoSession session;
+    QVERIFY(session.isRunning());
+    QVERIFY(session.signInAs("nora"));
+    Account &account = session.account();
+    QVERIFY(account.workspaceMembers().isEmpty());
+    Router router;
+    WelcomeView view(account, router, m_styles, nullptr);
+    view.resize(1320, 860);
+    QCOMPARE(view.step(), WelcomeStep::loading);
+    view.show();
+    QTRY_COMPARE(view.step(), WelcomeStep::join);
+    QVERIFY(view.progress()->isHidden());
+    QCOMPARE(view.title()->text(), QStringLiteral("Welcome, Nora. Your team is here."));
+
+    // Both offers: the invitation and the workspace open to the company's domain.
+    QMap<QString, JoinRow *> rows;
+    for (JoinRow *row : view.joinRows())
+        rows.insert(row->workspace().name, row);
+    QCOMPARE(rows.keys(), (QStringList{"Side Studio", "Vantoly Demo"}));
+    QCOMPARE(rows["Side Studio"]->detailText(), QStringLiteral("Maya Lindqvist invited you · 2 members"));
+    QVERIFY(rows["Vantoly Demo"]->detailText().startsWith(QStringLiteral("Open to everyone at @vantoly-demo.test · ")));
+    QVERIFY(view.preview()->isVisible());
+    QVERIFY(view.previewInputs().team == view.joinable().first());
+
+    // A refused join says why under the rows; every button is enabled again.
+    session.server().exec(QStringLiteral("DELETE FROM workspace_invites WHERE email = 'nora@vantoly-demo.test'"));
+    rows["Side Studio"]->joinButton()->click();
+    QVERIFY(rows["Side Studio"]->joinButton()->isBusy());
+    QVERIFY(!rows["Vantoly Demo"]->joinButton()->isEnabled());
+    QTRY_VERIFY(view.failure());
+    QCOMPARE(*view.failure(), QStringLiteral("Couldn't join: That workspace isn't open to you."));
+    QVERIFY(rows["Vantoly Demo"]->joinButton()->isEnabled());
+
+    // The note belongs to its page: the create page starts without it.
+    view.textButton("Or create a new workspace")->click();
+    QCOMPARE(view.step(), WelcomeStep::create);
+    QVERIFY(!view.failure());
+    QVERIFY(view.progress()->isVisible());
+    view.textButton("Back to your invitations")->click();
+    QCOMPARE(view.step(), WelcomeStep::join);
+
+    // Joining by the domain reaches the account: the root view then leaves the flow.
+    QPointer<WelcomeView> guard(&view);
+    for (JoinRow *row : view.joinRows()) {
+        if (row->workspace().name == QLatin1String("Vantoly Demo"))
+            row->joinButton()->click();
+    }
+    QTRY_VERIFY(!account.workspaceMembers().isEmpty());
+    QTRY_VERIFY(!account.loading());
+    QVERIFY(!view.failure());
+    QVERIFY(!router.welcoming());
+}
+
+void TestWelcome::aJoinWhoseReloadFailsSaysSoAndReloadsAgain()
+{
+    TestSupport::DemoSession session;
+    QVERIFY(session.signInAs("nora"));
+    Account &account = session.account();
+    Router router;
+    WelcomeView view(account, router, m_styles, nullptr);
+    view.resize(1320, 860);
+    view.show();
+    QTRY_COMPARE(view.step(), WelcomeStep::join);
+    // The join goes through; every load of the account after it fails.
+    session.server().exec(QStringLiteral("ALTER TABLE profiles RENAME TO profiles_away"));
+    view.joinRows().first()->joinButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(view.failure() && view.failure()->startsWith("Joined, but your workspaces didn't load: "),
+                             10000);
+    QAbstractButton *again = view.textButton("Try again");
+    QVERIFY(again && again->isVisible());
+    for (JoinRow *row : view.joinRows())
+        QVERIFY(!row->joinButton()->isEnabled());
+
+    session.server().exec(QStringLiteral("ALTER TABLE profiles_away RENAME TO profiles"));
+    again->click();
+    QTRY_VERIFY(!account.workspaceMembers().isEmpty());
+    QTRY_VERIFY(!view.failure());
+}
+
+void TestWelcome::aNewAccountCreatesInvitesAndStarts()
+{
+    TestSupport::DemoSession session;
+    QVERIFY(session.isRunning());
+    const QString password = QStringLiteral("lime and ink 7");
+    session.server().createUser(QStringLiteral("fresh@acme-labs.test"), password);
+    await(Backend::db().auth().signIn(QStringLiteral("fresh@acme-labs.test"), password));
+    Account account(Backend::db());
+    account.watch();
+    QTRY_VERIFY(account.loaded() && account.me());
+
+    Router router;
+    WelcomeView view(account, router, m_styles, nullptr);
+    view.resize(1320, 860);
+    view.show();
+    // Nothing offered: the flow opens on the create page, markers and no note.
+    QTRY_COMPARE(view.step(), WelcomeStep::create);
+    QVERIFY(view.progress()->isVisible());
+    QVERIFY(!view.failure());
+    QVERIFY(!view.textButton("Back to your invitations"));
+    QCOMPARE(view.title()->text(), QStringLiteral("Welcome, fresh. Name your workspace."));
+    QCOMPARE(view.nameField()->text(), QStringLiteral("Acme Labs"));
+    QVERIFY(view.domainCheck() && view.domainCheck()->isChecked());
+    QCOMPARE(view.previewInputs().name, QStringLiteral("Acme Labs"));
+
+    // A cleared name stays cleared; blanks are no name.
+    view.nameField()->selectAll();
+    QTest::keyClick(view.nameField(), Qt::Key_Delete);
+    QVERIFY(!view.primaryButton()->isEnabled());
+    QTest::keyClicks(view.nameField(), "  ");
+    QTest::keyClick(view.nameField(), Qt::Key_Return);
+    QVERIFY(!view.isBusy());
+    QTest::keyClicks(view.nameField(), "Acme Labs");
+    QVERIFY(view.primaryButton()->isEnabled());
+
+    // Creating holds the flow on screen through the invite step.
+    view.primaryButton()->click();
+    QVERIFY(view.isBusy());
+    QVERIFY(router.welcoming());
+    view.createWorkspace(); // a second start while one runs does nothing
+    QTRY_COMPARE(view.step(), WelcomeStep::invite);
+    QVERIFY(view.workspaceId());
+    const QList<Workspace> workspaces = account.workspaces();
+    const auto made = std::find_if(workspaces.cbegin(), workspaces.cend(),
+                                   [&view](const Workspace &workspace) { return workspace.id == view.workspaceId(); });
+    QVERIFY(made != workspaces.cend());
+    QCOMPARE(made->name, QStringLiteral("Acme Labs"));
+    QCOMPARE(made->allowed_domain.value_or(QString()), QStringLiteral("acme-labs.test"));
+    QVERIFY(router.welcoming());
+    QVERIFY(!view.isBusy());
+
+    // Two addresses invited; the server e-mails nobody, so each has a link to copy.
+    QTest::keyClicks(view.emailsField(), "ana@acme-labs.test, FRESH@acme-labs.test\nbo@elsewhere.test");
+    QCOMPARE(view.primaryButton()->text(), QStringLiteral("Invite 2 people"));
+    view.primaryButton()->click();
+    QTRY_VERIFY(view.invited());
+    QTRY_VERIFY(!view.isBusy());
+    QCOMPARE(view.invited()->size(), 2);
+    QCOMPARE(view.copyButtons().size(), 2);
+    QVERIFY(view.copyButtons().at(0) && view.copyButtons().at(1));
+    QVERIFY(view.resultsNote()->text().startsWith(QStringLiteral("Vantoly couldn't email everyone")));
+    view.copyButtons().at(1)->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), view.invited()->at(1).link->toString());
+    QVERIFY(view.copyAllButton());
+    view.copyAllButton()->click();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), QStringLiteral("ana@acme-labs.test: ") + view.invited()->at(0).link->toString());
+    QCOMPARE(view.previewInputs().emails, (QStringList{"ana@acme-labs.test", "bo@elsewhere.test"}));
+
+    view.primaryButton()->click();
+    QCOMPARE(view.step(), WelcomeStep::project);
+    QVERIFY(router.welcoming());
+    QVERIFY(view.composer());
+    view.textButton("Look around first")->click();
+    QVERIFY(!router.welcoming());
+    account.cancelWatch();
+}
+
+void TestWelcome::accountGroupFitsItsWidth()
+{
+    WelcomeAccountGroup group(m_styles.colors, QStringLiteral("someone.with.a.long.name@a-company.example"));
+    const int whole = group.sizeHint().width();
+    group.resize(whole, 20);
+    QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::whole);
+    QCOMPARE(group.shownEmail(), QStringLiteral("someone.with.a.long.name@a-company.example"));
+    group.resize(whole - 1, 20);
+    QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::cut);
+    group.show();
+    QVERIFY(group.shownEmail().contains(QChar(0x2026)));
+    group.resize(group.minimumSizeHint().width(), 20);
+    QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::buttonOnly);
+    QCOMPARE(group.shownEmail(), QString());
+}
+
+void TestWelcome::notYouSignsOut()
+{
+    TestSupport::DemoSession session;
+    QVERIFY(session.signInAs("nora"));
+    Router router;
+    WelcomeView view(session.account(), router, m_styles, nullptr);
+    view.resize(900, 600);
+    view.show();
+    // Narrow windows show no preview.
+    QVERIFY(!view.preview()->isVisible());
+    view.accountGroup()->notYou()->click();
+    QTRY_COMPARE(session.account().phase(), Account::Phase::signedOut);
 }
 
 QTEST_MAIN(TestWelcome)
