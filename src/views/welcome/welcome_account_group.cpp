@@ -30,7 +30,7 @@ WelcomeAccountGroup::WelcomeAccountGroup(const Tokens &colors, const QString &em
 
 QString WelcomeAccountGroup::shownEmail() const
 {
-    return m_address->isVisible() ? m_address->text() : QString();
+    return m_address->isHidden() ? QString() : m_address->text();
 }
 
 int WelcomeAccountGroup::widthOf(Arrangement arrangement) const

@@ -69,6 +69,7 @@ class TestWelcome : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void progressMarkers_data();
     void progressMarkers();
     void progressNarrowShowsOnlyTheCurrentLabel();
@@ -77,15 +78,37 @@ private Q_SLOTS:
     void previewFadesTheCardInWhenTheStepChanges();
     void emailsLeaveOutTheUsersOwnAddress_data();
     void emailsLeaveOutTheUsersOwnAddress();
-    void joiningAsTheDemoPersonWithoutAWorkspace();
+    void notYouSignsOut();
     void aJoinWhoseReloadFailsSaysSoAndReloadsAgain();
+    void joiningAsTheDemoPersonWithoutAWorkspace();
     void aNewAccountCreatesInvitesAndStarts();
     void accountGroupFitsItsWidth();
-    void notYouSignsOut();
 
 private:
+    //! Signs in as the demo person without a workspace, who has none again.
+    Account &nora();
+
     Styles m_styles = Styles::build(Appearance::light);
+    std::unique_ptr<TestSupport::DemoSession> m_session;
 };
+
+void TestWelcome::initTestCase()
+{
+    m_session = std::make_unique<TestSupport::DemoSession>();
+    QVERIFY(m_session->isRunning());
+}
+
+Account &TestWelcome::nora()
+{
+    const QString id = QStringLiteral("(SELECT id FROM auth_users WHERE email = 'nora@vantoly-demo.test')");
+    m_session->server().exec(QStringLiteral("DELETE FROM workspace_members WHERE user_id = ") + id);
+    m_session->server().exec(QStringLiteral("UPDATE workspace_invites SET accepted_at = NULL, accepted_by = NULL "
+                                            "WHERE email = 'nora@vantoly-demo.test'"));
+    if (!m_session->signInAs("nora"))
+        qFatal("nora can't sign in");
+    await(m_session->account().load());
+    return m_session->account();
+}
 
 void TestWelcome::progressMarkers_data()
 {
@@ -125,6 +148,7 @@ void TestWelcome::progressMarkers()
 void TestWelcome::progressNarrowShowsOnlyTheCurrentLabel()
 {
     WelcomeProgress progress(m_styles.colors, WelcomeStep::invite);
+    progress.show();
     QVERIFY(progress.minimumSizeHint().width() < progress.sizeHint().width());
     progress.resize(progress.sizeHint().width() - 1, progress.sizeHint().height());
     QCOMPARE((QList<bool>{progress.labelShown(0), progress.labelShown(1), progress.labelShown(2)}),
@@ -270,11 +294,8 @@ void TestWelcome::emailsLeaveOutTheUsersOwnAddress()
     QFETCH(QString, typed);
     QFETCH(QStringList, emails);
     QFETCH(QString, label);
-    TestSupport::DemoSession session;
-    QVERIFY(session.isRunning());
-    QVERIFY(session.signInAs("nora"));
     Router router;
-    WelcomeView view(session.account(), router, m_styles, nullptr, WelcomeView::Start{WelcomeStep::invite, {}, typed});
+    WelcomeView view(nora(), router, m_styles, nullptr, WelcomeView::Start{WelcomeStep::invite, {}, typed});
     view.resize(1320, 860);
     view.show();
     QCOMPARE(view.step(), WelcomeStep::invite);
@@ -289,11 +310,9 @@ void TestWelcome::emailsLeaveOutTheUsersOwnAddress()
 
 void TestWelcome::joiningAsTheDemoPersonWithoutAWorkspace()
 {
-    TestSupport::DemoSession session;
-    QVERIFY(session.isRunning());
-    QVERIFY(session.signInAs("nora"));
-    Account &account = session.account();
+    Account &account = nora();
     QVERIFY(account.workspaceMembers().isEmpty());
+    TestSupport::DemoSession &session = *m_session;
     Router router;
     WelcomeView view(account, router, m_styles, nullptr);
     view.resize(1320, 860);
@@ -314,7 +333,7 @@ void TestWelcome::joiningAsTheDemoPersonWithoutAWorkspace()
     QVERIFY(view.previewInputs().team == view.joinable().first());
 
     // A refused join says why under the rows; every button is enabled again.
-    session.server().exec(QStringLiteral("DELETE FROM workspace_invites WHERE email = 'nora@vantoly-demo.test'"));
+    session.server().exec(QStringLiteral("UPDATE workspace_invites SET accepted_at = 1 WHERE email = 'nora@vantoly-demo.test'"));
     rows["Side Studio"]->joinButton()->click();
     QVERIFY(rows["Side Studio"]->joinButton()->isBusy());
     QVERIFY(!rows["Vantoly Demo"]->joinButton()->isEnabled());
@@ -344,9 +363,8 @@ void TestWelcome::joiningAsTheDemoPersonWithoutAWorkspace()
 
 void TestWelcome::aJoinWhoseReloadFailsSaysSoAndReloadsAgain()
 {
-    TestSupport::DemoSession session;
-    QVERIFY(session.signInAs("nora"));
-    Account &account = session.account();
+    Account &account = nora();
+    TestSupport::DemoSession &session = *m_session;
     Router router;
     WelcomeView view(account, router, m_styles, nullptr);
     view.resize(1320, 860);
@@ -370,8 +388,7 @@ void TestWelcome::aJoinWhoseReloadFailsSaysSoAndReloadsAgain()
 
 void TestWelcome::aNewAccountCreatesInvitesAndStarts()
 {
-    TestSupport::DemoSession session;
-    QVERIFY(session.isRunning());
+    TestSupport::DemoSession &session = *m_session;
     const QString password = QStringLiteral("lime and ink 7");
     session.server().createUser(QStringLiteral("fresh@acme-labs.test"), password);
     await(Backend::db().auth().signIn(QStringLiteral("fresh@acme-labs.test"), password));
@@ -420,7 +437,7 @@ void TestWelcome::aNewAccountCreatesInvitesAndStarts()
     QVERIFY(!view.isBusy());
 
     // Two addresses invited; the server e-mails nobody, so each has a link to copy.
-    QTest::keyClicks(view.emailsField(), "ana@acme-labs.test, FRESH@acme-labs.test\nbo@elsewhere.test");
+    view.emailsField()->insertPlainText("ana@acme-labs.test, FRESH@acme-labs.test\nbo@elsewhere.test");
     QCOMPARE(view.primaryButton()->text(), QStringLiteral("Invite 2 people"));
     view.primaryButton()->click();
     QTRY_VERIFY(view.invited());
@@ -450,13 +467,13 @@ void TestWelcome::aNewAccountCreatesInvitesAndStarts()
 void TestWelcome::accountGroupFitsItsWidth()
 {
     WelcomeAccountGroup group(m_styles.colors, QStringLiteral("someone.with.a.long.name@a-company.example"));
+    group.show();
     const int whole = group.sizeHint().width();
     group.resize(whole, 20);
     QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::whole);
     QCOMPARE(group.shownEmail(), QStringLiteral("someone.with.a.long.name@a-company.example"));
     group.resize(whole - 1, 20);
     QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::cut);
-    group.show();
     QVERIFY(group.shownEmail().contains(QChar(0x2026)));
     group.resize(group.minimumSizeHint().width(), 20);
     QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::buttonOnly);
@@ -465,16 +482,15 @@ void TestWelcome::accountGroupFitsItsWidth()
 
 void TestWelcome::notYouSignsOut()
 {
-    TestSupport::DemoSession session;
-    QVERIFY(session.signInAs("nora"));
+    Account &account = nora();
     Router router;
-    WelcomeView view(session.account(), router, m_styles, nullptr);
+    WelcomeView view(account, router, m_styles, nullptr);
     view.resize(900, 600);
     view.show();
     // Narrow windows show no preview.
     QVERIFY(!view.preview()->isVisible());
     view.accountGroup()->notYou()->click();
-    QTRY_COMPARE(session.account().phase(), Account::Phase::signedOut);
+    QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
 }
 
 QTEST_MAIN(TestWelcome)
