@@ -15,6 +15,8 @@
 #include "views/forms/labeled.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
+#include "views/new_project/new_project_form.h"
+#include "views/new_project/start_composer.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
@@ -208,8 +210,11 @@ void WelcomeView::rebuild()
     // The field of the create and invite pages takes the keyboard when the page comes on screen.
     if (m_nameField)
         m_nameField->setFocus();
-    if (m_emailsField)
+    else if (m_emailsField)
         m_emailsField->setFocus();
+    // Otherwise the page's main button, so that focus leaves no mark on the bar.
+    else if (m_primary)
+        m_primary->setFocus();
 }
 
 void WelcomeView::refresh()
@@ -528,6 +533,15 @@ QWidget *WelcomeView::inviteResults()
     return page;
 }
 
+void WelcomeView::setUpProject()
+{
+    if (m_setUp)
+        return;
+    m_setUp = new NewProjectForm(m_styles, m_account, m_router, m_images, m_workspaceId, this);
+    m_setUp->setAttribute(Qt::WA_DeleteOnClose);
+    m_setUp->open();
+}
+
 QWidget *WelcomeView::projectPage()
 {
     const Tokens &c = m_styles.colors;
@@ -536,11 +550,10 @@ QWidget *WelcomeView::projectPage()
     layout->addWidget(heading(tr("Start your first project"),
                               tr("Describe what you're building. Ask Vantoly for the brief, and each doc after it (PRD, "
                                  "UX, architecture, stories) builds on the one before. Your team approves every step.")));
-    QLabel *note = styledLabel(tr("Starting a project from here comes in the next version; look around meanwhile."),
-                               Fonts::system(13.5), c[Token::muted]);
-    note->setWordWrap(true);
-    m_composer = note;
-    layout->addWidget(note);
+    auto *composer = new StartComposer(m_styles, m_account, m_router, m_workspaceId);
+    connect(composer, &StartComposer::setUp, this, &WelcomeView::setUpProject);
+    m_composer = composer;
+    layout->addWidget(composer);
     auto *around = new TextButton(c, tr("Look around first"), 13.5, Token::text2, false);
     connect(around, &QAbstractButton::clicked, this, [this] { m_router.setWelcoming(false); });
     m_textButtons.append(around);

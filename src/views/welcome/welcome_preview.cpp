@@ -6,7 +6,6 @@
 #include "views/theme/icon.h"
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +21,9 @@ constexpr int gridStep = 48;
 constexpr int panePadding = 56;
 constexpr int maxCardWidth = 480;
 constexpr int shadowRoom = 48; // around the card, for its shadow
+constexpr int shadowDrop = 16;
+constexpr qreal shadowBlur = 30;
+constexpr qreal shadowOpacity = 0.18;
 constexpr int shownInvitees = 6;
 constexpr int chipHeight = 32;
 constexpr int chipCircle = 24;
@@ -67,7 +69,7 @@ int chipWidth(const Chip &chip)
     const int text = QFontMetrics(Fonts::system(12)).horizontalAdvance(chip.text);
     if (chip.kind == Chip::Kind::more)
         return text;
-    return 4 + chipCircle + chipSpacing + text + 12;
+    return 4 + chipCircle + chipSpacing + text + 1 + 12;
 }
 
 QList<Chip> chipsOf(const WelcomePreview::Card &card)
@@ -112,11 +114,6 @@ public:
         , m_colors(colors)
         , m_card(card)
     {
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, qRound(0.18 * 255)));
-        shadow->setBlurRadius(30);
-        shadow->setOffset(0, 16);
-        setGraphicsEffect(shadow);
     }
 
     int heightFor(int width) const
@@ -132,16 +129,18 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        paintShadow(painter);
+        painter.translate(shadowRoom, shadowRoom);
+        const QRectF frame = QRectF(0, 0, cardWidth(), cardHeight()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(m_colors[Token::lineStrong], 1));
         painter.setBrush(m_colors[Token::bg]);
         painter.drawRoundedRect(frame, cardRadius, cardRadius);
 
         paintHeader(painter);
         int y = headerHeight();
-        painter.fillRect(QRect(1, y, width() - 2, 1), m_colors[Token::line]);
+        painter.fillRect(QRect(1, y, cardWidth() - 2, 1), m_colors[Token::line]);
         y += 1 + sectionPadding;
-        const int inner = width() - 2 * sectionPadding;
+        const int inner = cardWidth() - 2 * sectionPadding;
 
         y = paintCaption(painter, tr("People"), y) + captionGap;
         const QList<Chip> chips = chipsOf(m_card);
@@ -156,6 +155,24 @@ protected:
 
 private:
     static QString tr(const char *text) { return WelcomePreview::tr(text); }
+
+    int cardWidth() const { return QWidget::width() - 2 * shadowRoom; }
+    int cardHeight() const { return height() - 2 * shadowRoom; }
+
+    //! Black at 0.18 under the card, 16 lower, blurred over 30 by layers fading outwards.
+    void paintShadow(QPainter &painter) const
+    {
+        constexpr int layers = 10;
+        const QRectF card(shadowRoom, shadowRoom + shadowDrop, cardWidth(), cardHeight());
+        painter.setPen(Qt::NoPen);
+        for (int i = layers; i >= 1; --i) {
+            const qreal spread = shadowBlur * i / layers;
+            const qreal alpha = shadowOpacity * 2.0 * (layers - i + 1) / (layers * (layers + 1));
+            painter.setBrush(QColor(0, 0, 0, qRound(alpha * 255)));
+            painter.drawRoundedRect(card.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+                                    cardRadius + spread / 2, cardRadius + spread / 2);
+        }
+    }
 
     int headerHeight() const
     {
@@ -183,7 +200,7 @@ private:
         const QString count = QString::number(m_card.headCount);
         const int iconSize = 13;
         const int countWidth = iconSize + 4 + QFontMetrics(countFont).horizontalAdvance(count);
-        const int countLeft = width() - headerPaddingX - countWidth;
+        const int countLeft = cardWidth() - headerPaddingX - countWidth;
         Icon::symbol(QStringLiteral("person.2"), m_colors[Token::muted], iconSize)
             .paint(&painter, QRect(countLeft, middle - iconSize / 2, iconSize, iconSize));
         painter.setFont(countFont);
@@ -204,7 +221,7 @@ private:
     {
         painter.setFont(captionFont());
         painter.setPen(m_colors[Token::muted]);
-        painter.drawText(QRect(sectionPadding, y, width() - 2 * sectionPadding, captionHeight()),
+        painter.drawText(QRect(sectionPadding, y, cardWidth() - 2 * sectionPadding, captionHeight()),
                          Qt::AlignLeft | Qt::AlignVCenter, text.toUpper());
         return y + captionHeight();
     }
@@ -253,7 +270,7 @@ private:
             painter.drawText(circle, Qt::AlignCenter, chip.circle);
         }
         const int textLeft = int(circle.right()) + chipSpacing;
-        const int room = place.right() - 12 - textLeft;
+        const int room = place.left() + place.width() - 12 - textLeft;
         painter.setFont(textFont);
         painter.setPen(m_colors[chip.kind == Chip::Kind::you ? Token::ink : Token::text2]);
         painter.drawText(QRect(textLeft, place.top(), room, place.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -303,13 +320,12 @@ WelcomePreview::WelcomePreview(const Tokens &colors, QWidget *parent)
     : QWidget(parent)
     , m_colors(colors)
     , m_card(card({}))
-    , m_fade(new QWidget(this))
-    , m_cardView(new PreviewCard(colors, m_card, m_fade))
-    , m_opacity(new QGraphicsOpacityEffect(m_fade))
+    , m_cardView(new PreviewCard(colors, m_card, this))
+    , m_opacity(new QGraphicsOpacityEffect(m_cardView))
     , m_fadeIn(new QPropertyAnimation(m_opacity, "opacity", this))
 {
     m_opacity->setOpacity(0);
-    m_fade->setGraphicsEffect(m_opacity);
+    m_cardView->setGraphicsEffect(m_opacity);
     m_fadeIn->setDuration(fadeMs);
     m_fadeIn->setEasingCurve(QEasingCurve::OutCubic);
     m_fadeIn->setEndValue(1.0);
@@ -378,7 +394,7 @@ qreal WelcomePreview::cardOpacity() const
 
 QRect WelcomePreview::cardGeometry() const
 {
-    return m_cardView->geometry().translated(m_fade->pos());
+    return m_cardView->geometry().marginsRemoved({shadowRoom, shadowRoom, shadowRoom, shadowRoom});
 }
 
 void WelcomePreview::resizeEvent(QResizeEvent *event)
@@ -392,8 +408,7 @@ void WelcomePreview::place()
     const int width = qMax(0, qMin(maxCardWidth, this->width() - 2 * panePadding));
     const int height = m_cardView->heightFor(width);
     const QRect card(QPoint((this->width() - width) / 2, (this->height() - height) / 2), QSize(width, height));
-    m_fade->setGeometry(card.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
-    m_cardView->setGeometry(shadowRoom, shadowRoom, width, height);
+    m_cardView->setGeometry(card.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
 }
 
 void WelcomePreview::paintEvent(QPaintEvent *)

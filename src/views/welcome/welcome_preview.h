@@ -78,7 +78,6 @@ private:
     const Tokens &m_colors;
     WelcomeStep m_step = WelcomeStep::loading;
     Card m_card;
-    QWidget *m_fade;
     PreviewCard *m_cardView;
     QGraphicsOpacityEffect *m_opacity;
     QPropertyAnimation *m_fadeIn;

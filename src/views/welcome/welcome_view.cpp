@@ -7,6 +7,7 @@
 #include "core/backend/error_text.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/label_p.h"
+#include "views/new_project/new_project_form.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 #include "views/welcome/join_row.h"

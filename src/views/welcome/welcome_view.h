@@ -16,6 +16,7 @@
 class Account;
 class ImageCache;
 class JoinRow;
+class NewProjectForm;
 class PushButton;
 class QAbstractButton;
 class QHBoxLayout;
@@ -23,6 +24,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class Router;
+class StartComposer;
 class TextArea;
 class TextInput;
 class WelcomeAccountGroup;
@@ -83,7 +85,9 @@ public:
     QLabel *resultsNote() const { return m_resultsNote; }
     //! The text buttons of the page by their titles, such as "Skip for now".
     QAbstractButton *textButton(const QString &title) const;
-    QWidget *composer() const { return m_composer; }
+    StartComposer *composer() const { return m_composer; }
+    //! The new-project form, while "Set it up yourself" has it open.
+    NewProjectForm *newProjectForm() const { return m_setUp; }
 
     void join(const People::Joinable &workspace);
     void createWorkspace();
@@ -122,6 +126,7 @@ private:
     void joinFailed(const QString &failure);
     void joined();
     void reloadAfterJoin();
+    void setUpProject();
     void createFailed(const QString &failure);
     void created();
     void inviteFailed(const QString &failure);
@@ -171,5 +176,6 @@ private:
     QWidget *m_note = nullptr;
     QLabel *m_noteText = nullptr;
     QAbstractButton *m_tryAgain = nullptr;
-    QWidget *m_composer = nullptr;
+    StartComposer *m_composer = nullptr;
+    QPointer<NewProjectForm> m_setUp;
 };

@@ -8,6 +8,8 @@
 #include "views/controls/push_button.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
+#include "views/new_project/new_project_form.h"
+#include "views/new_project/start_composer.h"
 #include "views/theme/styles.h"
 #include "views/welcome/join_row.h"
 #include "views/welcome/text_button.h"
@@ -24,6 +26,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -458,8 +461,20 @@ void TestWelcome::aNewAccountCreatesInvitesAndStarts()
     view.primaryButton()->click();
     QCOMPARE(view.step(), WelcomeStep::project);
     QVERIFY(router.welcoming());
-    QVERIFY(view.composer());
+    QCOMPARE(view.composer()->workspaceId(), view.workspaceId());
+    view.composer()->setUpLink()->click();
+    QVERIFY(view.newProjectForm() && view.newProjectForm()->isVisible());
+    view.newProjectForm()->reject();
+    QTRY_VERIFY(!view.newProjectForm());
     view.textButton("Look around first")->click();
+    QVERIFY(!router.welcoming());
+
+    // A project started from the composer opens, and the flow gives way to its desk.
+    router.setWelcoming(true);
+    QTest::keyClicks(view.composer()->promptField(), "A recipe box for families");
+    view.composer()->start();
+    QTRY_VERIFY(router.project());
+    QCOMPARE(router.project()->workspaceId, view.workspaceId());
     QVERIFY(!router.welcoming());
     account.cancelWatch();
 }
