@@ -1,6 +1,5 @@
 #include "app/root_view.h"
 
-#include "app/placeholder.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_project.h"
 #include "desktop/projects/desk_projects.h"
@@ -11,6 +10,7 @@
 #include "views/theme/styles.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/people/join_invite_sheet.h"
+#include "views/welcome/welcome_view.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -114,15 +114,13 @@ void RootView::refresh()
 
 QWidget *RootView::build(Screen screen)
 {
-    const StateStyle &style = m_styles.state;
     switch (screen) {
     case Screen::mark:
         return new MarkScreen(m_styles);
     case Screen::signIn:
         return new SignInView(m_account, m_styles);
     case Screen::welcome:
-        return new Placeholder(style, tr("Welcome"),
-                               tr("The welcome flow stands here: creating your first workspace or joining one."));
+        return new WelcomeView(m_account, m_router, m_styles, m_images);
     case Screen::projectsHome:
         return new DeskProjects(m_account, m_router, m_theme, m_images);
     case Screen::projectDesk: {

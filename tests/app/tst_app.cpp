@@ -23,6 +23,7 @@
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
+#include "views/welcome/welcome_view.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -223,6 +224,16 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
     QTRY_VERIFY(account.loaded());
     QCOMPARE(screens, QList<RootView::Screen>({RootView::Screen::projectsHome}));
     QCOMPARE(root.screen(), RootView::Screen::welcome);
+    // One flow while the reason for it changes from the missing membership to the hold.
+    QPointer<QWidget> flow = qobject_cast<WelcomeView *>(root.current());
+    QVERIFY(flow);
+    router.setWelcoming(true);
+    m_server.createWorkspace("Cats", {{m_cat, "admin"}});
+    TestSupport::await(account.load());
+    QCOMPARE(root.current(), flow.data());
+    router.setWelcoming(false);
+    QCOMPARE(root.screen(), RootView::Screen::projectsHome);
+    QTRY_VERIFY(!flow);
     TestSupport::await(client.auth().signOut());
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
 }

@@ -50,7 +50,7 @@ public:
             await(Backend::db().auth().signIn(email, password));
             m_account = std::make_unique<Account>(Backend::db());
             m_account->watch();
-            return QTest::qWaitFor([this] { return m_account->me() && !m_account->projects().isEmpty(); });
+            return QTest::qWaitFor([this] { return m_account->loaded() && m_account->me(); });
         }
         return false;
     }

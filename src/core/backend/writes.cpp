@@ -159,6 +159,20 @@ QCoro::Task<QList<Invited>> invite(QString workspaceId, QStringList emails, bool
     co_return outcomes(rows, emailed);
 }
 
+QCoro::Task<QString> createProject(QString name, QString description, QString seed, QList<NewMember> members,
+                                   std::optional<QString> workspaceId)
+{
+    const ProjectBody body{std::move(name), std::move(description), std::move(seed), std::move(members), std::move(workspaceId)};
+    const SiteReply reply = co_await exchange(QStringLiteral("api/projects"), QByteArrayLiteral("application/json"),
+                                              QJsonDocument(body.toJson()).toJson(QJsonDocument::Compact));
+    const QByteArray made = successBody(reply);
+    try {
+        co_return Made::fromJson(siteObject(made)).dbId;
+    } catch (const Json::DecodeError &) {
+        throw Failure(Backend::siteError(reply.body, reply.status));
+    }
+}
+
 QCoro::Task<QString> createWorkspace(WorkspaceParams params)
 {
     const QJsonObject arguments = params.toJson();

@@ -78,6 +78,13 @@ QList<Invited> outcomes(const QList<InviteRow> &rows, const QSet<QString> &email
 //! row, in reply order. The e-mail step never fails the invitation.
 QCoro::Task<QList<Invited>> invite(QString workspaceId, QStringList emails, bool admin);
 
+//! Creates a project through the web API with \a members as its first members, in
+//! \a workspaceId when given (the key is left out otherwise); returns its id. Throws
+//! the backend's error when nobody is signed in, the transport's text when no reply came,
+//! and Failure with Backend::siteError() for a refusal or a reply without a text "dbId".
+QCoro::Task<QString> createProject(QString name, QString description, QString seed, QList<NewMember> members,
+                                   std::optional<QString> workspaceId);
+
 //! Creates a workspace with the caller as its admin (RPC create_workspace); returns its id.
 QCoro::Task<QString> createWorkspace(WorkspaceParams params);
 

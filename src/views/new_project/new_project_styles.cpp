@@ -1,0 +1,116 @@
+#include "views/new_project/new_project_styles.h"
+
+#include "views/theme/fonts.h"
+#include "views/theme/styles.h"
+
+using Color::Token;
+
+NewProjectStyles NewProjectStyles::build(const Styles &styles)
+{
+    const Tokens &c = styles.colors;
+    NewProjectStyles s;
+    StartComposerStyle &k = s.composer;
+    k.panel = c[Token::panel];
+    k.border = c[Token::lineStrong];
+    k.badgeFill = c[Token::brandSoft];
+    k.badgeIcon = c[Token::brandText];
+    k.title = c[Token::ink];
+    k.subtitle = c[Token::text2];
+    k.text = c[Token::ink];
+    k.placeholder = c[Token::muted];
+    k.boxFill = c[Token::bg];
+    k.boxBorder = c[Token::lineStrong];
+    k.boxBorderFocus = c[Token::muted];
+    k.error = c[Token::stRed];
+    k.nameLabel = c[Token::text2];
+    k.nameFill = c[Token::bg];
+    k.nameBorder = c[Token::line];
+    k.footer = c[Token::muted];
+    k.link = c[Token::ink];
+    k.linkBar = c[Token::brand];
+    k.titleFont = Fonts::system(15, QFont::DemiBold);
+    k.subtitleFont = Fonts::system(12.5);
+    k.field = Fonts::system(14);
+    k.errorFont = Fonts::system(12.5);
+    k.nameLabelFont = Fonts::system(12.5);
+    k.nameFont = Fonts::system(13);
+    k.footerFont = Fonts::system(12.5);
+    k.linkFont = Fonts::system(12.5, QFont::Medium);
+    k.prompt.text = c[Token::ink];
+    k.prompt.fill = Qt::transparent;
+    k.prompt.outline = Qt::transparent;
+    k.prompt.focusOutline = Qt::transparent;
+    k.prompt.placeholder = c[Token::muted];
+    k.prompt.font = k.field;
+    k.prompt.height = 0;
+    k.prompt.lineSpacing = 3;
+    k.name.text = c[Token::ink];
+    k.name.fill = c[Token::bg];
+    k.name.outline = c[Token::line];
+    k.name.focusOutline = c[Token::line];
+    k.name.focusOutlineWidth = 1;
+    k.name.placeholder = c[Token::muted];
+    k.name.font = k.nameFont;
+    k.name.padding = {k.namePaddingX, 0, k.namePaddingX, 0};
+    k.name.height = k.nameHeight;
+    k.name.radius = k.nameRadius;
+    k.square.icon = c[Token::muted];
+    k.square.hover = c[Token::hover];
+    k.square.focusRing = c[Token::brandText];
+    k.lime = k.square;
+    k.lime.fill = c[Token::brand];
+    k.lime.icon = c[Token::onBrand];
+    k.lime.hover = QColor();
+    RecordingRowStyle &r = k.recording;
+    r.dot = c[Token::stRed];
+    r.bar = Color::faded(c[Token::ink], 0.7);
+    r.muted = c[Token::muted];
+    r.font = Fonts::system(13);
+    r.timeFont = Fonts::fixed(12.5);
+    r.spinner.color = c[Token::muted];
+    k.start = styles.lime;
+    k.start.iconSize = k.startIconSize;
+
+    ChipStyle &chip = s.chip;
+    chip.font = Fonts::system(12.5);
+    chip.text = c[Token::text2];
+    chip.textHover = c[Token::ink];
+    chip.fill = c[Token::bg];
+    chip.border = c[Token::line];
+    chip.borderHover = c[Token::lineStrong];
+    chip.focusRing = c[Token::brandText];
+
+    RoleToggleStyle &t = s.toggle;
+    t.on = Fonts::system(12.5, QFont::Medium);
+    t.off = Fonts::system(12.5);
+    t.textOn = c[Token::brandText];
+    t.textOff = c[Token::text2];
+    t.fillOn = c[Token::brandSoft];
+    t.borderOn = Color::faded(c[Token::brandText], 0.6);
+    t.borderOff = c[Token::lineStrong];
+    t.focusRing = c[Token::brandText];
+
+    TeamRowStyle &row = s.teamRow;
+    row.name = Fonts::system(13);
+    row.nameColor = c[Token::ink];
+    row.roles = Fonts::system(12, QFont::Medium);
+    row.rolesText = c[Token::brandText];
+    row.rolesFill = c[Token::brandSoft];
+    row.remove = c[Token::muted];
+    row.focusRing = c[Token::brandText];
+
+    s.teamLine = c[Token::line];
+    s.error = c[Token::stRed];
+    s.errorFont = Fonts::system(13);
+    s.add = styles.quiet;
+    s.add.fill = Qt::transparent;
+    s.add.hover = c[Token::hover];
+    s.add.border = c[Token::lineStrong];
+    s.add.borderWidth = 1;
+    s.add.label = c[Token::ink];
+    s.add.font = Fonts::system(13, QFont::Medium);
+    s.add.paddingX = 12;
+    s.add.height = 30;
+    s.add.radius = 8;
+    return s;
+}

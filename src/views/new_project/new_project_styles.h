@@ -1,0 +1,163 @@
+#pragma once
+
+#include "views/controls/control_styles.h"
+#include "views/forms/form_styles.h"
+#include "views/theme/tokens.h"
+
+#include <QFont>
+
+struct Styles;
+
+// The looks of the project-creation screens: the start composer and the new-project
+// form with their small controls.
+
+//! An example prompt's pill.
+struct ChipStyle
+{
+    QFont font;
+    QColor text;
+    QColor textHover;
+    QColor fill;
+    QColor border;
+    QColor borderHover;
+    QColor focusRing;
+    int paddingX = 12;
+    int paddingY = 5;
+};
+
+//! A 30 × 30 icon button: plain on the hover colour while hovered, or lime.
+struct IconSquareStyle
+{
+    QColor icon;
+    QColor fill; //!< none: plain
+    QColor hover; //!< none: the fill stays
+    QColor focusRing;
+    int side = 30;
+    int iconSize = 14;
+    qreal radius = 8;
+    qreal disabledOpacity = 0.45;
+};
+
+//! The dot, the level bars and the time of a recording, or the spinner while it is
+//! written down.
+struct RecordingRowStyle
+{
+    QColor dot;
+    QColor bar;
+    QColor muted;
+    QFont font;
+    QFont timeFont; //!< fixed-width digits, so the time does not jitter
+    SpinnerStyle spinner;
+    int minHeight = 66;
+    int spacing = 8;
+    int dotSize = 7;
+    qreal barWidth = 2.5;
+    int barGap = 2;
+    int barMax = 26;
+    int barMin = 3;
+    int spinnerSize = 13;
+};
+
+struct StartComposerStyle
+{
+    QColor panel;
+    QColor border;
+    QColor badgeFill;
+    QColor badgeIcon;
+    QColor title;
+    QColor subtitle;
+    QColor text;
+    QColor placeholder;
+    QColor boxFill;
+    QColor boxBorder;
+    QColor boxBorderFocus;
+    QColor error;
+    QColor nameLabel;
+    QColor nameFill;
+    QColor nameBorder;
+    QColor footer;
+    QColor link;
+    QColor linkBar;
+    QFont titleFont;
+    QFont subtitleFont;
+    QFont field;
+    QFont errorFont;
+    QFont nameLabelFont;
+    QFont nameFont;
+    QFont footerFont;
+    QFont linkFont;
+    int padding = 20;
+    int spacing = 16;
+    qreal radius = 16;
+    int badge = 32;
+    int badgeIconSize = 14;
+    int boxPadding = 12;
+    qreal boxRadius = 12;
+    int fieldMinLines = 3;
+    int fieldMaxLines = 10;
+    int controlsGap = 8;
+    int startIconSize = 12;
+    int nameHeight = 28;
+    int namePaddingX = 8;
+    qreal nameRadius = 7;
+    int linkBarHeight = 2;
+    int linkBarGap = 3;
+    FieldStyle prompt; //!< plain: the box around it is the chrome
+    FieldStyle name;
+    IconSquareStyle square;
+    IconSquareStyle lime;
+    RecordingRowStyle recording;
+    PushButtonStyle start;
+};
+
+//! A role pill of the own-roles toggles.
+struct RoleToggleStyle
+{
+    QFont on;
+    QFont off;
+    QColor textOn;
+    QColor textOff;
+    QColor fillOn;
+    QColor borderOn;
+    QColor borderOff;
+    QColor focusRing;
+    int paddingX = 11;
+    int paddingY = 5;
+    int spacing = 6;
+};
+
+//! One teammate of the form's team list.
+struct TeamRowStyle
+{
+    QFont name;
+    QColor nameColor;
+    QFont roles;
+    QColor rolesText;
+    QColor rolesFill;
+    QColor remove;
+    QColor focusRing;
+    int avatar = 24;
+    int spacing = 10;
+    int paddingX = 12;
+    int paddingY = 8;
+    int rolesPaddingX = 8;
+    int rolesHeight = 22;
+    int removeSide = 22;
+    int removeIcon = 10;
+};
+
+struct NewProjectStyles
+{
+    StartComposerStyle composer;
+    ChipStyle chip;
+    RoleToggleStyle toggle;
+    TeamRowStyle teamRow;
+    //! The form's team box and its "Add a teammate" menu button.
+    QColor teamLine;
+    QColor error;
+    QFont errorFont;
+    PushButtonStyle add;
+
+    //! Built on the shared styles: the Start button follows the lime one.
+    static NewProjectStyles build(const Styles &styles);
+};

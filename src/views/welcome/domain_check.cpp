@@ -1,0 +1,80 @@
+#include "views/welcome/domain_check.h"
+
+#include "views/controls/label_p.h"
+#include "views/theme/fonts.h"
+#include "views/theme/icon.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+
+using Color::Token;
+
+namespace {
+
+constexpr int boxSize = 16;
+constexpr qreal radius = 12;
+
+} // namespace
+
+DomainCheck::DomainCheck(const Tokens &colors, const QString &domain, QWidget *parent)
+    : PaintedButton(parent)
+    , m_colors(colors)
+    , m_box(new QLabel)
+    , m_headline(plainLabel(tr("Let anyone with an @%1 email join").arg(domain)))
+    , m_detail(plainLabel(tr("Colleagues find it as soon as they sign up, no invite needed.")))
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(12);
+    m_box->setFixedSize(boxSize, boxSize);
+    row->addWidget(m_box, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_headline->setWordWrap(true);
+    m_detail->setWordWrap(true);
+    texts->addWidget(m_headline);
+    texts->addWidget(m_detail);
+    row->addLayout(texts, 1);
+    connect(this, &QAbstractButton::toggled, this, &DomainCheck::applyStyle);
+    applyStyle();
+}
+
+QString DomainCheck::headline() const
+{
+    return m_headline->text();
+}
+
+FocusRing DomainCheck::focusRing() const
+{
+    return {m_colors[Token::brandText], 2, radius};
+}
+
+void DomainCheck::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyStyle();
+    PaintedButton::changeEvent(event);
+}
+
+void DomainCheck::applyStyle()
+{
+    const bool on = isChecked();
+    m_box->setPixmap(Icon::symbol(on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                                  m_colors[on ? Token::brandText : Token::muted], boxSize)
+                         .pixmap(boxSize, boxSize));
+    dressLabel(m_headline, Fonts::system(13.5, QFont::Medium), m_colors[Token::ink]);
+    dressLabel(m_detail, Fonts::system(12.5), m_colors[Token::muted]);
+}
+
+void DomainCheck::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_colors[Token::lineStrong], 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
