@@ -137,12 +137,29 @@ QString lineStartingWith(const QString &content, QLatin1StringView prefix)
     return {};
 }
 
-//! A fixed starting text for a document of \a docRole; a story keeps its heading and status line.
-QString draftTemplate(const QString &docRole, const QString &title, const QString &previous)
+//! What the user said they are building, when \a message asks for the brief to be drafted
+//! from it ("Here's what I'm building:" … "Draft the brief from this, …"); empty otherwise.
+QString describedProduct(const QString &message)
+{
+    static const QString opening = QStringLiteral("Here's what I'm building:\n\n");
+    static const QString request = QStringLiteral("\n\nDraft the brief from this, ");
+    if (!message.startsWith(opening))
+        return {};
+    const qsizetype end = message.lastIndexOf(request);
+    if (end < opening.size())
+        return {};
+    return message.sliced(opening.size(), end - opening.size()).trimmed();
+}
+
+//! A fixed starting text for a document of \a docRole; a story keeps its heading and status
+//! line, and a brief takes the user's \a described words under its first section.
+QString draftTemplate(const QString &docRole, const QString &title, const QString &previous, const QString &described)
 {
     const QString head = QStringLiteral("# ") + title + QStringLiteral("\n\n");
     if (docRole == QLatin1String("brief"))
-        return head + QStringLiteral("## Problem\n\nWho has the problem, and what it costs them today.\n\n"
+        return head + QStringLiteral("## Problem\n\n")
+            + (described.isEmpty() ? QString() : described + QStringLiteral("\n\n"))
+            + QStringLiteral("Who has the problem, and what it costs them today.\n\n"
                                      "## Goal\n\nWhat changes for them when this is done.\n\n"
                                      "## Scope\n\n- In: …\n- Out: …\n\n## Success measures\n\n- …\n");
     if (docRole == QLatin1String("prd"))
@@ -240,8 +257,12 @@ public:
         m_pending.append([this] { addStep(QStringLiteral("Reading the project")); });
         if (!m_focusPath.isEmpty())
             m_pending.append([this] { addStep(QStringLiteral("Looking at ") + m_focusPath); });
+        const QString described = m_job.kind == QLatin1String("chat") && m_job.mayEdit ? describedProduct(m_job.message)
+                                                                                      : QString();
         if (m_job.kind == QLatin1String("draft"))
-            m_pending.append([this] { writeDraft(); });
+            m_pending.append([this] { writeDraft({}); });
+        else if (!described.isEmpty() && docRoleOf(m_job.focusFileId) == QLatin1String("brief"))
+            m_pending.append([this, described] { writeDraft(described); });
         else
             m_pending.append([this] { composeChat(); });
         m_timer.setInterval(agent.m_delay);
@@ -307,7 +328,15 @@ private:
         streamText(paragraphs);
     }
 
-    void writeDraft()
+    QString docRoleOf(const QString &fileId) const
+    {
+        if (fileId.isEmpty())
+            return {};
+        return m_db.rowJson(table("files"), {{"project_id", m_job.projectId}, {"id", fileId}}).value("doc_role").toString();
+    }
+
+    //! Writes the focused document's draft; \a described goes into a brief.
+    void writeDraft(const QString &described)
     {
         if (m_job.focusFileId.isEmpty())
             throw TurnFailure(QStringLiteral("a draft needs a document to write."));
@@ -329,7 +358,7 @@ private:
         const int v = !hasLatest ? 1 : updatesDraft ? latest.value(0).toInt() : latest.value(0).toInt() + 1;
         const QString previous = hasLatest ? latest.value(2).toString() : QString();
         const QJsonArray from = builtFrom(m_db, m_job.projectId, docRole);
-        const SqlRow values{{"content", draftTemplate(docRole, titleOf(name), previous)},
+        const SqlRow values{{"content", draftTemplate(docRole, titleOf(name), previous, described)},
                             {"note", QStringLiteral("Drafted by the local stand-in agent.")},
                             {"author", vantoly},
                             {"date", QDate::currentDate().toString(Qt::ISODate)},
@@ -367,6 +396,8 @@ private:
                                               "document: it is a starting point, not a reading of your project.")
                                    .arg(name)
                                    .arg(v)};
+        if (!described.isEmpty())
+            paragraphs.append(QStringLiteral("Your own words stand under Problem, as you wrote them."));
         if (!from.isEmpty()) {
             QStringList names;
             for (const QJsonValue &source : from)

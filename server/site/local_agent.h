@@ -20,10 +20,13 @@ struct AgentJob {
     QString message;
     QString replyMessageId;
     QString focusFileId; //!< empty when the turn has no focus
+    bool mayEdit = false; //!< the requester may edit the project
 };
 
 //! The server's own agent: deterministic, no model. It streams reply frames on the
-//! requester's reply channel, writes drafts, and ends the turn by updating the reply
+//! requester's reply channel, writes drafts (also for a chat turn on a brief that asks for
+//! it to be drafted from a description, when the requester may edit the project), and
+//! ends the turn by updating the reply
 //! placeholder, the requester's unread counter and the job row. Every write goes
 //! through the Database, so realtime delivers it.
 class LocalAgent : public QObject

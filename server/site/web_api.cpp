@@ -230,7 +230,7 @@ HttpReply WebApi::startAgent(const QJsonObject &body, const QString &userId)
         throw refuse(409, QStringLiteral("The reply this job was for has ended already."));
 
     m_agent.start({jobId, projectId, userId, kind, input.value("message").toString(), replyMessageId,
-                   focus.toString()});
+                   focus.toString(), membership.editor()});
     return HttpReply::json(202, compact({{"jobId", jobId}}));
 }
 

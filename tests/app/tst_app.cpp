@@ -4,6 +4,7 @@
 #include "desktop/projects/desk_projects.h"
 #include "desktop/projects/project_card.h"
 #include "desktop/projects/projects_page.h"
+#include "views/new_project/start_composer.h"
 #include "app/root_view.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
@@ -30,6 +31,8 @@
 #include <QJsonObject>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +79,7 @@ private Q_SLOTS:
     void initTestCase();
     void rootViewFollowsThePhase();
     void rootViewWelcomesUsersWithoutAWorkspace();
+    void composerOpensTheBriefWithTheAgentsDraft();
     void askCommandAndLinks();
     void inboxFollowsTheAccount();
     void linksFromArguments_data();
@@ -236,6 +240,54 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
     QTRY_VERIFY(!flow);
     TestSupport::await(client.auth().signOut());
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+}
+
+void TestApp::composerOpensTheBriefWithTheAgentsDraft()
+{
+    // The agent answers on this server's own site.
+    Backend::configureForTesting(m_server.url(), QString::fromLatin1(m_server.anonKey()), m_server.url());
+    const auto restore = qScopeGuard([this] {
+        Backend::configureForTesting(m_server.url(), QString::fromLatin1(m_server.anonKey()), QUrl("https://vantoly.test"));
+    });
+    const QString dee = m_server.createUser("dee@acme.test", password, {"Dee Dale", "Dee", "DD", "lime", "Founder"});
+    m_server.createWorkspace("Dale & Co", {{dee, "admin"}});
+    // The shared client: the creation request and the desk's store use its session.
+    Account account(Backend::db());
+    Router router;
+    RootView root(account, router, *m_theme, nullptr);
+    root.resize(1320, 860);
+    root.show();
+    account.watch();
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    TestSupport::await(account.signIn("dee@acme.test", password));
+
+    // A workspace without projects: the home offers the composer.
+    QTRY_COMPARE(root.screen(), RootView::Screen::projectsHome);
+    auto *home = qobject_cast<DeskProjects *>(root.current());
+    QTRY_VERIFY(home->page() && home->page()->composer());
+    StartComposer *composer = home->page()->composer();
+    const QString prompt = "A booking app for dog groomers";
+    composer->promptField()->setPlainText(prompt);
+    QTest::keyClick(composer->promptField(), Qt::Key_Return);
+
+    // The desk replaces the home, lands on the brief with the chat open, and the agent's
+    // draft of the brief arrives with the user's words in it.
+    QTRY_COMPARE_WITH_TIMEOUT(root.screen(), RootView::Screen::projectDesk, 10000);
+    auto *desk = qobject_cast<DeskProject *>(root.current());
+    QVERIFY(desk);
+    QCOMPARE(desk->model().project().name, QStringLiteral("Booking app"));
+    QTRY_COMPARE(desk->state().active(), ProjectPick::file(QStringLiteral("brief")));
+    QVERIFY(desk->state().chatOpen());
+    const auto drafted = [desk, &prompt] {
+        for (const Version &version : desk->model().versions().value(QStringLiteral("brief"))) {
+            if (version.author == QLatin1String("Vantoly") && version.content.contains(prompt))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(drafted(), 10000);
+    TestSupport::await(Backend::db().auth().signOut());
+    QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
 }
 
 void TestApp::askCommandAndLinks()

@@ -11,11 +11,10 @@
 #include "desktop/projects/workspace_row.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/label_p.h"
-#include "views/controls/pane_placeholder.h"
-#include "views/controls/push_button.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
 #include "views/new_project/invite_form.h"
+#include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
 #include "views/people/workspace_settings_sheet.h"
 #include "views/theme/styles.h"
@@ -366,15 +365,9 @@ void DeskProjects::showSheet()
         break;
     }
     case Sheet::Kind::project: {
-        // The new-project form comes with project creation; until then its place says so.
-        dialog = new QDialog(this);
-        dialog->setWindowTitle(tr("New project"));
-        auto *layout = new QVBoxLayout(dialog);
-        layout->addWidget(new PanePlaceholder(styles.state, tr("New project"),
-                                              tr("The new project's name, description and workspace stand here."), dialog));
-        PushButton *close = new PushButton(styles.quiet, tr("Close"), dialog);
-        layout->addWidget(close, 0, Qt::AlignRight);
-        connect(close, &QAbstractButton::clicked, dialog, &QDialog::reject);
+        const std::optional<Workspace> selected = workspace();
+        dialog = new NewProjectForm(styles, m_account, m_router, m_cache,
+                                    selected ? std::optional(selected->id) : std::nullopt, this);
         break;
     }
     }

@@ -10,10 +10,10 @@
 #include "desktop/projects/projects_blocks.h"
 #include "views/controls/label_p.h"
 #include "views/controls/load_failed.h"
-#include "views/controls/pane_placeholder.h"
 #include "views/controls/project_tile.h"
 #include "views/controls/push_button.h"
 #include "views/controls/skeleton.h"
+#include "views/new_project/start_composer.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -497,8 +497,14 @@ void ProjectsPage::refreshProjects()
             visible.append(project);
     }
 
-    delete m_composer;
-    m_composer = nullptr;
+    const std::optional<Workspace> selected = m_home.workspace();
+    const std::optional<QString> workspaceId = selected ? std::optional(selected->id) : std::nullopt;
+    // The composer stays through refreshes while it is wanted, with what was typed and
+    // the creation it runs; another workspace gets a composer of its own.
+    if (m_composer && (!projects.isEmpty() || m_composer->workspaceId() != workspaceId)) {
+        delete m_composer;
+        m_composer = nullptr;
+    }
     delete m_empty;
     m_empty = nullptr;
     m_shown.clear();
@@ -511,13 +517,13 @@ void ProjectsPage::refreshProjects()
     }
 
     if (projects.isEmpty()) {
-        auto *composer = new PanePlaceholder(m_home.theme().styles().state, tr("What are you building?"),
-                                             tr("Describe it, typed or spoken, and your first project is set up in one step."),
-                                             m_mainColumn);
-        connect(composer->addButton(m_home.theme().styles().quiet, tr("Set it up yourself")), &QAbstractButton::clicked,
-                this, [this] { m_home.setSheet(DeskProjects::Sheet{DeskProjects::Sheet::Kind::project, {}}); });
-        m_composer = composer;
-        m_content->addWidget(composer);
+        if (!m_composer) {
+            m_composer = new StartComposer(m_home.theme().styles(), m_home.account(), m_home.router(), workspaceId, {},
+                                           m_mainColumn);
+            connect(m_composer, &StartComposer::setUp, this,
+                    [this] { m_home.setSheet(DeskProjects::Sheet{DeskProjects::Sheet::Kind::project, {}}); });
+            m_content->addWidget(m_composer);
+        }
         if (m_grid)
             m_grid->hide();
         return;

@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class Skeleton;
+class StartComposer;
 
 namespace ProjectsBlocks {
 class Empty;
@@ -64,7 +65,8 @@ public:
     QList<ProjectCard *> cards() const;
     ProjectsBlocks::NewCard *newCard() const { return m_newCard; }
     ProjectsBlocks::Empty *empty() const { return m_empty; }
-    QWidget *composer() const { return m_composer; }
+    //! The start composer, shown while the workspace has no project of the user's.
+    StartComposer *composer() const { return m_composer; }
     QList<QAbstractButton *> activityRows() const { return m_lineRows; }
     bool activityPlaceholder() const;
     LoadFailed *loadFailed() const { return m_failed; }
@@ -114,7 +116,7 @@ private:
     QList<ProjectCard *> m_shown;
     ProjectsBlocks::NewCard *m_newCard = nullptr;
     ProjectsBlocks::Empty *m_empty = nullptr;
-    QWidget *m_composer = nullptr;
+    StartComposer *m_composer = nullptr;
     ProjectsBlocks::Section *m_activity;
     QWidget *m_activityBody = nullptr;
     QList<QAbstractButton *> m_lineRows;

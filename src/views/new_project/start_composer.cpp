@@ -22,7 +22,6 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStackedWidget>
 
 namespace {
 
@@ -205,15 +204,14 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     box->setSpacing(s.controlsGap);
     m_prompt = new PromptField(s.prompt, [this] { start(); });
     m_prompt->setLineRange(s.fieldMinLines, s.fieldMaxLines);
+    m_prompt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_prompt->setPlaceholderText(tr("Who it's for, what it should do, anything that's fixed already…"));
     m_prompt->setAccessibleName(tr("What are you building?"));
     m_prompt->setTabChangesFocus(true);
     m_prompt->installEventFilter(this);
     m_recording = new RecordingRow(s.recording, m_recorder);
-    m_input = new QStackedWidget;
-    m_input->addWidget(m_prompt);
-    m_input->addWidget(m_recording);
-    box->addWidget(m_input);
+    box->addWidget(m_prompt);
+    box->addWidget(m_recording);
     auto *controls = new QHBoxLayout;
     controls->setSpacing(6);
     controls->addStretch(1);
@@ -380,8 +378,8 @@ void StartComposer::followRecorder()
 {
     const Recorder::State state = m_recorder.state();
     const bool idle = state == Recorder::State::idle;
-    m_input->setCurrentWidget(idle ? static_cast<QWidget *>(m_prompt) : m_recording);
-    m_input->setFixedHeight(idle ? m_prompt->sizeHint().height() : m_recording->sizeHint().height());
+    m_prompt->setVisible(idle);
+    m_recording->setVisible(!idle);
     m_mic->setVisible(idle);
     m_start->setVisible(idle);
     m_cancel->setVisible(!idle);
@@ -398,12 +396,8 @@ void StartComposer::focusPrompt()
 
 bool StartComposer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_prompt) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            m_box->setFocused(m_prompt->hasFocus());
-        else if (event->type() == QEvent::LayoutRequest && m_input->currentWidget() == m_prompt)
-            m_input->setFixedHeight(m_prompt->sizeHint().height());
-    }
+    if (watched == m_prompt && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_box->setFocused(m_prompt->hasFocus());
     return QWidget::eventFilter(watched, event);
 }
 

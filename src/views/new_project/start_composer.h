@@ -18,7 +18,6 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStackedWidget;
 class RecordingRow;
 class TextInput;
 struct Styles;
@@ -105,7 +104,6 @@ private:
     std::optional<QString> m_error;
 
     InputBox *m_box;
-    QStackedWidget *m_input;
     PromptField *m_prompt;
     RecordingRow *m_recording;
     IconSquare *m_mic;

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void draftTurnWritesVersion_data();
     void draftTurnWritesVersion();
     void draftOfNonDocumentFails();
+    void describedProductDraftsTheBrief_data();
+    void describedProductDraftsTheBrief();
     void connectorSyncIsRefusedHonestly();
     void refusals_data();
     void refusals();
@@ -373,6 +375,52 @@ void TestWebApi::draftTurnWritesVersion()
     const ChatCard::DraftRef ref{fileId, "docs/" + fileId + ".md", v, kind};
     QVERIFY(reply->cards == QList<ChatCard>{ChatCard{ChatCard::Drafts{{ref}}}});
     QCOMPARE(job(turn.jobId).value("status").toString(), "done");
+}
+
+void TestWebApi::describedProductDraftsTheBrief_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("drafts");
+
+    const QString asked = "Here's what I'm building:\n\nA shop for plants.\n\nIt ships weekly.\n\n"
+                          "Draft the brief from this, and ask me only about what's missing.";
+    QTest::addRow("an editor on the brief") << "po" << "brief" << asked << true;
+    QTest::addRow("a stakeholder may not edit") << "stakeholder" << "brief" << asked << false;
+    QTest::addRow("another document") << "po" << "prd" << asked << false;
+    QTest::addRow("no focus") << "po" << "" << asked << false;
+    QTest::addRow("another question") << "po" << "brief" << "Here's what I'm building: a shop. What next?" << false;
+}
+
+void TestWebApi::describedProductDraftsTheBrief()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, focus);
+    QFETCH(QString, message);
+    QFETCH(bool, drafts);
+    const auto latest = [this](const QString &fileId) {
+        return m_server.database()
+            .scalar("SELECT max(v) FROM file_versions WHERE project_id = ? AND file_id = ?", {m_project, fileId})
+            .toInt();
+    };
+    const int before = latest(focus.isEmpty() ? "brief" : focus);
+    const Turn turn = queueTurn(who, m_project, "chat", message, focus);
+    runTurn(who, turn);
+    QCOMPARE(job(turn.jobId).value("status").toString(), "done");
+    const QString reply = chatRow(m_project, turn.replyId).value("text").toString();
+    QVERIFY(reply.startsWith(intro));
+    QCOMPARE(latest(focus.isEmpty() ? "brief" : focus), drafts ? before + 1 : before);
+    if (!drafts)
+        return;
+    const QJsonObject version = m_server.database().rowJson(*Schema::instance().table("file_versions"),
+                                                            {{"project_id", m_project}, {"file_id", "brief"}, {"v", before + 1}});
+    QCOMPARE(version.value("status").toString(), "draft");
+    QCOMPARE(version.value("note").toString(), "Drafted by the local stand-in agent.");
+    const QString content = version.value("content").toString();
+    QVERIFY2(content.startsWith("# brief\n\n## Problem\n\nA shop for plants.\n\nIt ships weekly.\n\nWho has the problem"),
+             qPrintable(content));
+    QVERIFY(reply.contains("Your own words stand under Problem"));
 }
 
 void TestWebApi::draftOfNonDocumentFails()

@@ -42,14 +42,6 @@ Person named(const QString &id, const QString &name)
     return person;
 }
 
-QStringList names(const QList<Person> &people)
-{
-    QStringList result;
-    for (const Person &person : people)
-        result.append(person.name);
-    return result;
-}
-
 QStringList ids(const QList<Person> &people)
 {
     QStringList result;
@@ -107,7 +99,9 @@ std::unique_ptr<NewProjectForm> TestNewProjectForm::makeForm(std::optional<QStri
     auto form = std::make_unique<NewProjectForm>(m_styles, m_demo->account(), m_router, nullptr, std::move(workspaceId));
     form->show();
     form->activateWindow();
-    QTest::qWaitForWindowActive(form.get());
+    // Focus shows only in the active window.
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the window did not become active");
     return form;
 }
 

@@ -89,7 +89,9 @@ std::unique_ptr<StartComposer> TestStartComposer::makeComposer(std::optional<QSt
     composer->resize(640, 420);
     composer->show();
     composer->activateWindow();
-    QTest::qWaitForWindowActive(composer.get());
+    // Focus shows only in the active window.
+    if (!QTest::qWaitForWindowActive(composer.get()))
+        qWarning("the window did not become active");
     return composer;
 }
 
@@ -259,6 +261,8 @@ void TestStartComposer::dictationAddsToThePrompt()
     composer->promptField()->setPlainText(QStringLiteral("Budget tracker "));
     QTest::mouseClick(composer->micButton(), Qt::LeftButton);
     QCOMPARE(composer->recorder().state(), Recorder::State::recording);
+    // Long enough to be written down once the meter has sampled it.
+    QTRY_VERIFY(composer->recorder().elapsed() >= Recorder::minDuration);
     QVERIFY(composer->recordingRow()->isVisible());
     QVERIFY(!composer->promptField()->isVisible());
     QVERIFY(!composer->startButton()->isVisible());
@@ -275,6 +279,7 @@ void TestStartComposer::dictationAddsToThePrompt()
     QCOMPARE(composer->recorder().state(), Recorder::State::idle);
     QCOMPARE(composer->text(), QString());
     QTest::mouseClick(composer->micButton(), Qt::LeftButton);
+    QTRY_VERIFY(composer->recorder().elapsed() >= Recorder::minDuration);
     composer->finishRecording();
     QVERIFY(QTest::qWaitFor([&] { return composer->text() == QStringLiteral("and a mobile app"); }));
 }
@@ -286,6 +291,7 @@ void TestStartComposer::aFailedTranscriptionKeepsThePrompt()
     const auto composer = makeComposer(m_workspace);
     composer->promptField()->setPlainText(QStringLiteral("Budget tracker"));
     QTest::mouseClick(composer->micButton(), Qt::LeftButton);
+    QTRY_VERIFY(composer->recorder().elapsed() >= Recorder::minDuration);
     QTest::mouseClick(composer->doneButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return composer->recorder().state() == Recorder::State::idle; }));
     QCOMPARE(composer->text(), QStringLiteral("Budget tracker"));
