@@ -21,6 +21,7 @@
 #include "../../support/coro_wait.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
+#include "../../support/url_sink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -44,16 +45,6 @@ const QString connectorId = QStringLiteral("10000000-0000-4000-8000-000000000001
 const QString story = QStringLiteral("# SHO-7 · Tier & price editor\n\n## Story\n\nAs a shopper I want tiers.\n");
 
 } // namespace
-
-//! Records the addresses handed to the browser or the tool.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class TestCodingViews : public QObject
 {
@@ -86,7 +77,7 @@ private:
     std::unique_ptr<TestSupport::ServerFixture> m_server;
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Account> m_account;
-    UrlSink m_urls;
+    TestSupport::UrlSink m_urls;
     QString m_owner, m_dev, m_project;
 };
 
