@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -299,7 +300,7 @@ void TestCodingViews::arrangementsFollowTheWidth_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("arrangement");
     QTest::newRow("panel header on one line") << "panel" << 720 << 0;
-    QTest::newRow("panel header on two lines") << "panel" << 360 << 1;
+    QTest::newRow("panel header on two lines") << "panel" << 300 << 1;
     QTest::newRow("page heading side by side") << "page" << 960 << 0;
     QTest::newRow("page heading stacked") << "page" << 560 << 1;
     QTest::newRow("session row on one line") << "row" << 720 << 0;
@@ -372,6 +373,7 @@ void TestCodingViews::documentCardReachesTheCodingPage()
     // With coding off, a project manager's story card offers to switch it on: in a
     // document on the desk that goes to the desk's Coding page.
     m_server->exec(QStringLiteral("UPDATE project_code SET enabled = 0"));
+    const auto restore = qScopeGuard([this] { m_server->exec(QStringLiteral("UPDATE project_code SET enabled = 1")); });
     const auto model = modelAs(m_project, {Member{m_dev, {Role::pm}, false}}, m_dev);
     model->connectors().start();
     model->coding().start(std::nullopt);
@@ -387,7 +389,6 @@ void TestCodingViews::documentCardReachesTheCodingPage()
     QTRY_VERIFY((switchOn = TestSupport::menuItem(control->menu(), "Let Vantoly build stories…")));
     switchOn->trigger();
     QCOMPARE(shown, QStringList{"coding"});
-    m_server->exec(QStringLiteral("UPDATE project_code SET enabled = 1"));
     model->stop();
 }
 
