@@ -118,7 +118,9 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     oneLine->setSpacing(10);
     oneLine->addItem(m_header->use(m_icon));
     oneLine->addItem(m_header->use(m_spinner));
-    oneLine->addItem(m_header->use(m_heading, Sizing::Whole));
+    QLayoutItem *heading = m_header->use(m_heading, Sizing::Whole);
+    heading->setAlignment(Qt::AlignVCenter);
+    oneLine->addItem(heading);
     oneLine->addItem(m_header->use(m_sub, Sizing::Whole));
     oneLine->addSpacerItem(flexibleGap());
     oneLine->addItem(m_header->use(m_credits, Sizing::Whole));
@@ -191,11 +193,14 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     m_link->setOpenExternalLinks(true);
     content->addWidget(m_link);
 
+    m_composerRow->setObjectName(QStringLiteral("composerRow"));
     auto *composer = new QHBoxLayout(m_composerRow);
     composer->setContentsMargins(10, 5, 6, 5);
     composer->setSpacing(8);
     m_text->setLineRange(1, 6);
     m_text->setTabChangesFocus(true);
+    // One line leaves no room for a bar; past six lines the caret and the wheel scroll.
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->installEventFilter(this);
     composer->addWidget(m_text, 1, Qt::AlignBottom);
     composer->addWidget(m_send, 0, Qt::AlignBottom);
@@ -421,7 +426,7 @@ void SessionPanel::refresh()
     const CodingRules::ComposerText composer = CodingRules::composerText(panel.composer, session.storyKey);
     m_composerKind = composer.kind;
     m_composerRow->setVisible(panel.composer != CodingRules::Panel::Composer::none);
-    m_composerRow->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; border-radius: 8px; }")
+    m_composerRow->setStyleSheet(QStringLiteral("#composerRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
                                      .arg(s.bg.name(), (m_text->hasFocus() ? s.muted : s.lineStrong).name()));
     m_text->setPlaceholderText(composer.placeholder);
     m_fieldStyle = composerField(s);
