@@ -9,7 +9,6 @@
 
 #include "thread_time.h"
 
-#include "core/backend/backend.h"
 #include "core/chat/chat_upload.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
@@ -17,6 +16,7 @@
 #include "views/chat/chat_styles.h"
 #include "views/chat/chat_view.h"
 #include "views/chat/message_view.h"
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -102,14 +102,11 @@ double percentile(std::vector<double> times, double at)
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const int runs = BenchStart::runs(argc, argv);
     QTextStream out(stdout);
-    // Nothing here talks to a server.
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
-                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
+    const BenchStart::Offline offline;
 
     Project project;
     project.id = QStringLiteral("bench-project");

@@ -17,26 +17,21 @@
 #include "views/homes/home_context.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QScrollArea>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const int runs = BenchStart::runs(argc, argv);
     QTextStream out(stdout);
 
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
-                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
+    const BenchStart::Offline offline;
     DesktopAppearance desktop;
     Theme theme(&desktop);
     Account account(Backend::db());

@@ -12,12 +12,11 @@
 #include "views/theme/desktop_appearance.h"
 #include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -102,18 +101,13 @@ public:
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
     // The desk keeps its layout in the settings: keep them away from the user's own.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const BenchStart::Offline offline;
     QCoreApplication::setOrganizationName(QStringLiteral("VantolyBench"));
-    // Nothing here talks to a server; a closed address keeps Info.ini out of it.
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
-                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
 
     DesktopAppearance desktop;
     Theme theme(&desktop);

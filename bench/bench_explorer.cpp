@@ -5,7 +5,6 @@
 // again; medians of runs.
 
 #include "core/account/router.h"
-#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/explorer_model.h"
@@ -14,11 +13,10 @@
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -105,15 +103,11 @@ double median(QList<double> times)
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const BenchStart::Offline offline;
     QCoreApplication::setOrganizationName(QStringLiteral("VantolyBench"));
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
-                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
     DesktopAppearance desktop;
     Theme theme(&desktop);
     Router router;

@@ -19,11 +19,10 @@
 #include "views/planning/sprints_view.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -69,17 +68,12 @@ double repaintAfter(int runs, ProjectModel &model, Account &account, Theme &them
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const int runs = BenchStart::runs(argc, argv);
     QTextStream out(stdout);
 
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    // Nothing here talks to a server; a closed address keeps Info.ini out of it.
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
-                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
+    const BenchStart::Offline offline;
     DesktopAppearance desktop;
     Theme theme(&desktop);
     Account account(Backend::db());

@@ -10,10 +10,10 @@
 
 #include "../tests/support/coro_wait.h"
 #include "../tests/support/server_fixture.h"
+#include "bench_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -25,27 +25,6 @@ namespace {
 constexpr int fileCount = 10'000;
 constexpr int versionsPerFile = 5;
 constexpr int chatCount = 5'000;
-
-//! Starts a new peak of resident memory (Linux: "5" into clear_refs resets VmHWM).
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-//! The process's peak resident memory in KiB (VmHWM), or 0 where /proc is missing.
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 void seed(TestSupport::ServerFixture &server, const QString &projectId, const QString &userId)
 {
@@ -106,8 +85,8 @@ int main(int argc, char **argv)
 
     Project project;
     project.id = projectId;
-    resetPeak();
-    const qint64 peakBefore = peakKiB();
+    BenchStart::resetPeak();
+    const qint64 peakBefore = BenchStart::peakKiB();
     QElapsedTimer timer;
     timer.start();
     qint64 coldNs = 0;
@@ -121,7 +100,7 @@ int main(int argc, char **argv)
         }
         out << "loaded " << model.files().size() << " files, " << model.chat().size() << " messages\n";
     }
-    const qint64 peakGrowth = peakKiB() - peakBefore;
+    const qint64 peakGrowth = BenchStart::peakKiB() - peakBefore;
 
     timer.restart();
     ProjectModel warm(project, userId, QString(), QString());

@@ -17,10 +17,10 @@
 
 #include "../tests/support/coro_wait.h"
 #include "../tests/support/server_fixture.h"
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,25 +39,6 @@ constexpr int versionsPerDocument = 10;
 constexpr int storyCount = 100;
 constexpr int lineCount = 200;
 constexpr int runs = 5;
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 QString uuid()
 {
@@ -164,8 +145,7 @@ double median(QList<double> values)
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
@@ -191,8 +171,8 @@ int main(int argc, char **argv)
     QList<double> firstPaints, loadedPaints, growths;
     for (int run = 0; run < runs; ++run) {
         Overview::shared().clear();
-        resetPeak();
-        const qint64 peakBefore = peakKiB();
+        BenchStart::resetPeak();
+        const qint64 peakBefore = BenchStart::peakKiB();
         QElapsedTimer timer;
         timer.start();
         DeskProjects home(account, router, theme, nullptr);
@@ -210,7 +190,7 @@ int main(int argc, char **argv)
         while (watch.paints == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         loadedPaints.append(timer.nsecsElapsed() / 1e6);
-        growths.append(double(peakKiB() - peakBefore));
+        growths.append(double(BenchStart::peakKiB() - peakBefore));
         if (Overview::shared().cards().size() != projectCount) {
             out << "the overview holds " << Overview::shared().cards().size() << " cards\n";
             return 1;

@@ -65,8 +65,8 @@ void DeskLayoutButton::paintEvent(QPaintEvent *)
     painter.fillPath(DeskPaint::rounded(rect(), m_styles.top.chatRadius), m_styles.colors[*m_hoverToken]);
 }
 
-DeskTab::DeskTab(const DeskStyles &styles, const QString &title, const QString &symbol, QWidget *parent)
-    : PaintedButton(parent), m_styles(styles), m_title(title), m_symbol(symbol)
+DeskTab::DeskTab(const DeskTabStyle &style, const QString &title, const QString &symbol, QWidget *parent)
+    : PaintedButton(parent), m_style(style), m_title(title), m_symbol(symbol)
 {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -130,7 +130,7 @@ QString DeskTab::shortened(const QString &title, int longest, int keep)
 
 QSize DeskTab::sizeHint() const
 {
-    const DeskTabStyle &s = m_styles.tab;
+    const DeskTabStyle &s = m_style;
     const QFontMetrics metrics(s.title);
     const int text = metrics.horizontalAdvance(shortened(m_title, s.maxTitle, s.keepEnds));
     return {s.paddingX + s.symbolSize + s.spacing + text + s.spacing + s.slot + s.paddingX, s.height};
@@ -138,32 +138,29 @@ QSize DeskTab::sizeHint() const
 
 QRect DeskTab::slotRect() const
 {
-    const DeskTabStyle &s = m_styles.tab;
+    const DeskTabStyle &s = m_style;
     return {width() - s.paddingX - s.slot, (height() - s.slot) / 2, s.slot, s.slot};
 }
 
 void DeskTab::paintEvent(QPaintEvent *)
 {
-    const DeskTabStyle &s = m_styles.tab;
-    const Tokens &c = m_styles.colors;
+    const DeskTabStyle &s = m_style;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     if (m_on)
-        painter.fillRect(rect(), c[Token::bg]);
+        painter.fillRect(rect(), s.fill);
     else if (isHovered())
-        painter.fillRect(rect(), c[Token::hover]);
+        painter.fillRect(rect(), s.hover);
     if (m_on)
-        painter.fillRect(QRect(0, 0, width(), s.activeBar), c[Token::brand]);
-    painter.fillRect(QRect(width() - m_styles.line, 0, m_styles.line, height()), c[Token::line]);
+        painter.fillRect(QRect(0, 0, width(), s.activeBar), s.bar);
+    painter.fillRect(QRect(width() - s.edgeWidth, 0, s.edgeWidth, height()), s.edge);
 
     int x = s.paddingX;
-    DeskPaint::symbol(painter, m_symbol, c[m_on ? Token::ink : Token::muted], s.symbolSize,
-               QRect(x, 0, s.symbolSize, height()));
+    DeskPaint::symbol(painter, m_symbol, m_on ? s.symbolOn : s.symbol, s.symbolSize, QRect(x, 0, s.symbolSize, height()));
     x += s.symbolSize + s.spacing;
 
-    const Token titleColor = !m_on ? Token::text2 : m_dot ? Token::stAmber : Token::ink;
-    painter.setPen(c[titleColor]);
+    painter.setPen(!m_on ? s.text : m_dot ? s.textDraft : s.textOn);
     painter.setFont(s.title);
     const QRect textRect(x, 0, slotRect().left() - s.spacing - x, height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -172,14 +169,14 @@ void DeskTab::paintEvent(QPaintEvent *)
     const QRect slot = slotRect();
     switch (this->slot()) {
     case Slot::pin:
-        DeskPaint::symbol(painter, QStringLiteral("pin"), c[Token::muted], s.pinSize, slot);
+        DeskPaint::symbol(painter, QStringLiteral("pin"), s.mark, s.pinSize, slot);
         break;
     case Slot::close:
-        DeskPaint::symbol(painter, QStringLiteral("xmark"), c[Token::muted], s.closeSize, slot);
+        DeskPaint::symbol(painter, QStringLiteral("xmark"), s.mark, s.closeSize, slot);
         break;
     case Slot::dot: {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(c[Token::stAmber]);
+        painter.setBrush(s.dotColor);
         const QPointF centre = QRectF(slot).center();
         painter.drawEllipse(centre, s.dot / 2.0, s.dot / 2.0);
         break;
@@ -209,69 +206,4 @@ void DeskTab::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     PaintedButton::mouseReleaseEvent(event);
-}
-
-BarButton::BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
-    : PaintedButton(parent), m_styles(styles), m_symbol(symbol)
-{
-    setToolTip(plainToolTip(help));
-    setAccessibleName(help);
-    setCursor(Qt::ArrowCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void BarButton::setTitle(const QString &title)
-{
-    if (text() == title)
-        return;
-    setText(title);
-    if (toolTip().isEmpty())
-        setAccessibleName(title);
-    updateGeometry();
-}
-
-void BarButton::setOn(bool on)
-{
-    if (m_on == on)
-        return;
-    m_on = on;
-    update();
-}
-
-QSize BarButton::sizeHint() const
-{
-    const DeskButtonStyle &s = m_styles.button;
-    int width = s.symbolSize;
-    if (!text().isEmpty())
-        width += s.spacing + QFontMetrics(s.font).horizontalAdvance(text()) + 2 * s.paddingX;
-    return {std::max(width, s.minWidth), s.height};
-}
-
-FocusRing BarButton::focusRing() const
-{
-    return deskFocusRing(m_styles, m_styles.button.radius);
-}
-
-void BarButton::paintEvent(QPaintEvent *)
-{
-    const DeskButtonStyle &s = m_styles.button;
-    const Tokens &c = m_styles.colors;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = DeskPaint::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius);
-    painter.fillPath(shape, c[m_on ? Token::active : isHovered() || isDown() ? Token::hover : Token::bg]);
-    painter.setPen(QPen(c[Token::lineStrong], m_styles.line));
-    painter.drawPath(shape);
-
-    const int content = sizeHint().width() - (text().isEmpty() ? 0 : 2 * s.paddingX);
-    int x = (width() - std::min(content, width())) / 2;
-    if (text().isEmpty())
-        x = (width() - s.symbolSize) / 2;
-    DeskPaint::symbol(painter, m_symbol, c[Token::text2], s.symbolSize, QRect(x, 0, s.symbolSize, height()));
-    if (!text().isEmpty()) {
-        painter.setPen(c[Token::text2]);
-        painter.setFont(s.font);
-        painter.drawText(QRect(x + s.symbolSize + s.spacing, 0, width(), height()),
-                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
-    }
 }

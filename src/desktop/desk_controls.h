@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 struct DeskStyles;
+struct DeskTabStyle;
 
 //! The focus ring of a desk button whose corners are rounded by \a radius.
 FocusRing deskFocusRing(const DeskStyles &styles, qreal radius);
@@ -37,12 +38,13 @@ private:
 
 //! One editor tab: symbol, title (cut in the middle past 30 characters) and a trailing
 //! slot with the pin, the close button, the draft dot or nothing. A click anywhere
-//! emits clicked() (select); the close button emits closeRequested() only.
+//! emits clicked() (select); the close button emits closeRequested() only. Its look is
+//! the style's; what it adds to a button is the slot and the cut title.
 class DeskTab : public PaintedButton
 {
     Q_OBJECT
 public:
-    DeskTab(const DeskStyles &styles, const QString &title, const QString &symbol, QWidget *parent = nullptr);
+    DeskTab(const DeskTabStyle &style, const QString &title, const QString &symbol, QWidget *parent = nullptr);
 
     void setOn(bool on);
     bool isOn() const { return m_on; }
@@ -72,34 +74,11 @@ protected:
 private:
     QRect slotRect() const;
 
-    const DeskStyles &m_styles;
+    const DeskTabStyle &m_style;
     QString m_title;
     QString m_symbol;
     bool m_on = false;
     bool m_dot = false;
     bool m_pinned = false;
     bool m_pressOnClose = false;
-};
-
-//! A labelled or symbol-only button of the version bar, outlined, pressed-looking when on.
-class BarButton : public PaintedButton
-{
-    Q_OBJECT
-public:
-    BarButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent = nullptr);
-
-    void setTitle(const QString &title);
-    void setOn(bool on);
-    bool isOn() const { return m_on; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    FocusRing focusRing() const override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    const DeskStyles &m_styles;
-    QString m_symbol;
-    bool m_on = false;
 };

@@ -138,6 +138,7 @@ QWidget *DeskEditor::build(const Content &content)
         column->addWidget(new VersionBar(m_desk, m_styles, styles.limeSmall, content.text, page));
         const QString fileId = content.text;
         auto *screen = new FileScreen(m_theme, m_desk.model(), m_desk.account(), fileId, canEdit(m_desk.myRoles()), page);
+        screen->setNav(m_desk.nav());
         const auto choices = [this, screen, fileId] {
             const auto shown = m_desk.shown().constFind(fileId);
             const auto changes = m_desk.changes().constFind(fileId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/control_styles.h"
 #include "views/controls/segment_button.h"
 #include "views/theme/tokens.h"
 
@@ -12,6 +13,17 @@
 
 struct DeskTabStyle
 {
+    QColor fill;       // the open tab's
+    QColor hover;      // another tab's under the pointer
+    QColor bar;        // across the open tab's top
+    QColor edge;       // the line at each tab's trailing edge
+    QColor symbol;
+    QColor symbolOn;
+    QColor text;
+    QColor textOn;
+    QColor textDraft;  // the open tab's title while its draft is unsaved
+    QColor mark;       // the pin and the close button
+    QColor dotColor;   // an unsaved draft's dot
     QFont title;
     int symbolSize = 13;
     int pinSize = 10;
@@ -22,6 +34,7 @@ struct DeskTabStyle
     int paddingX = 16;
     int height = 40;
     int activeBar = 2;
+    int edgeWidth = 1;
     int maxTitle = 30;  // longer titles are cut in the middle
     int keepEnds = 14;  // characters kept at each end of a cut title
 };
@@ -137,6 +150,7 @@ struct DeskStyles
     DeskTabStyle tab;
     DeskButtonStyle button;
     SegmentStyle segment; // a version of the version switcher
+    PushButtonStyle barButton; // the version bar's outlined buttons, on while their view shows
     DeskBarStyle bar;
     DeskTopBarStyle top;
     PaletteStyle palette;

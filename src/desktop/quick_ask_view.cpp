@@ -2,7 +2,6 @@
 
 #include "core/account/account.h"
 #include "desktop/mac_app.h"
-#include "views/controls/hover_button.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
@@ -159,7 +158,8 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     header->addWidget(m_picker);
     header->addStretch(1);
-    m_mic = new HoverButton(shared.hover, Icon::symbol(QStringLiteral("mic"), s.ink, 14), QString(), this);
+    m_mic = new PushButton(shared.hover, QString(), this);
+    m_mic->setIcon(Icon::symbol(QStringLiteral("mic"), s.ink, 14));
     m_mic->setIconSize(QSize(14, 14));
     m_mic->setFixedSize(28, 28);
     m_mic->setContentsMargins(7, 7, 7, 7);
@@ -201,7 +201,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     dictation->addWidget(m_writing);
     m_status = styledLabel(QString(), s.callout, s.secondary, m_dictation);
     dictation->addWidget(m_status);
-    auto *cancel = new HoverButton(shared.hover, QIcon(), tr("Cancel"), m_dictation);
+    auto *cancel = new PushButton(shared.hover, tr("Cancel"), m_dictation);
     cancel->setContentsMargins(6, 3, 6, 3);
     m_cancel = cancel;
     dictation->addWidget(cancel);

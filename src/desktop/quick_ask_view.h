@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class HoverButton;
 class MacApp;
 class PushButton;
 class QComboBox;
@@ -71,7 +70,7 @@ public:
 
     QComboBox *picker() const { return m_picker; }
     QuestionField *field() const { return m_field; }
-    HoverButton *micButton() const { return m_mic; }
+    PushButton *micButton() const { return m_mic; }
     QLabel *errorLabel() const { return m_error; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *sentLabel() const { return m_sent; }
@@ -95,7 +94,7 @@ private:
     std::function<void()> m_close;
     TrayStyles m_styles;
     QComboBox *m_picker;
-    HoverButton *m_mic;
+    PushButton *m_mic;
     QWidget *m_typing;
     QuestionField *m_field;
     QLabel *m_error;

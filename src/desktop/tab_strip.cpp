@@ -230,7 +230,7 @@ void TabStrip::refresh()
         tab->deleteLater();
     }
     while (m_tabs.size() < entries.size()) {
-        auto *tab = new DeskTab(m_styles, QString(), QString(), m_row);
+        auto *tab = new DeskTab(m_styles.tab, QString(), QString(), m_row);
         connect(tab, &DeskTab::clicked, this, [this, tab] {
             if (const qsizetype i = m_tabs.indexOf(tab); i >= 0)
                 m_desk.setActive(m_picks.at(i));

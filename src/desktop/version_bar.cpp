@@ -3,7 +3,6 @@
 #include "core/account/account.h"
 #include "core/project/file_web_url.h"
 #include "core/project/project_model.h"
-#include "desktop/desk_controls.h"
 #include "desktop/desk_paint_p.h"
 #include "desktop/desk_state.h"
 #include "desktop/desk_styles.h"
@@ -23,6 +22,16 @@ using Color::Token;
 namespace {
 
 const QString ellipsis = QString(QChar(0x2026));
+
+//! An outlined button of the bar: \a symbol, and a label the bar sets when there is room.
+PushButton *barButton(const DeskStyles &styles, const QString &symbol, const QString &help, QWidget *parent)
+{
+    auto *button = new PushButton(styles.barButton, QString(), parent);
+    button->setSymbol(symbol);
+    button->setToolTip(plainToolTip(help));
+    button->setAccessibleName(help);
+    return button;
+}
 
 } // namespace
 
@@ -122,19 +131,19 @@ VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const PushButt
     switcherLayout->setSpacing(0);
     m_layout->addWidget(m_switcher);
 
-    m_changes = new BarButton(styles, QStringLiteral("arrow.left.arrow.right"), QString(), this);
-    connect(m_changes, &BarButton::clicked, this, [this] {
+    m_changes = barButton(styles, QStringLiteral("arrow.left.arrow.right"), QString(), this);
+    connect(m_changes, &PushButton::clicked, this, [this] {
         if (m_state.changes)
             m_desk.setChanges(m_fileId, !m_state.changes->on);
     });
     m_layout->addWidget(m_changes);
 
-    m_restore = new BarButton(styles, QStringLiteral("clock.arrow.circlepath"), QString(), this);
-    connect(m_restore, &BarButton::clicked, this, &VersionBar::restoreSelected);
+    m_restore = barButton(styles, QStringLiteral("clock.arrow.circlepath"), QString(), this);
+    connect(m_restore, &PushButton::clicked, this, &VersionBar::restoreSelected);
     m_layout->addWidget(m_restore);
 
-    m_web = new BarButton(styles, QStringLiteral("safari"), tr("Open on the web"), this);
-    connect(m_web, &BarButton::clicked, this, &VersionBar::openOnWeb);
+    m_web = barButton(styles, QStringLiteral("safari"), tr("Open on the web"), this);
+    connect(m_web, &PushButton::clicked, this, &VersionBar::openOnWeb);
     m_layout->addWidget(m_web);
 
     m_approve = new PushButton(approveStyle, QString(), this);
@@ -200,7 +209,7 @@ void VersionBar::refresh()
         m_changes->setOn(m_state.changes->on);
         m_changes->setToolTip(plainToolTip(m_state.changes->help));
         m_changes->setAccessibleName(m_state.changes->help);
-        m_changes->setTitle(narrow ? QString() : tr("Changes"));
+        m_changes->setText(narrow ? QString() : tr("Changes"));
     }
 
     m_restore->setVisible(m_state.restore.has_value());
@@ -208,7 +217,7 @@ void VersionBar::refresh()
         const QString help = tr("Make v%1 the draft again").arg(*m_state.restore);
         m_restore->setToolTip(plainToolTip(help));
         m_restore->setAccessibleName(help);
-        m_restore->setTitle(narrow ? QString() : tr("Restore v%1").arg(*m_state.restore));
+        m_restore->setText(narrow ? QString() : tr("Restore v%1").arg(*m_state.restore));
     }
 
     m_approve->setVisible(m_state.approve.has_value());

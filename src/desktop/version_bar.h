@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class BarButton;
 class DeskState;
 class PushButton;
 class QHBoxLayout;
@@ -51,9 +50,9 @@ public:
     const VersionBarState &state() const { return m_state; }
     CrumbPath *path() const { return m_path; }
     QList<SegmentButton *> segments() const { return m_segments; }
-    BarButton *changesButton() const { return m_changes; }
-    BarButton *restoreButton() const { return m_restore; }
-    BarButton *webButton() const { return m_web; }
+    PushButton *changesButton() const { return m_changes; }
+    PushButton *restoreButton() const { return m_restore; }
+    PushButton *webButton() const { return m_web; }
     PushButton *approveButton() const { return m_approve; }
 
     //! Restores the selected version, first asking when it would overwrite a draft.
@@ -75,8 +74,8 @@ private:
     CrumbPath *m_path;
     QWidget *m_switcher;
     QList<SegmentButton *> m_segments;
-    BarButton *m_changes;
-    BarButton *m_restore;
-    BarButton *m_web;
+    PushButton *m_changes;
+    PushButton *m_restore;
+    PushButton *m_web;
     PushButton *m_approve;
 };

@@ -573,7 +573,8 @@ void TestDeskView::deskButtonsRingOnlyFromTheKeyboard()
 {
     const DeskStyles styles = DeskStyles::build(Appearance::light);
     QWidget window;
-    auto *web = new BarButton(styles, QStringLiteral("safari"), QStringLiteral("Open on the web"), &window);
+    auto *web = new PushButton(styles.barButton, QString(), &window);
+    web->setSymbol(QStringLiteral("safari"));
     auto *choice = new SegmentButton(styles.segment, QStringLiteral("v1"), false, false, &window);
     auto *plus = new DeskLayoutButton(styles, Color::Token::hover, &window);
     plus->addSymbol(QStringLiteral("plus"), styles.colors[Color::Token::muted], 14);

@@ -6,7 +6,6 @@
 #include "desktop/mac_app.h"
 #include "desktop/quick_ask.h"
 #include "desktop/quick_ask_view.h"
-#include "views/controls/hover_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
 #include "views/theme/desktop_appearance.h"

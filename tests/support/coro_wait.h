@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QString>
+
 #include <exception>
 #include <variant>
 
@@ -62,6 +64,17 @@ std::optional<E> failure(QCoro::Task<T> task)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+//! The message of what \a task throws; empty when it ends well.
+inline QString failureOf(QCoro::Task<> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
 }
 
 } // namespace TestSupport

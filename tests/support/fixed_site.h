@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -11,7 +12,8 @@
 namespace TestSupport {
 
 //! A web site that answers every request with one fixed reply and keeps the last body
-//! sent to each path: for the replies the local server never gives.
+//! sent to each path: for the replies the local server never gives. Holding, it answers
+//! nothing until the test answers each request, so replies can arrive in any order.
 class FixedSite : public QObject
 {
 public:
@@ -28,6 +30,23 @@ public:
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
     void answer(int status, const QByteArray &body) { m_status = status, m_body = body; }
+    //! Keeps the requests from now on unanswered, in held().
+    void hold() { m_holding = true; }
+    //! The request lines of the requests waiting for an answer, oldest first.
+    QByteArrayList held() const
+    {
+        QByteArrayList lines;
+        for (const Held &request : m_held)
+            lines.append(request.line);
+        return lines;
+    }
+    //! Answers the held request `index` (in held()) and lets it go.
+    void answerHeld(qsizetype index, int status, const QByteArray &body)
+    {
+        const Held request = m_held.takeAt(index);
+        if (request.socket)
+            reply(request.socket, status, body);
+    }
     QJsonObject lastBody(const QByteArray &path) const { return QJsonDocument::fromJson(m_bodies.value(path)).object(); }
     //! The request lines received, such as "GET /api/x?a=b HTTP/1.1", oldest first.
     const QByteArrayList &requests() const { return m_requests; }
@@ -51,10 +70,24 @@ private:
         m_requests.append(requestLine);
         m_bodies.insert(requestLine.split(' ').value(1), buffer.mid(headerEnd + 4, length));
         m_buffers.remove(socket);
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+        if (m_holding)
+            m_held.append({socket, requestLine});
+        else
+            reply(socket, m_status, m_body);
+    }
+
+    static void reply(QTcpSocket *socket, int status, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
+
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray line;
+    };
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
@@ -62,6 +95,8 @@ private:
     QByteArray m_body;
     QHash<QByteArray, QByteArray> m_bodies;
     QByteArrayList m_requests;
+    bool m_holding = false;
+    QList<Held> m_held;
 };
 
 } // namespace TestSupport

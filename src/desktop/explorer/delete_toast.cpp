@@ -2,7 +2,7 @@
 
 #include "desktop/desk_paint_p.h"
 #include "desktop/explorer/explorer_style.h"
-#include "views/controls/hover_button.h"
+#include "views/controls/push_button.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -56,7 +56,7 @@ DeleteToast::DeleteToast(const ExplorerStyle &style, QWidget *parent)
       m_style(style),
       m_panel(new ToastPanel(style, this)),
       m_text(new QLabel(m_panel)),
-      m_undo(new HoverButton(style.undoButton, {}, tr("Undo"), m_panel)),
+      m_undo(new PushButton(style.undoButton, tr("Undo"), m_panel)),
       m_fade(new QGraphicsOpacityEffect(this)),
       m_animation(new QVariantAnimation(this))
 {

@@ -7,7 +7,7 @@
 class QGraphicsOpacityEffect;
 class QLabel;
 class QVariantAnimation;
-class HoverButton;
+class PushButton;
 struct ExplorerStyle;
 
 //! "Deleted <name>" with its "Undo" button, on a floating panel. It comes in from its
@@ -23,7 +23,7 @@ public:
     //! Comes in showing \a name, or goes out for none.
     void present(const std::optional<QString> &name);
     QString text() const;
-    HoverButton *undoButton() const { return m_undo; }
+    PushButton *undoButton() const { return m_undo; }
     //! How far it has come in: 0 gone, 1 in place.
     qreal shown() const { return m_shown; }
     //! Takes the look of the style again, after it changed.
@@ -41,7 +41,7 @@ private:
     const ExplorerStyle &m_style;
     QWidget *m_panel;
     QLabel *m_text;
-    HoverButton *m_undo;
+    PushButton *m_undo;
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation *m_animation;
     qreal m_shown = 0;

@@ -8,8 +8,7 @@
 #include "desktop/explorer/explorer_view.h"
 #include "desktop/explorer/name_field.h"
 #include "desktop/explorer/timeline.h"
-#include "views/controls/hover_button.h"
-#include "views/theme/icon.h"
+#include "views/controls/push_button.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -95,8 +94,6 @@ void ExplorerPane::applyStyle()
     palette = m_title->palette();
     palette.setColor(QPalette::WindowText, m_style.colors[Token::muted]);
     m_title->setPalette(palette);
-    for (qsizetype i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setIcon(Icon::symbol(m_symbols.at(i), m_style.colors[Token::muted], m_style.buttonSymbol));
     m_toast->restyle();
     m_timeline->restyle();
     if (m_field)
@@ -129,7 +126,7 @@ QWidget *ExplorerPane::buildHeader()
                 [this] { m_state->startCreate(QStringLiteral("file"), m_state->here()); });
         connect(headerButton(QStringLiteral("folder.badge.plus"), tr("New folder")), &QAbstractButton::clicked, this,
                 [this] { m_state->startCreate(QStringLiteral("folder"), m_state->here()); });
-        HoverButton *stories = headerButton(QStringLiteral("checklist"), tr("New story or epic"));
+        PushButton *stories = headerButton(QStringLiteral("checklist"), tr("New story or epic"));
         connect(stories, &QAbstractButton::clicked, this, [this, stories] {
             auto *menu = new QMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -145,19 +142,19 @@ QWidget *ExplorerPane::buildHeader()
     }
     connect(headerButton(QStringLiteral("arrow.down.right.and.arrow.up.left"), tr("Collapse folders")),
             &QAbstractButton::clicked, m_state, &ExplorerState::collapseAll);
-    for (HoverButton *button : std::as_const(m_buttons))
+    for (PushButton *button : std::as_const(m_buttons))
         row->addWidget(button);
     return m_header;
 }
 
-HoverButton *ExplorerPane::headerButton(const QString &symbol, const QString &help)
+PushButton *ExplorerPane::headerButton(const QString &symbol, const QString &help)
 {
-    auto *button = new HoverButton(m_style.iconButton, QIcon(), QString(), m_header);
+    auto *button = new PushButton(m_style.iconButton, QString(), m_header);
+    button->setSymbol(symbol);
     button->setFixedSize(m_style.buttonSize, m_style.buttonSize);
     button->setToolTip(help);
     button->setAccessibleName(help);
     m_buttons.append(button);
-    m_symbols.append(symbol);
     return button;
 }
 

@@ -14,7 +14,7 @@ class DeskState;
 class ExplorerModel;
 class ExplorerState;
 class ExplorerView;
-class HoverButton;
+class PushButton;
 class QAction;
 class QLabel;
 class Timeline;
@@ -38,7 +38,7 @@ public:
     Timeline *timeline() const { return m_timeline; }
     QAction *deleteAction() const { return m_delete; }
     //! The header's buttons, in their order; only "Collapse folders" for a member who may not edit.
-    const QList<HoverButton *> &headerButtons() const { return m_buttons; }
+    const QList<PushButton *> &headerButtons() const { return m_buttons; }
     //! What shows now, or null.
     NameField *nameField() const { return m_field; }
     QMenu *menu() const { return m_menu; }
@@ -57,7 +57,7 @@ protected:
 
 private:
     QWidget *buildHeader();
-    HoverButton *headerButton(const QString &symbol, const QString &help);
+    PushButton *headerButton(const QString &symbol, const QString &help);
     void applyStyle();
     void showField();
     void showFailure();
@@ -70,8 +70,7 @@ private:
     ExplorerModel *m_model;
     QLabel *m_title = nullptr;
     QWidget *m_header = nullptr;
-    QList<HoverButton *> m_buttons;
-    QStringList m_symbols; //!< of the header's buttons, in their order
+    QList<PushButton *> m_buttons;
     ExplorerView *m_view = nullptr;
     DeleteToast *m_toast = nullptr;
     Timeline *m_timeline = nullptr;

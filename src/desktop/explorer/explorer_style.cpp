@@ -27,15 +27,12 @@ QFont mono(qreal pixelSize, QFont::Weight weight = QFont::Normal)
 
 ExplorerStyle ExplorerStyle::build(const Styles &styles)
 {
-    ExplorerStyle style{styles.colors, {}, {}, styles.skeleton};
-    const Tokens &c = style.colors;
-    style.iconButton.hover = c[Color::Token::hover];
-    style.iconButton.text = c[Color::Token::muted];
-    style.iconButton.icon = c[Color::Token::muted];
+    const Tokens &c = styles.colors;
+    ExplorerStyle style{c, hoverButton(c), hoverButton(c), styles.skeleton};
+    style.iconButton.label = c[Color::Token::muted];
     style.iconButton.radius = 6;
     style.iconButton.iconSize = style.buttonSymbol;
-    style.undoButton.hover = c[Color::Token::hover];
-    style.undoButton.text = c[Color::Token::brandText];
+    style.undoButton.label = c[Color::Token::brandText];
     style.undoButton.radius = 6;
     style.title = font(11, QFont::DemiBold, 0.8);
     style.root = font(11, QFont::Bold, 0.6);

@@ -10,8 +10,8 @@
 struct ExplorerStyle
 {
     Tokens colors;
-    HoverStyle iconButton;
-    HoverStyle undoButton;
+    PushButtonStyle iconButton;
+    PushButtonStyle undoButton;
     SkeletonStyle skeleton;
     // header
     QFont title;

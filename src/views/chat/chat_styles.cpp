@@ -55,7 +55,7 @@ ChatStyles ChatStyles::build(Appearance appearance)
                  shared.limeSmall,
                  {}};
     s.onBrandSpinner.color = c[Token::onBrand];
-    s.link.text = c[Token::text2];
+    s.link.label = c[Token::text2];
     s.link.font = Fonts::system(12.5);
     s.hover.iconSize = 13;
 

@@ -266,8 +266,8 @@ struct ChatStyles
     SpinnerStyle spinner;        //!< muted
     SpinnerStyle onBrandSpinner; //!< on a brand fill
     SkeletonStyle skeleton;
-    HoverStyle hover;            //!< the header's hide button
-    HoverStyle link;             //!< "Open", "Move", "Undo"
+    PushButtonStyle hover;           //!< the header's hide button
+    PushButtonStyle link;            //!< "Open", "Move", "Undo"
     PushButtonStyle put;         //!< "Put it there"
     PushButtonStyle menuButton;  //!< "Another folder"
 

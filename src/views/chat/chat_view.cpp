@@ -11,10 +11,9 @@
 #include "views/chat/chat_styles.h"
 #include "views/chat/composer.h"
 #include "views/chat/message_field.h"
-#include "views/controls/hover_button.h"
+#include "views/controls/push_button.h"
 #include "views/controls/label_p.h"
 #include "views/controls/skeleton.h"
-#include "views/theme/icon.h"
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -158,9 +157,8 @@ QWidget *ChatView::header(bool canClose)
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_subtitle, 1);
     if (canClose) {
-        m_hide = new HoverButton(m_styles.hover,
-                                 Icon::symbol(QStringLiteral("sidebar.right"), style.muted, m_styles.hover.iconSize), {},
-                                 bar);
+        m_hide = new PushButton(m_styles.hover, QString(), bar);
+        m_hide->setSymbol(QStringLiteral("sidebar.right"));
         m_hide->setFixedSize(style.hideSize, style.hideSize);
         m_hide->setToolTip(tr("Hide chat (%1)").arg(QKeySequence(Qt::CTRL | Qt::Key_J).toString(QKeySequence::NativeText)));
         m_hide->setAccessibleName(tr("Hide chat"));

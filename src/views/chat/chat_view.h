@@ -15,7 +15,7 @@
 class ChatList;
 class ChatListModel;
 class Composer;
-class HoverButton;
+class PushButton;
 class ProjectModel;
 class QLabel;
 struct ChatStyles;
@@ -62,7 +62,7 @@ public:
     Composer *composer() const { return m_composer; }
     Recorder &recorder() { return m_recorder; }
     QLabel *subtitle() const { return m_subtitle; }
-    HoverButton *hideButton() const { return m_hide; }
+    PushButton *hideButton() const { return m_hide; }
     QFileDialog *fileDialog() const { return m_dialog; }
 
 Q_SIGNALS:
@@ -104,7 +104,7 @@ private:
     QTimer m_deadline;
 
     QLabel *m_subtitle = nullptr;
-    HoverButton *m_hide = nullptr;
+    PushButton *m_hide = nullptr;
     ChatList *m_list;
     Composer *m_composer;
     QWidget *m_dropHighlight;

@@ -4,7 +4,6 @@
 #include "core/edits/chat_filing.h"
 #include "core/project/project_model.h"
 #include "views/chat/chat_styles.h"
-#include "views/controls/hover_button.h"
 #include "views/controls/label_p.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/plain_text.h"
@@ -291,7 +290,7 @@ QWidget *UploadCard::filedBlock()
     links->setContentsMargins(style.linkIndent, 0, 0, 0);
     links->setSpacing(style.linkSpacing);
     const auto link = [&](const QString &title, auto action) {
-        auto *button = new HoverButton(m_styles.link, QIcon(), title, block);
+        auto *button = new PushButton(m_styles.link, title, block);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QAbstractButton::clicked, this, action);
         links->addWidget(button);

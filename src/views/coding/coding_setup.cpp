@@ -415,8 +415,10 @@ void CodingSetup::refresh()
     QPalette commits = m_commits->palette();
     commits.setColor(QPalette::Window, Color::faded(s.hover, 0.6));
     m_commits->setPalette(commits);
-    m_commits->setText(tr("Author: the person who pressed Implement") + u'\n' + tr("Co-authored-by: Vantoly <%1>").arg(m_links.commitEmail)
-                       + QStringLiteral("\n\n")
+    // Without a configured address the trailer names Vantoly alone, never "<>".
+    const QString coAuthor = m_links.commitEmail.isEmpty() ? tr("Co-authored-by: Vantoly")
+                                                           : tr("Co-authored-by: Vantoly <%1>").arg(m_links.commitEmail);
+    m_commits->setText(tr("Author: the person who pressed Implement") + u'\n' + coAuthor + QStringLiteral("\n\n")
                        + tr("Draft %1: \"Implemented by Vantoly for <first name> from <story key>\"")
                              .arg(provider == QLatin1String("gitlab") ? tr("merge request") : tr("PR")));
     m_failureLabel->setVisible(m_failure.has_value());

@@ -7,8 +7,10 @@
 #include "views/coding/coding_start.h"
 #include "views/coding/coding_style.h"
 #include "views/coding/session_row.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/layouts/first_fit.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -71,8 +73,8 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     , m_scroll(new QScrollArea)
     , m_column(new QWidget)
     , m_title(plainLabel(tr("Coding")))
-    , m_lede(plainLabel(tr("Vantoly implements stories in the project's repository and opens draft pull requests for your team "
-                           "to review.")))
+    , m_lede(new ElidingLabel(tr("Vantoly implements stories in the project's repository and opens draft pull requests for "
+                                 "your team to review.")))
     , m_setupArea(new QWidget)
     , m_setupLayout(new QVBoxLayout(m_setupArea))
     , m_sessions(new QWidget)
@@ -99,12 +101,24 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(4);
-    heading->addWidget(m_title);
-    m_lede->setWordWrap(true);
-    heading->addWidget(m_lede);
-    column->addLayout(heading);
+    // Title and sentence side by side when the whole sentence fits, else the sentence under it.
+    auto *heading = new QWidget;
+    m_heading = new FirstFit(heading);
+    m_lede->setWrapping();
+    auto *sideBySide = new QHBoxLayout;
+    sideBySide->setSpacing(12);
+    sideBySide->addItem(m_heading->use(m_title));
+    QLayoutItem *lede = m_heading->use(m_lede, FirstFit::Sizing::Whole);
+    lede->setAlignment(Qt::AlignBottom);
+    sideBySide->addItem(lede);
+    sideBySide->addStretch(1);
+    m_heading->addArrangement(sideBySide);
+    auto *stacked = new QVBoxLayout;
+    stacked->setSpacing(4);
+    stacked->addItem(m_heading->use(m_title));
+    stacked->addItem(m_heading->use(m_lede, FirstFit::Sizing::NoIdealWidth));
+    m_heading->addArrangement(stacked);
+    column->addWidget(heading);
     m_setupLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_setupArea);
 
@@ -359,6 +373,11 @@ QStringList CodingView::groupTitles() const
 QList<SessionRow *> CodingView::rows() const
 {
     return m_sessions->findChildren<SessionRow *>();
+}
+
+int CodingView::headingArrangement() const
+{
+    return m_heading->choice(m_heading->geometry().width());
 }
 
 QString CodingView::countsLine() const

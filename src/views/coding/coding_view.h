@@ -11,6 +11,8 @@
 
 class Account;
 class CodingSetup;
+class ElidingLabel;
+class FirstFit;
 class ProjectModel;
 class PushButton;
 class QLabel;
@@ -46,6 +48,8 @@ public:
     QToolButton *everyoneButton() const { return m_everyone; }
     //! The setup area's state: "placeholder", "setup", "connect" or "unread".
     QString setupState() const { return m_setupState; }
+    //! 0 while title and sentence stand side by side, 1 while the sentence is under the title.
+    int headingArrangement() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,7 +73,8 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_column;
     QLabel *m_title;
-    QLabel *m_lede;
+    ElidingLabel *m_lede;
+    FirstFit *m_heading = nullptr;
     QWidget *m_setupArea;
     QVBoxLayout *m_setupLayout;
     QPointer<CodingSetup> m_setup;

@@ -4,15 +4,19 @@
 #include "core/coding/coding_rules.h"
 #include "core/project/project_model.h"
 #include "views/coding/coding_style.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
+#include "views/forms/text_area.h"
+#include "views/layouts/first_fit.h"
+#include "views/layouts/flow_layout.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -39,6 +43,22 @@ QCoro::Task<> sendMessage(QPointer<ProjectCoding> coding, QString id, QString ki
         done(failure);
 }
 
+//! The composer's field: no chrome of its own (its row draws it), 4 above and below.
+FieldStyle composerField(const CodingStyle &s)
+{
+    FieldStyle style;
+    style.text = s.ink;
+    style.placeholder = s.muted;
+    style.fill = Qt::transparent;
+    style.outline = Qt::transparent;
+    style.focusOutline = Qt::transparent;
+    style.font = s.body;
+    style.padding = QMargins(0, 4, 0, 4);
+    style.height = 0;
+    style.radius = 0;
+    return style;
+}
+
 QLabel *symbolLabel(const QString &name, const QColor &color, int size)
 {
     auto *label = new QLabel;
@@ -53,9 +73,10 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     , m_styles(styles)
     , m_model(model)
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
+    , m_fieldStyle(composerField(CodingStyle::build(styles.colors)))
     , m_icon(new QLabel)
     , m_spinner(new Spinner(styles.spinner, 13))
-    , m_heading(plainLabel(QString()))
+    , m_heading(new ElidingLabel)
     , m_sub(plainLabel(QString()))
     , m_credits(plainLabel(QString()))
     , m_stop(new PushButton(styles.quiet, QString()))
@@ -70,7 +91,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     , m_commits(plainLabel(QString()))
     , m_link(new QLabel)
     , m_composerRow(new QFrame)
-    , m_text(new QLineEdit)
+    , m_text(new TextArea(m_fieldStyle))
     , m_send(new PushButton(styles.limeSmall, QString()))
     , m_hint(plainLabel(tr("It reads this after the step it's on.")))
     , m_failureLabel(plainLabel(QString()))
@@ -80,20 +101,53 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The header on one line when it fits, else the heading over the time and credits.
     auto *header = new QWidget;
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(12, 8, 12, 8);
-    headerRow->setSpacing(10);
-    headerRow->addWidget(m_icon);
-    headerRow->addWidget(m_spinner);
-    m_heading->setWordWrap(true);
-    headerRow->addWidget(m_heading, 0);
-    headerRow->addWidget(m_sub, 0);
-    headerRow->addStretch(1);
+    auto *headerFrame = new QVBoxLayout(header);
+    headerFrame->setContentsMargins(12, 8, 12, 8);
+    auto *arranged = new QWidget;
+    m_header = new FirstFit(arranged);
+    headerFrame->addWidget(arranged);
+    m_heading->setWrapping();
     m_credits->setToolTip(tr("AI credits this session has used, against its limit. The dev box's running time is billed to "
                              "the workspace separately."));
-    headerRow->addWidget(m_credits);
-    headerRow->addWidget(m_stop);
+    using Sizing = FirstFit::Sizing;
+    const auto flexibleGap = [] { return new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum); };
+
+    auto *oneLine = new QHBoxLayout;
+    oneLine->setSpacing(10);
+    oneLine->addItem(m_header->use(m_icon));
+    oneLine->addItem(m_header->use(m_spinner));
+    QLayoutItem *heading = m_header->use(m_heading, Sizing::Whole);
+    heading->setAlignment(Qt::AlignVCenter);
+    oneLine->addItem(heading);
+    oneLine->addItem(m_header->use(m_sub, Sizing::Whole));
+    oneLine->addSpacerItem(flexibleGap());
+    oneLine->addItem(m_header->use(m_credits, Sizing::Whole));
+    oneLine->addItem(m_header->use(m_stop));
+    m_header->addArrangement(oneLine);
+
+    auto *twoLines = new QVBoxLayout;
+    twoLines->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    for (QWidget *mark : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_spinner)}) {
+        QLayoutItem *item = m_header->use(mark);
+        item->setAlignment(Qt::AlignTop);
+        top->addItem(item);
+    }
+    top->addItem(m_header->use(m_heading, Sizing::NoIdealWidth));
+    top->addSpacerItem(flexibleGap());
+    QLayoutItem *stop = m_header->use(m_stop);
+    stop->setAlignment(Qt::AlignTop);
+    top->addItem(stop);
+    twoLines->addLayout(top);
+    auto *below = new FlowLayout(8);
+    below->setContentsMargins(23, 0, 0, 0);
+    below->addItem(m_header->use(m_sub));
+    below->addItem(m_header->use(m_credits));
+    twoLines->addLayout(below);
+    m_header->addArrangement(twoLines);
     column->addWidget(header);
     auto *rule = new QFrame;
     rule->setObjectName(QStringLiteral("rule"));
@@ -139,12 +193,17 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     m_link->setOpenExternalLinks(true);
     content->addWidget(m_link);
 
+    m_composerRow->setObjectName(QStringLiteral("composerRow"));
     auto *composer = new QHBoxLayout(m_composerRow);
     composer->setContentsMargins(10, 5, 6, 5);
     composer->setSpacing(8);
-    m_text->setFrame(false);
-    composer->addWidget(m_text, 1);
-    composer->addWidget(m_send);
+    m_text->setLineRange(1, 6);
+    m_text->setTabChangesFocus(true);
+    // One line leaves no room for a bar; past six lines the caret and the wheel scroll.
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->installEventFilter(this);
+    composer->addWidget(m_text, 1, Qt::AlignBottom);
+    composer->addWidget(m_send, 0, Qt::AlignBottom);
     content->addWidget(m_composerRow);
     content->addWidget(m_hint);
     m_failureLabel->setWordWrap(true);
@@ -156,8 +215,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     });
     connect(m_stop, &QAbstractButton::clicked, this, [this] { send(QStringLiteral("stop")); });
     connect(m_send, &QAbstractButton::clicked, this, [this] { send(m_composerKind); });
-    connect(m_text, &QLineEdit::returnPressed, this, [this] { send(m_composerKind); });
-    connect(m_text, &QLineEdit::textChanged, this, &SessionPanel::refresh);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &SessionPanel::refresh);
     connect(m_tick, &QTimer::timeout, this, &SessionPanel::refresh);
     connect(&model.coding(), &ProjectCoding::settingsChanged, this, &SessionPanel::refresh);
     connect(&model.connectors(), &ProjectConnectors::listChanged, this, &SessionPanel::refresh);
@@ -222,6 +280,27 @@ QStringList SessionPanel::shownSteps() const
             texts.append(row->findChild<QLabel *>(QStringLiteral("stepText"))->text());
     }
     return texts;
+}
+
+int SessionPanel::headerArrangement() const
+{
+    return m_header->choice(m_header->geometry().width());
+}
+
+bool SessionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+                send(m_composerKind);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            refresh();
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void SessionPanel::paintEvent(QPaintEvent *)
@@ -347,16 +426,16 @@ void SessionPanel::refresh()
     const CodingRules::ComposerText composer = CodingRules::composerText(panel.composer, session.storyKey);
     m_composerKind = composer.kind;
     m_composerRow->setVisible(panel.composer != CodingRules::Panel::Composer::none);
-    m_composerRow->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid %2; border-radius: 8px; }")
+    m_composerRow->setStyleSheet(QStringLiteral("#composerRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
                                      .arg(s.bg.name(), (m_text->hasFocus() ? s.muted : s.lineStrong).name()));
     m_text->setPlaceholderText(composer.placeholder);
+    m_fieldStyle = composerField(s);
     m_text->setFont(s.body);
-    m_text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     m_send->setText(composer.button == tr("Send") ? QString() : composer.button);
     m_send->setTrailingIcon(composer.button == tr("Send") ? Icon::symbol(QStringLiteral("arrow.up"), s.onBrand, 11) : QIcon());
     m_send->setAccessibleName(composer.button);
     m_send->setBusy(m_busy);
-    m_send->setEnabled(!m_busy && !m_text->text().trimmed().isEmpty());
+    m_send->setEnabled(!m_busy && !m_text->toPlainText().trimmed().isEmpty());
     m_hint->setVisible(panel.composer == CodingRules::Panel::Composer::live);
     dressLabel(m_hint, s.mono, s.muted);
     m_hint->setFont(Fonts::system(11.5));
@@ -369,7 +448,7 @@ void SessionPanel::refresh()
 
 void SessionPanel::send(const QString &kind)
 {
-    const QString text = kind == QLatin1String("stop") ? QString() : m_text->text().trimmed();
+    const QString text = kind == QLatin1String("stop") ? QString() : m_text->toPlainText().trimmed();
     if (m_busy || kind.isEmpty() || (kind != QLatin1String("stop") && text.isEmpty()))
         return;
     m_busy = true;

@@ -2,6 +2,7 @@
 
 #include "core/coding/code_rows.h"
 #include "core/rows/account_rows.h"
+#include "views/forms/form_styles.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -10,14 +11,16 @@
 #include <functional>
 #include <optional>
 
+class ElidingLabel;
+class FirstFit;
 class ProjectModel;
 class PushButton;
 class QLabel;
-class QLineEdit;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
+class TextArea;
 struct Styles;
 
 //! A coding session live on its story's card: what the agent does (heading, status icon,
@@ -45,14 +48,18 @@ public:
     QString failure() const;
     QToolButton *showAllButton() const { return m_showAll; }
     PushButton *stopButton() const { return m_stop; }
-    QLineEdit *composer() const { return m_text; }
+    //! Grows with its text from one line to six; Return sends, Shift+Return starts a line.
+    TextArea *composer() const { return m_text; }
     PushButton *sendButton() const { return m_send; }
     QLabel *prLink() const { return m_link; }
+    //! 0 while the header stands on one line, 1 while it takes two.
+    int headerArrangement() const;
 
     //! Sends a message of \a kind: "stop", or the composer's text as "instruction" or "answer".
     void send(const QString &kind);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -68,10 +75,12 @@ private:
     bool m_allSteps = false;
     std::optional<QString> m_failure;
     QString m_composerKind;
+    FieldStyle m_fieldStyle;
 
     QLabel *m_icon;
     Spinner *m_spinner;
-    QLabel *m_heading;
+    FirstFit *m_header = nullptr;
+    ElidingLabel *m_heading;
     QLabel *m_sub;
     QLabel *m_credits;
     PushButton *m_stop;
@@ -86,7 +95,7 @@ private:
     QLabel *m_commits;
     QLabel *m_link;
     QWidget *m_composerRow;
-    QLineEdit *m_text;
+    TextArea *m_text;
     PushButton *m_send;
     QLabel *m_hint;
     QLabel *m_failureLabel;

@@ -4,6 +4,7 @@
 #include "views/coding/coding_style.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/layouts/first_fit.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -25,21 +26,47 @@ SessionRow::SessionRow(const Styles &styles, const CodeSession &session, const s
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
-    row->addWidget(styledLabel(session.storyKey, s.keyMono, s.ink));
+    auto *key = styledLabel(session.storyKey, s.keyMono, s.ink);
     auto *title = new ElidingLabel;
     title->setText(session.title);
     dressLabel(title, s.body, s.ink);
     title->setMinimumWidth(120);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(title, 1);
     const QColor statusColor = session.status == QLatin1String("asking") ? s.amber
         : session.status == QLatin1String("failed")                       ? s.red
                                                                           : s.muted;
     m_status = styledLabel(CodingRules::rowStatus(session, provider), s.small, statusColor);
-    row->addWidget(m_status);
     m_meta = styledLabel(tr("%1 · %2 · %3 credits").arg(who, session.duration(now), QLocale().toString(session.spentCredits)),
                          s.small, s.muted);
-    row->addWidget(m_meta);
+
+    // Key, title, status and meta on one line while the title keeps 120 of its own,
+    // else status and meta under key and title.
+    auto *texts = new QWidget;
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_texts = new FirstFit(texts);
+    using Sizing = FirstFit::Sizing;
+    auto *oneLine = new QHBoxLayout;
+    oneLine->setSpacing(12);
+    oneLine->addItem(m_texts->use(key));
+    oneLine->addItem(m_texts->use(title, Sizing::Least));
+    oneLine->addItem(m_texts->use(m_status, Sizing::Whole));
+    oneLine->addItem(m_texts->use(m_meta, Sizing::Whole));
+    m_texts->addArrangement(oneLine);
+    auto *twoLines = new QVBoxLayout;
+    twoLines->setSpacing(2);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(12);
+    first->addItem(m_texts->use(key));
+    first->addItem(m_texts->use(title, Sizing::NoIdealWidth));
+    twoLines->addLayout(first);
+    auto *second = new QHBoxLayout;
+    second->setSpacing(8);
+    second->addItem(m_texts->use(m_status));
+    second->addItem(m_texts->use(m_meta));
+    second->addStretch(1);
+    twoLines->addLayout(second);
+    m_texts->addArrangement(twoLines);
+    row->addWidget(texts, 1);
     if (const std::optional<QUrl> address = CodingRules::webLink(session.prUrl)) {
         m_link = new QToolButton;
         m_link->setAutoRaise(true);
@@ -50,6 +77,11 @@ SessionRow::SessionRow(const Styles &styles, const CodeSession &session, const s
         connect(m_link, &QToolButton::clicked, this, [url = *address] { QDesktopServices::openUrl(url); });
         row->addWidget(m_link);
     }
+}
+
+int SessionRow::arrangement() const
+{
+    return m_texts->choice(m_texts->geometry().width());
 }
 
 QString SessionRow::statusText() const

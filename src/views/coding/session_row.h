@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class FirstFit;
 class QLabel;
 class QToolButton;
 struct Styles;
@@ -20,6 +21,8 @@ public:
     SessionRow(const Styles &styles, const CodeSession &session, const std::optional<QString> &provider, const QString &who,
                const QDateTime &now, QWidget *parent = nullptr);
 
+    //! 0 while the texts stand on one line, 1 while status and meta go under key and title.
+    int arrangement() const;
     QString statusText() const;
     QString metaText() const;
     //! The pull-request link, or null when the session has no web address for one.
@@ -38,6 +41,7 @@ private:
     const Styles &m_styles;
     QString m_fileId;
     bool m_hover = false;
+    FirstFit *m_texts;
     QLabel *m_status;
     QLabel *m_meta;
     QToolButton *m_link = nullptr;

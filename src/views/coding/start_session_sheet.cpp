@@ -89,6 +89,7 @@ StartSessionSheet::StartSessionSheet(const Styles &styles, ProjectModel &model, 
     m_sheet->addContent(branchRow);
 
     m_note->setPlaceholderText(tr("e.g. keep the old endpoint working until the app updates"));
+    m_note->setLineRange(3, 5);
     m_sheet->addContent(new Labeled(styles.labeled, tr("Anything to add?"), tr("optional"), m_note));
 
     auto *capRow = new QWidget;

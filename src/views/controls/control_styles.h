@@ -54,41 +54,36 @@ struct SpinnerStyle
     int turnMs = 800;
 };
 
-//! A text button: the primary one (lime, no outline, dimmed while pressed) and the
-//! secondary one (an outline, the hover colour while hovered or pressed) are two
-//! instances.
+//! A painted button: the primary one (lime, no outline, dimmed while pressed), the
+//! secondary one (an outline, the hover colour while hovered or pressed), the plain
+//! icon or row button that only shows the hover colour, and the desk's outlined bar
+//! button are instances.
 struct PushButtonStyle
 {
     QColor fill;
     QColor label;
     QColor hover;             // while hovered or pressed; none: the fill stays
+    QColor on;                // while the button is on; none: it looks as when off
     QColor border;
-    QColor focusRing;
+    QColor icon;              // of a symbol set by name
+    QColor focusRing;         // none: no ring
     QFont font;
-    int paddingX = 16;
-    int height = 38;
+    int paddingX = 16;        // on each side of a label; a button without one has none
+    int height = 38;          // 0: the content's height and the contents margins
+    int minWidth = 0;
     qreal radius = 10;
     qreal borderWidth = 0;
     qreal focusWidth = 2;
     qreal pressedOpacity = 0.8;
     qreal disabledOpacity = 0.45;
     qreal busyOpacity = 0.45; // busy is disabled too, but may keep its colour
-    int spinnerGap = 6;       // also between the label and a trailing icon
+    bool hoverOnFocus = false; // keyboard focus shows the hover colour instead of a ring
+    Qt::FocusPolicy focusPolicy = Qt::StrongFocus;
+    Qt::CursorShape cursor = Qt::PointingHandCursor;
+    int spinnerGap = 6;       // also between the label and an icon
     int spinnerSize = 12;
     int iconSize = 13;
     SpinnerStyle spinner;     // shown beside the label while busy
-};
-
-struct HoverStyle
-{
-    QColor hover;
-    QColor text;
-    QColor icon;
-    QFont font;
-    qreal radius = 8;
-    int iconSize = 16;
-    int iconGap = 6;
-    qreal disabledOpacity = 0.45;
 };
 
 struct SkeletonStyle

@@ -8,6 +8,19 @@ ElidingLabel::ElidingLabel(const QString &text, QWidget *parent) : QLabel(text, 
     setTextFormat(Qt::PlainText);
 }
 
+void ElidingLabel::setWrapping(int maxLines)
+{
+    m_wrapping = true;
+    m_maxLines = maxLines;
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its height follows the width its layout gives it.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
 QString ElidingLabel::shownText() const
 {
     if (wordWrap())
@@ -15,8 +28,37 @@ QString ElidingLabel::shownText() const
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
+QSize ElidingLabel::sizeHint() const
+{
+    if (!m_wrapping)
+        return QLabel::sizeHint();
+    // Wrapped, the text needs its unwrapped bounding width to stay on one line.
+    const QMargins margins = contentsMargins();
+    const QFontMetrics metrics = fontMetrics();
+    const int width = qMax(metrics.horizontalAdvance(text()) + 1,
+                           metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, text()).width());
+    return {width + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
+}
+
+int ElidingLabel::heightForWidth(int width) const
+{
+    if (!m_wrapping)
+        return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const QFontMetrics metrics = fontMetrics();
+    const int inner = qMax(1, width - margins.left() - margins.right());
+    int height = metrics.boundingRect(QRect(0, 0, inner, 1 << 20), Qt::TextWordWrap, text()).height();
+    if (m_maxLines > 0)
+        height = qMin(height, m_maxLines * metrics.lineSpacing());
+    return qMax(height, metrics.height()) + margins.top() + margins.bottom();
+}
+
 QSize ElidingLabel::minimumSizeHint() const
 {
+    if (m_wrapping) {
+        const QMargins margins = contentsMargins();
+        return {0, fontMetrics().height() + margins.top() + margins.bottom()};
+    }
     if (wordWrap())
         return QLabel::minimumSizeHint();
     return {0, QLabel::minimumSizeHint().height()};

@@ -10,10 +10,22 @@ class ElidingLabel : public QLabel
 public:
     explicit ElidingLabel(const QString &text = {}, QWidget *parent = nullptr);
 
+    //! Wraps onto as many lines as it needs, `maxLines` at most (0: no limit), while
+    //! asking for the width of its text on one line, so a first-fit arrangement sees the
+    //! width that keeps it whole.
+    void setWrapping(int maxLines = 0);
+    bool isWrapping() const { return m_wrapping; }
+
     //! The text as drawn now; the whole text when it fits or wraps.
     QString shownText() const;
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_wrapping = false;
+    int m_maxLines = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "views/controls/control_styles.h"
 #include "views/controls/spinner.h"
+#include "views/theme/icon.h"
 
 #include <QPainter>
 
@@ -12,8 +13,9 @@ PushButton::PushButton(const PushButtonStyle &style, const QString &text, QWidge
 {
     setText(text);
     setFont(m_style.font);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setIconSize(QSize(m_style.iconSize, m_style.iconSize));
+    setCursor(m_style.cursor);
+    setFocusPolicy(m_style.focusPolicy);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_spinner->hide();
 }
@@ -30,6 +32,15 @@ void PushButton::setBusy(bool busy)
     update();
 }
 
+void PushButton::setSymbol(const QString &name)
+{
+    if (m_symbol == name)
+        return;
+    m_symbol = name;
+    updateGeometry();
+    update();
+}
+
 void PushButton::setTrailingIcon(const QIcon &icon)
 {
     m_trailing = icon;
@@ -37,19 +48,60 @@ void PushButton::setTrailingIcon(const QIcon &icon)
     update();
 }
 
+void PushButton::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+QIcon PushButton::leadingIcon() const
+{
+    return m_symbol.isEmpty() ? icon() : Icon::symbol(m_symbol, m_style.icon, m_style.iconSize);
+}
+
+int PushButton::leadingWidth() const
+{
+    if (m_busy)
+        return m_style.spinnerSize;
+    return leadingIcon().isNull() ? 0 : iconSize().width();
+}
+
 int PushButton::contentWidth() const
 {
-    int content = fontMetrics().horizontalAdvance(text());
-    if (m_busy)
-        content += m_style.spinnerSize + m_style.spinnerGap;
-    else if (!m_trailing.isNull())
-        content += m_style.spinnerGap + m_style.iconSize;
-    return content;
+    int content = 0;
+    int parts = 0;
+    for (const int part : {leadingWidth(), text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()),
+                           m_busy || m_trailing.isNull() ? 0 : m_style.iconSize}) {
+        if (part > 0) {
+            content += part;
+            ++parts;
+        }
+    }
+    return content + std::max(parts - 1, 0) * m_style.spinnerGap;
+}
+
+int PushButton::contentLeft() const
+{
+    const QRect area = contentsRect();
+    return area.left() + std::max((area.width() - contentWidth()) / 2, 0);
 }
 
 QSize PushButton::sizeHint() const
 {
-    return {contentWidth() + 2 * m_style.paddingX, m_style.height};
+    const QMargins margins = contentsMargins();
+    int width = contentWidth() + margins.left() + margins.right();
+    if (!text().isEmpty())
+        width += 2 * m_style.paddingX;
+    int height = m_style.height;
+    if (height <= 0) {
+        height = leadingWidth() > 0 ? iconSize().height() : 0;
+        if (!text().isEmpty())
+            height = std::max(height, fontMetrics().height());
+        height += margins.top() + margins.bottom();
+    }
+    return {std::max(width, m_style.minWidth), height};
 }
 
 QSize PushButton::minimumSizeHint() const
@@ -65,12 +117,13 @@ void PushButton::resizeEvent(QResizeEvent *event)
 
 void PushButton::placeSpinner()
 {
-    m_spinner->move((width() - contentWidth()) / 2, (height() - m_style.spinnerSize) / 2);
+    const QRect area = contentsRect();
+    m_spinner->move(contentLeft(), area.top() + (area.height() - m_style.spinnerSize) / 2);
 }
 
 FocusRing PushButton::focusRing() const
 {
-    return {m_style.focusRing, m_style.focusWidth, m_style.radius - m_style.focusWidth / 2};
+    return {m_style.focusRing, m_style.focusWidth, std::max<qreal>(m_style.radius - m_style.focusWidth / 2, 0)};
 }
 
 void PushButton::paintEvent(QPaintEvent *)
@@ -81,7 +134,12 @@ void PushButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(m_busy ? m_style.busyOpacity : m_style.disabledOpacity);
 
-    QColor fill = isEnabled() && isHighlighted() && m_style.hover.isValid() ? m_style.hover : m_style.fill;
+    const bool lit = isEnabled() && (isHighlighted() || (m_style.hoverOnFocus && showsFocus()));
+    QColor fill = m_style.fill;
+    if (m_on && m_style.on.isValid())
+        fill = m_style.on;
+    else if (lit && m_style.hover.isValid())
+        fill = m_style.hover;
     if (isEnabled() && isDown())
         fill.setAlphaF(fill.alphaF() * m_style.pressedOpacity);
     painter.setBrush(fill);
@@ -94,18 +152,32 @@ void PushButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(rect(), m_style.radius, m_style.radius);
     }
 
+    // Leading icon (or the spinner, a child widget), label and trailing icon, centred.
+    const QRect area = contentsRect();
+    const auto iconBox = [&](int x, QSize size) {
+        return QRect(x, area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+    };
     painter.setPen(m_style.label);
-    if (!m_busy && m_trailing.isNull()) {
-        painter.drawText(rect(), Qt::AlignCenter, text());
+    const QIcon leading = m_busy ? QIcon() : leadingIcon();
+    if (!m_busy && leading.isNull() && m_trailing.isNull()) {
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
         return;
     }
-    int x = (width() - contentWidth()) / 2;
-    if (m_busy)
-        x = m_spinner->geometry().right() + 1 + m_style.spinnerGap;
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignCenter, text());
-    if (!m_busy) {
-        x += textWidth + m_style.spinnerGap;
-        m_trailing.paint(&painter, QRect(x, (height() - m_style.iconSize) / 2, m_style.iconSize, m_style.iconSize));
+    int x = contentLeft();
+    if (m_busy) {
+        x += m_style.spinnerSize + m_style.spinnerGap;
+    } else if (!leading.isNull()) {
+        leading.paint(&painter, iconBox(x, iconSize()));
+        x += iconSize().width() + m_style.spinnerGap;
     }
+    if (!text().isEmpty()) {
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const QRect box(x, area.top(), textWidth, area.height());
+        painter.drawText(leading.isNull() ? box : box.adjusted(0, 0, area.width(), 0),
+                         (leading.isNull() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         text());
+        x += textWidth + m_style.spinnerGap;
+    }
+    if (!m_busy && !m_trailing.isNull())
+        m_trailing.paint(&painter, iconBox(x, QSize(m_style.iconSize, m_style.iconSize)));
 }

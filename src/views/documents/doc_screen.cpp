@@ -113,6 +113,13 @@ DocScreen::Plan DocScreen::plan() const
     return plan;
 }
 
+void DocScreen::setNav(HomeNav nav)
+{
+    m_nav = std::move(nav);
+    if (m_card)
+        m_card->setNav(m_nav);
+}
+
 void DocScreen::refresh()
 {
     const Plan next = plan();
@@ -136,6 +143,7 @@ void DocScreen::build()
     m_document = nullptr;
     m_diff = nullptr;
     m_draft = nullptr;
+    m_card = nullptr;
     m_page = new QWidget;
     // In the scroll area (which deletes the page before) first, so that the long views
     // build only the blocks in view. The scroll area turns the page's fill on: the
@@ -154,6 +162,8 @@ void DocScreen::build()
             m_column->addWidget(card);
         } else {
             auto *card = new StoryCardView(m_styles, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
+            m_card = card;
+            card->setNav(m_nav);
             card->setPeople(m_account->people());
             card->setAccount(m_account);
             card->setStory(m_fileId, *file.story);

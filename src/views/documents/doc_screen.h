@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/documents/block_renderer.h"
+#include "views/project/home_nav.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@ class PushButton;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class StoryCardView;
 struct DocStyles;
 struct Styles;
 
@@ -40,6 +42,8 @@ public:
               QWidget *parent = nullptr);
 
     void setChoices(std::optional<qint64> shown, std::optional<bool> changes);
+    //! The desk's navigation, handed on to the story card (its "Let Vantoly build stories…").
+    void setNav(HomeNav nav);
 
     enum class Content { empty, diff, document };
     Content content() const { return m_plan.content; }
@@ -88,6 +92,7 @@ private:
     BlockRenderer m_render;
     std::optional<qint64> m_shown;
     std::optional<bool> m_changes;
+    HomeNav m_nav;
     Plan m_plan;
     bool m_built = false;
     QScrollArea *m_scroll;
@@ -96,5 +101,6 @@ private:
     EditableDoc *m_document = nullptr;
     DiffView *m_diff = nullptr;
     PushButton *m_draft = nullptr;
+    StoryCardView *m_card = nullptr;
     QString m_failure;
 };

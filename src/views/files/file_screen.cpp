@@ -99,6 +99,13 @@ void FileScreen::setChoices(std::optional<qint64> shown, std::optional<bool> cha
         page->setChoices(shown, changes);
 }
 
+void FileScreen::setNav(HomeNav nav)
+{
+    m_nav = std::move(nav);
+    if (auto *page = qobject_cast<DocScreen *>(m_content))
+        page->setNav(m_nav);
+}
+
 void FileScreen::refresh()
 {
     if (!m_model)
@@ -128,6 +135,7 @@ QWidget *FileScreen::build(Kind kind)
     case Kind::document: {
         auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable,
                                    markdownRenderer(m_markdownStyles), {m_shown, m_changes}, this);
+        page->setNav(m_nav);
         connect(page, &DocScreen::openRequested, this, &FileScreen::openRequested);
         return page;
     }

@@ -3,6 +3,7 @@
 #include "views/documents/doc_styles.h"
 #include "views/files/file_styles.h"
 #include "views/markdown/markdown_styles.h"
+#include "views/project/home_nav.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -38,6 +39,8 @@ public:
     void openOnWeb() const;
     //! The window's choices for a document: the version shown and whether changes show.
     void setChoices(std::optional<qint64> shown, std::optional<bool> changes);
+    //! The desk's navigation, for the story card of a document.
+    void setNav(HomeNav nav);
 
     //! The text shown for a PDF file: the strings of its body's "pages", a blank line
     //! between neighbours; empty for any other body.
@@ -60,6 +63,7 @@ private:
     MarkdownStyles m_markdownStyles;
     std::optional<qint64> m_shown;
     std::optional<bool> m_changes;
+    HomeNav m_nav;
     QPointer<ProjectModel> m_model;
     QPointer<Account> m_account;
     const QString m_fileId;

@@ -8,8 +8,6 @@
 #include "views/controls/account_loading.h"
 #include "views/controls/avatar.h"
 #include "core/text/date_ago.h"
-#include "views/controls/hover_button.h"
-#include "views/theme/icon.h"
 #include "views/controls/push_button.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/page_skeleton.h"
@@ -91,11 +89,11 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
     disabled->setEnabled(false);
     auto *busy = new PushButton(s.limeSmall, QStringLiteral("Try again"));
     busy->setBusy(true);
-    auto *chat = new HoverButton(s.hover, Icon::symbol(QStringLiteral("moon"), s.hover.icon, s.hover.iconSize),
-                                 QStringLiteral("Dark"));
+    auto *chat = new PushButton(s.hover, QStringLiteral("Dark"));
+    chat->setSymbol(QStringLiteral("moon"));
     chat->setContentsMargins(8, 6, 10, 6);
-    auto *iconOnly = new HoverButton(
-        s.hover, Icon::symbol(QStringLiteral("desktopcomputer"), s.hover.icon, s.hover.iconSize), QString());
+    auto *iconOnly = new PushButton(s.hover, QString());
+    iconOnly->setSymbol(QStringLiteral("desktopcomputer"));
     iconOnly->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(row({new PushButton(s.lime, QStringLiteral("Create project")),
                            new PushButton(s.limeSmall, QStringLiteral("Invite")), disabled, busy, chat, iconOnly}));

@@ -15,18 +15,6 @@ HomeText::HomeText(Theme &theme, const QFont &font, Color::Token token, const QS
     connect(&theme, &Theme::appearanceChanged, this, &HomeText::dress);
 }
 
-void HomeText::setWrapping(int maxLines)
-{
-    m_maxLines = maxLines;
-    setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Its height follows the width its layout gives it.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    updateGeometry();
-}
-
 void HomeText::setToken(Color::Token token)
 {
     m_token = token;
@@ -42,34 +30,17 @@ void HomeText::dress()
 
 QSize HomeText::sizeHint() const
 {
+    if (isWrapping())
+        return ElidingLabel::sizeHint();
     const QMargins margins = contentsMargins();
     const QFontMetrics metrics = fontMetrics();
-    int width = metrics.horizontalAdvance(text()) + 1;
-    // Wrapped, the text needs its unwrapped bounding width to stay on one line.
-    if (wordWrap())
-        width = qMax(width, metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, text()).width());
-    return {width + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
-}
-
-QSize HomeText::minimumSizeHint() const
-{
-    if (!wordWrap())
-        return ElidingLabel::minimumSizeHint();
-    const QMargins margins = contentsMargins();
-    return {0, fontMetrics().height() + margins.top() + margins.bottom()};
+    return {metrics.horizontalAdvance(text()) + 1 + margins.left() + margins.right(),
+            metrics.height() + margins.top() + margins.bottom()};
 }
 
 int HomeText::heightForWidth(int width) const
 {
-    if (!wordWrap())
-        return sizeHint().height();
-    const QMargins margins = contentsMargins();
-    const QFontMetrics metrics = fontMetrics();
-    const int inner = qMax(1, width - margins.left() - margins.right());
-    int height = metrics.boundingRect(QRect(0, 0, inner, 1 << 20), Qt::TextWordWrap, text()).height();
-    if (m_maxLines > 0)
-        height = qMin(height, m_maxLines * metrics.lineSpacing());
-    return qMax(height, metrics.height()) + margins.top() + margins.bottom();
+    return isWrapping() ? ElidingLabel::heightForWidth(width) : sizeHint().height();
 }
 
 HomeEmpty::HomeEmpty(Theme &theme, const QString &text, QWidget *parent)

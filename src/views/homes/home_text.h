@@ -15,13 +15,10 @@ class HomeText : public ElidingLabel
 public:
     HomeText(Theme &theme, const QFont &font, Color::Token token, const QString &text = {}, QWidget *parent = nullptr);
 
-    //! Wraps onto lines, `maxLines` at most (0: no limit).
-    void setWrapping(int maxLines = 0);
     Color::Token token() const { return m_token; }
     void setToken(Color::Token token);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
 private:
@@ -29,7 +26,6 @@ private:
 
     Theme &m_theme;
     Color::Token m_token;
-    int m_maxLines = 0;
 };
 
 //! The muted line standing in for an empty list, wrapping, 8 above and below.

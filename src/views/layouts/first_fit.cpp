@@ -28,6 +28,8 @@ public:
         QSize size = m_item.sizeHint();
         if (m_sizing == FirstFit::Sizing::NoIdealWidth)
             size.setWidth(0);
+        else if (m_sizing == FirstFit::Sizing::Least)
+            size.setWidth(m_item.minimumSize().width());
         return size;
     }
     QSize minimumSize() const override
@@ -47,7 +49,7 @@ public:
         if (!m_widget)
             return {};
         Qt::Orientations directions = m_item.expandingDirections();
-        if (m_sizing == FirstFit::Sizing::NoIdealWidth)
+        if (m_sizing == FirstFit::Sizing::NoIdealWidth || m_sizing == FirstFit::Sizing::Least)
             directions |= Qt::Horizontal;
         return directions;
     }

@@ -19,6 +19,7 @@ public:
         Natural, //!< as the widget asks
         Whole, //!< never narrower than its preferred width
         NoIdealWidth, //!< wants no width of its own and takes what is left: it never keeps an arrangement from fitting
+        Least, //!< wants only its minimum width and takes what is left
     };
 
     //! Lays out `parent`; the widgets used are made its children.

@@ -178,6 +178,25 @@ PushButtonStyle quietButton(const Tokens &c)
     return style;
 }
 
+PushButtonStyle hoverButton(const Tokens &c)
+{
+    PushButtonStyle style;
+    style.fill = Qt::transparent;
+    style.hover = c[Token::hover];
+    style.label = c[Token::ink];
+    style.icon = c[Token::muted];
+    style.font = Fonts::system(13, QFont::Medium);
+    style.paddingX = 0;
+    style.height = 0;
+    style.radius = 8;
+    style.pressedOpacity = 1;
+    style.hoverOnFocus = true;
+    style.focusPolicy = Qt::TabFocus;
+    style.cursor = Qt::ArrowCursor;
+    style.iconSize = 16;
+    return style;
+}
+
 Styles Styles::build(Appearance appearance)
 {
     const Tokens c(appearance);
@@ -194,11 +213,7 @@ Styles Styles::build(Appearance appearance)
     SpinnerStyle spinner;
     spinner.color = c[Token::muted];
 
-    HoverStyle hover;
-    hover.hover = c[Token::hover];
-    hover.text = c[Token::ink];
-    hover.icon = c[Token::muted];
-    hover.font = Fonts::system(13, QFont::Medium);
+    const PushButtonStyle hover = hoverButton(c);
 
     SkeletonStyle skeleton;
     skeleton.fill = c[Token::active];

@@ -23,7 +23,7 @@ struct Styles
     SpinnerStyle spinner;
     PushButtonStyle lime;
     PushButtonStyle limeSmall;
-    HoverStyle hover;
+    PushButtonStyle hover;
     SkeletonStyle skeleton;
     PageSkeletonStyle pageSkeleton;
     StateStyle state;
@@ -56,3 +56,6 @@ QPalette paletteFor(const Tokens &tokens);
 
 //! The secondary button: an outline on the surface, the hover colour while hovered.
 PushButtonStyle quietButton(const Tokens &c);
+//! The icon or row button: plain until hovered, pressed or focused from the keyboard,
+//! then on the hover colour; its contents margins are its padding.
+PushButtonStyle hoverButton(const Tokens &c);

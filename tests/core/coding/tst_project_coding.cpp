@@ -15,6 +15,7 @@
 #include <QTest>
 
 using TestSupport::await;
+using TestSupport::failureOf;
 
 namespace {
 
@@ -56,16 +57,6 @@ Hosted::RealtimeChannel *channelNamed(const QString &name)
             return channel;
     }
     return nullptr;
-}
-
-QString failureOf(QCoro::Task<> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTest>
 
 using TestSupport::await;
+using TestSupport::failureOf;
 
 namespace {
 
@@ -44,16 +45,6 @@ int channelsNamed(const QString &name)
     for (const Hosted::RealtimeChannel *channel : Backend::db().realtime().channels())
         count += channel->name() == name;
     return count;
-}
-
-QString failureOf(QCoro::Task<> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
 }
 
 } // namespace

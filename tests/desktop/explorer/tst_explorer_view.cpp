@@ -20,7 +20,7 @@
 #include "desktop/explorer/tree_drop.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
-#include "views/controls/hover_button.h"
+#include "views/controls/push_button.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 

@@ -23,7 +23,7 @@
 #include "views/chat/square_button.h"
 #include "views/chat/upload_card.h"
 #include "views/chat/waveform.h"
-#include "views/controls/hover_button.h"
+#include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
 
 #include <QAbstractButton>

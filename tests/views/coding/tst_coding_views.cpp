@@ -8,7 +8,9 @@
 #include "views/coding/session_panel.h"
 #include "views/coding/session_row.h"
 #include "views/coding/start_session_sheet.h"
+#include "views/coding/coding_links.h"
 #include "views/controls/push_button.h"
+#include "views/files/file_screen.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/stories/story_card_view.h"
@@ -19,6 +21,7 @@
 #include "../../support/coro_wait.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
+#include "../../support/url_sink.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -43,16 +47,6 @@ const QString story = QStringLiteral("# SHO-7 · Tier & price editor\n\n## Story
 
 } // namespace
 
-//! Records the addresses handed to the browser or the tool.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 class TestCodingViews : public QObject
 {
     Q_OBJECT
@@ -67,6 +61,11 @@ private Q_SLOTS:
     void sheetRetriesOnlyTheNote();
     void setupWidths_data();
     void setupWidths();
+    void arrangementsFollowTheWidth_data();
+    void arrangementsFollowTheWidth();
+    void commitTrailerWithoutAnAddress_data();
+    void commitTrailerWithoutAnAddress();
+    void documentCardReachesTheCodingPage();
     void unreadSettingsOfferRetryNotAForm();
     void handoffReachesTheTool();
     void grabs();
@@ -79,7 +78,7 @@ private:
     std::unique_ptr<TestSupport::ServerFixture> m_server;
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Account> m_account;
-    UrlSink m_urls;
+    TestSupport::UrlSink m_urls;
     QString m_owner, m_dev, m_project;
 };
 
@@ -221,18 +220,24 @@ void TestCodingViews::answerGoesOutAsAnAnswer()
     QCOMPARE(panel.heading(), "Needs your answer");
     QCOMPARE(panel.stopButton()->text(), "Stop");
     QCOMPARE(panel.composer()->placeholderText(), "Your answer");
+    const int oneLine = panel.composer()->sizeHint().height();
     QVERIFY(!panel.sendButton()->isEnabled());
     QCOMPARE(panel.credits(), "0 / 1,500 credits");
     const auto question = panel.findChildren<QLabel *>();
     QVERIFY(std::any_of(question.begin(), question.end(), [](const QLabel *label) {
         return label->text() == "Which tiers <b>first</b>?" && label->textFormat() == Qt::PlainText;
     }));
-    QTest::keyClicks(panel.composer(), "  Gold only ");
-    panel.sendButton()->click();
-    QTRY_VERIFY(panel.composer()->text().isEmpty());
+    // Shift+Return starts a line and the field grows; Return sends the text trimmed.
+    QTest::keyClicks(panel.composer(), "  Gold only");
+    QTest::keyClick(panel.composer(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(panel.composer(), "then silver ");
+    QVERIFY(panel.composer()->sizeHint().height() > oneLine);
+    QVERIFY(panel.sendButton()->isEnabled());
+    QTest::keyClick(panel.composer(), Qt::Key_Return);
+    QTRY_VERIFY(panel.composer()->toPlainText().isEmpty());
     const CodeSession answered = model->coding().sessions().first();
     QCOMPARE(answered.question, std::nullopt);
-    QCOMPARE(answered.steps.at(1).t, "Answer: Gold only");
+    QCOMPARE(answered.steps.at(1).t, "Answer: Gold only\nthen silver");
     model->stop();
 }
 
@@ -286,6 +291,104 @@ void TestCodingViews::setupWidths()
     QCOMPARE(setup.width(), width);
     QTEST(setup.fieldsSideBySide(), "sideBySide");
     QTEST(setup.boxColumns(), "boxColumns");
+    model->stop();
+}
+
+void TestCodingViews::arrangementsFollowTheWidth_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("arrangement");
+    QTest::newRow("panel header on one line") << "panel" << 720 << 0;
+    QTest::newRow("panel header on two lines") << "panel" << 300 << 1;
+    QTest::newRow("page heading side by side") << "page" << 960 << 0;
+    QTest::newRow("page heading stacked") << "page" << 560 << 1;
+    QTest::newRow("session row on one line") << "row" << 720 << 0;
+    QTest::newRow("session row on two lines") << "row" << 380 << 1;
+}
+
+void TestCodingViews::arrangementsFollowTheWidth()
+{
+    QFETCH(QString, view);
+    QFETCH(int, width);
+    QFETCH(int, arrangement);
+    CodeSession session;
+    session.id = "s1";
+    session.fileId = "story";
+    session.storyKey = "SHO-7";
+    session.title = "Tier & price editor";
+    session.branch = "vantoly/SHO-7-tier-price-editor";
+    session.status = "working";
+    session.capCredits = 1500;
+    session.spentCredits = 140;
+    session.createdAt = "2026-03-01T10:00:00Z";
+    const QDateTime now = QDateTime::fromString("2026-03-01T10:12:00Z", Qt::ISODate);
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    std::unique_ptr<QWidget> shown;
+    std::function<int()> chosen;
+    if (view == "panel") {
+        auto *panel = new SessionPanel(m_theme->styles(), *model);
+        panel->setClock([now] { return now; });
+        panel->setSession(session);
+        chosen = [panel] { return panel->headerArrangement(); };
+        shown.reset(panel);
+    } else if (view == "page") {
+        auto *page = new CodingView(*model, *m_account, HomeNav(), *m_theme, [] {});
+        chosen = [page] { return page->headingArrangement(); };
+        shown.reset(page);
+    } else {
+        auto *row = new SessionRow(m_theme->styles(), session, std::nullopt, "Dana", now);
+        chosen = [row] { return row->arrangement(); };
+        shown.reset(row);
+    }
+    shown->resize(width, 600);
+    shown->show();
+    QTRY_COMPARE(chosen(), arrangement);
+    model->stop();
+}
+
+void TestCodingViews::commitTrailerWithoutAnAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("trailer");
+    QTest::newRow("configured") << "vantoly@example.com" << "Co-authored-by: Vantoly <vantoly@example.com>";
+    QTest::newRow("unset") << "" << "Co-authored-by: Vantoly";
+}
+
+void TestCodingViews::commitTrailerWithoutAnAddress()
+{
+    QFETCH(QString, address);
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::pm}, false}}, m_dev);
+    model->coding().start(std::nullopt);
+    QTRY_VERIFY(model->coding().loaded());
+    CodingSetup setup(m_theme->styles(), *model, model->connectors().list().value_or(QList<Connector>()));
+    setup.setLinks({{}, {}, address});
+    setup.settingsButton()->click();
+    QTEST(setup.commitsNote().split('\n').value(1), "trailer");
+    model->stop();
+}
+
+void TestCodingViews::documentCardReachesTheCodingPage()
+{
+    // With coding off, a project manager's story card offers to switch it on: in a
+    // document on the desk that goes to the desk's Coding page.
+    m_server->exec(QStringLiteral("UPDATE project_code SET enabled = 0"));
+    const auto restore = qScopeGuard([this] { m_server->exec(QStringLiteral("UPDATE project_code SET enabled = 1")); });
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::pm}, false}}, m_dev);
+    model->connectors().start();
+    model->coding().start(std::nullopt);
+    QTRY_VERIFY(model->connectors().list().has_value() && model->coding().loaded());
+    QStringList shown;
+    FileScreen screen(*m_theme, *model, m_account.get(), "story", true);
+    screen.setNav(HomeNav({}, [&](const QString &name) { shown.append(name); }, {}));
+    screen.resize(900, 700);
+    screen.show();
+    ImplementButton *control = nullptr;
+    QTRY_VERIFY((control = screen.findChild<ImplementButton *>()));
+    QAction *switchOn = nullptr;
+    QTRY_VERIFY((switchOn = TestSupport::menuItem(control->menu(), "Let Vantoly build stories…")));
+    switchOn->trigger();
+    QCOMPARE(shown, QStringList{"coding"});
     model->stop();
 }
 

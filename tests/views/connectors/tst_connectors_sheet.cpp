@@ -18,6 +18,7 @@
 #include "../../support/coro_wait.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
+#include "../../support/url_sink.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -57,16 +58,6 @@ T *named(QWidget *parent, const QString &name)
 
 } // namespace
 
-//! Records the addresses the sheet opens in the browser.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 class TestConnectorsSheet : public QObject
 {
     Q_OBJECT
@@ -99,7 +90,7 @@ private:
     std::unique_ptr<TestSupport::ServerFixture> m_server;
     std::unique_ptr<Theme> m_theme;
     std::unique_ptr<Account> m_account;
-    UrlSink m_urls;
+    TestSupport::UrlSink m_urls;
     QString m_pm, m_other, m_project;
 };
 

@@ -1,7 +1,6 @@
 #include "views/theme/styles.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/avatar.h"
-#include "views/controls/hover_button.h"
 #include "core/backend/image_cache.h"
 #include "views/controls/initials_tile.h"
 #include "views/controls/push_button.h"
@@ -343,7 +342,7 @@ private Q_SLOTS:
 
     void hoverButtonHighlightsUnderThePointer()
     {
-        HoverButton button(m_styles.hover, QIcon(), QStringLiteral("Dark"));
+        PushButton button(m_styles.hover, QStringLiteral("Dark"));
         button.setContentsMargins(8, 6, 8, 6);
         button.resize(button.sizeHint());
         const QPoint corner(button.width() - 3, button.height() / 2);
