@@ -96,7 +96,9 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     row.roles = Fonts::system(12, QFont::Medium);
     row.rolesText = c[Token::brandText];
     row.rolesFill = c[Token::brandSoft];
-    row.remove = c[Token::muted];
+    row.remove = hoverButton(c);
+    row.remove.icon = c[Token::muted];
+    row.remove.iconSize = 10;
     row.focusRing = c[Token::brandText];
 
     s.teamLine = c[Token::line];

@@ -134,7 +134,7 @@ struct TeamRowStyle
     QFont roles;
     QColor rolesText;
     QColor rolesFill;
-    QColor remove;
+    PushButtonStyle remove; //!< the row's "×"
     QColor focusRing;
     int avatar = 24;
     int spacing = 10;
@@ -143,7 +143,6 @@ struct TeamRowStyle
     int rolesPaddingX = 8;
     int rolesHeight = 22;
     int removeSide = 22;
-    int removeIcon = 10;
 };
 
 struct NewProjectStyles

@@ -1,7 +1,7 @@
 #include "views/new_project/team_row.h"
 
 #include "views/controls/avatar.h"
-#include "views/controls/hover_button.h"
+#include "views/controls/push_button.h"
 #include "views/controls/label_p.h"
 #include "views/new_project/new_project_styles.h"
 #include "views/theme/icon.h"
@@ -58,7 +58,7 @@ TeamRow::TeamRow(const Styles &styles, const TeamRowStyle &style, ImageCache *ca
     : QWidget(parent)
     , m_rolesButton(new RolesButton(style))
     , m_menu(new QMenu(this))
-    , m_remove(new HoverButton(styles.hover, Icon::symbol(QStringLiteral("xmark"), style.remove, style.removeIcon), QString()))
+    , m_remove(new PushButton(style.remove, QString()))
 {
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(style.paddingX, style.paddingY, style.paddingX, style.paddingY);
@@ -70,9 +70,8 @@ TeamRow::TeamRow(const Styles &styles, const TeamRowStyle &style, ImageCache *ca
     line->addWidget(styledLabel(person ? person->name : tr("Someone"), style.name, style.nameColor), 0, Qt::AlignVCenter);
     line->addStretch(1);
     line->addWidget(m_rolesButton, 0, Qt::AlignVCenter);
-    m_remove->setIconSize(QSize(style.removeIcon, style.removeIcon));
+    m_remove->setSymbol(QStringLiteral("xmark"));
     m_remove->setFixedSize(style.removeSide, style.removeSide);
-    m_remove->setCursor(Qt::PointingHandCursor);
     m_remove->setAccessibleName(tr("Remove %1").arg(person ? person->name : tr("them")));
     line->addWidget(m_remove, 0, Qt::AlignVCenter);
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class HoverButton;
+class PushButton;
 class ImageCache;
 class PaintedButton;
 class QMenu;
@@ -32,7 +32,7 @@ public:
     QString rolesText() const;
     PaintedButton *rolesButton() const { return m_rolesButton; }
     QMenu *rolesMenu() const { return m_menu; }
-    HoverButton *removeButton() const { return m_remove; }
+    PushButton *removeButton() const { return m_remove; }
 
 Q_SIGNALS:
     //! A role ticked or unticked in the menu, with the new list (the new role last).
@@ -45,5 +45,5 @@ private:
     QList<Role> m_roles;
     PaintedButton *m_rolesButton;
     QMenu *m_menu;
-    HoverButton *m_remove;
+    PushButton *m_remove;
 };
