@@ -6,6 +6,7 @@
 #include "views/homes/ba_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer_sections.h"
+#include "views/homes/developer_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
@@ -239,6 +240,8 @@ QWidget *RoleHome::sections(Role lens)
         return new BaSections(m_context);
     case Homes::Lens::design:
         return new DesignerSections(m_context);
+    case Homes::Lens::myWork:
+        return new DeveloperSections(m_context);
     default:
         return new HomeEmpty(m_context.theme, placeholderText(lens));
     }
