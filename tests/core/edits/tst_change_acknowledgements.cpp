@@ -44,6 +44,12 @@ private Q_SLOTS:
 
     void cleanupTestCase() { m_project.reset(); }
 
+    void cleanup()
+    {
+        if (!m_project->server().isRunning())
+            m_project->server().restart();
+    }
+
     // Each test has a story of its own.
     void init()
     {
@@ -57,9 +63,10 @@ private Q_SLOTS:
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
         const qsizetype logged = TestSupport::serverActivity(m_project->projectId(), 0).size();
         auto task = model->edits<ChangeAcknowledgements>().acknowledge(m_story);
+        const qsizetype shown = model->activity().size();
         QVERIFY(!model->files().value(m_story).story->note);
-        QVERIFY(model->activity().isEmpty() || model->activity().first().text != line);
         await(std::move(task));
+        QCOMPARE(model->activity().size(), shown + 1);
 
         QCOMPARE(m_project->serverStory(m_story), withoutNote());
         QCOMPARE(model->activity().first().text, line);
@@ -84,11 +91,12 @@ private Q_SLOTS:
         QFETCH(std::function<void(TestSupport::StoryProject &, const QString &)>, meanwhile);
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
         const qsizetype logged = TestSupport::serverActivity(m_project->projectId(), 0).size();
+        const qsizetype shown = model->activity().size();
         meanwhile(*m_project, m_story);
 
         QVERIFY(TestSupport::failure<std::exception>(model->edits<ChangeAcknowledgements>().acknowledge(m_story)));
         QCOMPARE(model->files().value(m_story).story->note, std::optional<QString>(changed["note"].toString()));
-        QVERIFY(model->activity().isEmpty() || model->activity().first().text != line);
+        QCOMPARE(model->activity().size(), shown);
         if (!m_project->server().isRunning())
             m_project->server().restart();
         QTest::qWait(100);
