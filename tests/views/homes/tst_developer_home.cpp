@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(m_demo->isRunning());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
         m_theme = std::make_unique<Theme>(&m_desktop);
-        QVERIFY(m_demo->signInAs(QStringLiteral("developer")));
+        QVERIFY(m_demo->signInAs(QStringLiteral("jonas")));
     }
 
     void cleanupTestCase()
@@ -96,6 +96,11 @@ private Q_SLOTS:
         QCOMPARE(sections->selectedId(), QStringLiteral("vd32"));
         QVERIFY(sections->detail()->findChild<QWidget *>(QStringLiteral("riskTip")));
         QCOMPARE(sections->detail()->accessibleName(), QStringLiteral("VD-32 detail"));
+        QStringList links;
+        for (const auto &[title, id] : sections->detail()->shape().links)
+            links.append(title + QStringLiteral(" > ") + id);
+        QCOMPARE(links, (QStringList{"Built from prd.md v1 > prd", "Built from architecture.md v1 > arch",
+                                     "architecture.md \u00b7 Discount logic > arch"}));
 
         // See the change opens the story and writes nothing.
         banner->findChild<DevButton *>()->click();
@@ -119,8 +124,8 @@ private Q_SLOTS:
         QStringList links;
         for (const auto &[title, id] : shape.links)
             links.append(title + QStringLiteral(" > ") + id);
-        QCOMPARE(links, (QStringList{"Built from prd.md v1 > prd", "Built from architecture.md v1 > arch",
-                                     "prd.md \u00b7 FR2 > prd", "architecture.md \u00b7 Stack > arch"}));
+        // The draft names no sources of its own (an empty list), so it shows none.
+        QCOMPARE(links, (QStringList{"prd.md \u00b7 FR2 > prd", "architecture.md \u00b7 Stack > arch"}));
         QCOMPARE(shape.step, std::optional(Homes::DevStep{"in_progress", "Start"}));
         QVERIFY(shape.mayMove);
         QVERIFY(!sections.detail()->findChild<QWidget *>(QStringLiteral("riskTip")));
