@@ -165,6 +165,15 @@ private Q_SLOTS:
         QCOMPARE(detail->x() > 0, columns);
         if (columns)
             QCOMPARE(detail->x() + detail->width(), width);
+        // The QA block stands in the card, beside the context or under it.
+        HomeText *qa = nullptr;
+        for (HomeText *text : detail->findChildren<HomeText *>()) {
+            if (text->text() == QLatin1String("No test cases yet.") && text->isVisibleTo(detail))
+                qa = text;
+        }
+        QVERIFY(qa);
+        QTRY_VERIFY2(qa->mapTo(detail, QPoint(0, qa->height())).y() <= detail->height(),
+                     qPrintable(QStringLiteral("%1 %2").arg(qa->mapTo(detail, QPoint(0, qa->height())).y()).arg(detail->height())));
     }
 
     // Acknowledging clears the banner at once, writes the story without its note and logs the line.
