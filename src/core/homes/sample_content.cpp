@@ -24,4 +24,9 @@ QString productOwnerName(const ProjectModel &model, const QHash<QString, Person>
     return QStringLiteral("the product owner");
 }
 
+QString SampleTeam::qaFirstName()
+{
+    return QString(qaEngineer).section(u' ', 0, 0);
+}
+
 } // namespace Homes

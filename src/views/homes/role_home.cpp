@@ -6,6 +6,7 @@
 #include "views/homes/ba_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer_sections.h"
+#include "views/homes/developer_sections.h"
 #include "views/homes/devops/devops_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
@@ -100,29 +101,6 @@ QString lensTitle(Role role)
         return RoleHome::tr("Release");
     case Homes::Lens::summary:
         return RoleHome::tr("Summary");
-    }
-    return {};
-}
-
-QString placeholderText(Role role)
-{
-    switch (Homes::lensOf(role)) {
-    case Homes::Lens::requirements:
-        return RoleHome::tr("The requirements home stands here.");
-    case Homes::Lens::design:
-        return RoleHome::tr("The design home stands here.");
-    case Homes::Lens::engineering:
-        return RoleHome::tr("The engineering home stands here.");
-    case Homes::Lens::myWork:
-        return RoleHome::tr("The developer's home stands here.");
-    case Homes::Lens::quality:
-        return RoleHome::tr("The quality home stands here.");
-    case Homes::Lens::release:
-        return RoleHome::tr("The release home stands here.");
-    case Homes::Lens::summary:
-        return RoleHome::tr("The stakeholder's summary stands here.");
-    case Homes::Lens::delivery:
-        break;
     }
     return {};
 }
@@ -251,9 +229,10 @@ QWidget *RoleHome::sections(Role lens)
         return new DevOpsSections(m_context);
     case Homes::Lens::summary:
         return new StakeholderSections(m_context);
-    default:
-        return new HomeEmpty(m_context.theme, placeholderText(lens));
+    case Homes::Lens::myWork:
+        return new DeveloperSections(m_context);
     }
+    return nullptr;
 }
 
 bool RoleHome::showsReadOnlyTag() const

@@ -2,6 +2,7 @@
 
 #include "views/layouts/layout_p.h"
 
+#include <QWidget>
 #include <QtMath>
 
 #include <cmath>
@@ -73,6 +74,9 @@ void EngColumns::setFrom(qreal from)
         return;
     m_from = from;
     invalidate();
+    // The height for a width changes with the arrangement: every layout above asks again.
+    for (QWidget *widget = parentWidget(); widget && !widget->isWindow(); widget = widget->parentWidget())
+        widget->updateGeometry();
 }
 
 QList<EngColumns::HeightAt> EngColumns::measures(const QList<QLayoutItem *> &items) const

@@ -1,0 +1,118 @@
+// Times the developer's home over the generated project of bench_planning with 5,000
+// stories (every fifth one the developer's) and 1,000 risks: one story changed, the
+// home refreshed and repainted. Also counts the story rows made anew for stories that
+// did not change, which should be none. Median CPU time of the main thread, offscreen.
+//
+//   bench_dev_home [runs]
+
+#include "planning_project.h"
+#include "thread_time.h"
+
+#include "core/account/account.h"
+#include "core/backend/backend.h"
+#include "core/project/project_model.h"
+#include "views/homes/dev_story_line.h"
+#include "views/homes/developer_sections.h"
+#include "views/homes/home_context.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../tests/support/story_project.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+QHash<QString, DevStoryLine *> linesById(const DeveloperSections &home)
+{
+    QHash<QString, DevStoryLine *> lines;
+    for (const QList<DevStoryLine *> &group : home.groups()) {
+        for (DevStoryLine *line : group)
+            lines.insert(line->row().id, line);
+    }
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("VANTOLY_UNDER_TEST", "1");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    QTextStream out(stdout);
+
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    DesktopAppearance desktop;
+    Theme theme(&desktop);
+    // The signed-in developer, ada, comes from the local server; the project is made here.
+    TestSupport::StoryProject server;
+    if (!server.isReady())
+        return 1;
+    const QString meId = server.ada();
+    Account &account = server.account();
+
+    Project project;
+    project.id = QStringLiteral("bench-project");
+    project.key = QStringLiteral("SHOP");
+    project.members = {Member{meId, {Role::developer}, false}};
+    ProjectModel model(project, meId, QStringLiteral("dev"), QStringLiteral("Dev"));
+    PlanningBench::Project generated = PlanningBench::generate(5'000);
+    int n = 0;
+    for (FileRow &file : generated.files) {
+        if (file.story && n++ % 5 == 0)
+            file.story->owner = meId;
+    }
+    model.setFiles(generated.files);
+    model.setVersions(generated.versions);
+    model.setFacts(generated.facts);
+    ProjectModel::Records records;
+    for (int i = 0; i < 1'000; ++i) {
+        const QString id = QStringLiteral("risk-%1").arg(i);
+        records[QStringLiteral("risk")].insert(
+            id, QJsonObject{{"id", id}, {"title", QStringLiteral("Risk %1").arg(i)}, {"severity", i % 3 ? "medium" : "high"},
+                            {"source", "team"}});
+    }
+    model.setRecords(records);
+
+    const HomeContext context{model, account, HomeNav(), theme, nullptr};
+    DeveloperSections home(context);
+    home.resize(1080, home.heightForWidth(1080));
+    home.show();
+    QCoreApplication::processEvents();
+    home.grab();
+
+    // One of the developer's stories, moved back and forth between two groups.
+    QString changed;
+    for (const QList<DevStoryLine *> &group : home.groups()) {
+        if (!group.isEmpty() && changed.isEmpty())
+            changed = group.first()->row().id;
+    }
+    const QHash<QString, DevStoryLine *> before = linesById(home);
+    int change = 0;
+    const double storyChange = medianMilliseconds(runs, [&] {
+        const QString status = change++ % 2 ? QStringLiteral("in_review") : QStringLiteral("ready");
+        model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
+        QCoreApplication::processEvents();
+        home.grab();
+    });
+    const QHash<QString, DevStoryLine *> after = linesById(home);
+    int recreated = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != changed && after.value(it.key()) != it.value())
+            ++recreated;
+    }
+
+    out << "5,000 stories (" << before.size() << " in the developer's groups), 1,000 risks; median of " << runs
+        << " runs, CPU ms of the main thread\n"
+        << "home after a story change   " << storyChange << "\n"
+        << "rows made anew for unchanged stories   " << recreated << "\n";
+    return 0;
+}

@@ -1,0 +1,284 @@
+// The developer's home against the local server and its demo data. Set VANTOLY_GRABS
+// to a folder to keep pictures of it at several widths, light and dark.
+
+#include "core/account/account.h"
+#include "core/project/project_model.h"
+#include "views/homes/dev_button.h"
+#include "views/homes/dev_changed_banner.h"
+#include "views/homes/dev_story_detail.h"
+#include "views/homes/dev_story_line.h"
+#include "views/homes/developer_sections.h"
+#include "views/homes/home_context.h"
+#include "views/homes/home_text.h"
+#include "views/homes/role_home.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../../support/activity_rows.h"
+#include "../../support/coro_wait.h"
+#include "../../support/demo_session.h"
+#include "../../support/nav_log.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::await;
+using TestSupport::NavLog;
+
+namespace {
+
+QStringList keysOf(const QList<DevStoryLine *> &lines)
+{
+    QStringList keys;
+    for (const DevStoryLine *line : lines)
+        keys.append(line->row().meta.key);
+    return keys;
+}
+
+QJsonObject serverStory(const QString &id)
+{
+    const QJsonArray rows = await(Backend::db().execute(
+        Hosted::Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("id"), id)));
+    return rows.isEmpty() ? QJsonObject() : rows.first()[QLatin1String("story")].toObject();
+}
+
+} // namespace
+
+class TestDeveloperHome : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
+        QVERIFY(m_demo->isRunning());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        m_theme = std::make_unique<Theme>(&m_desktop);
+        QVERIFY(m_demo->signInAs(QStringLiteral("jonas")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_demo.reset();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    }
+
+    void init() { m_nav.calls.clear(); }
+
+    // The frame shows the developer's stories by status, the changed story's banner and its detail.
+    void myWorkInTheFrame()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        RoleHome home(context(*model));
+        home.resize(1200, 2400);
+        auto *sections = home.findChild<DeveloperSections *>();
+        QVERIFY(sections);
+        QCOMPARE(sections->banners().size(), 1);
+        DevChangedBanner *banner = sections->banners().first();
+        QCOMPARE(banner->row().meta.key, QStringLiteral("VD-32"));
+        QVERIFY(banner->words().startsWith(QStringLiteral("VD-32 changed while in review. CR-14 added a criterion")));
+
+        const QList<QList<DevStoryLine *>> groups = sections->groups();
+        QCOMPARE(keysOf(groups.at(0)), (QStringList{"VD-31", "VD-36"}));
+        QCOMPARE(keysOf(groups.at(1)), (QStringList{"BUG-1", "VD-32"}));
+        QCOMPARE(keysOf(groups.at(2)), QStringList{"VD-40"});
+        QCOMPARE(sections->doneLine(), QStringLiteral("Done: VD-29, VD-30"));
+        QCOMPARE(groups.at(1).at(1)->trailing(), QStringLiteral("changed"));
+        QCOMPARE(sections->selectedId(), QStringLiteral("vd32"));
+        QVERIFY(sections->detail()->findChild<QWidget *>(QStringLiteral("riskTip")));
+        QCOMPARE(sections->detail()->accessibleName(), QStringLiteral("VD-32 detail"));
+        QStringList links;
+        for (const auto &[title, id] : sections->detail()->shape().links)
+            links.append(title + QStringLiteral(" > ") + id);
+        QCOMPARE(links, (QStringList{"Built from prd.md v1 > prd", "Built from architecture.md v1 > arch",
+                                     "architecture.md \u00b7 Discount logic > arch"}));
+
+        // See the change opens the story and writes nothing.
+        banner->findChild<DevButton *>()->click();
+        QCOMPARE(m_nav.calls, QStringList{"open vd32"});
+        grab(home, QStringLiteral("developer"));
+    }
+
+    // VD-31's draft adds a criterion; its context links the documents it was built from.
+    void pickedStoryShowsItsDraftAndContext()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext home = context(*model);
+        DeveloperSections sections(home);
+        sections.pick(QStringLiteral("vd31"));
+        QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd31"));
+        const DevStoryDetail::Shape &shape = sections.detail()->shape();
+        QCOMPARE(shape.criteria, QStringList{"It works on mobile."});
+        QCOMPARE(shape.added, QStringList{"It shows the saving."});
+        QVERIFY(sections.detail()->findChild<QWidget *>(QStringLiteral("draftCriterion")));
+        QStringList links;
+        for (const auto &[title, id] : shape.links)
+            links.append(title + QStringLiteral(" > ") + id);
+        // The draft names no sources of its own (an empty list), so it shows none.
+        QCOMPARE(links, (QStringList{"prd.md \u00b7 FR2 > prd", "architecture.md \u00b7 Stack > arch"}));
+        QCOMPARE(shape.step, std::optional(Homes::DevStep{"in_progress", "Start"}));
+        QVERIFY(shape.mayMove);
+        QVERIFY(!sections.detail()->findChild<QWidget *>(QStringLiteral("riskTip")));
+    }
+
+    void widths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("columns");
+        QTest::addColumn<bool>("split");
+        QTest::newRow("1000") << 1000 << true << true;
+        QTest::newRow("832") << 832 << true << true;
+        QTest::newRow("831") << 831 << false << true;
+        QTest::newRow("700") << 700 << false << true;
+        QTest::newRow("600") << 600 << false << false;
+    }
+
+    // Side by side from 832; the detail splits its blocks from 632 of the home's width.
+    void widths()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, columns);
+        QFETCH(bool, split);
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext home = context(*model);
+        DeveloperSections sections(home);
+        sections.resize(width, sections.heightForWidth(width));
+        sections.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sections));
+        DevStoryDetail *detail = sections.detail();
+        QTRY_COMPARE(detail->isSplit(), split);
+        auto *list = sections.findChildren<DevStoryLine *>().first()->parentWidget();
+        while (list->parentWidget() != detail->parentWidget())
+            list = list->parentWidget();
+        QCOMPARE(detail->y() == list->y(), columns);
+        QCOMPARE(detail->x() > 0, columns);
+        if (columns)
+            QCOMPARE(detail->x() + detail->width(), width);
+        // The QA block stands in the card, beside the context or under it.
+        HomeText *qa = nullptr;
+        for (HomeText *text : detail->findChildren<HomeText *>()) {
+            if (text->text() == QLatin1String("No test cases yet.") && text->isVisibleTo(detail))
+                qa = text;
+        }
+        QVERIFY(qa);
+        QTRY_VERIFY2(qa->mapTo(detail, QPoint(0, qa->height())).y() <= detail->height(),
+                     qPrintable(QStringLiteral("%1 %2").arg(qa->mapTo(detail, QPoint(0, qa->height())).y()).arg(detail->height())));
+    }
+
+    // Acknowledging clears the banner at once, writes the story without its note and logs the line.
+    void acknowledgeClearsTheChange()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const QJsonObject before = serverStory(QStringLiteral("vd32"));
+        QVERIFY(before.contains(QLatin1String("note")));
+        const HomeContext home = context(*model);
+        DeveloperSections sections(home);
+        DevChangedBanner *banner = sections.banners().first();
+        auto task = banner->acknowledge();
+        QTRY_VERIFY(sections.banners().isEmpty());
+        QCOMPARE(sections.groups().at(1).at(1)->trailing(), QStringLiteral("4 pts"));
+        await(std::move(task));
+
+        QJsonObject expected = before;
+        expected.remove(QStringLiteral("note"));
+        QCOMPARE(serverStory(QStringLiteral("vd32")), expected);
+        QCOMPARE(model->activity().first().text, QStringLiteral("acknowledged the CR-14 change to VD-32"));
+
+        // Put back for the tests after this one.
+        m_demo->server().exec(QStringLiteral("UPDATE files SET story = ? WHERE id = 'vd32'"),
+                              {QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))});
+    }
+
+    // A write that fails brings the banner back with the sentence, kept by the home.
+    void failedAcknowledgementReturnsWithTheSentence()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext home = context(*model);
+        DeveloperSections sections(home);
+        m_demo->server().stop();
+        sections.banners().first()->findChild<QAbstractButton *>(QStringLiteral("acknowledge"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sections.banners().isEmpty() && sections.banners().first()->failure(), 10000);
+        QVERIFY(sections.banners().first()->failure()->startsWith(QStringLiteral("Couldn't save it: ")));
+        m_demo->server().restart();
+        QVERIFY(serverStory(QStringLiteral("vd32")).contains(QLatin1String("note")));
+    }
+
+    // The banner may be gone when its write returns; the home still learns of the failure.
+    void bannerDeletedMidTask()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext home = context(*model);
+        auto sections = std::make_unique<DeveloperSections>(home);
+        m_demo->server().stop();
+        auto task = sections->banners().first()->acknowledge();
+        sections.reset();
+        await(std::move(task));
+        m_demo->server().restart();
+        QCOMPARE(model->files().value(QStringLiteral("vd32")).story->note, std::optional<QString>("Changed the rounding rule."));
+    }
+
+    // Two clicks on "Start" make one move: the story goes to in progress, not on to review.
+    void doubleClickOnStartMovesOnce()
+    {
+        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext home = context(*model);
+        DeveloperSections sections(home);
+        sections.pick(QStringLiteral("vd36"));
+        QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd36"));
+        auto *move = sections.detail()->findChild<DevButton *>(QStringLiteral("move"));
+        QVERIFY(move);
+        QCOMPARE(move->text(), QStringLiteral("Start"));
+        const qsizetype logged = TestSupport::serverActivity(model->project().id, 0).size();
+        move->click();
+        move->click();
+        QTRY_COMPARE(TestSupport::serverActivity(model->project().id, logged + 1).size(), logged + 1);
+        QTest::qWait(300);
+        QCOMPARE(model->files().value(QStringLiteral("vd36")).story->status, QStringLiteral("in_progress"));
+        QCOMPARE(serverStory(QStringLiteral("vd36"))[QLatin1String("status")].toString(), QStringLiteral("in_progress"));
+        QCOMPARE(TestSupport::serverActivity(model->project().id, 0).mid(logged), QStringList{"moved VD-36 to In progress"});
+    }
+
+private:
+    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr}; }
+
+    void grab(QWidget &home, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            m_theme->setSetting(setting);
+            for (const int width : {1000, 832, 831, 700, 600}) {
+                home.resize(width, 2400);
+                QTest::qWait(50);
+                home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
+            }
+        }
+        m_theme->setSetting(QStringLiteral("light"));
+    }
+
+    QTemporaryDir m_folder;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<TestSupport::DemoSession> m_demo;
+    std::unique_ptr<Theme> m_theme;
+    NavLog m_nav;
+};
+
+QTEST_MAIN(TestDeveloperHome)
+#include "tst_developer_home.moc"
