@@ -153,6 +153,8 @@ void Composer::attach(const QStringList &paths)
 void Composer::setPlaceholder(const QString &text)
 {
     m_field->setPlaceholderText(text);
+    // The field repaints only when its placeholder appears or goes, not when a shown one changes.
+    m_field->viewport()->update();
 }
 
 void Composer::setBusy(bool busy)
