@@ -74,6 +74,11 @@ QCoro::Task<> reload(Account &account, QPointer<WelcomeView> view, std::function
 
 } // namespace
 
+NewProjectForm *WelcomeView::newProjectForm() const
+{
+    return m_setUp;
+}
+
 WelcomeView::WelcomeView(Account &account, Router &router, const Styles &styles, ImageCache *images,
                          std::optional<Start> start, QWidget *parent)
     : QWidget(parent)

@@ -87,7 +87,7 @@ public:
     QAbstractButton *textButton(const QString &title) const;
     StartComposer *composer() const { return m_composer; }
     //! The new-project form, while "Set it up yourself" has it open.
-    NewProjectForm *newProjectForm() const { return m_setUp; }
+    NewProjectForm *newProjectForm() const;
 
     void join(const People::Joinable &workspace);
     void createWorkspace();

@@ -6,7 +6,6 @@
 #include "core/backend/backend.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
-#include "views/controls/hover_button.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
