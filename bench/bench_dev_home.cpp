@@ -5,6 +5,7 @@
 //
 //   bench_dev_home [runs]
 
+#include "bench_start.h"
 #include "planning_project.h"
 #include "thread_time.h"
 
@@ -42,10 +43,9 @@ QHash<QString, DevStoryLine *> linesById(const DeveloperSections &home)
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const int runs = BenchStart::runs(argc, argv);
     QTextStream out(stdout);
 
     QTemporaryDir settings;

@@ -5,6 +5,7 @@
 //
 //   bench_qa_home [runs]
 
+#include "bench_start.h"
 #include "planning_project.h"
 #include "thread_time.h"
 
@@ -21,22 +22,16 @@
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QScrollArea>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    qputenv("VANTOLY_UNDER_TEST", "1");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchStart::environment();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 11;
+    const int runs = BenchStart::runs(argc, argv);
     QTextStream out(stdout);
 
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    Backend::configureForTesting(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("bench"),
-                                 QUrl(QStringLiteral("http://127.0.0.1:9")));
+    const BenchStart::Offline offline;
     DesktopAppearance desktop;
     Theme theme(&desktop);
     Account account(Backend::db());
