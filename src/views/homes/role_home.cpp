@@ -2,6 +2,7 @@
 
 #include "core/homes/lenses.h"
 #include "core/project/project_model.h"
+#include "views/controls/steady_scroll_area.h"
 #include "views/homes/activity_feed.h"
 #include "views/homes/ba_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using Color::Token;
@@ -110,7 +110,7 @@ QString lensTitle(Role role)
 RoleHome::RoleHome(HomeContext context, QWidget *parent)
     : QWidget(parent)
     , m_context(std::move(context))
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(new SteadyScrollArea(this))
     , m_column(new QWidget)
     , m_stack(new QVBoxLayout(m_column))
 {

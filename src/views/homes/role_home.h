@@ -8,7 +8,7 @@
 class ActivityFeed;
 class HomePanel;
 class Pulse;
-class QScrollArea;
+class SteadyScrollArea;
 class QVBoxLayout;
 
 //! The project's home page for the member's roles: the project's name and description
@@ -42,7 +42,7 @@ private:
 
     HomeContext m_context;
     QList<Role> m_lenses;
-    QScrollArea *m_scroll;
+    SteadyScrollArea *m_scroll;
     QWidget *m_column;
     QVBoxLayout *m_stack;
     QWidget *m_tag = nullptr;

@@ -10,12 +10,16 @@
 #include "views/controls/project_tile.h"
 #include "views/controls/skeleton.h"
 #include "views/controls/spinner.h"
+#include "views/controls/steady_scroll_area.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -389,6 +393,39 @@ private Q_SLOTS:
         QTRY_VERIFY(spinner.angle() != start);
         spinner.hide();
         QVERIFY(!spinner.isTurning());
+    }
+
+    // A row's button that takes its row away hands focus on; the page must not jump to
+    // wherever the next focusable widget sits. Tab still brings the next one into view.
+    void steadyScrollAreaKeepsItsPlaceWhenTheFocusedWidgetGoes()
+    {
+        SteadyScrollArea area;
+        area.resize(300, 200);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *gone = new QPushButton(QStringLiteral("Approve"));
+        auto *filler = new QWidget;
+        filler->setFixedHeight(1500);
+        auto *far = new QPushButton(QStringLiteral("Far"));
+        column->addWidget(gone);
+        column->addWidget(filler);
+        column->addWidget(far);
+        area.setWidget(page);
+        area.setWidgetResizable(true);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.activateWindow();
+        gone->setFocus();
+        QTRY_VERIFY(gone->hasFocus());
+
+        gone->hide();
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
+
+        gone->show();
+        gone->setFocus();
+        QTest::keyClick(gone, Qt::Key_Tab);
+        QTRY_VERIFY(far->hasFocus());
+        QVERIFY(area.verticalScrollBar()->value() > 0);
     }
 
     void skeleton()
