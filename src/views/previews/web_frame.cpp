@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -14,6 +15,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 namespace {
 
@@ -169,16 +172,34 @@ QWebEnginePage *FramePage::createWindow(WebWindowType)
     return new LinkCatcher(profile(), this);
 }
 
+bool WebFrame::canStart()
+{
+    // Chromium ends the whole process when it starts as root with its sandbox on.
+    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    return qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts).contains(u"--no-sandbox");
+}
+
 WebFrame::WebFrame(QWidget *parent)
     : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!canStart()) {
+        auto *note = new QLabel(tr("Web pages can't be shown while Vantoly runs as root; start it as a regular user to see this one."), this);
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignCenter);
+        note->setMargin(16);
+        layout->addWidget(note);
+        return;
+    }
     // A profile without a storage name is off the record: cookies, caches and
     // storage live in memory, for this frame alone.
-    , m_profile(new QWebEngineProfile(this))
-    , m_page(new FramePage(m_profile, this))
-    , m_view(new QWebEngineView(this))
-    , m_timeout(new QTimer(this))
-    , m_server(new HtmlServer(this))
-{
+    m_profile = new QWebEngineProfile(this);
+    m_page = new FramePage(m_profile, this);
+    m_view = new QWebEngineView(this);
+    m_timeout = new QTimer(this);
+    m_server = new HtmlServer(this);
     m_profile->installUrlSchemeHandler(htmlScheme, m_server);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -210,8 +231,6 @@ WebFrame::WebFrame(QWidget *parent)
 
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 }
 
@@ -253,6 +272,8 @@ void WebFrame::setSource(const Source &source)
     if (m_loaded == source)
         return;
     m_loaded = source;
+    if (!m_page)
+        return;
     m_page->setPageIsHtml(source.isHtml);
     if (source.isHtml) {
         m_page->load(m_server->serve(source.text));

@@ -34,6 +34,10 @@ public:
         friend bool operator==(const Source &, const Source &) = default;
     };
 
+    //! Whether the embedded browser can start in this process. When it can't, a frame
+    //! shows a sentence saying why in place of the page.
+    static bool canStart();
+
     explicit WebFrame(QWidget *parent = nullptr);
     ~WebFrame() override;
 
@@ -44,6 +48,7 @@ public:
     //! The source most recently handed to the browser; none before the first.
     std::optional<Source> loaded() const { return m_loaded; }
 
+    //! The browser's view and profile; none when the browser can't start.
     QWebEngineView *view() const { return m_view; }
     QWebEngineProfile *profile() const { return m_profile; }
 
@@ -58,11 +63,11 @@ Q_SIGNALS:
 private:
     void watchInput();
 
-    QWebEngineProfile *m_profile;
-    FramePage *m_page;
-    QWebEngineView *m_view;
-    QTimer *m_timeout;
-    HtmlServer *m_server;
+    QWebEngineProfile *m_profile = nullptr;
+    FramePage *m_page = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QTimer *m_timeout = nullptr;
+    HtmlServer *m_server = nullptr;
     QPointer<QWidget> m_input;
     std::optional<Source> m_loaded;
 };

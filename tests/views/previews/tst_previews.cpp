@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -21,6 +23,8 @@
 #include <QWebEngineView>
 
 #include "../../support/web_engine_test.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +97,7 @@ private Q_SLOTS:
     void localPageLoadsNoOtherFile();
     void linkToTheWebOpensInTheBrowser();
     void scriptCannotNavigateAway();
+    void rootWithSandboxShowsANote();
 
     void quickLookByType();
     void quickLookKeepsItsPreview();
@@ -133,7 +138,7 @@ void TestPreviews::init()
 bool TestPreviews::waitForLoad(WebFrame &frame)
 {
     QSignalSpy finished(frame.view()->page(), &QWebEnginePage::loadFinished);
-    return finished.wait(20000);
+    return finished.wait(60000); // generous: sanitizer builds on a busy machine are slow
 }
 
 // Clicks the page at `point` as the user would.
@@ -271,6 +276,31 @@ void TestPreviews::scriptCannotNavigateAway()
     // A script's jump is not the user's click: nothing opens.
     QVERIFY(m_opener.opened.isEmpty());
     QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("stay"));
+}
+
+void TestPreviews::rootWithSandboxShowsANote()
+{
+    if (geteuid() != 0)
+        QSKIP("Only a process running as root is refused by the browser.");
+    const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const auto restore = qScopeGuard([&] {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    });
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    QVERIFY(!WebFrame::canStart());
+    {
+        // The browser would end the process here; the frame says why instead.
+        WebFrame frame;
+        QVERIFY(!frame.view() && !frame.profile());
+        QVERIFY(frame.findChild<QLabel *>()->text().contains(QStringLiteral("as root")));
+        frame.setSource(WebFrame::Source::html(QStringLiteral("<p>Checkout</p>")));
+        QCOMPARE(frame.loaded(), WebFrame::Source::html(QStringLiteral("<p>Checkout</p>")));
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    QVERIFY(WebFrame::canStart());
 }
 
 void TestPreviews::quickLookByType()
