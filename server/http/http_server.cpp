@@ -150,13 +150,17 @@ private:
 
     //! The longest head (request line and headers) followed.
     static constexpr qsizetype maxHeadSize = HttpServer::maxRequestLineSize + 64 * 1024;
-    //! How long a refused client may go on sending before the connection closes.
-    static constexpr std::chrono::seconds lingerTime{2};
+    //! A refused connection closes once its client has sent nothing for lingerQuiet, and at
+    //! the latest after lingerMost: a slow client still gets to read the answer.
+    static constexpr std::chrono::seconds lingerQuiet{2};
+    static constexpr std::chrono::seconds lingerMost{30};
 
     void read()
     {
         if (m_stage == Stage::Refused) {
             drain();
+            if (m_linger)
+                m_linger->start();
             return;
         }
         // The request parser reads every byte it is given, so only the newly arrived ones are unread.
@@ -263,7 +267,12 @@ private:
             out += name + ": " + value + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
         m_socket->write(out);
-        QTimer::singleShot(lingerTime, this, [this] { m_socket->disconnectFromHost(); });
+        m_linger = new QTimer(this);
+        m_linger->setSingleShot(true);
+        m_linger->setInterval(lingerQuiet);
+        connect(m_linger, &QTimer::timeout, m_socket, &QAbstractSocket::disconnectFromHost);
+        m_linger->start();
+        QTimer::singleShot(lingerMost, m_socket, &QAbstractSocket::disconnectFromHost);
     }
 
     //! Drops the bytes received, which the request parser would otherwise keep.
@@ -282,6 +291,7 @@ private:
     qint64 m_received = 0;  //!< bytes of a chunked body so far
     HttpRequest m_request;  //!< the head of the request being received
     QByteArray m_target;    //!< of the request being received, as sent
+    QTimer *m_linger = nullptr; //!< closes a refused connection once its client goes quiet
 };
 
 //! Watches each connection from before the request parser sees its first byte.
