@@ -190,6 +190,14 @@ void ExplorerPane::showField()
         if (!rename)
             field->setPlaceholderText(line.text);
         connect(field, &QLineEdit::textChanged, m_state, &ExplorerState::setNewName);
+        // Return or Escape leaves the keyboard on the list, not on whatever comes first
+        // in the window once the field is gone.
+        const auto keepFocus = [this, field] {
+            if (field->hasFocus())
+                m_view->setFocus(Qt::OtherFocusReason);
+        };
+        connect(field, &NameField::committed, m_view, keepFocus);
+        connect(field, &NameField::cancelled, m_view, keepFocus);
         connect(field, &NameField::committed, m_state,
                 rename ? &ExplorerState::commitRename : &ExplorerState::commitCreate);
         connect(field, &NameField::cancelled, m_state,

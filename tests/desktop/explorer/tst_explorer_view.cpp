@@ -243,6 +243,7 @@ void TestExplorerView::createWithReturnThenRenameByDoubleClick()
     QTest::keyClicks(o.pane->nameField(), "notes");
     QTest::keyClick(o.pane->nameField(), Qt::Key_Return);
     QTRY_VERIFY(o.named("notes"));
+    QVERIFY(o.view()->hasFocus()); // the keyboard stays in the tree
     const QString id = o.named("notes")->id;
     QTRY_COMPARE(o.state().selected(), id);
     QVERIFY(!o.desk->expanded().contains(id)); // a new folder is only selected
@@ -273,6 +274,7 @@ void TestExplorerView::createWithReturnThenRenameByDoubleClick()
     QTRY_COMPARE(o.pane->nameField()->selectedText(), "brief");
     QTest::keyClick(o.pane->nameField(), Qt::Key_Escape);
     QTRY_VERIFY(!o.state().renaming());
+    QVERIFY(o.view()->hasFocus());
 
     QCOMPARE(TestSupport::serverActivity(project.id, 2).mid(0, 2),
              (QStringList{"created notes/", "renamed notes to ideas"}));
