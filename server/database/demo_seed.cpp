@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <functional>
 #include <tuple>
 
 namespace Server::DemoSeed {
@@ -66,17 +67,46 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
 }
 
 //! A square PNG of one colour, \a side pixels wide.
-QByteArray solidPng(int side, quint32 rgb)
+// A square RGB picture whose pixels come from colour(x, y).
+QByteArray png(int side, const std::function<quint32(int, int)> &colour)
 {
     const QByteArray header = bigEndian(quint32(side)) + bigEndian(quint32(side)) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
-    QByteArray row(1, '\0'); // filter: none
-    for (int x = 0; x < side; ++x)
-        row.append(pixel, 3);
-    const QByteArray pixels = row.repeated(side);
+    QByteArray pixels;
+    pixels.reserve(side * (1 + 3 * side));
+    for (int y = 0; y < side; ++y) {
+        pixels.append('\0'); // filter: none
+        for (int x = 0; x < side; ++x) {
+            const quint32 rgb = colour(x, y);
+            const char pixel[3] = {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+            pixels.append(pixel, 3);
+        }
+    }
     // qCompress puts the length in front of a zlib stream; PNG wants the stream alone.
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(pixels).mid(4))
         + pngChunk("IEND", {});
+}
+
+QByteArray solidPng(int side, quint32 rgb)
+{
+    return png(side, [rgb](int, int) { return rgb; });
+}
+
+// The designer's sketch of the price tiers: three outlined cards of rising height on paper.
+QByteArray tierSketchPng()
+{
+    constexpr int side = 96, width = 22, gap = 7, floor = 80;
+    constexpr int heights[3] = {30, 42, 56};
+    constexpr quint32 paper = 0xf4f4f5, ink = 0x52525b, fills[3] = {0xe4e4e7, 0xd9f99d, 0xfde68a};
+    return png(side, [&](int x, int y) {
+        for (int i = 0; i < 3; ++i) {
+            const int left = gap + i * (width + gap), top = floor - heights[i];
+            if (x < left || x >= left + width || y < top || y >= floor)
+                continue;
+            const bool edge = x == left || x == left + width - 1 || y == top || y == floor - 1;
+            return edge ? ink : fills[i];
+        }
+        return paper;
+    });
 }
 
 QString text(const QJsonValue &value)
@@ -413,7 +443,7 @@ https://www.figma.com/design/tier-editor
         storage.store(QStringLiteral("avatars"), key, "image/png", solidPng(64, colour), QStringLiteral("max-age=31536000"), ids[role]);
         db.exec(QStringLiteral("UPDATE profiles SET avatar_path = ? WHERE id = ?"), {key, ids[role]});
     }
-    const QByteArray sketch = solidPng(96, 0xf4f4f5);
+    const QByteArray sketch = tierSketchPng();
     const QString sketchKey = vd + QStringLiteral("/blob-demo-1/tier-sketch.png");
     storage.store(QStringLiteral("project-files"), sketchKey, "image/png", sketch, QStringLiteral("no-cache"), ids["designer"]);
     s.file(vd, "u-sketch", "f-design", "tier-sketch.png", "file", "blob");

@@ -20,6 +20,7 @@
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QMenu>
@@ -131,7 +132,12 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
         setFont(Fonts::system(12.5, QFont::Medium));
     }
 
-    m_menu->addSection(tr("Owner, from this project"));
+    const QString title = tr("Owner, from this project");
+    m_menu->addSection(title);
+    // The style sizes a menu by its items only and cuts a longer section title.
+    QFont titleFont = m_menu->font();
+    titleFont.setBold(true);
+    m_menu->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(title) + 48);
     const QHash<QString, Person> people = context.account.people();
     for (const Member &member : context.model.project().members) {
         const bool works = std::any_of(member.roles.cbegin(), member.roles.cend(),
