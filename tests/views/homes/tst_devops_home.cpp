@@ -76,7 +76,7 @@ private Q_SLOTS:
         // Rows wrap their text, so every one of them stays inside the panel.
         for (const OpsCheck *check : sections.checks())
             QVERIFY(check->width() <= checklist->width());
-        grab(sections, QStringLiteral("devops-%1").arg(width), width);
+        grab(sections, QStringLiteral("devops-columns"), width);
     }
 
     // The tick shows at once, and another client of the project sees it come in.

@@ -152,7 +152,7 @@ private Q_SLOTS:
             QCOMPARE(sections.approvals()->height(), sections.architecture()->height());
         else
             QCOMPARE(sections.approvals()->y(), sections.architecture()->geometry().bottom() + 1 + 20);
-        grab(sections, QStringLiteral("tech-lead-%1").arg(width), width);
+        grab(sections, QStringLiteral("tech-lead-columns"), width);
     }
 
     void withoutArchitectureTheApprovalsLead()
