@@ -6,6 +6,8 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/project/project_model.h"
+#include "platform/hosted/auth.h"
+#include "platform/hosted/client.h"
 
 #include "coro_wait.h"
 #include "server_fixture.h"

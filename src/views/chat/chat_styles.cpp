@@ -125,6 +125,7 @@ ChatStyles ChatStyles::build(Appearance appearance)
     wave.muted = c[Token::muted];
     wave.font = Fonts::system(13);
     wave.timeFont = Fonts::system(12.5);
+    wave.spinner = s.spinner;
 
     DraftsCardStyle &drafts = s.drafts;
     drafts.border = c[Token::lineStrong];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/controls/square_button.h"
+#include "views/controls/waveform.h"
 #include "views/markdown/markdown_styles.h"
 #include "views/theme/tokens.h"
 
@@ -43,39 +45,6 @@ struct AttachmentChipStyle
     qreal tailRadius = 4;  //!< the bottom right
 
     static AttachmentChipStyle build(Appearance appearance);
-};
-
-//! A 32 × 32 icon button of the composer: plain on the hover colour while hovered, or
-//! on a brand fill (the lime form and Send).
-struct SquareButtonStyle
-{
-    QColor fill;  //!< none: plain
-    QColor icon;
-    QColor hover; //!< none: the fill stays
-    QColor focusRing;
-    int side = 32;
-    int iconSize = 14;
-    qreal radius = 8;
-    qreal disabledOpacity = 0.45;
-};
-
-//! The recording row: the red dot, the level bars, the time; or the spinner while
-//! the recording is written down.
-struct WaveformStyle
-{
-    QColor dot;
-    QColor bar;
-    QColor muted;
-    QFont timeFont;
-    QFont font;
-    int minHeight = 44;
-    int spacing = 8;
-    int dotSize = 7;
-    qreal barWidth = 2.5;
-    int barGap = 2;
-    int barMax = 26;
-    int barMin = 3;
-    int spinnerSize = 13;
 };
 
 //! The bottom of the chat: the error line, the pending files and the input box.

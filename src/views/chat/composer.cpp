@@ -5,8 +5,8 @@
 #include "views/chat/chat_styles.h"
 #include "views/chat/message_field.h"
 #include "views/chat/pending_chip.h"
-#include "views/chat/square_button.h"
-#include "views/chat/waveform.h"
+#include "views/controls/square_button.h"
+#include "views/controls/waveform.h"
 #include "views/layouts/flow_layout.h"
 
 #include <QHBoxLayout>
@@ -66,7 +66,7 @@ Composer::Composer(const ChatStyles &styles, Recorder &recorder, const QString &
     , m_chipFlow(new FlowLayout(styles.composer.chipSpacing, m_chips))
     , m_box(new InputBox(styles.composer, m_focused, this))
     , m_field(new MessageField(styles.composer, m_box))
-    , m_waveform(new Waveform(styles, recorder, m_box))
+    , m_waveform(new Waveform(styles.composer.waveform, recorder, m_box))
 {
     const ComposerStyle &style = styles.composer;
     auto *column = new QVBoxLayout(this);

@@ -1,7 +1,7 @@
 #include "views/chat/pending_chip.h"
 
 #include "views/chat/chat_styles.h"
-#include "views/chat/square_button.h"
+#include "views/controls/square_button.h"
 #include "views/controls/eliding_label.h"
 #include "views/theme/icon.h"
 

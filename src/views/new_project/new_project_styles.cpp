@@ -54,6 +54,7 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.name.padding = {k.namePaddingX, 0, k.namePaddingX, 0};
     k.name.height = k.nameHeight;
     k.name.radius = k.nameRadius;
+    k.square.side = 30;
     k.square.icon = c[Token::muted];
     k.square.hover = c[Token::hover];
     k.square.focusRing = c[Token::brandText];
@@ -61,7 +62,8 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.lime.fill = c[Token::brand];
     k.lime.icon = c[Token::onBrand];
     k.lime.hover = QColor();
-    RecordingRowStyle &r = k.recording;
+    WaveformStyle &r = k.recording;
+    r.minHeight = 66;
     r.dot = c[Token::stRed];
     r.bar = Color::faded(c[Token::ink], 0.7);
     r.muted = c[Token::muted];

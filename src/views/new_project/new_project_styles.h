@@ -1,6 +1,8 @@
 #pragma once
 
 #include "views/controls/control_styles.h"
+#include "views/controls/square_button.h"
+#include "views/controls/waveform.h"
 #include "views/forms/form_styles.h"
 #include "views/theme/tokens.h"
 
@@ -23,39 +25,6 @@ struct ChipStyle
     QColor focusRing;
     int paddingX = 12;
     int paddingY = 5;
-};
-
-//! A 30 × 30 icon button: plain on the hover colour while hovered, or lime.
-struct IconSquareStyle
-{
-    QColor icon;
-    QColor fill; //!< none: plain
-    QColor hover; //!< none: the fill stays
-    QColor focusRing;
-    int side = 30;
-    int iconSize = 14;
-    qreal radius = 8;
-    qreal disabledOpacity = 0.45;
-};
-
-//! The dot, the level bars and the time of a recording, or the spinner while it is
-//! written down.
-struct RecordingRowStyle
-{
-    QColor dot;
-    QColor bar;
-    QColor muted;
-    QFont font;
-    QFont timeFont; //!< fixed-width digits, so the time does not jitter
-    SpinnerStyle spinner;
-    int minHeight = 66;
-    int spacing = 8;
-    int dotSize = 7;
-    qreal barWidth = 2.5;
-    int barGap = 2;
-    int barMax = 26;
-    int barMin = 3;
-    int spinnerSize = 13;
 };
 
 struct StartComposerStyle
@@ -104,9 +73,9 @@ struct StartComposerStyle
     int linkBarGap = 3;
     FieldStyle prompt; //!< plain: the box around it is the chrome
     FieldStyle name;
-    IconSquareStyle square;
-    IconSquareStyle lime;
-    RecordingRowStyle recording;
+    SquareButtonStyle square; //!< 30 × 30
+    SquareButtonStyle lime;
+    WaveformStyle recording;
     PushButtonStyle start;
 };
 

@@ -10,12 +10,12 @@
 #include "views/controls/label_p.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
+#include "views/controls/square_button.h"
+#include "views/controls/waveform.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
 #include "views/layouts/flow_layout.h"
 #include "views/new_project/chip.h"
-#include "views/new_project/icon_square.h"
-#include "views/new_project/recording_row.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -209,15 +209,15 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     m_prompt->setAccessibleName(tr("What are you building?"));
     m_prompt->setTabChangesFocus(true);
     m_prompt->installEventFilter(this);
-    m_recording = new RecordingRow(s.recording, m_recorder);
+    m_recording = new Waveform(s.recording, m_recorder);
     box->addWidget(m_prompt);
     box->addWidget(m_recording);
     auto *controls = new QHBoxLayout;
     controls->setSpacing(6);
     controls->addStretch(1);
-    m_mic = new IconSquare(s.square, QStringLiteral("mic"), tr("Speak instead of typing"));
-    m_cancel = new IconSquare(s.square, QStringLiteral("xmark"), tr("Cancel recording"));
-    m_done = new IconSquare(s.lime, QStringLiteral("checkmark"), tr("Done"));
+    m_mic = new SquareButton(s.square, QStringLiteral("mic"), tr("Speak instead of typing"));
+    m_cancel = new SquareButton(s.square, QStringLiteral("xmark"), tr("Cancel recording"));
+    m_done = new SquareButton(s.lime, QStringLiteral("checkmark"), tr("Done"));
     m_start = new PushButton(s.start, tr("Start"));
     m_start->setTrailingIcon(Icon::symbol(QStringLiteral("arrow.up"), s.start.label, s.start.iconSize));
     for (QWidget *button : {static_cast<QWidget *>(m_mic), static_cast<QWidget *>(m_cancel),

@@ -12,13 +12,11 @@
 
 class Account;
 class Chip;
-class IconSquare;
 class PushButton;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class RecordingRow;
 class TextInput;
 struct Styles;
 
@@ -66,10 +64,10 @@ public:
     PushButton *startButton() const { return m_start; }
     QList<Chip *> chips() const { return m_chips; }
     QAbstractButton *setUpLink() const { return m_setUp; }
-    IconSquare *micButton() const { return m_mic; }
-    IconSquare *cancelButton() const { return m_cancel; }
-    IconSquare *doneButton() const { return m_done; }
-    RecordingRow *recordingRow() const { return m_recording; }
+    SquareButton *micButton() const { return m_mic; }
+    SquareButton *cancelButton() const { return m_cancel; }
+    SquareButton *doneButton() const { return m_done; }
+    Waveform *recordingRow() const { return m_recording; }
 
 Q_SIGNALS:
     //! The user asked for the full new-project form.
@@ -105,10 +103,10 @@ private:
 
     InputBox *m_box;
     PromptField *m_prompt;
-    RecordingRow *m_recording;
-    IconSquare *m_mic;
-    IconSquare *m_cancel;
-    IconSquare *m_done;
+    Waveform *m_recording;
+    SquareButton *m_mic;
+    SquareButton *m_cancel;
+    SquareButton *m_done;
     PushButton *m_start;
     QLabel *m_errorLine;
     QWidget *m_examples;

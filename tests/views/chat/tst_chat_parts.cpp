@@ -20,9 +20,9 @@
 #include "views/chat/pending_chip.h"
 #include "views/chat/pill_button.h"
 #include "views/chat/pills.h"
-#include "views/chat/square_button.h"
 #include "views/chat/upload_card.h"
-#include "views/chat/waveform.h"
+#include "views/controls/square_button.h"
+#include "views/controls/waveform.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
 

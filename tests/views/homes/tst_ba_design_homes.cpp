@@ -17,24 +17,17 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
 #include "views/homes/role_home.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
-#include "../../support/demo_session.h"
-#include "../../support/nav_log.h"
+#include "../../support/home_fixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::await;
-using TestSupport::NavLog;
 
 namespace {
 
@@ -57,7 +50,6 @@ class TestBaDesignHomes : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void analystSeesTheMap();
     void mapIsATableFrom620();
     void draftCriteriaOpensTheStoryAfterTheWait();
@@ -71,56 +63,24 @@ private Q_SLOTS:
 private:
     void signInAs(const QString &first);
     std::unique_ptr<ProjectModel> open(const QString &name);
-    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr}; }
-    void grab(QWidget &home, const QString &name);
+    void grab(QWidget &home, const QString &name) { m_home.grab(home, name, {700, 1200}, 2000); }
 
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    NavLog m_nav;
+    TestSupport::HomeFixture m_home;
 };
 
 void TestBaDesignHomes::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
-    QVERIFY(m_demo->isRunning());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
-}
-
-void TestBaDesignHomes::cleanupTestCase()
-{
-    m_demo.reset();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
 }
 
 void TestBaDesignHomes::signInAs(const QString &first)
 {
-    QVERIFY(m_demo->signInAs(first));
+    QVERIFY(m_home.demo().signInAs(first));
 }
 
 std::unique_ptr<ProjectModel> TestBaDesignHomes::open(const QString &name)
 {
-    return m_demo->open(name);
-}
-
-void TestBaDesignHomes::grab(QWidget &home, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        m_theme->setSetting(setting);
-        for (const int width : {700, 1200}) {
-            home.resize(width, 2000);
-            QTest::qWait(50);
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
-        }
-    }
-    m_theme->setSetting(QStringLiteral("light"));
+    return m_home.demo().open(name);
 }
 
 void TestBaDesignHomes::analystSeesTheMap()
@@ -128,8 +88,8 @@ void TestBaDesignHomes::analystSeesTheMap()
     signInAs(QStringLiteral("ines"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    m_nav.calls.clear();
-    RoleHome home(context(*model));
+    m_home.nav.calls.clear();
+    RoleHome home(m_home.context(*model));
     home.resize(1200, 2000);
     auto *sections = home.findChild<BaSections *>();
     QVERIFY(sections);
@@ -150,7 +110,7 @@ void TestBaDesignHomes::analystSeesTheMap()
     QVERIFY(untraced->text().contains(QLatin1String("vantoly-story:vd38")));
     QVERIFY(!untraced->text().contains(QLatin1String("BUG-1")));
     Q_EMIT untraced->linkActivated(QStringLiteral("vantoly-story:vd38"));
-    QCOMPARE(m_nav.calls, QStringList{"open vd38"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open vd38"});
 
     BaMissingCriteria *missing = sections->missingCriteria();
     QStringList keys;
@@ -173,7 +133,7 @@ void TestBaDesignHomes::mapIsATableFrom620()
     signInAs(QStringLiteral("ines"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     BaRequirementsMap map(home);
     map.show();
     // The panel's body is inset 16 on each side.
@@ -208,8 +168,8 @@ void TestBaDesignHomes::draftCriteriaOpensTheStoryAfterTheWait()
     signInAs(QStringLiteral("ines"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    m_nav.calls.clear();
-    const HomeContext home = context(*model);
+    m_home.nav.calls.clear();
+    const HomeContext home = m_home.context(*model);
     BaMissingCriteria panel(home);
     panel.resize(900, 800);
     panel.show();
@@ -224,7 +184,7 @@ void TestBaDesignHomes::draftCriteriaOpensTheStoryAfterTheWait()
     QVERIFY(spark->isBusy());
     QVERIFY(!spark->isEnabled());
     QTest::mouseClick(spark, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_nav.calls, QStringList{"open vd36"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_home.nav.calls, QStringList{"open vd36"}, 5000);
     QVERIFY(clock.elapsed() >= 900);
 
     // The row stays, now carrying its draft.
@@ -242,8 +202,8 @@ void TestBaDesignHomes::askOpensTheFileThenTheChat()
     signInAs(QStringLiteral("ines"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    m_nav.calls.clear();
-    const HomeContext home = context(*model);
+    m_home.nav.calls.clear();
+    const HomeContext home = m_home.context(*model);
     BaOpenQuestions panel(home);
     panel.resize(700, 600);
     panel.show();
@@ -251,7 +211,7 @@ void TestBaDesignHomes::askOpensTheFileThenTheChat()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0]->blocksText(), QStringLiteral("blocks VD-31"));
     QTest::mouseClick(rows[0]->askButton(), Qt::LeftButton);
-    QCOMPARE(m_nav.calls, (QStringList{"open vd31", "chat Draft a short message to Maya Lindqvist asking: Do discounts stack?"}));
+    QCOMPARE(m_home.nav.calls, (QStringList{"open vd31", "chat Draft a short message to Maya Lindqvist asking: Do discounts stack?"}));
 
     // Narrow, the action goes to a line of its own.
     QTRY_COMPARE(rows[0]->arrangement(), 0);
@@ -264,8 +224,8 @@ void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
     signInAs(QStringLiteral("theo"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    m_nav.calls.clear();
-    RoleHome home(context(*model));
+    m_home.nav.calls.clear();
+    RoleHome home(m_home.context(*model));
     home.resize(1200, 2000);
     auto *sections = home.findChild<DesignerSections *>();
     QVERIFY(sections);
@@ -284,7 +244,7 @@ void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
     QCOMPARE(sample->placeLine(), QStringLiteral("Arrives with CR-14"));
     QCOMPARE(needs->panel()->hint(), QStringLiteral("2 open"));
     QTest::mouseClick(sample, Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{"open cr14"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open cr14"});
     QVERIFY(sections->uxCard());
     QVERIFY(sections->uxCard()->sentence().startsWith(QLatin1String("CR-14 adds the customer tag picker.")));
     QCOMPARE(sections->uxCard()->badgeText(), QStringLiteral("\u2192 v2 draft"));
@@ -292,7 +252,7 @@ void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
     grab(home, QStringLiteral("designer"));
 
     // A new version of the request reads the state again: approved now, the need goes.
-    m_demo->server().exec(QStringLiteral("UPDATE projects SET state = '{\"crState\":\"approved\"}' WHERE id = ?"), {model->project().id});
+    m_home.demo().server().exec(QStringLiteral("UPDATE projects SET state = '{\"crState\":\"approved\"}' WHERE id = ?"), {model->project().id});
     QList<Version> request = model->versions().value(QStringLiteral("cr14"));
     Version next = request.last();
     next.v += 1;
@@ -308,8 +268,8 @@ void TestBaDesignHomes::galleryShowsThePictureAndTheSketch()
     signInAs(QStringLiteral("theo"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    m_nav.calls.clear();
-    const HomeContext home = context(*model);
+    m_home.nav.calls.clear();
+    const HomeContext home = m_home.context(*model);
     DesignFilesPanel panel(home);
     panel.resize(900, 600);
     panel.show();
@@ -323,7 +283,7 @@ void TestBaDesignHomes::galleryShowsThePictureAndTheSketch()
     QVERIFY(cards.value("landing")->image().isNull());
     QCOMPARE(designIcon(QStringLiteral("landing.html")).symbol, QStringLiteral("doc"));
     QTest::mouseClick(cards.value("u-sketch"), Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{"open u-sketch"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open u-sketch"});
 }
 
 void TestBaDesignHomes::feedbackGoesToADesignFile()
@@ -331,7 +291,7 @@ void TestBaDesignHomes::feedbackGoesToADesignFile()
     signInAs(QStringLiteral("theo"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     DesignerSections sections(home);
     QCOMPARE(sections.feedback()->composer()->placeholderText(), QStringLiteral("Reply on tier-editor.fig"));
 

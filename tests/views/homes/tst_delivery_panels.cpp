@@ -4,7 +4,6 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "core/backend/image_cache.h"
 #include "platform/hosted/client.h"
 #include "core/homes/lifecycle.h"
 #include "views/homes/delivery/delivery_board_summary.h"
@@ -24,26 +23,19 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/width_switch.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
+#include "../../support/home_fixture.h"
 #include "../../support/home_store.h"
 #include "../../support/menu_items.h"
-#include "../../support/nav_log.h"
-#include "../../support/server_fixture.h"
 
-#include <QDir>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport::HomeStore;
 using TestSupport::await;
-using TestSupport::NavLog;
 
 namespace {
 
@@ -127,52 +119,29 @@ private:
     void grab(const HomeContext &home, const QString &name);
     HomeContext context(ProjectModel &model)
     {
-        return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get(), [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }};
+        HomeContext context = m_home.context(model, *m_account);
+        context.now = [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); };
+        return context;
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    QList<std::pair<QString, QString>> m_people;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<Theme> m_theme;
+    TestSupport::HomeFixture m_home{TestSupport::HomeFixture::Pictures::loaded};
     std::unique_ptr<Account> m_account;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<ImageCache> m_images;
-    NavLog m_nav;
 };
 
 void TestDeliveryPanels::initTestCase()
 {
     // Only the last test reaches the server; the others fill their store in place.
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_people = m_server->seedDemo();
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
+    QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
     m_account = std::make_unique<Account>(Backend::db());
-    m_images = std::make_unique<ImageCache>(&m_network);
 }
 
 void TestDeliveryPanels::grab(const HomeContext &home, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-    if (folder.isEmpty())
+    if (!TestSupport::HomeFixture::grabbing())
         return;
-    QDir().mkpath(folder);
     DeliverySections sections(home);
     sections.show();
-    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        m_theme->setSetting(setting);
-        for (const int width : {700, 1016}) {
-            sections.resize(width, 4000);
-            QCoreApplication::processEvents();
-            sections.resize(width, sections.heightForWidth(width) > 0 ? sections.heightForWidth(width) : 4000);
-            QCoreApplication::processEvents();
-            sections.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
-        }
-    }
-    m_theme->setSetting(QStringLiteral("light"));
+    m_home.grab(sections, name, {700, 1016}, 4000);
 }
 
 void TestDeliveryPanels::burndownFollowsThePointer()
@@ -250,15 +219,15 @@ void TestDeliveryPanels::velocityShowsOnceASprintClosed()
     for (const DeliveryLegendEntry *entry : panel->findChildren<DeliveryLegendEntry *>())
         legend.append(entry->text());
     QCOMPARE(legend, (QStringList{"Completed", "Committed", "Average of the last 1 \u00b7 7 pts"}));
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     QTest::mouseClick(panel->findChild<HomeLink *>(), Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{"show sprints"});
+    QCOMPARE(m_home.nav.calls, QStringList{"show sprints"});
 }
 
 void TestDeliveryPanels::velocityHoverAndTooltip()
 {
     using Homes::VelocityItem;
-    DeliveryVelocityChart chart(*m_theme,
+    DeliveryVelocityChart chart(m_home.theme(),
                                 {{"S3", 12, 10, false}, {"S4", 13, 12, false}, {"S5", 13, 8, true}}, 11.0);
     QCOMPARE(chart.accessibleName(),
              QStringLiteral("Velocity: S3 10 of 12 points, S4 12 of 13 points, S5 8 of 13 points; average 11."));
@@ -280,11 +249,11 @@ void TestDeliveryPanels::velocityHoverAndTooltip()
 
 void TestDeliveryPanels::statusBarSplitsTheBoardStatuses()
 {
-    const DeliveryStatusBar bar(*m_theme, {{"ready", 2}, {"blocked", 1}, {"done", 3}, {"waiting", 5}});
+    const DeliveryStatusBar bar(m_home.theme(), {{"ready", 2}, {"blocked", 1}, {"done", 3}, {"waiting", 5}});
     QCOMPARE(bar.segments(304), (QList<double>{100, 50, 150}));
     QCOMPARE(bar.summary(), QStringLiteral("Ready 2, In progress 0, Blocked 1, In review 0, Done 3"));
     QCOMPARE(texts(&bar), (QStringList{"Ready", "2", "In progress", "0", "Blocked", "1", "In review", "0", "Done", "3"}));
-    QVERIFY(DeliveryStatusBar(*m_theme, {}).segments(300).isEmpty());
+    QVERIFY(DeliveryStatusBar(m_home.theme(), {}).segments(300).isEmpty());
 }
 
 void TestDeliveryPanels::boardListsWhatNeedsAttention()
@@ -401,9 +370,9 @@ void TestDeliveryPanels::shippedReleases()
         for (const HomeText *count : panel.content()->findChildren<HomeText *>(QStringLiteral("count")))
             counts.append(count->text());
         QCOMPARE(counts, (QStringList{"1 story \u00b7 3 pts", "1 story \u00b7 8 pts", "0 stories \u00b7 0 pts", "2 stories \u00b7 5 pts"}));
-        m_nav.calls.clear();
+        m_home.nav.calls.clear();
         QTest::mouseClick(link, Qt::LeftButton);
-        QCOMPARE(m_nav.calls, QStringList{"show roadmap"});
+        QCOMPARE(m_home.nav.calls, QStringList{"show roadmap"});
     }
 }
 
@@ -447,9 +416,9 @@ void TestDeliveryPanels::epicsHintAndRows()
 
 void TestDeliveryPanels::epicLineDropsItsBarWhenNarrow()
 {
-    auto *end = new HomeText(*m_theme, QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
+    auto *end = new HomeText(m_home.theme(), QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
     end->setFixedWidth(80);
-    DeliveryEpicLine line(new QWidget, 64, new QWidget, new DeliveryPctBar(*m_theme, 140), 128, end);
+    DeliveryEpicLine line(new QWidget, 64, new QWidget, new DeliveryPctBar(m_home.theme(), 140), 128, end);
     QCOMPARE(line.wideWidth(), 64 + 12 + 120 + 12 + 128 + 12 + 80);
     line.resize(line.wideWidth(), 30);
     line.show();
@@ -488,9 +457,9 @@ void TestDeliveryPanels::docTiles()
     std::unique_ptr<PaintedButton> tile(DeliveryArtifacts::tile(home, doc));
     QCOMPARE(textNamed(tile.get(), QStringLiteral("version")), version);
     QCOMPARE(textNamed(tile.get(), QStringLiteral("status")), status);
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     tile->click();
-    QCOMPARE(m_nav.calls, QStringList{"open " + role});
+    QCOMPARE(m_home.nav.calls, QStringList{"open " + role});
 }
 
 void TestDeliveryPanels::docsFoldOnceUnderWay()
@@ -538,9 +507,9 @@ void TestDeliveryPanels::changeRequests()
             rows.append(QStringList{textNamed(row, "key"), textNamed(row, "title"), textNamed(row, "detail"), textNamed(row, "state")}.join(u'|'));
     }
     QCOMPARE(rows, (QStringList{"CR-10|%1 stays|Updated Today|Draft", "CR-9|Export|2 stories \u00b7 from Clara|Implemented"}));
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     requests.content()->findChild<PaintedButton *>(QStringLiteral("cr9"))->click();
-    QCOMPARE(m_nav.calls, QStringList{"open cr9"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open cr9"});
 }
 
 void TestDeliveryPanels::phaseTrackerStripOrSteps()
@@ -561,10 +530,10 @@ void TestDeliveryPanels::phaseTrackerStripOrSteps()
     // Idea opens the brief, Build the backlog; Release has no target and takes no clicks.
     const QList<PaintedButton *> steps = strip->narrow()->findChildren<PaintedButton *>();
     QCOMPARE(steps.size(), 6);
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     steps[0]->click();
     steps[3]->click();
-    QCOMPARE(m_nav.calls, (QStringList{"open brief", "show backlog"}));
+    QCOMPARE(m_home.nav.calls, (QStringList{"open brief", "show backlog"}));
     QVERIFY(!steps[5]->isEnabled());
 }
 
@@ -599,9 +568,9 @@ void TestDeliveryPanels::riskRegisterOrder()
     const QList<DeliveryStoryKey *> keys = table->findChildren<DeliveryStoryKey *>();
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys.first()->text(), QStringLiteral("ABC-12"));
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     keys.first()->click();
-    QCOMPARE(m_nav.calls, QStringList{"open abc-12-sign-in"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open abc-12-sign-in"});
     QStringList reviews;
     for (const HomeText *review : table->findChildren<HomeText *>(QStringLiteral("review")))
         reviews.append(review->text());
@@ -634,22 +603,13 @@ void TestDeliveryPanels::riskRegisterTableOrList()
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()
 {
     // Omar is the demo project manager of Vantoly Shop.
-    for (const auto &[email, password] : std::as_const(m_people)) {
-        if (email.startsWith(QLatin1String("omar@")))
-            await(Backend::db().auth().signIn(email, password));
-    }
-    Account account(Backend::db());
-    account.watch();
+    QVERIFY(m_home.demo().signInAs(QStringLiteral("omar")));
+    Account &account = m_home.demo().account();
     QTRY_VERIFY(account.me().has_value());
     QTRY_VERIFY(!account.projects().isEmpty());
-    std::unique_ptr<ProjectModel> model;
-    for (const Project &project : account.projects()) {
-        if (project.name == QLatin1String("Vantoly Shop"))
-            model = std::make_unique<ProjectModel>(project, account.me()->id, account.me()->shortName, account.me()->name);
-    }
+    const std::unique_ptr<ProjectModel> model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    await(model->load());
-    HomeContext home{*model, account, m_nav.nav(), *m_theme, m_images.get()};
+    const HomeContext home = m_home.context(*model, account);
     grab(home, QStringLiteral("project-manager"));
     DeliveryRiskRegister register_(home);
     register_.resize(900, 700);
@@ -682,7 +642,7 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
 
     // Omar's roles are taken away meanwhile: the server refuses, the old owner is back
     // and the failure shows.
-    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE user_id = ?"), {account.me()->id});
+    m_home.demo().server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE user_id = ?"), {account.me()->id});
     maya = TestSupport::menuItem(pickerOf(QStringLiteral("Payment provider late"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
     QVERIFY(maya);
     maya->trigger();
@@ -698,7 +658,7 @@ void TestDeliveryPanels::panelTitleKeepsToOneLine()
 {
     // At its preferred width a wrapping title fits on one line ("Risk register" needs
     // one pixel more than its advance).
-    HomePanel panel(*m_theme, QStringLiteral("Risk register"), QStringLiteral("owned by Omar (PM)"), nullptr, new QWidget);
+    HomePanel panel(m_home.theme(), QStringLiteral("Risk register"), QStringLiteral("owned by Omar (PM)"), nullptr, new QWidget);
     panel.resize(1016, 200);
     panel.show();
     QCoreApplication::processEvents();

@@ -4,15 +4,12 @@
 #include "core/backend/backend.h"
 #include "views/homes/designer_sections.h"
 #include "views/homes/home_context.h"
-#include "views/theme/desktop_appearance.h"
-#include "views/theme/theme.h"
 
 #include "../../support/fixed_site.h"
+#include "../../support/home_fixture.h"
 #include "../../support/home_store.h"
 
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport::HomeStore;
@@ -26,16 +23,12 @@ private Q_SLOTS:
     void overtakenReadIsDropped();
 
 private:
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<Theme> m_theme;
+    TestSupport::HomeFixture m_home;
     TestSupport::FixedSite m_site;
 };
 
 void TestDesignerReads::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
     Backend::configureForTesting(m_site.url(), QStringLiteral("key"), m_site.url());
     m_site.hold();
 }
@@ -46,7 +39,7 @@ void TestDesignerReads::overtakenReadIsDropped()
     store.file(QStringLiteral("cr14"), QStringLiteral("CR-14.md"), QStringLiteral("change"), QStringLiteral("markdown"),
                {V{QStringLiteral("draft")}});
     Account account(Backend::db());
-    const HomeContext context{*store.model, account, HomeNav(), *m_theme};
+    const HomeContext context = m_home.context(*store.model, account);
     DesignerSections sections(context);
     QSignalSpy read(&sections, &DesignerSections::crStateRead);
     const auto stateReads = [this] {

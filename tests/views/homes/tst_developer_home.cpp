@@ -11,25 +11,18 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_text.h"
 #include "views/homes/role_home.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
-#include "../../support/demo_session.h"
-#include "../../support/nav_log.h"
+#include "../../support/home_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::await;
-using TestSupport::NavLog;
 
 namespace {
 
@@ -57,28 +50,18 @@ class TestDeveloperHome : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
-        QVERIFY(m_demo->isRunning());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-        m_theme = std::make_unique<Theme>(&m_desktop);
-        QVERIFY(m_demo->signInAs(QStringLiteral("jonas")));
+        QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
+        QVERIFY(m_home.demo().signInAs(QStringLiteral("jonas")));
     }
 
-    void cleanupTestCase()
-    {
-        m_demo.reset();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
-    }
-
-    void init() { m_nav.calls.clear(); }
+    void init() { m_home.nav.calls.clear(); }
 
     // The frame shows the developer's stories by status, the changed story's banner and its detail.
     void myWorkInTheFrame()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        RoleHome home(context(*model));
+        RoleHome home(m_home.context(*model));
         home.resize(1200, 2400);
         auto *sections = home.findChild<DeveloperSections *>();
         QVERIFY(sections);
@@ -104,16 +87,16 @@ private Q_SLOTS:
 
         // See the change opens the story and writes nothing.
         banner->findChild<DevButton *>()->click();
-        QCOMPARE(m_nav.calls, QStringList{"open vd32"});
+        QCOMPARE(m_home.nav.calls, QStringList{"open vd32"});
         grab(home, QStringLiteral("developer"));
     }
 
     // VD-31's draft adds a criterion; its context links the documents it was built from.
     void pickedStoryShowsItsDraftAndContext()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = context(*model);
+        const HomeContext home = m_home.context(*model);
         DeveloperSections sections(home);
         sections.pick(QStringLiteral("vd31"));
         QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd31"));
@@ -149,9 +132,9 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, columns);
         QFETCH(bool, split);
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = context(*model);
+        const HomeContext home = m_home.context(*model);
         DeveloperSections sections(home);
         sections.resize(width, sections.heightForWidth(width));
         sections.show();
@@ -179,11 +162,11 @@ private Q_SLOTS:
     // Acknowledging clears the banner at once, writes the story without its note and logs the line.
     void acknowledgeClearsTheChange()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
         const QJsonObject before = serverStory(QStringLiteral("vd32"));
         QVERIFY(before.contains(QLatin1String("note")));
-        const HomeContext home = context(*model);
+        const HomeContext home = m_home.context(*model);
         DeveloperSections sections(home);
         DevChangedBanner *banner = sections.banners().first();
         auto task = banner->acknowledge();
@@ -197,46 +180,46 @@ private Q_SLOTS:
         QCOMPARE(model->activity().first().text, QStringLiteral("acknowledged the CR-14 change to VD-32"));
 
         // Put back for the tests after this one.
-        m_demo->server().exec(QStringLiteral("UPDATE files SET story = ? WHERE id = 'vd32'"),
+        m_home.demo().server().exec(QStringLiteral("UPDATE files SET story = ? WHERE id = 'vd32'"),
                               {QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))});
     }
 
     // A write that fails brings the banner back with the sentence, kept by the home.
     void failedAcknowledgementReturnsWithTheSentence()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = context(*model);
+        const HomeContext home = m_home.context(*model);
         DeveloperSections sections(home);
-        m_demo->server().stop();
+        m_home.demo().server().stop();
         sections.banners().first()->findChild<QAbstractButton *>(QStringLiteral("acknowledge"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!sections.banners().isEmpty() && sections.banners().first()->failure(), 10000);
         QVERIFY(sections.banners().first()->failure()->startsWith(QStringLiteral("Couldn't save it: ")));
-        m_demo->server().restart();
+        m_home.demo().server().restart();
         QVERIFY(serverStory(QStringLiteral("vd32")).contains(QLatin1String("note")));
     }
 
     // The banner may be gone when its write returns; the home still learns of the failure.
     void bannerDeletedMidTask()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = context(*model);
+        const HomeContext home = m_home.context(*model);
         auto sections = std::make_unique<DeveloperSections>(home);
-        m_demo->server().stop();
+        m_home.demo().server().stop();
         auto task = sections->banners().first()->acknowledge();
         sections.reset();
         await(std::move(task));
-        m_demo->server().restart();
+        m_home.demo().server().restart();
         QCOMPARE(model->files().value(QStringLiteral("vd32")).story->note, std::optional<QString>("Changed the rounding rule."));
     }
 
     // Two clicks on "Start" make one move: the story goes to in progress, not on to review.
     void doubleClickOnStartMovesOnce()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = context(*model);
+        const HomeContext home = m_home.context(*model);
         DeveloperSections sections(home);
         sections.pick(QStringLiteral("vd36"));
         QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd36"));
@@ -254,30 +237,9 @@ private Q_SLOTS:
     }
 
 private:
-    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr}; }
+    void grab(QWidget &home, const QString &name) { m_home.grab(home, name, {1000, 832, 831, 700, 600}, 2400); }
 
-    void grab(QWidget &home, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            m_theme->setSetting(setting);
-            for (const int width : {1000, 832, 831, 700, 600}) {
-                home.resize(width, 2400);
-                QTest::qWait(50);
-                home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
-            }
-        }
-        m_theme->setSetting(QStringLiteral("light"));
-    }
-
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    NavLog m_nav;
+    TestSupport::HomeFixture m_home;
 };
 
 QTEST_MAIN(TestDeveloperHome)

@@ -10,19 +10,11 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/role_home.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
-#include "../../support/demo_session.h"
-#include "../../support/nav_log.h"
+#include "../../support/home_fixture.h"
 
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-using TestSupport::NavLog;
 
 class TestDevOpsHome : public QObject
 {
@@ -31,25 +23,15 @@ class TestDevOpsHome : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
-        QVERIFY(m_demo->isRunning());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-        m_theme = std::make_unique<Theme>(&m_desktop);
-        QVERIFY(m_demo->signInAs(QStringLiteral("sam")));
-    }
-
-    void cleanupTestCase()
-    {
-        m_demo.reset();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
+        QVERIFY(m_home.demo().signInAs(QStringLiteral("sam")));
     }
 
     void devOpsSeesTheChecklist()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext context = contextFor(*model);
+        const HomeContext context = m_home.context(*model);
         RoleHome home(context);
         home.resize(1200, 2000);
         auto *sections = home.findChild<DevOpsSections *>();
@@ -82,8 +64,8 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(bool, sideBySide);
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = contextFor(*model);
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+        const HomeContext context = m_home.context(*model);
         DevOpsSections sections(context);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
@@ -94,17 +76,17 @@ private Q_SLOTS:
         // Rows wrap their text, so every one of them stays inside the panel.
         for (const OpsCheck *check : sections.checks())
             QVERIFY(check->width() <= checklist->width());
-        grab(sections, QStringLiteral("devops-%1").arg(width), width);
+        grab(sections, QStringLiteral("devops-columns"), width);
     }
 
     // The tick shows at once, and another client of the project sees it come in.
     void tickShowsInAnotherClient()
     {
-        const auto mine = m_demo->open(QStringLiteral("Vantoly Shop"));
-        const auto other = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto mine = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+        const auto other = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         other->listen();
         QTRY_VERIFY(other->joined());
-        const HomeContext context = contextFor(*mine);
+        const HomeContext context = m_home.context(*mine);
         DevOpsSections sections(context);
         sections.resize(1000, 1200);
         sections.show();
@@ -125,13 +107,13 @@ private Q_SLOTS:
     // Last: it takes the right to edit away from the demo's DevOps engineer.
     void refusedTickIsTakenBackAndSaid()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = contextFor(*model);
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+        const HomeContext context = m_home.context(*model);
         DevOpsSections sections(context);
         sections.resize(1000, 1200);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
-        m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE project_id = ? AND user_id = ?"),
+        m_home.demo().server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE project_id = ? AND user_id = ?"),
                               {model->project().id, model->meId()});
         OpsCheck *last = sections.checks().last();
         const ChecklistItem before = last->item();
@@ -146,31 +128,9 @@ private Q_SLOTS:
     }
 
 private:
-    HomeContext contextFor(ProjectModel &model)
-    {
-        return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr};
-    }
+    void grab(QWidget &home, const QString &name, int width = 1000) { m_home.grab(home, name, {width}); }
 
-    void grab(QWidget &home, const QString &name, int width = 1000)
-    {
-        const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            m_theme->setSetting(setting);
-            home.resize(width, home.heightForWidth(width) > 0 ? home.heightForWidth(width) : home.height());
-            QTest::qWait(600);
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, setting)));
-        }
-        m_theme->setSetting(QStringLiteral("light"));
-    }
-
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    NavLog m_nav;
+    TestSupport::HomeFixture m_home;
 };
 
 QTEST_MAIN(TestDevOpsHome)

@@ -4,7 +4,6 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "core/backend/image_cache.h"
 #include "core/project/project_model.h"
 #include "core/text/days.h"
 #include "platform/hosted/client.h"
@@ -20,22 +19,15 @@
 #include "views/homes/pulse_tile_p.h"
 #include "views/homes/role_home.h"
 #include "views/controls/painted_button.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
-#include "../../support/nav_log.h"
-#include "../../support/demo_session.h"
+#include "../../support/home_fixture.h"
 
-#include <QDir>
-#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::await;
-using TestSupport::NavLog;
 
 class TestRoleHome : public QObject
 {
@@ -43,7 +35,6 @@ class TestRoleHome : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void productOwnerSeesThePulse();
     void stakeholderReadsOnly();
     void newProjectShowsItsPhase();
@@ -69,57 +60,24 @@ private:
     void signInAs(const QString &first);
     //! The loaded store of the demo project \a name for the signed-in person.
     std::unique_ptr<ProjectModel> open(const QString &name, const QString &meName = {});
-    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, m_images.get()}; }
-    void grab(RoleHome &home, const QString &name);
+    void grab(RoleHome &home, const QString &name) { m_home.grab(home, name, {760, 1200}, 1400); }
 
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<ImageCache> m_images;
-    NavLog m_nav;
+    TestSupport::HomeFixture m_home{TestSupport::HomeFixture::Pictures::loaded};
 };
 
 void TestRoleHome::initTestCase()
 {
-    m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
-    QVERIFY(m_demo->isRunning());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    m_images = std::make_unique<ImageCache>(&m_network);
-}
-
-void TestRoleHome::cleanupTestCase()
-{
-    m_demo.reset();
+    QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
 }
 
 void TestRoleHome::signInAs(const QString &first)
 {
-    QVERIFY(m_demo->signInAs(first));
+    QVERIFY(m_home.demo().signInAs(first));
 }
 
 std::unique_ptr<ProjectModel> TestRoleHome::open(const QString &name, const QString &meName)
 {
-    return m_demo->open(name, meName);
-}
-
-void TestRoleHome::grab(RoleHome &home, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    for (const QString setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        m_theme->setSetting(setting);
-        for (const int width : {760, 1200}) {
-            home.resize(width, 1400);
-            QCoreApplication::processEvents();
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
-        }
-    }
-    m_theme->setSetting(QStringLiteral("light"));
+    return m_home.demo().open(name, meName);
 }
 
 void TestRoleHome::productOwnerSeesThePulse()
@@ -127,8 +85,8 @@ void TestRoleHome::productOwnerSeesThePulse()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    m_nav.calls.clear();
-    RoleHome home(context(*model));
+    m_home.nav.calls.clear();
+    RoleHome home(m_home.context(*model));
     home.resize(1200, 1000);
     home.show();
 
@@ -152,7 +110,7 @@ void TestRoleHome::productOwnerSeesThePulse()
     QTest::mouseClick(pulse->tile(Kind::sprint), Qt::LeftButton);
     QTest::mouseClick(pulse->tile(Kind::blockers), Qt::LeftButton);
     QTest::mouseClick(pulse->tile(Kind::risks), Qt::LeftButton);
-    QCOMPARE(m_nav.calls, (QStringList{"show board", "open vd33"}));
+    QCOMPARE(m_home.nav.calls, (QStringList{"show board", "open vd33"}));
 
     QCOMPARE(home.lenses(), QList<Role>{Role::po});
     QVERIFY(!home.showsReadOnlyTag());
@@ -179,7 +137,7 @@ void TestRoleHome::stakeholderReadsOnly()
     signInAs(QStringLiteral("clara"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    RoleHome home(context(*model));
+    RoleHome home(m_home.context(*model));
     home.resize(1200, 900);
     QVERIFY(home.showsReadOnlyTag());
     QVERIFY(!home.activity());
@@ -192,7 +150,7 @@ void TestRoleHome::newProjectShowsItsPhase()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Field Notes"));
     QVERIFY(model);
-    RoleHome home(context(*model));
+    RoleHome home(m_home.context(*model));
     Pulse *pulse = home.pulse();
     QVERIFY(pulse->kinds().contains(Pulse::Kind::phase));
     const QStringList phase = pulse->tile(Pulse::Kind::phase)->texts();
@@ -226,7 +184,7 @@ void TestRoleHome::milestoneDays()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Field Notes"));
     const QDateTime now = QDateTime::currentDateTime();
-    HomeContext home = context(*model);
+    HomeContext home = m_home.context(*model);
     home.now = [now] { return now; };
     Pulse pulse(home);
     model->changeFacts([&](QJsonObject &facts) {
@@ -242,7 +200,7 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QDateTime now = QDateTime::currentDateTime();
-    HomeContext home = context(*model);
+    HomeContext home = m_home.context(*model);
     home.now = [&now] { return now; };
     ActivityFeed feed(home, 10, false);
     ActivityFeed agentOnly(home, 10, true);
@@ -269,16 +227,16 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
     QTRY_VERIFY(!row->isFresh());
     QCOMPARE(feed.rows().first(), row);
     QCOMPARE(row->age(), QStringLiteral("1m"));
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     QTest::mouseClick(row, Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{"open vd31"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open vd31"});
 }
 
 void TestRoleHome::threadPostsThroughTheStore()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     CommentThread thread(home, QStringList{QStringLiteral("ux")}, QStringLiteral("ux"), QStringLiteral("Reply"), 8);
     const qsizetype before = thread.rows().size();
     QVERIFY(thread.composer());
@@ -301,7 +259,7 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     signInAs(QStringLiteral("maya"));
     // The server takes comments only under the author's own profile name.
     const auto model = open(QStringLiteral("Vantoly Shop"), QStringLiteral("Someone Else"));
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 8);
     const QList<CommentRow *> before = thread.rows();
     thread.composer()->setPlainText(QStringLiteral("Ship it"));
@@ -323,17 +281,17 @@ void TestRoleHome::failureClearsAtTheNextPost()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
     const qsizetype before = thread.rows().size();
-    m_demo->server().stop();
+    m_home.demo().server().stop();
     thread.composer()->setPlainText(QStringLiteral("Out of reach"));
     await(thread.send());
     QVERIFY(!thread.failure().isEmpty());
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Out of reach"));
     QCoreApplication::processEvents();
     QCOMPARE(thread.rows().size(), before);
-    m_demo->server().restart();
+    m_home.demo().server().restart();
     await(thread.send());
     QVERIFY(thread.failure().isEmpty());
     QTRY_COMPARE(thread.rows().size(), before + 1);
@@ -344,7 +302,7 @@ void TestRoleHome::threadShowsTheNewestOldestOnTop()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     QStringList ids;
     for (int i = 1; i <= 9; ++i) {
         const QString id = QStringLiteral("c-t%1").arg(i);
@@ -387,7 +345,7 @@ void TestRoleHome::panelHeaderArrangements()
     QFETCH(int, arrangement);
     auto *action = new QWidget;
     action->setFixedSize(80, 28);
-    HomePanel panel(*m_theme, QStringLiteral("Activity"), QStringLiteral("people and Vantoly agents, live"), action,
+    HomePanel panel(m_home.theme(), QStringLiteral("Activity"), QStringLiteral("people and Vantoly agents, live"), action,
                     new QWidget);
     panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width) : 200);
     panel.show();
@@ -413,7 +371,7 @@ void TestRoleHome::ownerFaces()
     QFETCH(bool, member);
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     OwnerFace face(home, owner, 20);
     QCOMPARE(OwnerFace::initialsOf(owner), initials);
     QCOMPARE(face.person().has_value(), member);
@@ -429,7 +387,7 @@ void TestRoleHome::sidePaddingFollowsTheWidth()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    RoleHome home(context(*model));
+    RoleHome home(m_home.context(*model));
     for (const auto &[width, padding] : {std::pair{767, 20}, std::pair{768, 32}}) {
         home.resize(width, 600);
         home.show();
@@ -457,7 +415,7 @@ void TestRoleHome::severityBadges()
     QFETCH(QString, severity);
     QFETCH(QString, label);
     QFETCH(Color::Token, tone);
-    SeverityBadge badge(*m_theme, severity);
+    SeverityBadge badge(m_home.theme(), severity);
     QCOMPARE(badge.label(), label);
     QCOMPARE(badge.tone(), tone);
     QCOMPARE(badge.height(), 19);
@@ -467,22 +425,22 @@ void TestRoleHome::storyLineOpensItsStory()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     StoryRow row{QStringLiteral("vd33"), QStringLiteral("VD-33-tier-editor.story"), {}, {}};
     row.meta.key = QStringLiteral("VD-33");
     HomeStoryLine line(home, row, false, nullptr);
     QCOMPARE(line.titleText()->text(), QStringLiteral("VD-33-tier-editor.story"));
     QVERIFY(!line.titleText()->wordWrap());
     line.resize(400, 32);
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     QTest::mouseClick(&line, Qt::LeftButton, {}, QPoint(390, 16));
-    QCOMPARE(m_nav.calls, QStringList{"open vd33"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open vd33"});
 }
 
 void TestRoleHome::linkAndButtonFollowThePointer()
 {
-    HomeLink link(*m_theme, QStringLiteral("Open the roadmap"));
-    HomeButton button(*m_theme, QStringLiteral("Assign"));
+    HomeLink link(m_home.theme(), QStringLiteral("Open the roadmap"));
+    HomeButton button(m_home.theme(), QStringLiteral("Assign"));
     QCOMPARE(link.tone(), Color::Token::text2);
     QCOMPARE(button.fill(), Color::Token::bg);
     for (QWidget *widget : std::initializer_list<QWidget *>{&link, &button}) {

@@ -18,25 +18,19 @@
 #include "views/homes/home_text.h"
 #include "views/homes/role_home.h"
 #include "views/homes/stakeholder_sections.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
-#include "../../support/demo_session.h"
+#include "../../support/home_fixture.h"
 #include "../../support/home_store.h"
-#include "../../support/nav_log.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport::HomeStore;
 using TestSupport::await;
-using TestSupport::NavLog;
 using Mark = ClientMilestoneRow::Mark;
 
 Q_DECLARE_METATYPE(QList<Mark>)
@@ -70,7 +64,6 @@ class TestStakeholderHome : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void milestones_data();
     void milestones();
     void connectorIsGreenBelowWhatIsDone();
@@ -85,49 +78,20 @@ private Q_SLOTS:
 private:
     HomeContext context(ProjectModel &model)
     {
-        return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr,
-                           [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }};
+        HomeContext context = m_home.context(model);
+        context.now = [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); };
+        return context;
     }
-    void grab(QWidget &home, const QString &name);
+    //! A section alone takes its own height; the role home scrolls.
+    void grab(QWidget &home, const QString &name) { m_home.grab(home, name, {1000, 700}, 2200); }
 
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    NavLog m_nav;
+    TestSupport::HomeFixture m_home;
 };
 
 void TestStakeholderHome::initTestCase()
 {
-    m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
-    QVERIFY(m_demo->isRunning());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    QVERIFY(m_demo->signInAs(QStringLiteral("clara")));
-}
-
-void TestStakeholderHome::cleanupTestCase()
-{
-    m_demo.reset();
-}
-
-void TestStakeholderHome::grab(QWidget &home, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-        m_theme->setSetting(setting);
-        for (const int width : {1000, 700}) {
-            // A section alone takes its own height; the role home scrolls.
-            const int height = home.heightForWidth(width);
-            home.resize(width, height > 0 ? height : 2200);
-            QTest::qWait(20);
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, setting).arg(width)));
-        }
-    }
-    m_theme->setSetting(QStringLiteral("light"));
+    QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
+    QVERIFY(m_home.demo().signInAs(QStringLiteral("clara")));
 }
 
 void TestStakeholderHome::milestones_data()
@@ -202,7 +166,7 @@ void TestStakeholderHome::connectorIsGreenBelowWhatIsDone()
     panel.resize(400, 400);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    const Tokens &colors = m_theme->styles().colors;
+    const Tokens &colors = m_home.theme().styles().colors;
     const QColor page = colors[Color::Token::panel];
     const QList<QColor> expected{over(page, Color::faded(colors[Color::Token::stGreen], 0.5)), colors[Color::Token::lineStrong],
                                  page};
@@ -325,7 +289,7 @@ void TestStakeholderHome::releaseOrMilestones()
 
 void TestStakeholderHome::demoSummaryAtTwoWidths()
 {
-    const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+    const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     RoleHome home(context(*model));
     home.resize(1000, 2200);
@@ -357,7 +321,7 @@ void TestStakeholderHome::demoSummaryAtTwoWidths()
 
 void TestStakeholderHome::stakeholderMayOnlyComment()
 {
-    const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+    const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     const QList<ChecklistItem> checklist = model->checklist();
     QVERIFY(!checklist.isEmpty());
@@ -374,8 +338,8 @@ void TestStakeholderHome::stakeholderMayOnlyComment()
     QVERIFY2(thread->failure().isEmpty(), qPrintable(thread->failure()));
 
     // The team reads it from the server, and the checklist as it was.
-    QVERIFY(m_demo->signInAs(QStringLiteral("omar")));
-    const auto team = m_demo->open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(m_home.demo().signInAs(QStringLiteral("omar")));
+    const auto team = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(team);
     QCOMPARE(team->comments().value(0).text, QStringLiteral("Can the gift cards wait for 2.0?"));
     QCOMPARE(team->comments().value(0).author, QStringLiteral("Clara Moreau"));

@@ -19,20 +19,12 @@
 #include "views/homes/eng_rule.h"
 #include "views/layouts/eng_columns.h"
 #include "views/controls/push_button.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"
-#include "../../support/demo_session.h"
-#include "../../support/nav_log.h"
+#include "../../support/home_fixture.h"
 
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-using TestSupport::NavLog;
 
 namespace {
 
@@ -59,25 +51,15 @@ class TestTechLeadHome : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        m_demo = std::make_unique<TestSupport::DemoSession>(QUrl(QStringLiteral("https://vantoly.test")));
-        QVERIFY(m_demo->isRunning());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-        m_theme = std::make_unique<Theme>(&m_desktop);
-        QVERIFY(m_demo->signInAs(QStringLiteral("priya")));
-    }
-
-    void cleanupTestCase()
-    {
-        m_demo.reset();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        QVERIFY(m_home.startDemo(QUrl(QStringLiteral("https://vantoly.test"))).isRunning());
+        QVERIFY(m_home.demo().signInAs(QStringLiteral("priya")));
     }
 
     void techLeadSeesTheDemo()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext context = contextFor(*model);
+        const HomeContext context = m_home.context(*model);
         RoleHome home(context);
         home.resize(1200, 2400);
         home.show();
@@ -106,9 +88,9 @@ private Q_SLOTS:
         QCOMPARE(risk->accessibleName(), QStringLiteral("VD-33 Payment provider late"));
         QVERIFY(!risk->findChild<EngRule *>()->isOn());
         QVERIFY(sections->risks()->rowWidgets().last()->findChild<EngRule *>()->isOn());
-        m_nav.calls.clear();
+        m_home.nav.calls.clear();
         QTest::mouseClick(risk, Qt::LeftButton);
-        QCOMPARE(m_nav.calls, QStringList{"open vd33"});
+        QCOMPARE(m_home.nav.calls, QStringList{"open vd33"});
 
         QCOMPARE(sections->decisions()->entries().size(), 2);
         QCOMPARE(sections->decisions()->panel()->hint(), QStringLiteral("docs/decisions.md"));
@@ -123,10 +105,10 @@ private Q_SLOTS:
         QVERIFY(!coding->rowWidgets().first()->findChild<EngRule *>()->isOn());
         QVERIFY(coding->rowWidgets().last()->findChild<EngRule *>()->isOn());
 
-        m_nav.calls.clear();
+        m_home.nav.calls.clear();
         QTest::mouseClick(coding->rowWidgets().first(), Qt::LeftButton);
         QTest::mouseClick(coding->link(), Qt::LeftButton);
-        QCOMPARE(m_nav.calls, (QStringList{"open vd33", "show coding"}));
+        QCOMPARE(m_home.nav.calls, (QStringList{"open vd33", "show coding"}));
         grab(*sections, QStringLiteral("tech-lead"));
     }
 
@@ -151,8 +133,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, approvals);
         QFETCH(QList<int>, decisions);
         QFETCH(bool, split);
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = contextFor(*model);
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+        const HomeContext context = m_home.context(*model);
         TechLeadSections sections(context);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
@@ -170,13 +152,13 @@ private Q_SLOTS:
             QCOMPARE(sections.approvals()->height(), sections.architecture()->height());
         else
             QCOMPARE(sections.approvals()->y(), sections.architecture()->geometry().bottom() + 1 + 20);
-        grab(sections, QStringLiteral("tech-lead-%1").arg(width), width);
+        grab(sections, QStringLiteral("tech-lead-columns"), width);
     }
 
     void withoutArchitectureTheApprovalsLead()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = contextFor(*model);
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+        const HomeContext context = m_home.context(*model);
         TechLeadSections sections(context);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
@@ -190,9 +172,9 @@ private Q_SLOTS:
     // Last: it approves the demo's architecture draft.
     void approveUntilTheEcho()
     {
-        const auto model = m_demo->open(QStringLiteral("Vantoly Shop"));
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         model->listen();
-        const HomeContext context = contextFor(*model);
+        const HomeContext context = m_home.context(*model);
         TLPendingApprovals panel(context);
         panel.resize(400, 800);
         panel.show();
@@ -215,31 +197,9 @@ private Q_SLOTS:
     }
 
 private:
-    HomeContext contextFor(ProjectModel &model)
-    {
-        return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, nullptr};
-    }
+    void grab(QWidget &home, const QString &name, int width = 1000) { m_home.grab(home, name, {width}); }
 
-    void grab(QWidget &home, const QString &name, int width = 1000)
-    {
-        const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            m_theme->setSetting(setting);
-            home.resize(width, home.heightForWidth(width) > 0 ? home.heightForWidth(width) : home.height());
-            QTest::qWait(50);
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, setting)));
-        }
-        m_theme->setSetting(QStringLiteral("light"));
-    }
-
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    NavLog m_nav;
+    TestSupport::HomeFixture m_home;
 };
 
 QTEST_MAIN(TestTechLeadHome)

@@ -8,9 +8,8 @@
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
+#include "views/controls/waveform.h"
 #include "views/new_project/chip.h"
-#include "views/new_project/icon_square.h"
-#include "views/new_project/recording_row.h"
 #include "views/new_project/start_composer.h"
 #include "views/theme/styles.h"
 
@@ -159,7 +158,7 @@ void TestStartComposer::elapsedText()
 {
     QFETCH(double, seconds);
     QFETCH(QString, text);
-    QCOMPARE(RecordingRow::elapsedText(seconds), text);
+    QCOMPARE(Waveform::elapsedText(seconds), text);
 }
 
 void TestStartComposer::examplesGiveWayToTheName()

@@ -4,7 +4,6 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "core/backend/image_cache.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
@@ -17,20 +16,14 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/role_home.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../../support/coro_wait.h"
-#include "../../../support/demo_session.h"
-#include "../../../support/nav_log.h"
+#include "../../../support/home_fixture.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -130,9 +123,6 @@ class TestDeliveryHome : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanupTestCase();
-
     void dueDates_data();
     void dueDates();
     void heroFigures_data();
@@ -155,61 +145,32 @@ private Q_SLOTS:
 private:
     void signInAs(const QString &first);
     std::unique_ptr<ProjectModel> open(const QString &name);
-    HomeContext context(ProjectModel &model) { return HomeContext{model, m_demo->account(), m_nav.nav(), *m_theme, m_images.get()}; }
+    //! With VANTOLY_GRABS set, keeps pictures of the home of \a model, its content 700
+    //! wide with 20 on each side and 1016 with 32.
     void grab(ProjectModel &model, const QString &name);
 
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<ImageCache> m_images;
-    TestSupport::NavLog m_nav;
+    TestSupport::HomeFixture m_home{TestSupport::HomeFixture::Pictures::loaded};
 };
-
-void TestDeliveryHome::initTestCase()
-{
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    m_images = std::make_unique<ImageCache>(&m_network);
-}
-
-void TestDeliveryHome::cleanupTestCase()
-{
-    m_demo.reset();
-}
 
 void TestDeliveryHome::signInAs(const QString &first)
 {
-    if (!m_demo)
-        m_demo = std::make_unique<TestSupport::DemoSession>(); // the agent answers at the local server
-    QVERIFY(m_demo->isRunning());
-    QVERIFY(m_demo->signInAs(first));
+    // The agent answers at the local server.
+    QVERIFY(m_home.startDemo().isRunning());
+    QVERIFY(m_home.demo().signInAs(first));
 }
 
 std::unique_ptr<ProjectModel> TestDeliveryHome::open(const QString &name)
 {
-    return m_demo->open(name);
+    return m_home.demo().open(name);
 }
 
 void TestDeliveryHome::grab(ProjectModel &model, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-    if (folder.isEmpty())
+    if (!TestSupport::HomeFixture::grabbing())
         return;
-    QDir().mkpath(folder);
-    RoleHome home(context(model));
+    RoleHome home(m_home.context(model));
     home.show();
-    // Content 700 wide with 20 on each side; 1016 with 32.
-    for (const char *setting : {"light", "dark"}) {
-        m_theme->setSetting(QString::fromLatin1(setting));
-        for (const auto &[window, content] : {std::pair{740, 700}, std::pair{1080, 1016}}) {
-            home.resize(window, 2400);
-            QCoreApplication::processEvents();
-            home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png").arg(name, QLatin1String(setting)).arg(content)));
-        }
-    }
-    m_theme->setSetting(QStringLiteral("light"));
+    m_home.grab(home, name, {740, 1080}, 2400);
 }
 
 void TestDeliveryHome::dueDates_data()
@@ -416,7 +377,7 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
         line->addWidget(new QLabel(QStringLiteral("Title")));
         rows.append(new DeliveryRowButton(label));
         column->addWidget(rows.last());
-        column->addWidget(new DeliveryDivider(*m_theme));
+        column->addWidget(new DeliveryDivider(m_home.theme()));
     }
     host.resize(400, 120);
     host.show();
@@ -431,8 +392,8 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
 
 void TestDeliveryHome::shapeButtonPadding()
 {
-    DeliveryShapeButton tall(*m_theme, 32);
-    DeliveryShapeButton short_(*m_theme, 28);
+    DeliveryShapeButton tall(m_home.theme(), 32);
+    DeliveryShapeButton short_(m_home.theme(), 28);
     QCOMPARE(tall.padding(), 12);
     QCOMPARE(short_.padding(), 10);
     QCOMPARE(tall.sizeHint().width() - short_.sizeHint().width(), 4);
@@ -446,8 +407,8 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     QVERIFY(model);
     model->listen();
     QTRY_VERIFY(model->joined());
-    m_nav.calls.clear();
-    const HomeContext home = context(*model);
+    m_home.nav.calls.clear();
+    const HomeContext home = m_home.context(*model);
     DeliverySections sections(home);
     sections.resize(1016, 1600);
     sections.show();
@@ -462,7 +423,7 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
         links.append(link->text());
     QCOMPARE(links, (QStringList{"Backlog", "Sprints", "Roadmap"}));
     QTest::mouseClick(sections.links().at(1), Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{"show sprints"});
+    QCOMPARE(m_home.nav.calls, QStringList{"show sprints"});
 
     // The hero shows the release's stories by status and its open epics; an epic row opens its epic.
     QVERIFY(sections.hero()->findChild<DeliveryStatusBar *>(QStringLiteral("releaseStatuses")));
@@ -472,12 +433,12 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     QVERIFY(epicList);
     const QList<DeliveryRowButton *> epicRows = epicList->findChildren<DeliveryRowButton *>();
     QCOMPARE(epicRows.size(), epics.size());
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     // As in the home's scroll area, the sections get their full height.
     sections.resize(1016, std::max(sections.heightForWidth(1016), sections.sizeHint().height()));
     QTRY_VERIFY(epicRows.first()->height() > 0);
     QTest::mouseClick(epicRows.first(), Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{QStringLiteral("open ") + epics.first().id});
+    QCOMPARE(m_home.nav.calls, QStringList{QStringLiteral("open ") + epics.first().id});
 
     // The draft of the PRD waits on the product owner; a double click approves it once.
     DeliveryNeeds *needs = sections.needs();
@@ -520,8 +481,8 @@ void TestDeliveryHome::newProjectDraftsItsEmptyDocument()
     QVERIFY(model);
     model->listen();
     QTRY_VERIFY(model->joined());
-    m_nav.calls.clear();
-    const HomeContext home = context(*model);
+    m_home.nav.calls.clear();
+    const HomeContext home = m_home.context(*model);
     DeliverySections sections(home);
     sections.resize(1016, 1400);
     sections.show();
@@ -538,7 +499,7 @@ void TestDeliveryHome::newProjectDraftsItsEmptyDocument()
     auto *draft = withText<PushButton>(row, QStringLiteral("Draft with Vantoly"));
     QVERIFY(draft);
     QTest::mouseClick(draft, Qt::LeftButton);
-    QCOMPARE(m_nav.calls, QStringList{"open prd"});
+    QCOMPARE(m_home.nav.calls, QStringList{"open prd"});
     QTRY_VERIFY_WITH_TIMEOUT(needs->keys().contains(QStringLiteral("prd")), 20000);
     QVERIFY(withText<PushButton>(needs->row(QStringLiteral("prd")), QStringLiteral("Approve")));
     QVERIFY(!needs->keys().contains(QStringLiteral("e-prd")));
@@ -558,7 +519,7 @@ void TestDeliveryHome::refusedOwnerComesBack()
     };
     const QString before = owner();
     QVERIFY(!before.isEmpty());
-    const HomeContext home = context(*model);
+    const HomeContext home = m_home.context(*model);
     QString failure;
     std::unique_ptr<DeliveryOwnerPicker> picker;
     const auto choose = [&](const QString &name) {
@@ -580,19 +541,19 @@ void TestDeliveryHome::refusedOwnerComesBack()
         QVERIFY2(chosen, qPrintable(items.join(u',')));
         chosen->trigger();
     };
-    const QString maya = m_demo->account().me()->name;
+    const QString maya = m_home.demo().account().me()->name;
     choose(maya);
     QTRY_VERIFY(model->activity().first().text.startsWith(QStringLiteral("assigned the risk \u201cPayment provider late\u201d to Maya")));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(owner(), maya);
 
     // Her roles taken away meanwhile, the server refuses and the stored owner comes back.
-    const QVariantList member{m_demo->account().me()->id, model->project().id};
-    m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[]', is_admin = 0 WHERE user_id = ? AND project_id = ?"),
+    const QVariantList member{m_home.demo().account().me()->id, model->project().id};
+    m_home.demo().server().exec(QStringLiteral("UPDATE project_members SET roles = '[]', is_admin = 0 WHERE user_id = ? AND project_id = ?"),
                    member);
     choose(before);
     QTRY_VERIFY(!failure.isEmpty());
-    m_demo->server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]', is_admin = 1 WHERE user_id = ? AND project_id = ?"),
+    m_home.demo().server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]', is_admin = 1 WHERE user_id = ? AND project_id = ?"),
                    member);
     QVERIFY2(failure.startsWith(QStringLiteral("Couldn't assign it: ")), qPrintable(failure));
     QCOMPARE(owner(), maya);

@@ -3,7 +3,6 @@
 // verdicts, passing and sending back. Set VANTOLY_GRABS to a folder to keep pictures.
 
 #include "core/account/account.h"
-#include "core/backend/image_cache.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -18,21 +17,15 @@
 #include "views/homes/qa/qa_toast.h"
 #include "views/homes/qa/qa_verify.h"
 #include "views/homes/role_home.h"
-#include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../../../support/coro_wait.h"
-#include "../../../support/demo_session.h"
+#include "../../../support/home_fixture.h"
 #include "../../../support/home_store.h"
-#include "../../../support/nav_log.h"
 #include "../../../support/tool_tips.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QNetworkAccessManager>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -77,7 +70,6 @@ class TestQaHome : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
 
     void caseCount_data();
     void caseCount();
@@ -98,64 +90,28 @@ private Q_SLOTS:
     void sendBackWritesTheNoteThenTheComment();
 
 private:
-    HomeContext context(ProjectModel &model);
+    HomeContext context(ProjectModel &model) { return m_home.context(model, *m_account); }
     std::unique_ptr<ProjectModel> openShopAs(const QString &first);
-    void grab(QWidget &home, const QString &name);
 
-    QTemporaryDir m_folder;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<TestSupport::DemoSession> m_demo;
-    std::unique_ptr<Theme> m_theme;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<ImageCache> m_images;
+    TestSupport::HomeFixture m_home{TestSupport::HomeFixture::Pictures::loaded};
     std::unique_ptr<Account> m_offline;
     //! The demo session's account once someone signed in, else one signed out.
     Account *m_account = nullptr;
-    TestSupport::NavLog m_nav;
 };
 
 void TestQaHome::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    m_images = std::make_unique<ImageCache>(&m_network);
-    m_demo = std::make_unique<TestSupport::DemoSession>();
-    QVERIFY(m_demo->isRunning());
+    QVERIFY(m_home.startDemo().isRunning());
     m_offline = std::make_unique<Account>(Backend::db());
     m_account = m_offline.get();
 }
 
-void TestQaHome::cleanupTestCase()
-{
-    m_offline.reset();
-    m_demo.reset();
-}
-
-HomeContext TestQaHome::context(ProjectModel &model)
-{
-    return HomeContext{model, *m_account, m_nav.nav(), *m_theme, m_images.get()};
-}
-
 std::unique_ptr<ProjectModel> TestQaHome::openShopAs(const QString &first)
 {
-    if (!m_demo->signInAs(first))
+    if (!m_home.demo().signInAs(first))
         return nullptr;
-    m_account = &m_demo->account();
-    return m_demo->open(QStringLiteral("Vantoly Shop"));
-}
-
-void TestQaHome::grab(QWidget &home, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    for (const char *setting : {"light", "dark"}) {
-        m_theme->setSetting(QString::fromLatin1(setting));
-        QCoreApplication::processEvents();
-        home.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, QLatin1String(setting))));
-    }
-    m_theme->setSetting(QStringLiteral("light"));
+    m_account = &m_home.demo().account();
+    return m_home.demo().open(QStringLiteral("Vantoly Shop"));
 }
 
 void TestQaHome::caseCount_data()
@@ -176,14 +132,14 @@ void TestQaHome::caseCount()
     QList<TestCase> cases;
     for (const QString &status : statuses)
         cases.append(testCase(status));
-    QACaseCount count(*m_theme, cases);
+    QACaseCount count(m_home.theme(), cases);
     QTEST(count.text(), "text");
     QTEST(count.tone(), "tone");
     // Digits keep one width each: "10/11" stands as wide as "11/11".
     QList<TestCase> ten(10, testCase("pass"));
     ten.append(testCase("untested"));
-    QCOMPARE(QACaseCount(*m_theme, ten).sizeHint().width(),
-             QACaseCount(*m_theme, QList<TestCase>(11, testCase("pass"))).sizeHint().width());
+    QCOMPARE(QACaseCount(m_home.theme(), ten).sizeHint().width(),
+             QACaseCount(m_home.theme(), QList<TestCase>(11, testCase("pass"))).sizeHint().width());
 }
 
 void TestQaHome::caseRow_data()
@@ -205,7 +161,7 @@ void TestQaHome::caseRow()
 {
     QFETCH(QString, status);
     QStringList verdicts;
-    QACaseRow row(*m_theme, testCase(status), true, true, [&](const QString &verdict) { verdicts.append(verdict); });
+    QACaseRow row(m_home.theme(), testCase(status), true, true, [&](const QString &verdict) { verdicts.append(verdict); });
     QVERIFY(row.passButton() && row.failButton() && !row.statusWord());
     QTEST(row.passButton()->isOn(), "passOn");
     QTEST(row.failButton()->isOn(), "failOn");
@@ -305,7 +261,7 @@ void TestQaHome::verdictsAndGating()
     store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}})
         .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"))
         .record("test_case", "k-1:tc-1", caseRecord("tc-1", 1, "untested", "k-1"));
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     const HomeContext ctx = context(*store.model);
     QASections home(ctx);
     QAVerify *pane = home.verify();
@@ -326,20 +282,20 @@ void TestQaHome::verdictsAndGating()
     QACaseRow *second = pane->caseRows().at(1);
     second->failButton()->click();
     QCOMPARE(store.model->testCases("k-1").at(1).status, QStringLiteral("fail"));
-    QCOMPARE(m_nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: \"Check: tc-1\" fails. "}));
+    QCOMPARE(m_home.nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: \"Check: tc-1\" fails. "}));
     // Fail again clears it, with no second report; then pass enables "Pass story".
-    m_nav.calls.clear();
+    m_home.nav.calls.clear();
     QTRY_VERIFY(pane->caseRows().at(1)->failButton()->isOn());
     pane->caseRows().at(1)->failButton()->click();
     QCOMPARE(store.model->testCases("k-1").at(1).status, QStringLiteral("untested"));
-    QVERIFY(m_nav.calls.isEmpty());
+    QVERIFY(m_home.nav.calls.isEmpty());
     QTRY_VERIFY(!pane->caseRows().at(1)->failButton()->isOn());
     pane->caseRows().at(1)->passButton()->click();
     QTRY_VERIFY(pane->passButton()->isEnabled());
     QVERIFY(pane->passButton()->toolTip().isEmpty());
 
     pane->logBugButton()->click();
-    QCOMPARE(m_nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: "}));
+    QCOMPARE(m_home.nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: "}));
 
     // The send-back form: focused when opened, "Send back" only with a reason, a cancelled
     // reason kept for the next opening.
@@ -400,7 +356,7 @@ void TestQaHome::casesOnceFromTheBaseCriteria()
     QVERIFY(model->testCases("vd31").isEmpty());
     await(model->edits<RecordEdits>().ensureTestCases("vd31"));
     await(model->edits<RecordEdits>().ensureTestCases("vd31"));
-    const QList<TestCase> cases = m_demo->open("Vantoly Shop")->testCases("vd31");
+    const QList<TestCase> cases = m_home.demo().open("Vantoly Shop")->testCases("vd31");
     QCOMPARE(cases.size(), 1);
     QCOMPARE(cases.first().id, QStringLiteral("tc-0"));
     QCOMPARE(cases.first().ac, qint64(0));
@@ -409,16 +365,16 @@ void TestQaHome::casesOnceFromTheBaseCriteria()
 
 void TestQaHome::racingMembersWriteOneSet()
 {
-    QVERIFY(m_demo->signInAs("lena"));
-    const auto first = m_demo->open("Vantoly Shop");
-    const auto second = m_demo->open("Vantoly Shop");
+    QVERIFY(m_home.demo().signInAs("lena"));
+    const auto first = m_home.demo().open("Vantoly Shop");
+    const auto second = m_home.demo().open("Vantoly Shop");
     QVERIFY(first->testCases("vd40").isEmpty());
     QCoro::Task<> one = first->edits<RecordEdits>().ensureTestCases("vd40");
     QCoro::Task<> two = second->edits<RecordEdits>().ensureTestCases("vd40");
     await(std::move(one));
     await(std::move(two));
     QStringList ids;
-    for (const TestCase &each : m_demo->open("Vantoly Shop")->testCases("vd40"))
+    for (const TestCase &each : m_home.demo().open("Vantoly Shop")->testCases("vd40"))
         ids.append(each.id);
     QCOMPARE(ids, (QStringList{"tc-0", "tc-1"}));
 }
@@ -429,7 +385,7 @@ void TestQaHome::onlyQaWritesTestCases()
     QVERIFY(model);
     const TestCase stored = model->testCases("vd35").first();
     QVERIFY(TestSupport::failure<std::exception>(model->edits<RecordEdits>().setTestCase(stored, "fail")));
-    QCOMPARE(m_demo->open("Vantoly Shop")->testCases("vd35").first().status, stored.status);
+    QCOMPARE(m_home.demo().open("Vantoly Shop")->testCases("vd35").first().status, stored.status);
 }
 
 void TestQaHome::passMovesToDoneThenSays()
@@ -459,7 +415,7 @@ void TestQaHome::passMovesToDoneThenSays()
     QCOMPARE(home.notice()->title, QStringLiteral("VD-35 passed QA"));
     QCOMPARE(home.notice()->detail.value_or(QString()), QStringLiteral("Moved to Done. The sprint burndown updated."));
     QVERIFY(!pane->failure());
-    QCOMPARE(m_demo->open("Vantoly Shop")->files().value("vd35").story->status, QStringLiteral("done"));
+    QCOMPARE(m_home.demo().open("Vantoly Shop")->files().value("vd35").story->status, QStringLiteral("done"));
     QTRY_COMPARE(pane->verdictNote().value_or(QString()), QStringLiteral("Passed."));
 }
 
@@ -481,7 +437,7 @@ void TestQaHome::sendBackWritesTheNoteThenTheComment()
     QTRY_VERIFY_WITH_TIMEOUT(home.notice(), 10000);
     QCOMPARE(home.notice()->title, QStringLiteral("VD-40 sent back to Jonas"));
     QVERIFY(!home.notice()->detail);
-    const auto fresh = [&] { return m_demo->open("Vantoly Shop"); };
+    const auto fresh = [&] { return m_home.demo().open("Vantoly Shop"); };
     QTRY_VERIFY_WITH_TIMEOUT(!fresh()->comments().isEmpty() && fresh()->comments().first().text == "Totals are a cent off.", 10000);
     const auto after = fresh();
     QCOMPARE(after->files().value("vd40").story->status, QStringLiteral("in_progress"));
@@ -503,10 +459,10 @@ void TestQaHome::failedSendBackKeepsTheReason()
     QVERIFY(pane->sendBackButton());
     pane->setSendingBack(true);
     pane->reasonField()->setPlainText("Rounding is off");
-    m_demo->server().stop();
+    m_home.demo().server().stop();
     pane->submitButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(pane->failure(), 10000);
-    m_demo->server().restart();
+    m_home.demo().server().restart();
     QVERIFY(pane->failure()->startsWith(QStringLiteral("Couldn't save it: ")));
     QVERIFY(pane->isSendingBack());
     QCOMPARE(pane->reasonField()->toPlainText(), QStringLiteral("Rounding is off"));
@@ -532,7 +488,7 @@ void TestQaHome::homeAtBothWidths()
         // The page's scroll bar may take a little of the width.
         QTRY_VERIFY(sections->width() > width - 24 && sections->width() <= width);
         QCOMPARE(sections->rightColumn()->y() == 0, width >= 832);
-        grab(home, QStringLiteral("qa-%1").arg(width));
+        m_home.grab(home, QStringLiteral("qa-%1").arg(width));
     }
 }
 

@@ -1,20 +1,20 @@
-#include "views/chat/waveform.h"
+#include "views/controls/waveform.h"
 
 #include "core/chat/recorder.h"
-#include "views/chat/chat_styles.h"
 #include "views/controls/spinner.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
-Waveform::Waveform(const ChatStyles &styles, const Recorder &recorder, QWidget *parent)
+#include <cmath>
+
+Waveform::Waveform(const WaveformStyle &style, const Recorder &recorder, QWidget *parent)
     : QWidget(parent)
-    , m_styles(styles)
+    , m_style(style)
     , m_recorder(recorder)
-    , m_spinner(new Spinner(styles.spinner, styles.composer.waveform.spinnerSize, this))
+    , m_spinner(new Spinner(style.spinner, style.spinnerSize, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(styles.composer.waveform.minHeight);
+    setFixedHeight(style.minHeight);
     connect(&recorder, &Recorder::stateChanged, this, &Waveform::follow);
     connect(&recorder, &Recorder::levelsChanged, this, qOverload<>(&QWidget::update));
     connect(&recorder, &Recorder::elapsedChanged, this, qOverload<>(&QWidget::update));
@@ -23,25 +23,24 @@ Waveform::Waveform(const ChatStyles &styles, const Recorder &recorder, QWidget *
 
 QString Waveform::elapsedText(double seconds)
 {
-    const int whole = std::max(0, int(seconds));
+    const int whole = std::max(0, int(std::lround(seconds)));
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
 QSize Waveform::sizeHint() const
 {
-    return {200, m_styles.composer.waveform.minHeight};
+    return {200, m_style.minHeight};
 }
 
 QSize Waveform::minimumSizeHint() const
 {
-    return {60, m_styles.composer.waveform.minHeight};
+    return {60, m_style.minHeight};
 }
 
 void Waveform::follow()
 {
     const bool transcribing = m_recorder.state() == Recorder::State::transcribing;
-    const WaveformStyle &style = m_styles.composer.waveform;
-    m_spinner->move(0, (style.minHeight - style.spinnerSize) / 2);
+    m_spinner->move(0, (m_style.minHeight - m_style.spinnerSize) / 2);
     m_spinner->setVisible(transcribing);
     setAccessibleName(transcribing ? tr("Writing it down…") : tr("Recording"));
     update();
@@ -49,10 +48,9 @@ void Waveform::follow()
 
 void Waveform::paintEvent(QPaintEvent *)
 {
-    const WaveformStyle &style = m_styles.composer.waveform;
+    const WaveformStyle &style = m_style;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int middle = height() / 2;
     if (m_recorder.state() == Recorder::State::transcribing) {
         painter.setFont(style.font);
         painter.setPen(style.muted);
@@ -61,13 +59,13 @@ void Waveform::paintEvent(QPaintEvent *)
                          tr("Writing it down…"));
         return;
     }
+    const qreal middle = height() / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(style.dot);
     painter.drawEllipse(QRectF(0, middle - style.dotSize / 2.0, style.dotSize, style.dotSize));
 
     const QString time = elapsedText(m_recorder.elapsed());
-    const QFontMetrics metrics(style.timeFont);
-    const int timeWidth = metrics.horizontalAdvance(time) + 1;
+    const int timeWidth = QFontMetrics(style.timeFont).horizontalAdvance(time) + 1;
     painter.setFont(style.timeFont);
     painter.setPen(style.muted);
     painter.drawText(QRect(width() - timeWidth, 0, timeWidth, height()), Qt::AlignRight | Qt::AlignVCenter, time);
@@ -77,6 +75,7 @@ void Waveform::paintEvent(QPaintEvent *)
     const qreal left = style.dotSize + style.spacing;
     const qreal right = width() - timeWidth - style.spacing;
     painter.setClipRect(QRectF(left, 0, std::max(0.0, right - left), height()));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(style.bar);
     const QList<float> &levels = m_recorder.levels();
     qreal x = right - style.barWidth;

@@ -1,6 +1,5 @@
-#include "views/chat/square_button.h"
+#include "views/controls/square_button.h"
 
-#include "views/chat/chat_styles.h"
 #include "views/controls/plain_text.h"
 #include "views/theme/icon.h"
 
