@@ -3,11 +3,11 @@
 #include "core/markdown/design_link.h"
 #include "views/markdown/design_card.h"
 #include "views/markdown/fill_p.h"
-#include "views/markdown/inline_text.h"
 #include "views/markdown/markdown_list.h"
 #include "views/markdown/markdown_styles.h"
 #include "views/markdown/side_scroll.h"
 #include "views/markdown/table_view.h"
+#include "views/markdown/text_view.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -66,8 +66,8 @@ QWidget *BlockView::build(Markdown::Node block)
     case Kind::paragraph:
         if (const std::optional<QUrl> design = DesignLink::link(block))
             return new DesignCard(*design, m_styles, this);
-        return new InlineText(Inline::render(block, m_styles),
-                              {scale.paragraph, scale.paragraphColor, scale.lineSpacing, true, {}}, this);
+        return textView(Inline::render(block, m_styles),
+                        {scale.paragraph, scale.paragraphColor, scale.lineSpacing, true, {}}, m_scale, this);
     case Kind::list: {
         return new MarkdownList(block.children(), block.listStart(), m_scale, m_styles, this);
     }
@@ -86,13 +86,13 @@ QWidget *BlockView::build(Markdown::Node block)
         QString html = block.literal();
         if (html.endsWith(u'\n'))
             html.chop(1);
-        return new InlineText({{html, {}}}, {m_styles.html, m_styles.secondary, 0, true, {}}, this);
+        return textView({{html, {}}}, {m_styles.html, m_styles.secondary, 0, true, {}}, m_scale, this);
     }
     default: {
         QString source = block.commonMark();
         while (source.endsWith(u'\n'))
             source.chop(1);
-        return new InlineText({{source, {}}}, {m_styles.fallback, m_styles.colors[Token::ink], 0, true, {}}, this);
+        return textView({{source, {}}}, {m_styles.fallback, m_styles.colors[Token::ink], 0, true, {}}, m_scale, this);
     }
     }
 }
@@ -105,8 +105,8 @@ QWidget *BlockView::heading(Markdown::Node block)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_styles.headingSpacing);
-    column->addWidget(new InlineText(Inline::render(block, m_styles),
-                                     {scale.heading[level - 1], m_styles.colors[Token::ink], 0, true, {}}, box));
+    column->addWidget(textView(Inline::render(block, m_styles),
+                               {scale.heading[level - 1], m_styles.colors[Token::ink], 0, true, {}}, m_scale, box));
     if (scale.headingRule && level <= 2) {
         auto *rule = new Fill(m_styles.colors[Token::line], 0, box);
         rule->setFixedHeight(m_styles.rule);
@@ -142,8 +142,8 @@ QWidget *BlockView::codeBlock(Markdown::Node block)
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     const int inset = m_styles.codeInset - 1;
-    auto *text = new InlineText({{code, {}}},
-                                {scale.code, m_styles.colors[Token::ink], 0, false, {inset, inset, inset, inset}});
+    QWidget *text = textView({{code, {}}}, {scale.code, m_styles.colors[Token::ink], 0, false, {inset, inset, inset, inset}},
+                             m_scale);
     layout->addWidget(new SideScroll(text, m_styles.colors[Token::side], m_styles.fadeWidth, frame));
     return frame;
 }

@@ -3,8 +3,6 @@
 #include "core/markdown/links.h"
 
 #include <QDesktopServices>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cmath>
@@ -27,25 +25,7 @@ InlineText::InlineText(const Inline::Runs &runs, const TextLook &look, QWidget *
     policy.setHeightForWidth(m_wrap);
     setSizePolicy(policy);
 
-    QTextDocument *text = document();
-    text->setUndoRedoEnabled(false);
-    text->setDocumentMargin(0);
-    text->setDefaultFont(look.font);
-    QTextCursor cursor(text);
-    if (look.lineSpacing > 0) {
-        QTextBlockFormat block;
-        block.setLineHeight(look.lineSpacing, QTextBlockFormat::LineDistanceHeight);
-        cursor.setBlockFormat(block);
-    }
-    QTextCharFormat base;
-    base.setForeground(look.color);
-    for (const Inline::Run &run : runs) {
-        QTextCharFormat format = base;
-        format.merge(run.format);
-        cursor.insertText(run.text, format);
-    }
-    text->setTextWidth(-1);
-    m_natural = int(std::ceil(text->idealWidth())) + m_insets.left() + m_insets.right();
+    m_natural = look.write(document(), runs);
 
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
         if (Markdown::opens(url))

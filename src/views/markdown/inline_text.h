@@ -1,19 +1,8 @@
 #pragma once
 
-#include "views/markdown/inline.h"
+#include "views/markdown/text_look.h"
 
-#include <QMargins>
 #include <QTextBrowser>
-
-//! How a piece of rendered text looks as a whole.
-struct TextLook
-{
-    QFont font;
-    QColor color;           // for runs that set no colour of their own
-    qreal lineSpacing = 0;  // extra, between lines
-    bool wrap = true;       // false: one line per source line, as wide as it needs
-    QMargins insets;
-};
 
 //! Rendered inline text: selectable, its links followed by a click (only those
 //! Markdown::opens allows, in the desktop's default application), as high as its

@@ -1,9 +1,9 @@
 #include "views/markdown/table_view.h"
 
-#include "views/markdown/inline_text.h"
 #include "views/markdown/markdown_styles.h"
 #include "views/markdown/side_scroll.h"
 #include "views/markdown/table_layout.h"
+#include "views/markdown/text_view.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -87,7 +87,7 @@ TableView::TableView(Markdown::Node table, DocScale scale, const MarkdownStyles 
         const QFont &font = header && r == 0 ? head : look.cell;
         for (qsizetype c = 0; c < columns; ++c) {
             const Inline::Runs runs = c < rows[r].size() ? Inline::render(rows[r][c], styles) : Inline::Runs();
-            m_layout->addWidget(new InlineText(runs, {font, styles.colors[Token::ink], 0, true, cellInsets}, grid));
+            m_layout->addWidget(textView(runs, {font, styles.colors[Token::ink], 0, true, cellInsets}, scale, grid));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "views/controls/push_button.h"
 #include "views/markdown/block_view.h"
 #include "views/markdown/design_card.h"
+#include "views/markdown/drawn_text.h"
 #include "views/markdown/inline.h"
 #include "views/markdown/inline_text.h"
 #include "views/markdown/markdown_list.h"
@@ -10,13 +11,20 @@
 #include "views/markdown/table_layout.h"
 #include "views/markdown/table_view.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include "../../support/url_sink.h"
 #include "../../support/web_engine_test.h"
 
 using Color::Token;
@@ -66,6 +74,13 @@ private Q_SLOTS:
     void tableScrolls();
     void designCard_data();
     void designCard();
+    void drawnMatchesBrowsed_data();
+    void drawnMatchesBrowsed();
+    void drawnSelects_data();
+    void drawnSelects();
+    void drawnLinks_data();
+    void drawnLinks();
+    void repliesAreDrawn();
 
 private:
     MarkdownStyles m_styles = MarkdownStyles::build(Appearance::light);
@@ -328,6 +343,220 @@ void TestMarkdownViews::designCard()
     QVERIFY(open);
     QCOMPARE(open->text(), QStringLiteral("Open in Figma"));
     QCOMPARE(open->isEnabled(), opens);
+}
+
+namespace {
+
+//! Where character \a position of \a text's first paragraph is drawn, in the widget,
+//! halfway down its line.
+QPoint pointAt(const DrawnText &text, int position)
+{
+    const QTextBlock block = text.document()->findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    const QPointF at = block.layout()->position() + text.contentsRect().topLeft();
+    return QPointF(at.x() + line.cursorToX(position - block.position()) + 1, at.y() + line.y() + line.height() / 2).toPoint();
+}
+
+void moveHeld(QWidget *widget, const QPoint &point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+//! The widget as it paints itself, on a clear image.
+QImage painted(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+void TestMarkdownViews::drawnMatchesBrowsed_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width"); // 0: its natural width
+
+    QTest::newRow("wrapped inline markup")
+        << "Some *emphasis*, **strong** and `code` with a [link](https://e.org) that wraps over several lines here."
+        << true << 170;
+    QTest::newRow("hard break, one line") << "first  \nsecond ~~struck~~" << true << 0;
+    QTest::newRow("code, never wrapped") << "int main() {\n    return 0; // and a long comment after it\n}" << false << 120;
+}
+
+void TestMarkdownViews::drawnMatchesBrowsed()
+{
+    QFETCH(QString, markdown);
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    const Parsed parsed(markdown);
+    const Inline::Runs runs = wrap ? Inline::render(parsed.first(), m_styles) : Inline::Runs{{markdown, {}}};
+    const MarkdownScaleStyle &chat = m_styles.chat;
+    const TextLook look{wrap ? chat.paragraph : chat.code, chat.paragraphColor, wrap ? chat.lineSpacing : 0, wrap,
+                        wrap ? QMargins() : QMargins(13, 13, 13, 13)};
+    InlineText browsed(runs, look);
+    DrawnText drawn(runs, look);
+    QCOMPARE(drawn.naturalWidth(), browsed.naturalWidth());
+    QCOMPARE(drawn.hasHeightForWidth(), browsed.hasHeightForWidth());
+    QCOMPARE(drawn.sizeHint(), browsed.sizeHint());
+    QCOMPARE(drawn.minimumSizeHint(), browsed.minimumSizeHint());
+    if (width == 0)
+        width = browsed.naturalWidth();
+    QCOMPARE(drawn.heightForWidth(width), browsed.heightForWidth(width));
+    const QSize size(width, wrap ? browsed.heightForWidth(width) : browsed.sizeHint().height());
+    for (QWidget *text : {static_cast<QWidget *>(&browsed), static_cast<QWidget *>(&drawn)}) {
+        text->resize(size);
+        text->show();
+        QVERIFY(QTest::qWaitForWindowExposed(text));
+    }
+    QCOMPARE(painted(drawn), painted(browsed));
+}
+
+void TestMarkdownViews::drawnSelects_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("drag") << "drag" << "pha beta ga";
+    QTest::newRow("drag backwards") << "drag back" << "pha beta ga";
+    QTest::newRow("double click takes the word") << "double" << "beta";
+    QTest::newRow("shift click extends") << "shift" << "pha beta ga";
+    QTest::newRow("select all keys") << "all" << "alpha beta gamma\nline two";
+    QTest::newRow("a click clears") << "click" << "";
+}
+
+void TestMarkdownViews::drawnSelects()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, selected);
+    const Parsed parsed(QStringLiteral("alpha beta gamma  \nline two"));
+    DrawnText text(Inline::render(parsed.first(), m_styles),
+                   {m_styles.chat.paragraph, m_styles.chat.paragraphColor, m_styles.chat.lineSpacing, true, {4, 4, 4, 4}});
+    text.resize(400, text.heightForWidth(400));
+    text.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&text));
+    text.select(0, 3);
+    const QPoint from = pointAt(text, 2);
+    const QPoint to = pointAt(text, 13);
+    if (gesture == QLatin1String("drag") || gesture == QLatin1String("drag back")) {
+        const bool back = gesture == QLatin1String("drag back");
+        QTest::mousePress(&text, Qt::LeftButton, {}, back ? to : from);
+        moveHeld(&text, back ? from : to);
+        QTest::mouseRelease(&text, Qt::LeftButton, {}, back ? from : to);
+    } else if (gesture == QLatin1String("double")) {
+        QTest::mouseDClick(&text, Qt::LeftButton, {}, pointAt(text, 8));
+    } else if (gesture == QLatin1String("shift")) {
+        QTest::mouseClick(&text, Qt::LeftButton, {}, from);
+        QTest::mouseClick(&text, Qt::LeftButton, Qt::ShiftModifier, to);
+    } else if (gesture == QLatin1String("all")) {
+        QTest::mouseClick(&text, Qt::LeftButton, {}, from);
+        QTest::keySequence(&text, QKeySequence::SelectAll);
+    } else {
+        QTest::mouseClick(&text, Qt::LeftButton, {}, from);
+    }
+    QCOMPARE(text.selectedText(), selected);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keySequence(&text, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), selected.isEmpty() ? QStringLiteral("before") : selected);
+    // Assistive tools read the same text and selection.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&text);
+    QVERIFY(accessible && accessible->textInterface());
+    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    int start = 0;
+    int end = 0;
+    accessible->textInterface()->selection(0, &start, &end);
+    QCOMPARE(accessible->textInterface()->text(start, end).replace(QChar::LineSeparator, u'\n'), selected);
+}
+
+void TestMarkdownViews::drawnLinks_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QStringList>("opened");
+
+    const QString two = QStringLiteral("see [one](https://e.org/1) and [two](https://e.org/2) here");
+    QTest::newRow("click opens") << two << "click two" << QStringList{"https://e.org/2"};
+    QTest::newRow("a drag from a link selects, never opens") << two << "drag" << QStringList{};
+    QTest::newRow("inert link shows, never opens") << "[f](file:///etc/passwd) x" << "click f" << QStringList{};
+    QTest::newRow("tab reaches a link, enter opens it") << two << "tab tab enter" << QStringList{"https://e.org/2"};
+    QTest::newRow("shift tab goes back") << two << "tab tab backtab enter" << QStringList{"https://e.org/1"};
+}
+
+void TestMarkdownViews::drawnLinks()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, gesture);
+    QFETCH(QStringList, opened);
+    TestSupport::UrlSink sink;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &sink, "open");
+    const auto unset = qScopeGuard([] {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    });
+    const Parsed parsed(markdown);
+    QWidget window;
+    auto *text = new DrawnText(Inline::render(parsed.first(), m_styles),
+                               {m_styles.chat.paragraph, m_styles.chat.paragraphColor, 0, true, {}}, &window);
+    auto *after = new QLineEdit(&window);
+    after->move(0, 100);
+    text->resize(400, text->heightForWidth(400));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString plain = text->toPlainText();
+    if (gesture.startsWith(QLatin1String("click "))) {
+        const int at = int(plain.indexOf(gesture.mid(6)));
+        QVERIFY(at >= 0);
+        QTest::mouseClick(text, Qt::LeftButton, {}, pointAt(*text, at + 1));
+    } else if (gesture == QLatin1String("drag")) {
+        const int at = int(plain.indexOf(QStringLiteral("two")));
+        QTest::mousePress(text, Qt::LeftButton, {}, pointAt(*text, at + 1));
+        moveHeld(text, pointAt(*text, at + 6));
+        QTest::mouseRelease(text, Qt::LeftButton, {}, pointAt(*text, at + 6));
+        QVERIFY(!text->selectedText().isEmpty());
+    } else {
+        QTest::mouseClick(text, Qt::LeftButton, {}, pointAt(*text, 1));
+        QTRY_VERIFY(text->hasFocus());
+        for (const QString &key : gesture.split(u' ')) {
+            if (key == QLatin1String("tab"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else if (key == QLatin1String("backtab"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(text, Qt::Key_Return);
+        }
+        // Past its last link, Tab leaves the text.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(after->hasFocus());
+    }
+    QStringList urls;
+    for (const QUrl &url : sink.opened)
+        urls.append(url.toString());
+    QCOMPARE(urls, opened);
+}
+
+void TestMarkdownViews::repliesAreDrawn()
+{
+    const QString text = QStringLiteral("# Title\n\nPara\n\n- item\n\n```\ncode\n```\n\n| a | b |\n|---|---|\n| c |\n");
+    MarkdownView reply(text, DocScale::chat, m_styles);
+    QStringList texts;
+    for (const DrawnText *shown : reply.findChildren<DrawnText *>())
+        texts.append(shown->toPlainText());
+    QCOMPARE(texts, (QStringList{"Title", "Para", "item", "code", "a", "b", "c", ""}));
+    QVERIFY(reply.findChildren<InlineText *>().isEmpty());
+    const DrawnText *code = reply.findChildren<DrawnText *>().at(3);
+    QVERIFY(!code->hasHeightForWidth());
+    reply.resize(300, reply.heightForWidth(300));
+    reply.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reply));
+    for (const DrawnText *shown : reply.findChildren<DrawnText *>()) {
+        if (shown->hasHeightForWidth())
+            QCOMPARE(shown->height(), shown->heightForWidth(shown->width()));
+    }
 }
 
 int main(int argc, char *argv[])
