@@ -328,7 +328,7 @@ bool isReady(const FileRow *file, const StoryMeta &meta, const QList<Version> &v
     const QString text = approved != versions.crend() ? approved->content
         : versions.isEmpty()                          ? QString()
                                                       : versions.constFirst().content;
-    if (Stories::criteria(text).isEmpty())
+    if (!Stories::hasCriteria(text))
         return false;
     if (file && file->source)
         return true;
