@@ -119,6 +119,7 @@ private Q_SLOTS:
     void phaseTrackerStripOrSteps();
     void riskRegisterOrder();
     void riskRegisterTableOrList();
+    void riskRegisterFollowsTheFilesItNames();
     void projectManagerAssignsRiskOwners();
     void panelTitleKeepsToOneLine();
 
@@ -629,6 +630,37 @@ void TestDeliveryPanels::riskRegisterTableOrList()
     QVERIFY(!layouts->showsWide());
     QVERIFY(layouts->wide()->isHidden());
     QVERIFY(texts(layouts->narrow()).contains(QStringLiteral("Review Mar 20")));
+}
+
+void TestDeliveryPanels::riskRegisterFollowsTheFilesItNames()
+{
+    Store store({Role::po});
+    store.story({"ABC-12-sign-in"}).story({"ABC-13"});
+    store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "team"}, {"storyId", "abc-12-sign-in"}});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    const auto keys = [&] {
+        QStringList result;
+        for (const DeliveryStoryKey *key : register_.layouts()->wide()->findChildren<DeliveryStoryKey *>())
+            result.append(key->text());
+        return result;
+    };
+    QCOMPARE(keys(), QStringList{"ABC-12"});
+
+    // A story no risk names leaves the register as it is.
+    const QPointer<QWidget> before = register_.content();
+    store.model->changeFiles({"abc-13"}, [](ProjectModel::Files &files) { files["abc-13"].story->status = "done"; });
+    QCoreApplication::processEvents();
+    QCOMPARE(register_.content(), before.data());
+
+    // The named story's new name shows; so does a story that arrives for a risk naming it.
+    store.model->changeFiles({"abc-12-sign-in"},
+                             [](ProjectModel::Files &files) { files["abc-12-sign-in"].name = "ABD-12-sign-in.md"; });
+    QTRY_COMPARE(keys(), QStringList{"ABD-12"});
+    store.record("risk", "r2", {{"id", "r2"}, {"title", "Slow"}, {"severity", "low"}, {"source", "team"}, {"storyId", "abc-14"}});
+    QTRY_COMPARE(keys(), QStringList{"ABD-12"});
+    store.file("abc-14", "ABC-14-search.md", "story");
+    QTRY_COMPARE(keys(), (QStringList{"ABD-12", "ABC-14"}));
 }
 
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()
