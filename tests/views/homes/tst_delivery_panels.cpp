@@ -37,6 +37,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +113,7 @@ private Q_SLOTS:
     void shippedReleases();
     void epicsHintAndRows_data();
     void epicsHintAndRows();
+    void epicsBuildTheRowsNearTheView();
     void epicLineDropsItsBarWhenNarrow();
     void docTiles_data();
     void docTiles();
@@ -444,6 +447,44 @@ void TestDeliveryPanels::epicsHintAndRows()
     QCOMPARE(shownKeys, keys);
     QVERIFY(shown.contains(QStringLiteral("0/0 stories")));
     QVERIFY(shown.contains(QStringLiteral("1/2 stories")));
+}
+
+void TestDeliveryPanels::epicsBuildTheRowsNearTheView()
+{
+    Store store;
+    for (int i = 1; i <= 60; ++i)
+        store.epic(QStringLiteral("E-%1").arg(i));
+    store.story({"K-1", "done"});
+    const HomeContext home = context(*store.model);
+    // Built whole outside a scroll area: every row, and the height they take.
+    DeliveryEpics whole(home);
+    QCOMPARE(whole.findChildren<DeliveryEpicLine *>().size(), 60);
+
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    auto *epics = new DeliveryEpics(home);
+    area.setWidget(epics);
+    area.resize(700, 300);
+    area.show();
+    const auto keys = [&] {
+        QStringList result;
+        for (const DeliveryEpicLine *line : epics->findChildren<DeliveryEpicLine *>())
+            result.append(texts(line).first());
+        return result;
+    };
+    QTRY_VERIFY(keys().contains(QStringLiteral("E-1")));
+    const int height = whole.heightForWidth(epics->width());
+    QCOMPARE(epics->height(), height);
+    // Made again inside the scroll area, only the rows near the view are built; the
+    // others take the room they will take.
+    store.model->changeFiles({"k-1"}, [](ProjectModel::Files &files) { files["k-1"].story->status = "blocked"; });
+    QTRY_VERIFY(texts(epics).contains(QStringLiteral("60 epics \u00b7 1 story \u00b7 0% done")));
+    QTRY_VERIFY(keys().size() < 30);
+    QVERIFY(keys().contains(QStringLiteral("E-1")));
+    QCOMPARE(epics->height(), height);
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QTRY_VERIFY(keys().contains(QStringLiteral("E-60")));
 }
 
 void TestDeliveryPanels::epicLineDropsItsBarWhenNarrow()
