@@ -8,8 +8,13 @@ namespace Homes {
 
 Lifecycle lifecycle(const ProjectModel &model, const QString &today)
 {
+    return lifecycle(model, Planning::stories(model.files(), model.versions()), today);
+}
+
+Lifecycle lifecycle(const ProjectModel &model, const QList<StoryRow> &stories, const QString &today)
+{
     Lifecycle result;
-    const QList<ReleaseRow> rows = Planning::releases(model.files(), model.versions(), model.facts(), today).rows;
+    const QList<ReleaseRow> rows = Planning::releases(model.files(), model.versions(), model.facts(), stories, today).rows;
     QList<ReleaseRow> open;
     for (const ReleaseRow &row : rows) {
         if (row.record.state == QLatin1String("released"))

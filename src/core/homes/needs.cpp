@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace Homes {
@@ -51,24 +52,25 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
                            QStringLiteral("Vantoly read it but isn't sure where it belongs.")});
     }
 
-    // Each name is composed once, not at every comparison.
-    std::vector<std::pair<QString, const FileRow *>> byName;
-    byName.reserve(model.files().size());
-    for (const FileRow &file : model.files())
-        byName.emplace_back(file.name.normalized(QString::NormalizationForm_C), &file);
-    std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
-        return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
-    });
-    for (const auto &[name, row] : byName) {
-        const FileRow &file = *row;
+    // The drafts to approve, by name; each name is composed once, not at every comparison.
+    std::vector<std::tuple<QString, const FileRow *, const Version *>> byName;
+    for (const FileRow &file : model.files()) {
         if (file.kind != QLatin1String("markdown") || file.docRole == QLatin1String("doc"))
             continue;
-        const QList<Version> versions = model.versions().value(file.id);
-        if (versions.isEmpty())
+        const auto versions = model.versions().constFind(file.id);
+        if (versions == model.versions().cend() || versions->isEmpty())
             continue;
-        const Version &latest = versions.last();
-        if (!latest.isDraft() || latest.content.trimmed().isEmpty() || !canApprove(roles, file.docRole))
+        const Version &latest = versions->last();
+        if (!latest.isDraft() || QStringView(latest.content).trimmed().isEmpty() || !canApprove(roles, file.docRole))
             continue;
+        byName.emplace_back(file.name.normalized(QString::NormalizationForm_C), &file, &latest);
+    }
+    std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
+        return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a)->id < std::get<1>(b)->id;
+    });
+    for (const auto &[name, row, last] : byName) {
+        const FileRow &file = *row;
+        const Version &latest = *last;
         const QString drafted = QStringLiteral("Drafted by %1.").arg(firstWord(latest.author));
         result.append({file.id, Kind::approve, QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v),
                        latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id, latest.v});
@@ -106,7 +108,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
             if (row.meta.status == QLatin1String("done"))
                 continue;
             const std::optional<Version> version = current(model, row.id);
-            if (Stories::criteria(version ? version->content : QString()).isEmpty())
+            if (!Stories::hasCriteria(version ? version->content : QString()))
                 missing.append(&row);
         }
         if (!missing.isEmpty()) {

@@ -108,8 +108,8 @@ QList<HomePhase> phases(const ProjectModel &model, const QString &today)
     const std::optional<FileRow> ux = doc(model, QStringLiteral("ux"));
     const std::optional<FileRow> architecture = doc(model, QStringLiteral("architecture"));
     const std::optional<FileRow> research = doc(model, QStringLiteral("research"));
-    const SprintStats stats = sprintStats(model, today);
     const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const SprintStats stats = sprintStats(model, stories, today);
     const BacklogProgress backlog = backlogProgress(model, stories);
     const std::optional<ActiveSprint> sprint = runningSprint(model);
     const QList<ChecklistItem> checklist = model.checklist();

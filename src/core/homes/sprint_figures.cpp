@@ -36,18 +36,11 @@ Points pointsOf(const QList<StoryRow> &stories)
     return points;
 }
 
-} // namespace
-
-std::optional<ActiveSprint> runningSprint(const ProjectModel &model)
+//! The figures of \a stories, those of the running sprint \a sprint (else those in none).
+SprintStats statsOf(const QList<StoryRow> &stories, const std::optional<ActiveSprint> &sprint, const QString &today)
 {
-    return model.fact<ActiveSprint>(QStringLiteral("sprint"));
-}
-
-SprintStats sprintStats(const ProjectModel &model, const QString &today)
-{
-    const std::optional<ActiveSprint> sprint = runningSprint(model);
     SprintStats stats;
-    stats.stories = Planning::stories(model.files(), model.versions(), sprint ? sprint->number : 0);
+    stats.stories = stories;
     const Points points = pointsOf(stats.stories);
     stats.total = qMax<qint64>(points.all, 1);
     stats.done = points.done;
@@ -63,6 +56,31 @@ SprintStats sprintStats(const ProjectModel &model, const QString &today)
             stats.inReview.append(row);
     }
     return stats;
+}
+
+} // namespace
+
+std::optional<ActiveSprint> runningSprint(const ProjectModel &model)
+{
+    return model.fact<ActiveSprint>(QStringLiteral("sprint"));
+}
+
+SprintStats sprintStats(const ProjectModel &model, const QString &today)
+{
+    const std::optional<ActiveSprint> sprint = runningSprint(model);
+    return statsOf(Planning::stories(model.files(), model.versions(), sprint ? sprint->number : 0), sprint, today);
+}
+
+SprintStats sprintStats(const ProjectModel &model, const QList<StoryRow> &stories, const QString &today)
+{
+    const std::optional<ActiveSprint> sprint = runningSprint(model);
+    const qint64 number = sprint ? sprint->number : 0;
+    QList<StoryRow> inSprint;
+    for (const StoryRow &story : stories) {
+        if (story.meta.sprint == number)
+            inSprint.append(story);
+    }
+    return statsOf(inSprint, sprint, today);
 }
 
 qint64 sprintToday(const ProjectModel &model, const QString &today)

@@ -57,6 +57,8 @@ struct BacklogProgress
 //! The fact "sprint"; none when missing or unreadable.
 std::optional<ActiveSprint> runningSprint(const ProjectModel &model);
 SprintStats sprintStats(const ProjectModel &model, const QString &today = Days::today());
+//! The same over every story row of the store, already computed.
+SprintStats sprintStats(const ProjectModel &model, const QList<StoryRow> &stories, const QString &today = Days::today());
 //! Today's index among the running sprint's days: from its start, within its days;
 //! the stored index when it has no start; 0 without a sprint.
 qint64 sprintToday(const ProjectModel &model, const QString &today = Days::today());

@@ -89,6 +89,8 @@ qint64 percent(qint64 part, qint64 whole)
     return std::clamp<qint64>(Numbers::roundedQuotient(Numbers::Wide(part) * 100, whole), 0, 100);
 }
 
+} // namespace Internal
+
 QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories)
 {
     // One pass over the stories instead of one per epic; stories keep list order.
@@ -120,22 +122,24 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
             const StoryRow &story = stories[i];
             epic.stories.append(story);
             epic.points = Numbers::add(epic.points, story.meta.points);
-            if (isDone(story.meta)) {
+            if (Internal::isDone(story.meta)) {
                 epic.donePoints = Numbers::add(epic.donePoints, story.meta.points);
                 ++doneCount;
             }
         }
         epic.status = epicStatus(meta, epic.stories);
         if (epic.stories.isEmpty())
-            epic.pct = isDone(meta) ? 100 : 0;
+            epic.pct = Internal::isDone(meta) ? 100 : 0;
         else if (epic.points > 0)
-            epic.pct = percent(epic.donePoints, epic.points);
+            epic.pct = Internal::percent(epic.donePoints, epic.points);
         else
-            epic.pct = percent(doneCount, epic.stories.size());
+            epic.pct = Internal::percent(doneCount, epic.stories.size());
         result.append(std::move(epic));
     }
     return result;
 }
+
+namespace Internal {
 
 QList<SprintRecord> withRunning(QList<SprintRecord> records, const QJsonObject &facts)
 {
@@ -217,9 +221,14 @@ QList<StoryRow> stories(const Files &files, const Versions &versions, std::optio
     return result;
 }
 
+qsizetype storyCount(const Files &files)
+{
+    return std::count_if(files.cbegin(), files.cend(), isStoryFile);
+}
+
 QList<EpicRow> epics(const Files &files, const Versions &versions)
 {
-    return Internal::epics(files, versions, stories(files, versions));
+    return epics(files, versions, stories(files, versions));
 }
 
 QList<SprintRecord> sprints(const QJsonObject &facts)
@@ -328,7 +337,7 @@ bool isReady(const FileRow *file, const StoryMeta &meta, const QList<Version> &v
     const QString text = approved != versions.crend() ? approved->content
         : versions.isEmpty()                          ? QString()
                                                       : versions.constFirst().content;
-    if (Stories::criteria(text).isEmpty())
+    if (!Stories::hasCriteria(text))
         return false;
     if (file && file->source)
         return true;

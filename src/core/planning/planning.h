@@ -25,6 +25,9 @@ using Versions = QHash<QString, QList<Version>>; //!< by file id, each list olde
 QList<StoryRow> stories(const Files &files, const Versions &versions,
                         std::optional<qint64> sprint = std::nullopt);
 
+//! The size of stories(files, versions), without making the rows.
+qsizetype storyCount(const Files &files);
+
 //! Whether \a meta is an epic's: of type "epic".
 bool isEpic(const StoryMeta &meta);
 
@@ -43,6 +46,8 @@ void followStories(QList<StoryRow> &stories, const Files &files, const Versions 
 //! The epic files (metadata of type "epic") with their stories, matched by epic key
 //! without regard to case, ordered by key.
 QList<EpicRow> epics(const Files &files, const Versions &versions);
+//! The same over \a stories, which are stories(files, versions).
+QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories);
 
 //! The records under "sprints", plus the running sprint under "sprint" when no record
 //! has its number, by number. A list with one bad element reads as empty.

@@ -4,9 +4,6 @@
 
 namespace Planning::Internal {
 
-//! The epics over an already computed story list.
-QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories);
-
 //! \a part of \a whole in percent, rounded halves away from zero, within 0 to 100.
 //! \a whole must be positive.
 qint64 percent(qint64 part, qint64 whole);

@@ -65,7 +65,7 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
 ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
                         const QList<StoryRow> &allStories, const QString &today)
 {
-    const QList<EpicRow> allEpics = Internal::epics(files, versions, allStories);
+    const QList<EpicRow> allEpics = epics(files, versions, allStories);
 
     QHash<QString, QString> epicRelease; // lower-cased epic key: its release
     for (const EpicRow &epic : allEpics) {

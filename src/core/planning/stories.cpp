@@ -178,10 +178,13 @@ QString title(const QString &text)
     return {};
 }
 
-QStringList criteria(const QString &text)
+namespace {
+
+//! The lines of the section that starts at the first line reading "## Acceptance
+//! criteria" and perhaps white space, up to the next line that starts with "## ";
+//! empty when there is no such line.
+QStringView criteriaSection(const QString &text)
 {
-    // The section starts at the first line that reads "## Acceptance criteria" and
-    // perhaps white space, and ends at the next line that starts with "## ".
     const QLatin1StringView heading("## Acceptance criteria");
     std::optional<qsizetype> sectionStart;
     for (qsizetype at = text.indexOf(heading); at >= 0 && !sectionStart; at = text.indexOf(heading, at + 1)) {
@@ -200,13 +203,33 @@ QStringList criteria(const QString &text)
     const qsizetype next = section.indexOf(u"\n## ");
     if (next >= 0)
         section = section.first(next + 1);
+    return section;
+}
 
+bool isCriterion(QStringView line)
+{
+    return line.startsWith(u"- ");
+}
+
+} // namespace
+
+QStringList criteria(const QString &text)
+{
     QStringList result;
-    for (const QStringView line : section.tokenize(u'\n')) {
-        if (line.startsWith(u"- "))
+    for (const QStringView line : criteriaSection(text).tokenize(u'\n')) {
+        if (isCriterion(line))
             result.append(Texts::trimmedOfSpacesAndTabs(line.sliced(2)));
     }
     return result;
+}
+
+bool hasCriteria(const QString &text)
+{
+    for (const QStringView line : criteriaSection(text).tokenize(u'\n')) {
+        if (isCriterion(line))
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> kind(const QString &fileName)

@@ -49,6 +49,8 @@ QString title(const QString &text);
 
 //! The "- " bullets under "## Acceptance criteria", in order, empty ones included.
 QStringList criteria(const QString &text);
+//! Whether criteria() of \a text has any bullet, without making the list.
+bool hasCriteria(const QString &text);
 
 //! "story" or "epic" for a file name with that extension (any case), otherwise none.
 std::optional<QString> kind(const QString &fileName);

@@ -125,14 +125,15 @@ void Pulse::refresh()
     const HomeNav &nav = m_context.nav;
     Theme &theme = m_context.theme;
     const QString today = Days::iso(m_context.now());
-    const Lifecycle life = lifecycle(model, today);
+    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const Lifecycle life = lifecycle(model, stories, today);
     const std::optional<ActiveSprint> sprint = runningSprint(model);
-    const SprintStats stats = sprintStats(model, today);
-    const BacklogProgress backlog = backlogProgress(model);
+    const SprintStats stats = sprintStats(model, stories, today);
+    const BacklogProgress backlog = backlogProgress(model, stories);
     QList<StoryRow> blockers = stats.blocked;
     if (!sprint) {
         blockers.clear();
-        for (const StoryRow &row : Planning::stories(model.files(), model.versions())) {
+        for (const StoryRow &row : stories) {
             if (row.meta.status == QLatin1String("blocked"))
                 blockers.append(row);
         }

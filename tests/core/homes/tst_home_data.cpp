@@ -184,6 +184,7 @@ private Q_SLOTS:
         QCOMPARE(stats.pct, pct);
         QCOMPARE(keysOf(stats.blocked), blocked);
         QCOMPARE(keysOf(stats.inReview), inReview);
+        QCOMPARE(sprintStats(*store.model, Planning::stories(store.model->files(), store.model->versions()), today), stats);
         QCOMPARE(sprintPace(*store.model, today).has_value(), !stories.isEmpty());
     }
 
@@ -238,6 +239,7 @@ private Q_SLOTS:
             .story({QStringLiteral("K-2"), QStringLiteral("ready"), 2, 3});
         const SprintStats stats = sprintStats(*store.model, today);
         QCOMPARE(keysOf(stats.stories), QStringList{"K-1"});
+        QCOMPARE(sprintStats(*store.model, Planning::stories(store.model->files(), store.model->versions()), today), stats);
         QCOMPARE(stats.daysLeft, 0);
         QCOMPARE(sprintToday(*store.model, today), 0);
         QVERIFY(!sprintPace(*store.model, today));

@@ -249,6 +249,7 @@ void TestPlanning::storySelection()
     files.insert("folder", folder);
 
     QCOMPARE(keysOf(Planning::stories(files, {})), (QStringList{"P-1", "P-2", "P-3", "P-8"}));
+    QCOMPARE(Planning::storyCount(files), 4);
     QCOMPARE(keysOf(Planning::stories(files, {}, 0)), (QStringList{"P-1", "P-3", "P-8"}));
     QCOMPARE(keysOf(Planning::stories(files, {}, 3)), QStringList{"P-2"});
     QCOMPARE(keysOf(Planning::epics(files, {})), (QStringList{"P-4", "P-5"}));

@@ -233,6 +233,7 @@ void TestStories::criteria_data()
     QTest::newRow("lower-case heading") << "## acceptance criteria\n- a\n" << QStringList();
     QTest::newRow("heading with words after it") << "## Acceptance criteria (draft)\n- a\n" << QStringList();
     QTest::newRow("empty section") << "## Acceptance criteria\n\n## Notes\n- n" << QStringList();
+    QTest::newRow("one empty bullet") << "## Acceptance criteria\n- \n## Notes\n- n" << QStringList{QString()};
     QTest::newRow("heading not at a line start") << "x## Acceptance criteria\n- a\n" << QStringList();
     QTest::newRow("heading at the end") << "# T\n## Acceptance criteria" << QStringList();
     QTest::newRow("later heading after a false one")
@@ -248,6 +249,7 @@ void TestStories::criteria()
     QFETCH(QString, text);
     QFETCH(QStringList, criteria);
     QCOMPARE(Stories::criteria(text), criteria);
+    QCOMPARE(Stories::hasCriteria(text), !criteria.isEmpty());
 }
 
 void TestStories::storyKind_data()

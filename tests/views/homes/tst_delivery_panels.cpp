@@ -32,6 +32,8 @@
 #include "../../support/menu_items.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace TestSupport::HomeStore;
@@ -103,6 +105,7 @@ private Q_SLOTS:
     void shippedReleases();
     void epicsHintAndRows_data();
     void epicsHintAndRows();
+    void epicsBuildTheRowsNearTheView();
     void epicLineDropsItsBarWhenNarrow();
     void docTiles_data();
     void docTiles();
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void phaseTrackerStripOrSteps();
     void riskRegisterOrder();
     void riskRegisterTableOrList();
+    void riskRegisterFollowsTheFilesItNames();
     void projectManagerAssignsRiskOwners();
     void panelTitleKeepsToOneLine();
 
@@ -414,6 +418,44 @@ void TestDeliveryPanels::epicsHintAndRows()
     QVERIFY(shown.contains(QStringLiteral("1/2 stories")));
 }
 
+void TestDeliveryPanels::epicsBuildTheRowsNearTheView()
+{
+    Store store;
+    for (int i = 1; i <= 60; ++i)
+        store.epic(QStringLiteral("E-%1").arg(i));
+    store.story({"K-1", "done"});
+    const HomeContext home = context(*store.model);
+    // Built whole outside a scroll area: every row, and the height they take.
+    DeliveryEpics whole(home);
+    QCOMPARE(whole.findChildren<DeliveryEpicLine *>().size(), 60);
+
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    auto *epics = new DeliveryEpics(home);
+    area.setWidget(epics);
+    area.resize(700, 300);
+    area.show();
+    const auto keys = [&] {
+        QStringList result;
+        for (const DeliveryEpicLine *line : epics->findChildren<DeliveryEpicLine *>())
+            result.append(texts(line).first());
+        return result;
+    };
+    QTRY_VERIFY(keys().contains(QStringLiteral("E-1")));
+    const int height = whole.heightForWidth(epics->width());
+    QCOMPARE(epics->height(), height);
+    // Made again inside the scroll area, only the rows near the view are built; the
+    // others take the room they will take.
+    store.model->changeFiles({"k-1"}, [](ProjectModel::Files &files) { files["k-1"].story->status = "blocked"; });
+    QTRY_VERIFY(texts(epics).contains(QStringLiteral("60 epics \u00b7 1 story \u00b7 0% done")));
+    QTRY_VERIFY(keys().size() < 30);
+    QVERIFY(keys().contains(QStringLiteral("E-1")));
+    QCOMPARE(epics->height(), height);
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QTRY_VERIFY(keys().contains(QStringLiteral("E-60")));
+}
+
 void TestDeliveryPanels::epicLineDropsItsBarWhenNarrow()
 {
     auto *end = new HomeText(m_home.theme(), QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
@@ -598,6 +640,37 @@ void TestDeliveryPanels::riskRegisterTableOrList()
     QVERIFY(!layouts->showsWide());
     QVERIFY(layouts->wide()->isHidden());
     QVERIFY(texts(layouts->narrow()).contains(QStringLiteral("Review Mar 20")));
+}
+
+void TestDeliveryPanels::riskRegisterFollowsTheFilesItNames()
+{
+    Store store({Role::po});
+    store.story({"ABC-12-sign-in"}).story({"ABC-13"});
+    store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "team"}, {"storyId", "abc-12-sign-in"}});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    const auto keys = [&] {
+        QStringList result;
+        for (const DeliveryStoryKey *key : register_.layouts()->wide()->findChildren<DeliveryStoryKey *>())
+            result.append(key->text());
+        return result;
+    };
+    QCOMPARE(keys(), QStringList{"ABC-12"});
+
+    // A story no risk names leaves the register as it is.
+    const QPointer<QWidget> before = register_.content();
+    store.model->changeFiles({"abc-13"}, [](ProjectModel::Files &files) { files["abc-13"].story->status = "done"; });
+    QCoreApplication::processEvents();
+    QCOMPARE(register_.content(), before.data());
+
+    // The named story's new name shows; so does a story that arrives for a risk naming it.
+    store.model->changeFiles({"abc-12-sign-in"},
+                             [](ProjectModel::Files &files) { files["abc-12-sign-in"].name = "ABD-12-sign-in.md"; });
+    QTRY_COMPARE(keys(), QStringList{"ABD-12"});
+    store.record("risk", "r2", {{"id", "r2"}, {"title", "Slow"}, {"severity", "low"}, {"source", "team"}, {"storyId", "abc-14"}});
+    QTRY_COMPARE(keys(), QStringList{"ABD-12"});
+    store.file("abc-14", "ABC-14-search.md", "story");
+    QTRY_COMPARE(keys(), (QStringList{"ABD-12", "ABC-14"}));
 }
 
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()

@@ -8,6 +8,7 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
+#include "views/layouts/lazy_column.h"
 #include "views/stories/progress_bar.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -87,17 +88,21 @@ QWidget *DeliveryEpics::build()
     const ProjectModel &model = m_context.model;
     Theme &theme = m_context.theme;
     const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
-    const QList<EpicRow> epics = Planning::epics(model.files(), model.versions());
+    const QList<EpicRow> epics = Planning::epics(model.files(), model.versions(), stories);
     if (stories.isEmpty() && epics.isEmpty())
         return nullptr;
 
-    QList<EpicRow> shown;
+    QList<EpicLine> shown;
     qsizetype finished = 0;
     for (const EpicRow &epic : epics) {
         const bool done = !epic.stories.isEmpty() && epic.pct >= 100;
         finished += done ? 1 : 0;
-        if (!m_hideDone || !done)
-            shown.append(epic);
+        if (m_hideDone && done)
+            continue;
+        const auto doneStories = std::count_if(epic.stories.cbegin(), epic.stories.cend(), [](const StoryRow &story) {
+            return story.meta.status == QLatin1String("done");
+        });
+        shown.append({epic.id, epic.key, epic.title, int(epic.pct), tr("%1/%2 stories").arg(doneStories).arg(epic.stories.size())});
     }
     QHash<QString, qint64> counts;
     qint64 points = 0;
@@ -133,29 +138,51 @@ QWidget *DeliveryEpics::build()
         empty->setWrapping();
         column->addWidget(empty);
     }
-    const HomeNav nav = m_context.nav;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const EpicRow &epic = shown[i];
-        if (i > 0)
-            column->addWidget(new DeliveryDivider(theme));
-        qsizetype done = 0;
-        for (const StoryRow &story : epic.stories)
-            done += story.meta.status == QLatin1String("done") ? 1 : 0;
-        auto *key = new HomeText(theme, Fonts::fixed(12), Token::muted, epic.key);
-        auto *title = new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink, epic.title);
-        auto *end = new HomeText(theme, Fonts::system(12), Token::muted, tr("%1/%2 stories").arg(done).arg(epic.stories.size()));
-        end->setMinimumWidth(std::max(80, end->sizeHint().width()));
-        end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto *line = new DeliveryEpicLine(key, 64, title, new DeliveryPctBar(theme, int(epic.pct)), 128, end);
-        line->setContentsMargins(0, 8, 0, 8);
-        auto *row = new DeliveryRowButton(line);
-        connect(row, &PaintedButton::hoverChanged, title,
-                [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
-        connect(row, &QAbstractButton::clicked, this, [nav, id = epic.id] { nav.open(id); });
-        column->addWidget(row);
-    }
-
     auto *link = new HomeLink(theme, tr("Backlog"));
-    connect(link, &HomeLink::clicked, this, [nav] { nav.show(QStringLiteral("backlog")); });
-    return new HomePanel(theme, tr("Epics"), hint, link, content);
+    connect(link, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("backlog")); });
+    // Made inside this panel, so that the rows' column finds the home's scroll area around it
+    // and builds only the rows near the view.
+    auto *panel = new HomePanel(theme, tr("Epics"), hint, link, content, this);
+    if (shown.isEmpty())
+        return panel;
+
+    auto *rows = new LazyColumn(content);
+    column->addWidget(rows);
+    // Every row is one line high: its height is that of one made now, and one more under a divider.
+    QWidget *sample = epicRow(shown.first());
+    const int height = sample->sizeHint().height();
+    delete sample;
+    QStringList keys;
+    for (const EpicLine &line : std::as_const(shown))
+        keys.append(line.id);
+    rows->setItems(
+        keys,
+        [this, shown](qsizetype index) {
+            auto *item = new QWidget;
+            auto *stack = new QVBoxLayout(item);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            if (index > 0)
+                stack->addWidget(new DeliveryDivider(m_context.theme));
+            stack->addWidget(epicRow(shown.at(index)));
+            return item;
+        },
+        [height](qsizetype index, int) { return index > 0 ? height + 1 : height; });
+    return panel;
+}
+
+QWidget *DeliveryEpics::epicRow(const EpicLine &epic)
+{
+    Theme &theme = m_context.theme;
+    auto *key = new HomeText(theme, Fonts::fixed(12), Token::muted, epic.key);
+    auto *title = new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink, epic.title);
+    auto *end = new HomeText(theme, Fonts::system(12), Token::muted, epic.stories);
+    end->setMinimumWidth(std::max(80, end->sizeHint().width()));
+    end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *line = new DeliveryEpicLine(key, 64, title, new DeliveryPctBar(theme, epic.pct), 128, end);
+    line->setContentsMargins(0, 8, 0, 8);
+    auto *row = new DeliveryRowButton(line);
+    connect(row, &PaintedButton::hoverChanged, title, [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
+    connect(row, &QAbstractButton::clicked, this, [nav = m_context.nav, id = epic.id] { nav.open(id); });
+    return row;
 }

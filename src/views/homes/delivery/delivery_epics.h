@@ -40,7 +40,8 @@ private:
 };
 
 //! "Epics": a summary of the backlog, its stories by status and one row per epic that
-//! opens it. With `hideDone` (once something shipped) only the open epics are listed.
+//! opens it, built while near the view. With `hideDone` (once something shipped) only
+//! the open epics are listed.
 class DeliveryEpics : public DeliveryPanel
 {
     Q_OBJECT
@@ -52,5 +53,16 @@ protected:
     QWidget *build() override;
 
 private:
+    //! What one epic's row shows.
+    struct EpicLine
+    {
+        QString id;
+        QString key;
+        QString title;
+        int pct = 0;
+        QString stories; //!< "3/5 stories"
+    };
+    QWidget *epicRow(const EpicLine &epic);
+
     bool m_hideDone = false;
 };

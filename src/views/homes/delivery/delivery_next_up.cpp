@@ -79,7 +79,7 @@ QStringList missing(const ProjectModel &model, const StoryRow &story)
     const auto file = model.files().constFind(story.id);
     if (file != model.files().cend() && file->kind == QLatin1String("markdown")) {
         const std::optional<Version> current = Homes::current(model, story.id);
-        if (Stories::criteria(current ? current->content : QString()).isEmpty())
+        if (!Stories::hasCriteria(current ? current->content : QString()))
             words.append(QStringLiteral("criteria"));
         if (!file->source) {
             const QList<Version> versions = model.versions().value(story.id);

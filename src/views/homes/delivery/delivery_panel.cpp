@@ -15,10 +15,11 @@ DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidge
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &DeliveryPanel::refresh);
     const ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &DeliveryPanel::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &DeliveryPanel::schedule);
-    connect(&model, &ProjectModel::factsChanged, this, &DeliveryPanel::schedule);
-    if (follows == Follows::documentsAndRisks) {
+    if (follows == Follows::documents) {
+        connect(&model, &ProjectModel::filesChanged, this, &DeliveryPanel::schedule);
+        connect(&model, &ProjectModel::versionsChanged, this, &DeliveryPanel::schedule);
+        connect(&model, &ProjectModel::factsChanged, this, &DeliveryPanel::schedule);
+    } else {
         connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
             if (collection == QLatin1String("risk"))
                 schedule();

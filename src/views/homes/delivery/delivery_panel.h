@@ -6,8 +6,8 @@
 struct HomeContext;
 
 //! A block of the delivery home that rebuilds its content from the store: at once, then
-//! once per event-loop turn after the files, versions, facts or (when asked) the risks
-//! changed. It shows while the home wants it and it has something to show; while the
+//! once per event-loop turn after the files, versions and facts changed, or (when asked)
+//! the risks alone. It shows while the home wants it and it has something to show; while the
 //! home does not want it, it builds nothing.
 class DeliveryPanel : public QWidget
 {
@@ -21,7 +21,7 @@ public:
     QWidget *content() const { return m_content; }
 
 protected:
-    enum class Follows { documents, documentsAndRisks };
+    enum class Follows { documents, risks };
     DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent);
     //! The content for the store as it is now; null when there is nothing to show.
     virtual QWidget *build() = 0;

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using Color::Token;
 
 DeliverySpotted::DeliverySpotted(Theme &theme, QWidget *parent)
@@ -97,9 +99,17 @@ DeliveryRiskOwner::DeliveryRiskOwner(const HomeContext &context, const Risk &ris
 }
 
 DeliveryRiskRegister::DeliveryRiskRegister(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documentsAndRisks, parent)
+    : DeliveryPanel(context, Follows::risks, parent)
 {
     connect(&context.account, &Account::peopleChanged, this, &DeliveryRiskRegister::schedule);
+    // Of the files, the register shows only the names of the risks' stories.
+    connect(&context.model, &ProjectModel::filesChanged, this, [this](const RowChanges &changes) {
+        const auto names = [this](const QStringList &ids) {
+            return std::any_of(ids.cbegin(), ids.cend(), [this](const QString &id) { return m_storyIds.contains(id); });
+        };
+        if (changes.reset || names(changes.inserted) || names(changes.updated) || names(changes.removed))
+            schedule();
+    });
     refresh();
 }
 
@@ -243,6 +253,11 @@ QWidget *DeliveryRiskRegister::build()
         }
     }
     const QList<Risk> risks = model.risks();
+    m_storyIds.clear();
+    for (const Risk &risk : risks) {
+        if (risk.storyId)
+            m_storyIds.insert(*risk.storyId);
+    }
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

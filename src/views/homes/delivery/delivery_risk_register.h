@@ -5,6 +5,7 @@
 #include "views/homes/delivery/delivery_panel.h"
 #include "views/theme/tokens.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -74,4 +75,6 @@ private:
     HomeText *wrapped(const QString &text, double size, Color::Token token);
 
     QString m_failure;
+    //! The files whose names the register shows: the risks' stories.
+    QSet<QString> m_storyIds;
 };

@@ -193,7 +193,7 @@ void DeliverySections::rebuildLinks()
         delete item;
     }
     const ProjectModel &model = m_context.model;
-    const qsizetype stories = Planning::stories(model.files(), model.versions()).size();
+    const qsizetype stories = Planning::storyCount(model.files());
     const qsizetype sprints = Planning::sprints(model.facts()).size();
     const qsizetype upcoming = m_lifecycle.later.size() + (m_lifecycle.next ? 1 : 0);
     const auto link = [&](const QString &title, const QString &detail, const QString &view) {
