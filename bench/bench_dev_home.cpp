@@ -1,6 +1,6 @@
 // Times the developer's home over the generated project of bench_planning with 5,000
 // stories (every fifth one the developer's, in every status) and 1,000 risks: one story
-// changed, the home refreshed and repainted. Reports the rows each status group shows, so
+// changed, the home refreshed and repainted in a scroll area. Reports the rows each status group shows, so
 // that an empty home cannot pass for a fast one, and counts the story rows made anew for
 // stories that did not change, which should be none. Median CPU time of the main thread,
 // offscreen.
@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -94,11 +95,16 @@ int main(int argc, char **argv)
     model.setRecords(records);
 
     const HomeContext context{model, account, HomeNav(), theme, nullptr};
-    DeveloperSections home(context);
-    home.resize(1080, home.heightForWidth(1080));
-    home.show();
+    // In a scroll area 1016 wide and 900 high, as the role home shows it.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto *sections = new DeveloperSections(context);
+    DeveloperSections &home = *sections;
+    page.setWidget(sections);
+    page.resize(1016, 900);
+    page.show();
     QCoreApplication::processEvents();
-    home.grab();
+    page.grab();
 
     // One of the developer's stories, moved back and forth between two groups.
     QString changed;
@@ -115,7 +121,7 @@ int main(int argc, char **argv)
         const QString status = change++ % 2 ? QStringLiteral("in_review") : QStringLiteral("ready");
         model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
         QCoreApplication::processEvents();
-        home.grab();
+        page.grab();
     });
     const QHash<QString, DevStoryLine *> after = linesById(home);
     int recreated = 0;
