@@ -1,9 +1,9 @@
 // Times the developer's home over the generated project of bench_planning with 5,000
 // stories (every fifth one the developer's, in every status) and 1,000 risks: one story
-// changed, the home refreshed and repainted in a scroll area. Reports the rows each status group shows, so
-// that an empty home cannot pass for a fast one, and counts the story rows made anew for
-// stories that did not change, which should be none. Median CPU time of the main thread,
-// offscreen.
+// changed, the home refreshed and repainted in a scroll area. Reports the rows each status
+// group shows, so that an empty home cannot pass for a fast one, and counts the story rows
+// made anew for stories that did not change, which should be none. Median CPU time of the
+// main thread, offscreen.
 //
 //   bench_dev_home [runs]
 
