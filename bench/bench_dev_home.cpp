@@ -1,7 +1,9 @@
 // Times the developer's home over the generated project of bench_planning with 5,000
-// stories (every fifth one the developer's) and 1,000 risks: one story changed, the
-// home refreshed and repainted. Also counts the story rows made anew for stories that
-// did not change, which should be none. Median CPU time of the main thread, offscreen.
+// stories (every fifth one the developer's, in every status) and 1,000 risks: one story
+// changed, the home refreshed and repainted in a scroll area. Reports the rows each status
+// group shows, so that an empty home cannot pass for a fast one, and counts the story rows
+// made anew for stories that did not change, which should be none. Median CPU time of the
+// main thread, offscreen.
 //
 //   bench_dev_home [runs]
 
@@ -11,6 +13,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
+#include "core/homes/dev_rules.h"
 #include "core/project/project_model.h"
 #include "views/homes/dev_story_line.h"
 #include "views/homes/developer_sections.h"
@@ -21,7 +24,9 @@
 #include "../tests/support/story_project.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -56,8 +61,17 @@ int main(int argc, char **argv)
     TestSupport::StoryProject server;
     if (!server.isReady())
         return 1;
-    const QString meId = server.ada();
+    // The account learns who is signed in from its session, which only its watch reads.
     Account &account = server.account();
+    account.watch();
+    QDeadlineTimer deadline(10'000);
+    while (!account.me() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!account.me()) {
+        out << "the signed-in developer is unknown to the account\n";
+        return 1;
+    }
+    const QString meId = account.me()->id;
 
     Project project;
     project.id = QStringLiteral("bench-project");
@@ -65,11 +79,9 @@ int main(int argc, char **argv)
     project.members = {Member{meId, {Role::developer}, false}};
     ProjectModel model(project, meId, QStringLiteral("dev"), QStringLiteral("Dev"));
     PlanningBench::Project generated = PlanningBench::generate(5'000);
-    int n = 0;
-    for (FileRow &file : generated.files) {
-        if (file.story && n++ % 5 == 0)
-            file.story->owner = meId;
-    }
+    // Every fifth story, by number: the generator spreads them over all statuses.
+    for (int s = 0; s < 5'000; s += 5)
+        generated.files[QStringLiteral("story-%1").arg(s)].story->owner = meId;
     model.setFiles(generated.files);
     model.setVersions(generated.versions);
     model.setFacts(generated.facts);
@@ -83,11 +95,16 @@ int main(int argc, char **argv)
     model.setRecords(records);
 
     const HomeContext context{model, account, HomeNav(), theme, nullptr};
-    DeveloperSections home(context);
-    home.resize(1080, home.heightForWidth(1080));
-    home.show();
+    // In a scroll area 1016 wide and 900 high, as the role home shows it.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto *sections = new DeveloperSections(context);
+    DeveloperSections &home = *sections;
+    page.setWidget(sections);
+    page.resize(1016, 900);
+    page.show();
     QCoreApplication::processEvents();
-    home.grab();
+    page.grab();
 
     // One of the developer's stories, moved back and forth between two groups.
     QString changed;
@@ -96,12 +113,15 @@ int main(int argc, char **argv)
             changed = group.first()->row().id;
     }
     const QHash<QString, DevStoryLine *> before = linesById(home);
+    QStringList shown;
+    for (qsizetype g = 0; g < home.groups().size(); ++g)
+        shown.append(QStringLiteral("%1 %2").arg(Homes::devGroups().at(g).label).arg(home.groups().at(g).size()));
     int change = 0;
     const double storyChange = medianMilliseconds(runs, [&] {
         const QString status = change++ % 2 ? QStringLiteral("in_review") : QStringLiteral("ready");
         model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
         QCoreApplication::processEvents();
-        home.grab();
+        page.grab();
     });
     const QHash<QString, DevStoryLine *> after = linesById(home);
     int recreated = 0;
@@ -110,8 +130,8 @@ int main(int argc, char **argv)
             ++recreated;
     }
 
-    out << "5,000 stories (" << before.size() << " in the developer's groups), 1,000 risks; median of " << runs
-        << " runs, CPU ms of the main thread\n"
+    out << "5,000 stories, 1,000 risks; median of " << runs << " runs, CPU ms of the main thread\n"
+        << "rows the home shows   " << before.size() << " (" << shown.join(QStringLiteral(", ")) << ")\n"
         << "home after a story change   " << storyChange << "\n"
         << "rows made anew for unchanged stories   " << recreated << "\n";
     return 0;

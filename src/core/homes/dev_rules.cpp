@@ -1,6 +1,5 @@
 #include "core/homes/dev_rules.h"
 
-#include "core/homes/lifecycle.h"
 #include "core/homes/sprint_figures.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
@@ -86,7 +85,7 @@ std::optional<StoryRow> devSelected(const QList<StoryRow> &mine, const QString &
     return mine.first();
 }
 
-QString devHint(const ProjectModel &model, const QList<StoryRow> &mine)
+QString devHint(const ProjectModel &model, const QList<StoryRow> &mine, const std::optional<Lifecycle> &cycle)
 {
     if (const std::optional<ActiveSprint> sprint = runningSprint(model)) {
         QString hint = QObject::tr("Sprint %1").arg(sprint->number);
@@ -95,14 +94,13 @@ QString devHint(const ProjectModel &model, const QList<StoryRow> &mine)
             hint += QObject::tr(" and next");
         return hint;
     }
-    if (const std::optional<ReleaseRow> next = lifecycle(model).next)
+    if (const std::optional<ReleaseRow> next = cycle ? cycle->next : lifecycle(model).next)
         return next->record.name;
     return QObject::tr("Backlog");
 }
 
-std::optional<DevComingNext> devComingNext(const ProjectModel &model)
+std::optional<DevComingNext> devComingNext(const Lifecycle &cycle)
 {
-    const Lifecycle cycle = lifecycle(model);
     if (cycle.later.isEmpty() || cycle.later.first().ready < 1)
         return std::nullopt;
     return DevComingNext{cycle.later.first().record.name, cycle.later.first().ready};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/homes/lifecycle.h"
 #include "core/rows/account_rows.h"
 #include "core/rows/file_rows.h"
 #include "core/rows/planning_rows.h"
@@ -50,8 +51,9 @@ QList<StoryRow> devGroupRows(const QList<StoryRow> &mine, const DevGroup &group)
 //! one, else the first in progress, else the first; none without stories.
 std::optional<StoryRow> devSelected(const QList<StoryRow> &mine, const QString &picked);
 //! "Sprint <n>" (with " and next" when one of \a mine is planned later), else the next
-//! release's name, else "Backlog".
-QString devHint(const ProjectModel &model, const QList<StoryRow> &mine);
+//! release's name, else "Backlog". \a cycle is the project's lifecycle when the caller
+//! has it already; otherwise it is computed when needed.
+QString devHint(const ProjectModel &model, const QList<StoryRow> &mine, const std::optional<Lifecycle> &cycle = {});
 
 //! The open release after the next one, when some of its stories are ready to start.
 struct DevComingNext
@@ -59,7 +61,7 @@ struct DevComingNext
     QString release;
     qint64 ready = 0;
 };
-std::optional<DevComingNext> devComingNext(const ProjectModel &model);
+std::optional<DevComingNext> devComingNext(const Lifecycle &cycle);
 
 //! The story's versions that its detail shows: the current one (the last that is no
 //! draft, else the first) and the draft after it (the last, when a draft and not the only one).

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -197,6 +198,8 @@ public:
     QList<TestCase> testCases(const QString &storyId) const;
     //! Every story's test cases, as testCases() gives them, by story id.
     QHash<QString, QList<TestCase>> testCasesByStory() const;
+    //! The test cases of the records \a recordIds, in the order testCases() gives them.
+    QList<TestCase> testCasesOf(const QSet<QString> &recordIds) const;
     std::optional<NextMilestone> nextMilestone() const;
     //! The facts key \a key read with T::fromJson; none when missing or unreadable.
     template<typename T>

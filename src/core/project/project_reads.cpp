@@ -16,6 +16,13 @@ QList<T> decoded(const ProjectModel::Records &records, const QString &collection
     return result;
 }
 
+//! By criterion, then id; equal ones keep their order.
+void sortCases(QList<TestCase> &cases)
+{
+    std::stable_sort(cases.begin(), cases.end(),
+                     [](const TestCase &a, const TestCase &b) { return std::pair(a.ac, a.id) < std::pair(b.ac, b.id); });
+}
+
 int severityRank(const QString &severity)
 {
     if (severity == QLatin1String("high"))
@@ -76,8 +83,22 @@ QHash<QString, QList<TestCase>> ProjectModel::testCasesByStory() const
             result[*testCase.storyId].append(std::move(testCase));
     }
     for (QList<TestCase> &cases : result)
-        std::stable_sort(cases.begin(), cases.end(),
-                         [](const TestCase &a, const TestCase &b) { return std::pair(a.ac, a.id) < std::pair(b.ac, b.id); });
+        sortCases(cases);
+    return result;
+}
+
+QList<TestCase> ProjectModel::testCasesOf(const QSet<QString> &recordIds) const
+{
+    // In the collection's own order, so that equal cases stand as in testCasesByStory().
+    QList<TestCase> result;
+    const QHash<QString, QJsonValue> records = m_records.value(QStringLiteral("test_case"));
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        if (!recordIds.contains(it.key()))
+            continue;
+        if (std::optional<TestCase> testCase = Json::tryDecode<TestCase>(*it); testCase && testCase->storyId)
+            result.append(std::move(*testCase));
+    }
+    sortCases(result);
     return result;
 }
 

@@ -143,8 +143,9 @@ void DeveloperSections::refresh()
         gone->deleteLater();
     m_banners = banners;
 
-    // The "Coming next" line.
-    if (const std::optional<DevComingNext> next = devComingNext(model)) {
+    // The "Coming next" line; the hint reads the same lifecycle.
+    const Lifecycle cycle = lifecycle(model);
+    if (const std::optional<DevComingNext> next = devComingNext(cycle)) {
         const Tokens &colors = m_context.theme.styles().colors;
         dressLabel(m_comingNext, Fonts::system(12.5), colors[Token::muted]);
         const QString count = next->ready == 1 ? tr("1 story") : tr("%1 stories").arg(next->ready);
@@ -195,7 +196,7 @@ void DeveloperSections::refresh()
     }
     m_done->setText(done.isEmpty() ? QString() : tr("Done: ") + done.join(QStringLiteral(", ")));
     m_done->setVisible(!done.isEmpty());
-    m_stories->setHint(devHint(model, mine));
+    m_stories->setHint(devHint(model, mine, cycle));
 
     // The detail of the selected story.
     if (selected) {

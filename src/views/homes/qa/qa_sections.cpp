@@ -16,7 +16,9 @@
 #include "views/theme/theme.h"
 
 #include <QEvent>
+#include <QJsonObject>
 #include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,11 +63,14 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     connect(&model, &ProjectModel::filesChanged, this, &QASections::schedule);
     connect(&model, &ProjectModel::versionsChanged, this, &QASections::schedule);
     connect(&model, &ProjectModel::factsChanged, this, &QASections::schedule);
-    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-        if (collection == QLatin1String("test_case"))
-            schedule();
+    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection, const RowChanges &changes) {
+        if (collection != QLatin1String("test_case"))
+            return;
+        followCases(changes);
+        schedule();
     });
     connect(&context.account, &Account::peopleChanged, this, &QASections::schedule);
+    readCases();
     refresh();
 }
 
@@ -83,12 +88,59 @@ void QASections::schedule()
     QMetaObject::invokeMethod(this, &QASections::refresh, Qt::QueuedConnection);
 }
 
+void QASections::readCases()
+{
+    const ProjectModel &model = m_context.model;
+    m_cases = model.testCasesByStory();
+    m_caseStory.clear();
+    const QHash<QString, QJsonValue> records = model.records().value(QStringLiteral("test_case"));
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const QJsonValue story = it->toObject().value(QLatin1String("storyId"));
+        if (story.isString())
+            m_caseStory.insert(it.key(), story.toString());
+    }
+}
+
+void QASections::followCases(const RowChanges &changes)
+{
+    if (changes.reset) {
+        readCases();
+        return;
+    }
+    const ProjectModel &model = m_context.model;
+    const QHash<QString, QJsonValue> records = model.records().value(QStringLiteral("test_case"));
+    QSet<QString> stories;
+    for (const QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed}) {
+        for (const QString &id : *ids) {
+            if (const QString was = m_caseStory.take(id); !was.isEmpty())
+                stories.insert(was);
+            const QJsonValue story = records.value(id).toObject().value(QLatin1String("storyId"));
+            if (story.isString()) {
+                m_caseStory.insert(id, story.toString());
+                stories.insert(story.toString());
+            }
+        }
+    }
+    for (const QString &story : std::as_const(stories)) {
+        QSet<QString> ids;
+        for (auto it = m_caseStory.cbegin(); it != m_caseStory.cend(); ++it) {
+            if (*it == story)
+                ids.insert(it.key());
+        }
+        const QList<TestCase> cases = model.testCasesOf(ids);
+        if (cases.isEmpty())
+            m_cases.remove(story);
+        else
+            m_cases.insert(story, cases);
+    }
+}
+
 void QASections::refresh()
 {
     m_scheduled = false;
     const ProjectModel &model = m_context.model;
     const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
-    const QHash<QString, QList<TestCase>> cases = model.testCasesByStory();
+    const QHash<QString, QList<TestCase>> &cases = m_cases;
     const Homes::QaLists lists = Homes::qaLists(stories, cases);
     const std::optional<StoryRow> focus = Homes::qaFocus(stories, lists, m_picked);
     const QString focused = focus ? focus->id : QString();

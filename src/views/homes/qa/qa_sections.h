@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rows/planning_rows.h"
+#include "core/project/row_changes.h"
 #include "core/rows/project_records.h"
 #include "views/homes/qa/qa_toast.h"
 
@@ -73,6 +74,10 @@ private:
         QList<QAStoryLine *> lines{};
     };
     void schedule();
+    //! Reads every story's test cases again.
+    void readCases();
+    //! Follows the test-case records that \a changes names: only their stories' cases are read again.
+    void followCases(const RowChanges &changes);
     void fill(List &list, const QList<StoryRow> &rows, const QHash<QString, QList<TestCase>> &cases,
               const QString &focused, const QString &empty);
     void fillBugs(const QList<StoryRow> &bugs);
@@ -96,4 +101,6 @@ private:
     QPointer<QAToast> m_toast;
     QPointer<QTimer> m_toastTimer;
     bool m_scheduled = false;
+    QHash<QString, QList<TestCase>> m_cases; //!< every story's test cases, by story id
+    QHash<QString, QString> m_caseStory;     //!< the story id of each test-case record
 };

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void caseRow_data();
     void caseRow();
     void listsAndFocus();
+    void casesFollowTheirRecords();
     void verifyPane();
     void verdictsAndGating();
     void toastKeepsEachNoticeItsFullTime();
@@ -222,6 +223,30 @@ void TestQaHome::listsAndFocus()
     QTRY_VERIFY(!pane);
     QCOMPARE(home.verify()->row().meta.key, QStringLiteral("BUG-3"));
     QCOMPARE(home.picked().value_or(QString()), QStringLiteral("k-10"));
+}
+
+void TestQaHome::casesFollowTheirRecords()
+{
+    Store store({Role::qa});
+    store.story({"K-2", "in_review"}, {V{"approved"}})
+        .story({"K-3", "in_review"}, {V{"approved"}})
+        .record("test_case", "k-2:a", caseRecord("a", 0, "pass", "k-2"))
+        .record("test_case", "k-2:b", caseRecord("b", 1, "fail", "k-2"));
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    QCOMPARE(lineKeys(home.inReviewLines()), (QStringList{"K-2", "K-3"}));
+    QCOMPARE(home.inReviewLines().at(0)->count()->text(), QStringLiteral("1/2 pass"));
+    QCOMPARE(home.inReviewLines().at(1)->count()->text(), QStringLiteral("no cases"));
+
+    // A record that now names another story leaves the first one's count for the other's.
+    store.record("test_case", "k-2:b", caseRecord("b", 1, "pass", "k-3"));
+    QTRY_COMPARE(home.inReviewLines().at(1)->count()->text(), QStringLiteral("1/1 pass"));
+    QCOMPARE(home.inReviewLines().at(0)->count()->text(), QStringLiteral("1/1 pass"));
+
+    // A removed record leaves its story's count.
+    store.model->changeRecords("test_case", {"k-2:a"}, [](QHash<QString, QJsonValue> &rows) { rows.remove("k-2:a"); });
+    QTRY_COMPARE(home.inReviewLines().at(0)->count()->text(), QStringLiteral("no cases"));
+    QCOMPARE(home.inReviewLines().at(1)->count()->text(), QStringLiteral("1/1 pass"));
 }
 
 void TestQaHome::verifyPane()
