@@ -39,7 +39,9 @@ public:
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, style.bubbleText);
         setPalette(palette);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Not a fixed height: that would hold the bubble to its one-line size hint when
+        // the row gives it less than its natural width. Its height follows its width.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }

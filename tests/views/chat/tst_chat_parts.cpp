@@ -335,6 +335,10 @@ void TestChatParts::userMessage_data()
     QTest::newRow("files only") << QString() << QStringList{"up-1", "up-2"} << 2 << false;
     QTest::newRow("spaces still make a bubble") << QStringLiteral("   ") << QStringList() << 0 << true;
     QTest::newRow("an unknown upload is skipped") << QStringLiteral("Hi") << QStringList{"gone"} << 0 << true;
+    QTest::newRow("a long text wraps in full")
+        << QStringLiteral("A partner portal where wholesale buyers place bulk orders, track refunds and see "
+                          "their invoices, with a monthly statement they can download")
+        << QStringList() << 0 << true;
 }
 
 void TestChatParts::userMessage()
@@ -353,6 +357,16 @@ void TestChatParts::userMessage()
         return label->text() == text && (label->textInteractionFlags() & Qt::TextSelectableByMouse);
     });
     QCOMPARE(hasBubble, bubble);
+    // The bubble is as tall as its text at the width it was given: no line is cut off.
+    view->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    for (const QLabel *label : labels) {
+        if (label->text() == text && !text.isEmpty()) {
+            QVERIFY(label->width() <= view->width());
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+        }
+    }
 }
 
 void TestChatParts::uploadCardStates_data()
