@@ -12,7 +12,8 @@ Chip::Chip(const ChipStyle &style, const QString &title, QWidget *parent)
     setText(title);
     setFont(style.font);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Narrower than its text when its line is.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -24,7 +25,13 @@ QSize Chip::sizeHint() const
 
 QSize Chip::minimumSizeHint() const
 {
-    return sizeHint();
+    const QFontMetrics metrics(m_style.font);
+    return {metrics.horizontalAdvance(QChar(0x2026)) + 2 * m_style.paddingX, sizeHint().height()};
+}
+
+QString Chip::shownText() const
+{
+    return QFontMetrics(m_style.font).elidedText(text(), Qt::ElideRight, width() - 2 * m_style.paddingX);
 }
 
 FocusRing Chip::focusRing() const
@@ -45,5 +52,5 @@ void Chip::paintEvent(QPaintEvent *)
     painter.setClipPath(capsule);
     painter.setFont(m_style.font);
     painter.setPen(isHovered() ? m_style.textHover : m_style.text);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(rect(), Qt::AlignCenter, shownText());
 }

@@ -5,7 +5,7 @@
 struct ChipStyle;
 
 //! A pill-shaped text button on one line: the text darkens and the border strengthens
-//! while the pointer is over it.
+//! while the pointer is over it. Narrower than its text, it ends the text in an ellipsis.
 class Chip : public PaintedButton
 {
     Q_OBJECT
@@ -15,6 +15,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    //! The text as the chip shows it at its width.
+    QString shownText() const;
 
 protected:
     FocusRing focusRing() const override;
