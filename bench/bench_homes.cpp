@@ -1,7 +1,8 @@
 // Times the role home over the generated project of bench_planning with 10,000 stories,
 // 500 epics, 50,000 versions and 2,000 records: every home figure computed once, and
 // the home's recompute and repaint after one story changes. Median CPU time of the
-// main thread, offscreen.
+// main thread, offscreen; the figures are timed after a story change, as the store keeps
+// what it can between changes.
 //
 //   bench_homes [runs]
 
@@ -74,10 +75,17 @@ int main(int argc, char **argv)
         {"boardFileId", [&] { Homes::boardFileId(model); }},
         {"needs", [&] { Homes::needs(model, me); }},
     };
+    // The store keeps what it can between changes, so each run follows a story change.
+    const QString changed = QStringLiteral("story-42");
+    int change = 0;
+    const auto changeStory = [&] {
+        const QString status = change++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
+        model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
+    };
     QList<std::pair<const char *, double>> each;
     for (const auto &[name, figure] : figures)
-        each.append({name, medianMilliseconds(runs, figure)});
-    const double all = medianMilliseconds(runs, [&] {
+        each.append({name, medianMilliseconds(runs, changeStory, figure)});
+    const double all = medianMilliseconds(runs, changeStory, [&] {
         for (const auto &figure : figures)
             figure.second();
     });
@@ -87,12 +95,11 @@ int main(int argc, char **argv)
     home.show();
     QCoreApplication::processEvents();
     home.grab();
-    const QString changed = QStringLiteral("story-42");
-    int change = 0;
     const double storyChange = medianMilliseconds(runs, [&] {
-        const QString status = change++ % 2 ? QStringLiteral("done") : QStringLiteral("blocked");
-        model.changeFiles({changed}, [&](ProjectModel::Files &files) { files[changed].story->status = status; });
+        changeStory();
         QCoreApplication::processEvents();
+        // As the event loop would, once the change's events are done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         home.grab();
     });
 

@@ -109,7 +109,7 @@ std::optional<RequirementsMap> requirementsMap(const ProjectModel &model)
         map.draftV = prd->draft->v;
     const QList<BaRequirement> requirements = requirementList(*prd);
 
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QList<StoryRow> stories = model.stories();
     QHash<QString, const StoryRow *> byId;
     byId.reserve(stories.size());
     for (const StoryRow &story : stories)
@@ -203,7 +203,7 @@ QString baAddingCriteria(const QString &text, const QStringList &criteria)
 QList<ThinStory> baThinStories(const ProjectModel &model)
 {
     QList<ThinStory> result;
-    for (const StoryRow &story : Planning::stories(model.files(), model.versions())) {
+    for (const StoryRow &story : model.stories()) {
         if (story.meta.status == QLatin1String("done") || isBug(story))
             continue;
         const auto found = model.versions().constFind(story.id);

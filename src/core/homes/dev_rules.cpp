@@ -43,7 +43,7 @@ QList<StoryRow> devMyStories(const ProjectModel &model, const std::optional<Pers
 {
     if (!me)
         return {};
-    QList<StoryRow> mine = Planning::stories(model.files(), model.versions());
+    QList<StoryRow> mine = model.stories();
     mine.removeIf([&](const StoryRow &row) { return !ProjectModel::isMine(row.meta.owner, me); });
     return mine;
 }

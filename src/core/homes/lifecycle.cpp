@@ -6,15 +6,11 @@
 
 namespace Homes {
 
-Lifecycle lifecycle(const ProjectModel &model, const QString &today)
-{
-    return lifecycle(model, Planning::stories(model.files(), model.versions()), today);
-}
+namespace {
 
-Lifecycle lifecycle(const ProjectModel &model, const QList<StoryRow> &stories, const QString &today)
+Lifecycle lifecycleOf(const ProjectModel &model, const QList<ReleaseRow> &rows)
 {
     Lifecycle result;
-    const QList<ReleaseRow> rows = Planning::releases(model.files(), model.versions(), model.facts(), stories, today).rows;
     QList<ReleaseRow> open;
     for (const ReleaseRow &row : rows) {
         if (row.record.state == QLatin1String("released"))
@@ -32,6 +28,13 @@ Lifecycle lifecycle(const ProjectModel &model, const QList<StoryRow> &stories, c
     result.isLive = !result.shipped.isEmpty();
     result.usesSprints = !Planning::sprints(model.facts()).isEmpty();
     return result;
+}
+
+} // namespace
+
+Lifecycle lifecycle(const ProjectModel &model, const QString &today)
+{
+    return lifecycleOf(model, model.roadmap(today).rows);
 }
 
 } // namespace Homes

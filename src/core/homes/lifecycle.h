@@ -23,7 +23,5 @@ struct Lifecycle
 
 //! Computed from the store's files, versions and facts; "released" is matched exactly.
 Lifecycle lifecycle(const ProjectModel &model, const QString &today = Days::today());
-//! The same over \a stories, the store's story rows as Planning::stories() gives them.
-Lifecycle lifecycle(const ProjectModel &model, const QList<StoryRow> &stories, const QString &today = Days::today());
 
 } // namespace Homes

@@ -76,7 +76,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
                        latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id, latest.v});
     }
 
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QList<StoryRow> stories = model.stories();
     const QHash<QString, QList<TestCase>> testCases = holds(Role::qa) ? model.testCasesByStory() : QHash<QString, QList<TestCase>>();
     for (const StoryRow &row : stories) {
         const bool mine = ProjectModel::isMine(row.meta.owner, me);

@@ -108,7 +108,7 @@ QList<HomePhase> phases(const ProjectModel &model, const QString &today)
     const std::optional<FileRow> ux = doc(model, QStringLiteral("ux"));
     const std::optional<FileRow> architecture = doc(model, QStringLiteral("architecture"));
     const std::optional<FileRow> research = doc(model, QStringLiteral("research"));
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QList<StoryRow> stories = model.stories();
     const SprintStats stats = sprintStats(model, stories, today);
     const BacklogProgress backlog = backlogProgress(model, stories);
     const std::optional<ActiveSprint> sprint = runningSprint(model);

@@ -67,8 +67,7 @@ std::optional<ActiveSprint> runningSprint(const ProjectModel &model)
 
 SprintStats sprintStats(const ProjectModel &model, const QString &today)
 {
-    const std::optional<ActiveSprint> sprint = runningSprint(model);
-    return statsOf(Planning::stories(model.files(), model.versions(), sprint ? sprint->number : 0), sprint, today);
+    return sprintStats(model, model.stories(), today);
 }
 
 SprintStats sprintStats(const ProjectModel &model, const QList<StoryRow> &stories, const QString &today)
@@ -111,12 +110,18 @@ std::optional<SprintPace> sprintPace(const ProjectModel &model, const QString &t
 
 QList<SprintRowStats> sprintRows(const ProjectModel &model)
 {
-    // One pass over the stories, kept in their order, instead of one per sprint.
+    const QList<SprintRecord> records = Planning::sprints(model.facts());
+    // One pass over the stories, kept in their order, instead of one per sprint; only
+    // the stories of a sprint on record are copied.
     QHash<qint64, QList<StoryRow>> bySprint;
-    for (const StoryRow &story : Planning::stories(model.files(), model.versions()))
-        bySprint[story.meta.sprint].append(story);
+    for (const SprintRecord &record : records)
+        bySprint.insert(record.number, {});
+    for (const StoryRow &story : model.stories()) {
+        if (const auto sprint = bySprint.find(story.meta.sprint); sprint != bySprint.end())
+            sprint->append(story);
+    }
     QList<SprintRowStats> rows;
-    for (const SprintRecord &record : Planning::sprints(model.facts())) {
+    for (const SprintRecord &record : records) {
         SprintRowStats row;
         row.record = record;
         row.stories = bySprint.value(record.number);
@@ -132,7 +137,7 @@ QList<SprintRowStats> sprintRows(const ProjectModel &model)
 
 BacklogProgress backlogProgress(const ProjectModel &model)
 {
-    return backlogProgress(model, Planning::stories(model.files(), model.versions()));
+    return backlogProgress(model, model.stories());
 }
 
 BacklogProgress backlogProgress(const ProjectModel &model, const QList<StoryRow> &stories)

@@ -1,6 +1,8 @@
 #include "core/project/project_model.h"
 
 #include "core/account/roles.h"
+#include "core/planning/planning.h"
+#include "core/text/localized_compare.h"
 
 #include <algorithm>
 
@@ -124,24 +126,65 @@ void ProjectModel::setFiles(const Files &files)
 {
     const RowChanges changes = compared(m_files, files);
     m_files = files;
+    staleStories(changes);
     announce(this, changes, &ProjectModel::filesChanged);
 }
 
 void ProjectModel::changeFiles(const QStringList &ids, const std::function<void(Files &)> &change)
 {
-    announce(this, changed(m_files, ids, change), &ProjectModel::filesChanged);
+    const RowChanges changes = changed(m_files, ids, change);
+    staleStories(changes);
+    announce(this, changes, &ProjectModel::filesChanged);
 }
 
 void ProjectModel::setVersions(const Versions &versions)
 {
     const RowChanges changes = compared(m_versions, versions);
     m_versions = versions;
+    staleStories(changes);
     announce(this, changes, &ProjectModel::versionsChanged);
 }
 
 void ProjectModel::changeVersions(const QStringList &fileIds, const std::function<void(Versions &)> &change)
 {
-    announce(this, changed(m_versions, fileIds, change), &ProjectModel::versionsChanged);
+    const RowChanges changes = changed(m_versions, fileIds, change);
+    staleStories(changes);
+    announce(this, changes, &ProjectModel::versionsChanged);
+}
+
+const QList<StoryRow> &ProjectModel::stories() const
+{
+    if (!m_stories) {
+        m_stories = Planning::stories(m_files, m_versions);
+    } else if (!m_staleStories.isEmpty()) {
+        Planning::followStories(*m_stories, m_files, m_versions, m_staleStories, localizedStandardCollator());
+    }
+    m_staleStories.clear();
+    return *m_stories;
+}
+
+const ReleaseRoadmap &ProjectModel::roadmap(const QString &today) const
+{
+    if (!m_roadmap || m_roadmap->first != today)
+        m_roadmap.emplace(today, Planning::releases(m_files, m_versions, m_facts, stories(), today));
+    return m_roadmap->second;
+}
+
+void ProjectModel::staleStories(const RowChanges &changes)
+{
+    if (!changes.isEmpty())
+        m_roadmap.reset();
+    if (!m_stories)
+        return;
+    for (const QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed}) {
+        for (const QString &id : *ids)
+            m_staleStories.insert(id);
+    }
+    // Following many files one by one costs more than making the list again.
+    if (changes.reset || m_staleStories.size() > std::max<qsizetype>(64, m_files.size() / 16)) {
+        m_stories.reset();
+        m_staleStories.clear();
+    }
 }
 
 void ProjectModel::setChat(const QList<ChatMessage> &chat)
@@ -179,11 +222,13 @@ void ProjectModel::changeActivity(const std::function<void(QList<Activity> &)> &
 
 void ProjectModel::setFacts(const QJsonObject &facts)
 {
+    m_roadmap.reset();
     assign(this, m_facts, facts, &ProjectModel::factsChanged);
 }
 
 void ProjectModel::changeFacts(const std::function<void(QJsonObject &)> &change)
 {
+    m_roadmap.reset();
     edit(this, m_facts, change, &ProjectModel::factsChanged);
 }
 

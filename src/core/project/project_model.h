@@ -6,6 +6,7 @@
 #include "core/rows/chat_rows.h"
 #include "core/rows/file_rows.h"
 #include "core/rows/json_fields.h"
+#include "core/rows/planning_rows.h"
 #include "core/project/project_cache.h"
 #include "core/rows/project_records.h"
 #include "core/project/row_changes.h"
@@ -71,6 +72,13 @@ public:
     void setVersions(const Versions &versions);
     //! Lets \a change edit the version lists of the files \a fileIds, and no other.
     void changeVersions(const QStringList &fileIds, const std::function<void(Versions &)> &change);
+
+    //! The story rows of files() and versions(), as Planning::stories() orders them. Kept
+    //! between calls and brought up to date by the files and versions changed since.
+    const QList<StoryRow> &stories() const;
+    //! Planning::releases() of the project on \a today, kept until the files, versions or
+    //! facts change.
+    const ReleaseRoadmap &roadmap(const QString &today) const;
 
     //! The user's own chat messages, oldest first.
     const QList<ChatMessage> &chat() const { return m_chat; }
@@ -252,6 +260,8 @@ private:
     QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
     void stopListening();
     void setJoined(bool joined);
+    //! Notes the files whose story rows \a changes may have changed, and drops the roadmap.
+    void staleStories(const RowChanges &changes);
 
     const Project m_project;
     const QString m_meId;
@@ -260,6 +270,12 @@ private:
 
     Files m_files;
     Versions m_versions;
+    //! stories() as last made; none until asked for, or after a change of most files.
+    mutable std::optional<QList<StoryRow>> m_stories;
+    //! The files changed since m_stories was made.
+    mutable QSet<QString> m_staleStories;
+    //! roadmap() as last made, with the day it was made for.
+    mutable std::optional<std::pair<QString, ReleaseRoadmap>> m_roadmap;
     QList<ChatMessage> m_chat;
     QHash<QString, LiveFrame> m_live;
     QList<Activity> m_activity;

@@ -125,8 +125,8 @@ void Pulse::refresh()
     const HomeNav &nav = m_context.nav;
     Theme &theme = m_context.theme;
     const QString today = Days::iso(m_context.now());
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
-    const Lifecycle life = lifecycle(model, stories, today);
+    const QList<StoryRow> stories = model.stories();
+    const Lifecycle life = lifecycle(model, today);
     const std::optional<ActiveSprint> sprint = runningSprint(model);
     const SprintStats stats = sprintStats(model, stories, today);
     const BacklogProgress backlog = backlogProgress(model, stories);

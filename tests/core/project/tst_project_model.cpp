@@ -1,4 +1,5 @@
 #include "core/project/project_cache.h"
+#include "core/planning/planning.h"
 #include "core/project/project_model.h"
 
 #include <QJsonArray>
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void chatKeepsOwnMessagesAndReplacesInPlace();
     void framesKeepTheNewestSequence();
     void recordsActivityFactsAndUnread();
+    void storiesFollowFilesAndVersions();
 };
 
 void TestProjectModel::init()
@@ -540,6 +542,62 @@ void TestProjectModel::recordsActivityFactsAndUnread()
     QCOMPARE(model.unread(), 0);
     model.onUnread(removal({{"user_id", "ann"}, {"unread", 7}}));
     QCOMPARE(model.unread(), 0);
+}
+
+
+void TestProjectModel::storiesFollowFilesAndVersions()
+{
+    const auto story = [](const QString &id, const QString &key) {
+        FileRow row = file(id, key + QStringLiteral(".md"));
+        row.story = StoryMeta{.key = key};
+        return row;
+    };
+    ProjectModel model(project(QStringLiteral("p")), QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Ann"));
+    ProjectModel::Files files;
+    for (int i = 1; i <= 300; ++i) {
+        const QString id = QStringLiteral("s%1").arg(i);
+        files.insert(id, story(id, QStringLiteral("VD-%1").arg(i)));
+    }
+    files.insert(QStringLiteral("notes"), file(QStringLiteral("notes"), QStringLiteral("notes.md")));
+    model.setFiles(files);
+    // Each step changes what the rows hold or where one stands; the list and the roadmap
+    // kept must be the ones made afresh.
+    const QString today = QStringLiteral("2026-03-05");
+    const auto check = [&model, &today](const char *step) {
+        QVERIFY2(model.stories() == Planning::stories(model.files(), model.versions()), step);
+        QVERIFY2(model.roadmap(today) == Planning::releases(model.files(), model.versions(), model.facts(), today), step);
+    };
+    check("loaded");
+    model.setFacts(QJsonObject{{QStringLiteral("releases"),
+                                QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("1.1")}, {QStringLiteral("state"), QStringLiteral("planned")}}}}});
+    check("a release planned");
+    model.changeFiles({QStringLiteral("s10")}, [](ProjectModel::Files &rows) { rows[QStringLiteral("s10")].story->release = QStringLiteral("1.1"); });
+    check("a story put in the release");
+    model.changeFiles({QStringLiteral("s5")}, [](ProjectModel::Files &rows) { rows[QStringLiteral("s5")].story->key = QStringLiteral("VD-999"); });
+    check("a key changed, so the story moved");
+    model.changeVersions({QStringLiteral("s7")}, [](ProjectModel::Versions &rows) {
+        rows[QStringLiteral("s7")].append(version(QStringLiteral("s7"), 1, QStringLiteral("draft"), QStringLiteral("# Checkout\n")));
+    });
+    check("a new version gave a title");
+    model.changeFiles({QStringLiteral("s400"), QStringLiteral("s2")}, [&story](ProjectModel::Files &rows) {
+        rows.insert(QStringLiteral("s400"), story(QStringLiteral("s400"), QStringLiteral("VD-0")));
+        rows.remove(QStringLiteral("s2"));
+    });
+    check("one story added, one gone");
+    model.changeFiles({QStringLiteral("s3"), QStringLiteral("notes")}, [](ProjectModel::Files &rows) {
+        rows[QStringLiteral("s3")].story->type = QStringLiteral("epic");
+        rows[QStringLiteral("notes")].story = StoryMeta{.key = QStringLiteral("VD-4")};
+    });
+    check("a story became an epic, a document a story");
+    model.changeFiles({QStringLiteral("s9")}, [](ProjectModel::Files &rows) { rows[QStringLiteral("s9")].kind = QStringLiteral("csv"); });
+    check("a story file stopped being markdown");
+    ProjectModel::Files renamed = model.files();
+    for (auto row = renamed.begin(); row != renamed.end(); ++row) {
+        if (row->story)
+            row->story->key.prepend(QLatin1Char('Z'));
+    }
+    model.setFiles(renamed);
+    check("every key changed at once");
 }
 
 QTEST_GUILESS_MAIN(TestProjectModel)

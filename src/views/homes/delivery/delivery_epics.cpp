@@ -87,7 +87,7 @@ QWidget *DeliveryEpics::build()
 {
     const ProjectModel &model = m_context.model;
     Theme &theme = m_context.theme;
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QList<StoryRow> stories = model.stories();
     const QList<EpicRow> epics = Planning::epics(model.files(), model.versions(), stories);
     if (stories.isEmpty() && epics.isEmpty())
         return nullptr;

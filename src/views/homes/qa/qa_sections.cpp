@@ -139,7 +139,7 @@ void QASections::refresh()
 {
     m_scheduled = false;
     const ProjectModel &model = m_context.model;
-    const QList<StoryRow> stories = Planning::stories(model.files(), model.versions());
+    const QList<StoryRow> stories = model.stories();
     const QHash<QString, QList<TestCase>> &cases = m_cases;
     const Homes::QaLists lists = Homes::qaLists(stories, cases);
     const std::optional<StoryRow> focus = Homes::qaFocus(stories, lists, m_picked);
