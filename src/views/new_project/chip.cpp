@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 Chip::Chip(const ChipStyle &style, const QString &title, QWidget *parent)
     : PaintedButton(parent)
@@ -19,8 +20,9 @@ Chip::Chip(const ChipStyle &style, const QString &title, QWidget *parent)
 
 QSize Chip::sizeHint() const
 {
-    const QFontMetrics metrics(m_style.font);
-    return {metrics.horizontalAdvance(text()) + 2 * m_style.paddingX, metrics.height() + 2 * m_style.paddingY};
+    // Whole pixels up, or the text would not fit and show an ellipsis.
+    const int textWidth = qCeil(QFontMetricsF(m_style.font).horizontalAdvance(text()));
+    return {textWidth + 2 * m_style.paddingX, QFontMetrics(m_style.font).height() + 2 * m_style.paddingY};
 }
 
 QSize Chip::minimumSizeHint() const

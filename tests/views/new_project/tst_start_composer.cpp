@@ -167,18 +167,22 @@ void TestStartComposer::examplesGiveWayToTheName()
     QVERIFY(composer->promptField()->hasFocus());
     QCOMPARE(composer->chips().size(), 3);
     QVERIFY(composer->chips().first()->isVisible());
-    // A chip narrower than its example shows the example's start and an ellipsis.
+    // A chip with room shows its example whole; a narrower one, its start and an ellipsis.
+    const auto checkChips = [&composer] {
+        for (const Chip *chip : composer->chips()) {
+            const QString shown = chip->shownText();
+            if (chip->width() >= chip->sizeHint().width()) {
+                QCOMPARE(shown, chip->text());
+                continue;
+            }
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY2(chip->text().startsWith(shown.chopped(1)), qPrintable(shown));
+        }
+    };
+    checkChips();
     composer->resize(360, 420);
     QTRY_VERIFY(composer->chips().first()->width() < composer->chips().first()->sizeHint().width());
-    for (const Chip *chip : composer->chips()) {
-        const QString shown = chip->shownText();
-        if (chip->width() >= chip->sizeHint().width()) {
-            QCOMPARE(shown, chip->text());
-            continue;
-        }
-        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-        QVERIFY2(chip->text().startsWith(shown.chopped(1)), qPrintable(shown));
-    }
+    checkChips();
     composer->resize(640, 420);
     QVERIFY(!composer->nameField()->isVisible());
     QVERIFY(!composer->startButton()->isEnabled());
