@@ -2,10 +2,12 @@
 
 #include "views/chat/chat_styles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtMath>
 
 MessageField::MessageField(const ComposerStyle &style, QWidget *parent)
     : QPlainTextEdit(parent)
@@ -28,6 +30,8 @@ MessageField::MessageField(const ComposerStyle &style, QWidget *parent)
     setViewportMargins(0, style.fieldTop, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPlainTextEdit::textChanged, this, &MessageField::fitHeight);
+    // A line that wraps as it is typed is laid out after the text changed.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, &MessageField::fitHeight);
     fitHeight();
 }
 
@@ -42,7 +46,12 @@ int MessageField::visualLines() const
 void MessageField::fitHeight()
 {
     const int lines = std::clamp(visualLines(), m_style.fieldMinLines, m_style.fieldMaxLines);
-    const int height = std::max(m_style.fieldMinHeight, lines * fontMetrics().lineSpacing() + m_style.fieldTop);
+    // A line's height as laid out, which the font's line spacing falls short of; the text
+    // edit counts a line as shown only with a pixel to spare below it.
+    const QTextBlock first = document()->firstBlock();
+    const int firstLines = first.layout() ? std::max(1, first.layout()->lineCount()) : 1;
+    const qreal lineHeight = document()->documentLayout()->blockBoundingRect(first).height() / firstLines;
+    const int height = std::max(m_style.fieldMinHeight, qCeil(lines * lineHeight) + m_style.fieldTop + 1);
     if (height != this->height())
         setFixedHeight(height);
 }

@@ -163,6 +163,7 @@ private Q_SLOTS:
     void sendRules_data();
     void sendRules();
     void removingAChipKeepsTheOthersInOrder();
+    void fieldGrowsWithTypedText();
     void recordingFaces();
     void listBuildsOnlyRowsInView();
     void listFollowsNewContent();
@@ -530,6 +531,28 @@ void TestChatParts::sendRules()
         QCOMPARE(composer.draft(), draft);
         QCOMPARE(composer.pending().size(), files ? 1 : 0);
     }
+}
+
+void TestChatParts::fieldGrowsWithTypedText()
+{
+    Recorder recorder;
+    Composer composer(m_styles, recorder, QStringLiteral("p1"));
+    composer.resize(300, composer.sizeHint().height());
+    composer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&composer));
+    MessageField *field = composer.field();
+    const int lineSpacing = field->fontMetrics().lineSpacing();
+    // Typed key by key, wrapped lines make the field taller up to eight lines, then it scrolls.
+    QTest::keyClicks(field, QStringLiteral("Can you explain how the discount tiers interact with the pricing service and the storefront cache?"));
+    QVERIFY2(field->visualLines() > 2, "the text wraps onto more than two lines");
+    QTRY_VERIFY(!field->verticalScrollBar()->isVisible());
+    QVERIFY(field->viewport()->height() >= field->visualLines() * lineSpacing);
+    for (int line = 0; line < 12; ++line)
+        QTest::keyClicks(field, QStringLiteral(" and one more line of words"));
+    QVERIFY(field->visualLines() > 8);
+    QVERIFY(field->viewport()->height() >= 8 * lineSpacing);
+    QVERIFY(field->viewport()->height() < 9 * lineSpacing);
+    QVERIFY(field->verticalScrollBar()->isVisible());
 }
 
 void TestChatParts::removingAChipKeepsTheOthersInOrder()
