@@ -76,9 +76,8 @@ void LazyColumn::setItems(const QStringList &keys, Build build, Guess guess)
     }
     m_items = std::move(items);
     m_width = -1;
-    m_setting = true;
+    m_whole = true;
     place();
-    m_setting = false;
 }
 
 QWidget *LazyColumn::widget(qsizetype index) const
@@ -216,10 +215,21 @@ bool LazyColumn::following() const
     return m_viewport && m_viewport->isAncestorOf(this);
 }
 
+bool LazyColumn::unhidden() const
+{
+    for (const QWidget *widget = this; widget != m_viewport && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return false;
+    }
+    return true;
+}
+
 std::pair<int, int> LazyColumn::wanted() const
 {
+    if (!unhidden())
+        return nothing;
     if (!following())
-        return m_setting ? everything : nothing;
+        return m_whole ? everything : nothing;
     const int top = mapFrom(m_viewport, QPoint(0, 0)).y();
     const int ahead = int(m_viewport->height() * buildAhead);
     return {top - ahead, top + m_viewport->height() + ahead};
@@ -230,6 +240,9 @@ void LazyColumn::place()
     if (m_placing)
         return;
     m_placing = true;
+    // The column may have come into a scroll area with a widget above it.
+    if (!following())
+        follow();
     m_otherWidth = {-1, 0};
     const int width = this->width();
     if (width != m_width) {
@@ -245,6 +258,7 @@ void LazyColumn::place()
     }
     m_tops.resize(m_items.size());
     const auto [from, to] = wanted();
+    m_whole = m_whole && !unhidden();
     const bool inScrollArea = following();
     const int viewTop = inScrollArea ? mapFrom(m_viewport, QPoint(0, 0)).y() : everything.first;
     // Items above the wanted part keep their heights; from its first item on, each

@@ -14,7 +14,9 @@
 //! near the view of the scroll area around the column exist as widgets; the others
 //! take the room of their height at this width when it was measured before, else of a
 //! guess. Without a scroll area around it when its items are set, every item is built
-//! (inside another lazy column too: that one decides what exists). Items are told apart
+//! (inside another lazy column too: that one decides what exists). While it or a widget
+//! between it and its scroll area or window is hidden on purpose, it builds nothing: set
+//! then, its items are built once it shows. Items are told apart
 //! by keys that stay the same while an item shows the same thing: a new list of items
 //! keeps the widgets and the measured heights of the keys it had.
 class LazyColumn : public QWidget
@@ -69,6 +71,8 @@ private:
     void follow();
     //! Whether the column is in the view of the scroll area it follows.
     bool following() const;
+    //! Whether no widget from the column up to its scroll area or window is hidden on purpose.
+    bool unhidden() const;
     //! The part of the column to build, in its own coordinates.
     std::pair<int, int> wanted() const;
     //! Builds what is wanted, drops what lies far from it and places the widgets.
@@ -90,7 +94,8 @@ private:
     int m_total = 0;
     qsizetype m_kept = -1;
     bool m_placing = false;
-    bool m_setting = false;
+    //! Set items wait to be built whole, as they were set outside a scroll area or hidden.
+    bool m_whole = false;
     //! The viewport of the scroll area around the column; null when there is none.
     QPointer<QWidget> m_viewport;
     QPointer<QScrollBar> m_bar;

@@ -32,9 +32,11 @@
 #include "../../support/menu_items.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace TestSupport::HomeStore;
 using TestSupport::await;
@@ -115,7 +117,11 @@ private Q_SLOTS:
     void riskRegisterOrder();
     void riskRegisterTableOrList();
     void riskRegisterFollowsTheFilesItNames();
+    void riskRegisterColumnsLineUp_data();
+    void riskRegisterColumnsLineUp();
+    void riskRegisterBuildsTheRowsNearTheView();
     void projectManagerAssignsRiskOwners();
+    void aRefreshLeavesTheViewWhereItIs();
     void panelTitleKeepsToOneLine();
 
 private:
@@ -673,6 +679,100 @@ void TestDeliveryPanels::riskRegisterFollowsTheFilesItNames()
     QTRY_COMPARE(keys(), (QStringList{"ABD-12", "ABC-14"}));
 }
 
+void TestDeliveryPanels::riskRegisterColumnsLineUp_data()
+{
+    QTest::addColumn<QList<Role>>("roles");
+    QTest::newRow("owners read") << QList<Role>{Role::po};
+    QTest::newRow("owners picked") << QList<Role>{Role::pm};
+}
+
+void TestDeliveryPanels::riskRegisterColumnsLineUp()
+{
+    QFETCH(QList<Role>, roles);
+    // Owners and reviews of different widths, the widest ones in different rows.
+    Store store(roles);
+    store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "team"}, {"owner", "Al"}})
+        .record("risk", "r2", {{"id", "r2"}, {"title", "Slow search"}, {"severity", "medium"}, {"source", "team"},
+                               {"owner", "Maximiliana Featherstonehaugh"}, {"review", "Mar 20"}})
+        .record("risk", "r3", {{"id", "r3"}, {"title", "Late vendor"}, {"severity", "low"}, {"source", "team"},
+                               {"review", "At the end of the second quarter"}});
+    const HomeContext home = context(*store.model);
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 600);
+    register_.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&register_));
+    QWidget *table = register_.layouts()->wide();
+    QVERIFY(!table->isHidden());
+    const auto left = [table](const QWidget *widget) { return widget->mapTo(table, QPoint()).x(); };
+    const auto header = [&](const QString &title) {
+        for (const HomeText *text : table->findChildren<HomeText *>()) {
+            if (text->text() == title)
+                return left(text);
+        }
+        return -1;
+    };
+    const QList<DeliveryRiskOwner *> owners = table->findChildren<DeliveryRiskOwner *>();
+    const QList<HomeText *> reviews = table->findChildren<HomeText *>(QStringLiteral("review"));
+    QCOMPARE(owners.size(), 3);
+    QCOMPARE(reviews.size(), 3);
+    int widestOwner = 0;
+    for (const DeliveryRiskOwner *owner : owners) {
+        QCOMPARE(left(owner), header(QStringLiteral("Owner")));
+        // Whole, not squeezed by the column.
+        QCOMPARE(owner->width(), owner->sizeHint().width());
+        widestOwner = std::max(widestOwner, owner->width());
+    }
+    for (const HomeText *review : reviews) {
+        QCOMPARE(left(review), header(QStringLiteral("Review")));
+        QCOMPARE(review->shownText(), review->text());
+    }
+    QCOMPARE(header(QStringLiteral("Review")), header(QStringLiteral("Owner")) + widestOwner + 12);
+    for (const SeverityBadge *badge : table->findChildren<SeverityBadge *>())
+        QCOMPARE(left(badge), 0);
+}
+
+void TestDeliveryPanels::riskRegisterBuildsTheRowsNearTheView()
+{
+    Store store({Role::pm});
+    for (int i = 1; i <= 60; ++i) {
+        const QString id = QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0'));
+        store.record("risk", id, {{"id", id}, {"title", QStringLiteral("Risk %1").arg(id)}, {"severity", "high"}, {"source", "team"}});
+    }
+    const HomeContext home = context(*store.model);
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    auto *register_ = new DeliveryRiskRegister(home);
+    area.setWidget(register_);
+    area.resize(700, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const auto titles = [&](const QWidget *form) {
+        QStringList shown;
+        for (const HomeText *text : form->findChildren<HomeText *>()) {
+            if (text->text().startsWith(QStringLiteral("Risk r")))
+                shown.append(text->text());
+        }
+        return shown;
+    };
+    // Made again inside the scroll area: only the rows of the table near the view.
+    const QPointer<QWidget> before = register_->content();
+    store.record("risk", "r61", {{"id", "r61"}, {"title", "Risk r61"}, {"severity", "low"}, {"source", "team"}});
+    QTRY_VERIFY(register_->content() != before.data());
+    QTRY_VERIFY(titles(register_->layouts()->wide()).contains(QStringLiteral("Risk r01")));
+    QVERIFY(titles(register_->layouts()->wide()).size() < 30);
+    QVERIFY(titles(register_->layouts()->narrow()).isEmpty());
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QTRY_VERIFY(titles(register_->layouts()->wide()).contains(QStringLiteral("Risk r61")));
+    QVERIFY(titles(register_->layouts()->wide()).size() < 30);
+
+    // Narrow, the list is built near the view instead.
+    area.resize(500, 300);
+    QTRY_VERIFY(!register_->layouts()->narrow()->isHidden());
+    QTRY_VERIFY(!titles(register_->layouts()->narrow()).isEmpty());
+    QVERIFY(titles(register_->layouts()->narrow()).size() < 30);
+}
+
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()
 {
     // Omar is the demo project manager of Vantoly Shop.
@@ -725,6 +825,34 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QTRY_VERIFY(pickerOf(QStringLiteral("Payment provider late")));
     QVERIFY(texts(pickerOf(QStringLiteral("Payment provider late"))).contains(QStringLiteral("Priya Raman")));
     account.cancelWatch();
+}
+
+void TestDeliveryPanels::aRefreshLeavesTheViewWhereItIs()
+{
+    // A panel at the top of a long page, a button far below it made after it.
+    Store store({Role::po});
+    const HomeContext home = context(*store.model);
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *next = new DeliveryNextSprint(home);
+    column->addWidget(next);
+    column->addSpacing(3000);
+    column->addWidget(new QPushButton(QStringLiteral("Far below")));
+    area.setWidget(page);
+    area.resize(600, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    HomeLink *link = next->content()->findChild<HomeLink *>();
+    QVERIFY(link);
+    link->setFocus();
+    QTRY_VERIFY(link->hasFocus());
+
+    // Rebuilt with the focus in it, the panel does not hand the focus down the page.
+    next->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(area.verticalScrollBar()->value(), 0);
 }
 
 void TestDeliveryPanels::panelTitleKeepsToOneLine()

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void theKeptItemStaysBuilt();
     void everyItemIsBuiltOutsideAScrollArea_data();
     void everyItemIsBuiltOutsideAScrollArea();
+    void aHiddenColumnBuildsOnceItShows_data();
+    void aHiddenColumnBuildsOnceItShows();
 };
 
 void TestLazyColumn::onlyItemsNearTheViewAreBuilt()
@@ -250,6 +252,48 @@ void TestLazyColumn::everyItemIsBuiltOutsideAScrollArea()
     }
     QCOMPARE(inner->widgets().size(), 200);
     QCOMPARE(inner->heightForWidth(300), 200 * itemHeight);
+}
+
+void TestLazyColumn::aHiddenColumnBuildsOnceItShows_data()
+{
+    QTest::addColumn<bool>("scrolled");
+    QTest::newRow("in a scroll area") << true;
+    QTest::newRow("no scroll area") << false;
+}
+
+void TestLazyColumn::aHiddenColumnBuildsOnceItShows()
+{
+    QFETCH(bool, scrolled);
+    Items items(200);
+    // The column is in a form that is hidden, as the other form of a width switch is.
+    auto *page = new QWidget;
+    auto *form = new QWidget;
+    (new QVBoxLayout(page))->addWidget(form);
+    auto *column = new LazyColumn;
+    (new QVBoxLayout(form))->addWidget(column);
+    form->hide();
+    QScrollArea area;
+    std::unique_ptr<QWidget> alone;
+    QWidget *window = page;
+    if (scrolled) {
+        area.setWidgetResizable(true);
+        area.setWidget(page);
+        window = &area;
+    } else {
+        alone.reset(page);
+    }
+    window->resize(300, 400);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    column->setItems(items.keys, items.build(), items.guess());
+    QCOMPARE(items.built, 0);
+    form->show();
+    QTRY_VERIFY(items.built > 0);
+    if (scrolled)
+        QVERIFY(items.built < 20);
+    else
+        QCOMPARE(items.built, 200);
 }
 
 QTEST_MAIN(TestLazyColumn)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/homes/delivery_documents.h"
 #include "views/homes/delivery/delivery_panel.h"
 
 //! "Change requests": the project's change-request documents, highest name first, each
 //! with its key, title, impact and requester (or the day it was updated), and whether
-//! it is implemented (approved) or still a draft. A row opens its document.
+//! it is implemented (approved) or still a draft, built while near the view. A row opens
+//! its document.
 class DeliveryChangeRequests : public DeliveryPanel
 {
     Q_OBJECT
@@ -13,4 +15,7 @@ public:
 
 protected:
     QWidget *build() override;
+
+private:
+    QWidget *requestRow(const Homes::ChangeRequest &request);
 };

@@ -1,5 +1,6 @@
 #include "views/homes/delivery/delivery_controls.h"
 
+#include "views/layouts/lazy_column.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -91,4 +92,29 @@ DeliveryDivider::DeliveryDivider(Theme &theme, QWidget *parent)
 void DeliveryDivider::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_theme.styles().colors[Color::Token::line]);
+}
+
+void setDividedRows(LazyColumn *column, Theme &theme, const QStringList &keys, const std::function<QWidget *(qsizetype)> &row)
+{
+    int height = 0;
+    if (!keys.isEmpty()) {
+        QWidget *sample = row(0);
+        height = sample->sizeHint().height();
+        delete sample;
+    }
+    column->setItems(
+        keys,
+        [&theme, row](qsizetype index) {
+            QWidget *made = row(index);
+            if (index == 0)
+                return made;
+            auto *item = new QWidget;
+            auto *stack = new QVBoxLayout(item);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            stack->addWidget(new DeliveryDivider(theme));
+            stack->addWidget(made);
+            return item;
+        },
+        [height](qsizetype index, int) { return index > 0 ? height + 1 : height; });
 }

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class LazyColumn;
 class Theme;
 
 //! A whole row that is one button: its label fills it, and a click anywhere on it,
@@ -70,3 +73,9 @@ protected:
 private:
     Theme &m_theme;
 };
+
+//! Fills `column`, new, with a row per key, made by `row` near the view, a divider above
+//! every row but the first. A row not built yet takes the height the first row wants on
+//! its own, one more under its divider. Place the column in its panel first, so that it
+//! finds the scroll area around.
+void setDividedRows(LazyColumn *column, Theme &theme, const QStringList &keys, const std::function<QWidget *(qsizetype)> &row);

@@ -148,26 +148,10 @@ QWidget *DeliveryEpics::build()
 
     auto *rows = new LazyColumn(content);
     column->addWidget(rows);
-    // Every row is one line high: its height is that of one made now, and one more under a divider.
-    QWidget *sample = epicRow(shown.first());
-    const int height = sample->sizeHint().height();
-    delete sample;
     QStringList keys;
     for (const EpicLine &line : std::as_const(shown))
         keys.append(line.id);
-    rows->setItems(
-        keys,
-        [this, shown](qsizetype index) {
-            auto *item = new QWidget;
-            auto *stack = new QVBoxLayout(item);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->setSpacing(0);
-            if (index > 0)
-                stack->addWidget(new DeliveryDivider(m_context.theme));
-            stack->addWidget(epicRow(shown.at(index)));
-            return item;
-        },
-        [height](qsizetype index, int) { return index > 0 ? height + 1 : height; });
+    setDividedRows(rows, theme, keys, [this, shown](qsizetype index) { return epicRow(shown.at(index)); });
     return panel;
 }
 

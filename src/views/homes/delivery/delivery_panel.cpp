@@ -3,6 +3,7 @@
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent)
@@ -53,6 +54,10 @@ void DeliveryPanel::refresh()
     m_stale = false;
     QWidget *next = build();
     if (m_content) {
+        // Hidden with the focus in it, the old content would hand the focus on to the next
+        // widget, and the home's scroll area would jump to that one.
+        if (QWidget *focus = QApplication::focusWidget(); focus && m_content->isAncestorOf(focus))
+            focus->clearFocus();
         // Later: the refresh may come from a click inside the old content.
         m_content->hide();
         layout()->removeWidget(m_content);

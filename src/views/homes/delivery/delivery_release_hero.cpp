@@ -8,6 +8,7 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/lazy_column.h"
 #include "views/stories/forecast_pill.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
@@ -471,14 +472,17 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     }
 
     if (!figures.epics.isEmpty()) {
-        QVBoxLayout *rows = nullptr;
-        QWidget *list = column(nullptr, 0, &rows);
+        // Placed in the card before its rows are set, so that they are built only near the view.
+        auto *list = new LazyColumn;
         list->setObjectName(QStringLiteral("releaseEpics"));
-        const HomeNav nav = m_context.nav;
-        for (qsizetype i = 0; i < figures.epics.size(); ++i) {
-            const EpicRow &epic = figures.epics[i];
-            if (i > 0)
-                rows->addWidget(new DeliveryDivider(theme));
+        stack->addWidget(list);
+        const QList<EpicRow> epics = figures.epics;
+        QStringList keys;
+        for (const EpicRow &epic : epics)
+            keys.append(epic.id);
+        setDividedRows(list, theme, keys, [this, epics](qsizetype index) {
+            Theme &theme = m_context.theme;
+            const EpicRow &epic = epics.at(index);
             auto *key = new HomeText(theme, Fonts::fixed(11.5), Token::muted, epic.key);
             auto *title = new HomeText(theme, Fonts::system(13), Token::ink, epic.title);
             auto *line = new DeliveryEpicLine(key, 56, title, new DeliveryPctBar(theme, int(epic.pct)), 112, nullptr);
@@ -486,10 +490,9 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
             auto *row = new DeliveryRowButton(line);
             connect(row, &PaintedButton::hoverChanged, title,
                     [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
-            connect(row, &QAbstractButton::clicked, this, [nav, id = epic.id] { nav.open(id); });
-            rows->addWidget(row);
-        }
-        stack->addWidget(list);
+            connect(row, &QAbstractButton::clicked, this, [nav = m_context.nav, id = epic.id] { nav.open(id); });
+            return row;
+        });
     }
 
     if (next.stories.isEmpty()) {

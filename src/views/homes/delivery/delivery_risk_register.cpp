@@ -11,6 +11,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/lazy_column.h"
 #include "views/layouts/width_switch.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
@@ -141,95 +142,181 @@ QList<QWidget *> DeliveryRiskRegister::marks(const Risk &risk)
     return marks;
 }
 
-QWidget *DeliveryRiskRegister::table(const QList<Risk> &risks, bool owns)
+DeliveryRiskOwner *DeliveryRiskRegister::owner(const Risk &risk, bool owns)
 {
-    Theme &theme = m_context.theme;
-    auto *table = new QWidget;
-    auto *grid = new QGridLayout(table);
+    auto *owner = new DeliveryRiskOwner(m_context, risk, owns);
+    if (auto *picker = owner->findChild<DeliveryOwnerPicker *>()) {
+        picker->reportFailures(this, [this](const QString &message) {
+            m_failure = message;
+            schedule();
+        });
+    }
+    return owner;
+}
+
+QWidget *DeliveryRiskRegister::severityCell(const Risk &risk)
+{
+    auto *severity = new QWidget;
+    auto *severityBox = new QVBoxLayout(severity);
+    severityBox->setContentsMargins(0, 10, 0, 10);
+    severityBox->addWidget(new SeverityBadge(m_context.theme, risk.severity));
+    return severity;
+}
+
+DeliveryRiskOwner *DeliveryRiskRegister::ownerCell(const Risk &risk, bool owns)
+{
+    DeliveryRiskOwner *cell = owner(risk, owns);
+    cell->setContentsMargins(0, 8, 0, 8);
+    return cell;
+}
+
+HomeText *DeliveryRiskRegister::reviewCell(const Risk &risk)
+{
+    auto *review = new HomeText(m_context.theme, Fonts::system(12.5), Token::muted, risk.review.value_or(QStringLiteral("\u2014")));
+    review->setObjectName(QStringLiteral("review"));
+    review->setContentsMargins(0, 10, 0, 10);
+    return review;
+}
+
+DeliveryRiskRegister::Columns DeliveryRiskRegister::widest(const QList<Risk> &risks, bool owns, const QList<QWidget *> &headers)
+{
+    Columns columns{headers[0]->sizeHint().width(), headers[2]->sizeHint().width(), headers[3]->sizeHint().width()};
+    // Risks that show the same severity, owner or review have cells as wide: one of each is measured.
+    QSet<QString> severities;
+    QSet<QString> owners;
+    QSet<QString> reviews;
+    const auto widen = [](int &width, QWidget *cell) {
+        width = std::max(width, cell->sizeHint().width());
+        delete cell;
+    };
+    for (const Risk &risk : risks) {
+        if (!severities.contains(risk.severity)) {
+            severities.insert(risk.severity);
+            widen(columns.severity, severityCell(risk));
+        }
+        if (const QString name = risk.owner.value_or(QString()); !owners.contains(name)) {
+            owners.insert(name);
+            widen(columns.owner, ownerCell(risk, owns));
+        }
+        if (const QString review = risk.review.value_or(QStringLiteral("\u2014")); !reviews.contains(review)) {
+            reviews.insert(review);
+            widen(columns.review, reviewCell(risk));
+        }
+    }
+    return columns;
+}
+
+QGridLayout *DeliveryRiskRegister::tableGrid(QWidget *host, const Columns &columns)
+{
+    auto *grid = new QGridLayout(host);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(0);
+    grid->setColumnMinimumWidth(0, columns.severity);
     grid->setColumnStretch(1, 1);
-    const QStringList headers{tr("Severity"), tr("Risk"), tr("Owner"), tr("Review")};
-    for (int column = 0; column < headers.size(); ++column) {
-        auto *header = new HomeText(theme, Fonts::system(11.5), Token::muted, headers[column]);
-        header->setContentsMargins(0, 6, 0, 6);
-        grid->addWidget(header, 0, column);
-    }
-    int row = 1;
-    for (const Risk &risk : risks) {
-        grid->addWidget(new DeliveryDivider(theme), row++, 0, 1, 4);
-        auto *severity = new QWidget;
-        auto *severityBox = new QVBoxLayout(severity);
-        severityBox->setContentsMargins(0, 10, 0, 10);
-        severityBox->addWidget(new SeverityBadge(theme, risk.severity));
-        grid->addWidget(severity, row, 0, Qt::AlignTop | Qt::AlignLeft);
-
-        auto *riskCell = new QWidget;
-        auto *riskColumn = new QVBoxLayout(riskCell);
-        riskColumn->setContentsMargins(0, 10, 0, 10);
-        riskColumn->setSpacing(2);
-        auto *titleLine = new QWidget;
-        auto *flow = new DeliveryFlex(6, 6, titleLine);
-        flow->addWidget(wrapped(risk.title, 13, Token::ink));
-        for (QWidget *mark : marks(risk))
-            flow->addWidget(mark);
-        riskColumn->addWidget(titleLine);
-        riskColumn->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), 12, Token::muted));
-        grid->addWidget(riskCell, row, 1, Qt::AlignTop);
-
-        auto *owner = new DeliveryRiskOwner(m_context, risk, owns);
-        owner->setContentsMargins(0, 8, 0, 8);
-        grid->addWidget(owner, row, 2, Qt::AlignTop | Qt::AlignLeft);
-
-        auto *review = new HomeText(theme, Fonts::system(12.5), Token::muted, risk.review.value_or(QStringLiteral("\u2014")));
-        review->setObjectName(QStringLiteral("review"));
-        review->setContentsMargins(0, 10, 0, 10);
-        grid->addWidget(review, row, 3, Qt::AlignTop | Qt::AlignLeft);
-        ++row;
-    }
-    return table;
+    grid->setColumnMinimumWidth(2, columns.owner);
+    grid->setColumnMinimumWidth(3, columns.review);
+    return grid;
 }
 
-QWidget *DeliveryRiskRegister::list(const QList<Risk> &risks, bool owns)
+QWidget *DeliveryRiskRegister::tableRow(const Risk &risk, bool owns, const Columns &columns)
+{
+    auto *row = new QWidget;
+    QGridLayout *grid = tableGrid(row, columns);
+    grid->addWidget(severityCell(risk), 0, 0, Qt::AlignTop | Qt::AlignLeft);
+
+    auto *riskCell = new QWidget;
+    auto *riskColumn = new QVBoxLayout(riskCell);
+    riskColumn->setContentsMargins(0, 10, 0, 10);
+    riskColumn->setSpacing(2);
+    auto *titleLine = new QWidget;
+    auto *flow = new DeliveryFlex(6, 6, titleLine);
+    flow->addWidget(wrapped(risk.title, 13, Token::ink));
+    for (QWidget *mark : marks(risk))
+        flow->addWidget(mark);
+    riskColumn->addWidget(titleLine);
+    riskColumn->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), 12, Token::muted));
+    grid->addWidget(riskCell, 0, 1, Qt::AlignTop);
+
+    grid->addWidget(ownerCell(risk, owns), 0, 2, Qt::AlignTop | Qt::AlignLeft);
+    grid->addWidget(reviewCell(risk), 0, 3, Qt::AlignTop | Qt::AlignLeft);
+    return row;
+}
+
+void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool owns)
 {
     Theme &theme = m_context.theme;
-    auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
+    auto *column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (qsizetype i = 0; i < risks.size(); ++i) {
-        const Risk &risk = risks[i];
-        if (i > 0)
-            column->addWidget(new DeliveryDivider(theme));
-        auto *entry = new QVBoxLayout;
-        entry->setContentsMargins(0, 10, 0, 10);
-        entry->setSpacing(6);
-        auto *badges = new QWidget;
-        auto *flow = new DeliveryFlex(6, 6, badges);
-        flow->addWidget(new SeverityBadge(theme, risk.severity));
-        for (QWidget *mark : marks(risk))
-            flow->addWidget(mark);
-        if (risk.review) {
-            auto *review = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("Review %1").arg(*risk.review));
-            review->setObjectName(QStringLiteral("review"));
-            flow->addWidget(review);
-            flow->flexPushed(review);
-        }
-        entry->addWidget(badges);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(wrapped(risk.title, 13, Token::ink));
-        texts->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), 12, Token::muted));
-        entry->addLayout(texts);
-        auto *owner = new DeliveryRiskOwner(m_context, risk, owns);
-        // The picker's face lines up with the texts above when it shows an owner.
-        if (owns && !risk.owner.value_or(QString()).isEmpty())
-            owner->setContentsMargins(-6, 0, 0, 0);
-        entry->addWidget(owner);
-        column->addLayout(entry);
+    QList<QWidget *> headers;
+    for (const QString &title : {tr("Severity"), tr("Risk"), tr("Owner"), tr("Review")}) {
+        auto *header = new HomeText(theme, Fonts::system(11.5), Token::muted, title);
+        header->setContentsMargins(0, 6, 0, 6);
+        headers.append(header);
     }
-    return list;
+    const Columns columns = widest(risks, owns, headers);
+    auto *head = new QWidget;
+    QGridLayout *grid = tableGrid(head, columns);
+    for (int at = 0; at < headers.size(); ++at)
+        grid->addWidget(headers[at], 0, at);
+    column->addWidget(head);
+    column->addWidget(new DeliveryDivider(theme));
+    auto *rows = new LazyColumn;
+    column->addWidget(rows);
+    setDividedRows(rows, theme, keys(risks), [this, risks, owns, columns](qsizetype index) {
+        return tableRow(risks.at(index), owns, columns);
+    });
+}
+
+QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
+{
+    Theme &theme = m_context.theme;
+    auto *entry = new QWidget;
+    auto *body = new QVBoxLayout(entry);
+    body->setContentsMargins(0, 10, 0, 10);
+    body->setSpacing(6);
+    auto *badges = new QWidget;
+    auto *flow = new DeliveryFlex(6, 6, badges);
+    flow->addWidget(new SeverityBadge(theme, risk.severity));
+    for (QWidget *mark : marks(risk))
+        flow->addWidget(mark);
+    if (risk.review) {
+        auto *review = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("Review %1").arg(*risk.review));
+        review->setObjectName(QStringLiteral("review"));
+        flow->addWidget(review);
+        flow->flexPushed(review);
+    }
+    body->addWidget(badges);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(wrapped(risk.title, 13, Token::ink));
+    texts->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), 12, Token::muted));
+    body->addLayout(texts);
+    DeliveryRiskOwner *cell = owner(risk, owns);
+    // The picker's face lines up with the texts above when it shows an owner.
+    if (owns && !risk.owner.value_or(QString()).isEmpty())
+        cell->setContentsMargins(-6, 0, 0, 0);
+    body->addWidget(cell);
+    return entry;
+}
+
+void DeliveryRiskRegister::list(QWidget *host, const QList<Risk> &risks, bool owns)
+{
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new LazyColumn;
+    column->addWidget(rows);
+    setDividedRows(rows, m_context.theme, keys(risks), [this, risks, owns](qsizetype index) { return listEntry(risks.at(index), owns); });
+}
+
+QStringList DeliveryRiskRegister::keys(const QList<Risk> &risks)
+{
+    // The rows are made afresh with the register: a risk's id tells them apart.
+    QStringList keys;
+    for (const Risk &risk : risks)
+        keys.append(risk.id);
+    return keys;
 }
 
 QWidget *DeliveryRiskRegister::build()
@@ -262,20 +349,21 @@ QWidget *DeliveryRiskRegister::build()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (risks.isEmpty())
+    // Made inside this panel, so that the rows' columns find the home's scroll area around
+    // them and build only the rows near the view, of the form shown.
+    auto *panel = new HomePanel(theme, tr("Risk register"), hint, nullptr, content, this);
+    if (risks.isEmpty()) {
         column->addWidget(new HomeEmpty(theme, tr("No risks logged yet. Tell Vantoly in the chat about one, or ask it what could go wrong.")));
-    else
-        column->addWidget(new WidthSwitch(table(risks, owns), list(risks, owns), 620));
-    for (DeliveryOwnerPicker *picker : content->findChildren<DeliveryOwnerPicker *>()) {
-        picker->reportFailures(this, [this](const QString &message) {
-            m_failure = message;
-            schedule();
-        });
+    } else {
+        auto *layouts = new WidthSwitch(new QWidget, new QWidget, 620);
+        column->addWidget(layouts);
+        table(layouts->wide(), risks, owns);
+        list(layouts->narrow(), risks, owns);
     }
     if (!m_failure.isEmpty()) {
         HomeText *failure = wrapped(m_failure, 12, Token::stRed);
         failure->setObjectName(QStringLiteral("failure"));
         column->addWidget(failure);
     }
-    return new HomePanel(theme, tr("Risk register"), hint, nullptr, content);
+    return panel;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class HomeText;
+class QGridLayout;
 class Theme;
 class WidthSwitch;
 
@@ -54,8 +55,10 @@ public:
 };
 
 //! "Risk register": every risk, most severe first, as a table from 620 wide, else as a
-//! list. The project manager assigns owners in place; everybody else reads them. The
-//! last failed assignment shows under the risks until the register is made again.
+//! list, of which only the rows near the view are built. The table's columns line up
+//! across its rows: each is as wide as its widest cell. The project manager assigns
+//! owners in place; everybody else reads them. The last failed assignment shows under
+//! the risks until the register is made again.
 class DeliveryRiskRegister : public DeliveryPanel
 {
     Q_OBJECT
@@ -68,8 +71,29 @@ protected:
     QWidget *build() override;
 
 private:
-    QWidget *table(const QList<Risk> &risks, bool owns);
-    QWidget *list(const QList<Risk> &risks, bool owns);
+    //! The widths of the table's severity, owner and review columns; the risk column takes the rest.
+    struct Columns
+    {
+        int severity = 0;
+        int owner = 0;
+        int review = 0;
+    };
+    //! The table in `host`: the headers and a row per risk.
+    void table(QWidget *host, const QList<Risk> &risks, bool owns);
+    QWidget *tableRow(const Risk &risk, bool owns, const Columns &columns);
+    //! The table's grid in `host`: its columns as wide as `columns` at least.
+    static QGridLayout *tableGrid(QWidget *host, const Columns &columns);
+    //! The widest cell of each column, `headers` (the four) included.
+    Columns widest(const QList<Risk> &risks, bool owns, const QList<QWidget *> &headers);
+    QWidget *severityCell(const Risk &risk);
+    DeliveryRiskOwner *ownerCell(const Risk &risk, bool owns);
+    HomeText *reviewCell(const Risk &risk);
+    //! The list in `host`: an entry per risk, dividers between them.
+    void list(QWidget *host, const QList<Risk> &risks, bool owns);
+    QWidget *listEntry(const Risk &risk, bool owns);
+    static QStringList keys(const QList<Risk> &risks);
+    //! The owner of a risk; a failed assignment of its picker shows under the risks.
+    DeliveryRiskOwner *owner(const Risk &risk, bool owns);
     //! The spotted badge and the story key a risk shows, in that order.
     QList<QWidget *> marks(const Risk &risk);
     HomeText *wrapped(const QString &text, double size, Color::Token token);
