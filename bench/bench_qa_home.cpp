@@ -89,8 +89,8 @@ int main(int argc, char **argv)
         page.grab();
     });
 
-    out << "5,000 stories, 20,000 test cases, " << home->inReviewLines().size() << " in review, "
-        << home->verifiedLines().size() << " verified; median of " << runs << " runs, CPU ms of the main thread\n"
+    out << "5,000 stories, 20,000 test cases, " << home->inReviewCount() << " in review, "
+        << home->verifiedCount() << " verified; median of " << runs << " runs, CPU ms of the main thread\n"
         << "refresh              " << refresh << "\n"
         << "after a case change  " << caseChange << "\n";
     return 0;

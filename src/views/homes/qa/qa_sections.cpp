@@ -11,6 +11,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/qa/qa_story_line.h"
 #include "views/homes/qa/qa_verify.h"
+#include "views/layouts/lazy_column.h"
 #include "views/layouts/quality_columns.h"
 #include "views/stories/status_pill.h"
 #include "views/theme/theme.h"
@@ -36,6 +37,15 @@ QWidget *column(int spacing)
     return widget;
 }
 
+//! The story lines built in \a column, in order.
+QList<QAStoryLine *> built(const LazyColumn *column)
+{
+    QList<QAStoryLine *> lines;
+    for (QWidget *widget : column->widgets())
+        lines.append(static_cast<QAStoryLine *>(widget));
+    return lines;
+}
+
 } // namespace
 
 QASections::QASections(const HomeContext &context, QWidget *parent)
@@ -49,9 +59,13 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     columns->addWidget(m_left);
     columns->addWidget(m_right);
     for (List *list : {&m_inReview, &m_verified}) {
-        list->rows = column(0);
-        list->panel = new HomePanel(context.theme, list == &m_inReview ? tr("In review") : tr("Verified"), QString(),
-                                    nullptr, list->rows);
+        const bool inReview = list == &m_inReview;
+        QWidget *rows = column(0);
+        list->empty = new HomeEmpty(context.theme, inReview ? tr("Nothing to review.") : tr("Nothing verified yet."));
+        rows->layout()->addWidget(list->empty);
+        list->column = new LazyColumn;
+        rows->layout()->addWidget(list->column);
+        list->panel = new HomePanel(context.theme, inReview ? tr("In review") : tr("Verified"), QString(), nullptr, rows);
         m_left->layout()->addWidget(list->panel);
     }
     m_left->layout()->addWidget(m_bugsHolder);
@@ -145,43 +159,64 @@ void QASections::refresh()
     const std::optional<StoryRow> focus = Homes::qaFocus(stories, lists, m_picked);
     const QString focused = focus ? focus->id : QString();
 
-    fill(m_inReview, lists.inReview, cases, focused, tr("Nothing to review."));
+    fill(m_inReview, lists.inReview, focused);
     m_inReview.panel->setHint(tr("%1 waiting").arg(lists.inReview.size()));
-    fill(m_verified, lists.verified, cases, focused, tr("Nothing verified yet."));
+    fill(m_verified, lists.verified, focused);
     const Homes::Lifecycle life = Homes::lifecycle(model);
     m_verified.panel->setHint(life.next ? tr("for %1").arg(life.next->record.name) : tr("recently"));
     fillBugs(lists.bugs);
     place(focus, cases);
 }
 
-void QASections::fill(List &list, const QList<StoryRow> &rows, const QHash<QString, QList<TestCase>> &cases,
-                      const QString &focused, const QString &empty)
+QList<QAStoryLine *> QASections::inReviewLines() const
 {
-    bool same = list.lines.size() == rows.size();
-    for (qsizetype i = 0; same && i < rows.size(); ++i)
-        same = list.lines.at(i)->row().id == rows.at(i).id;
-    if (same && !rows.isEmpty()) {
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            list.lines.at(i)->setStory(rows.at(i), cases.value(rows.at(i).id), rows.at(i).id == focused);
-        return;
+    return built(m_inReview.column);
+}
+
+QList<QAStoryLine *> QASections::verifiedLines() const
+{
+    return built(m_verified.column);
+}
+
+qsizetype QASections::inReviewCount() const
+{
+    return m_inReview.column->count();
+}
+
+qsizetype QASections::verifiedCount() const
+{
+    return m_verified.column->count();
+}
+
+int QASections::lineHeight()
+{
+    if (m_lineHeight == 0) {
+        const QAStoryLine sample(m_context, StoryRow(), {}, false);
+        m_lineHeight = sample.sizeHint().height();
     }
-    if (same && list.rows->layout()->count() > 0)
-        return;
-    QLayout *stack = list.rows->layout();
-    while (QLayoutItem *item = stack->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    list.lines.clear();
-    if (rows.isEmpty()) {
-        stack->addWidget(new HomeEmpty(m_context.theme, empty));
-        return;
-    }
-    for (const StoryRow &row : rows) {
-        auto *line = new QAStoryLine(m_context, row, cases.value(row.id), row.id == focused);
-        connect(line, &QAStoryLine::picked, this, &QASections::pick);
-        stack->addWidget(line);
-        list.lines.append(line);
+    return m_lineHeight;
+}
+
+void QASections::fill(List &list, const QList<StoryRow> &rows, const QString &focused)
+{
+    // A line stays while its story stays in the list; it is shown anew in place.
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const StoryRow &row : rows)
+        keys.append(row.id);
+    list.empty->setVisible(rows.isEmpty());
+    list.column->setItems(
+        keys,
+        [this, rows, focused](qsizetype index) {
+            const StoryRow &row = rows.at(index);
+            auto *line = new QAStoryLine(m_context, row, m_cases.value(row.id), row.id == focused);
+            connect(line, &QAStoryLine::picked, this, &QASections::pick);
+            return line;
+        },
+        [height = lineHeight()](qsizetype, int) { return height; });
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (auto *line = static_cast<QAStoryLine *>(list.column->widget(i)))
+            line->setStory(rows.at(i), m_cases.value(rows.at(i).id), rows.at(i).id == focused);
     }
 }
 

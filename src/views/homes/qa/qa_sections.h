@@ -12,8 +12,10 @@
 #include <chrono>
 #include <optional>
 
+class HomeEmpty;
 class HomePanel;
 class HomeStoryLine;
+class LazyColumn;
 class QAStoryLine;
 class QAVerify;
 class QTimer;
@@ -26,7 +28,8 @@ struct HomeContext;
 //! else the first in review, else the first verified; the pane is made afresh only when
 //! the focus moves to another story. Outcomes of the pane show in a toast 10 below the
 //! right column for 4 seconds each. Recomputed once per turn of the event loop after
-//! the project's files, versions, facts or records change.
+//! the project's files, versions, facts or records change. Inside a scroll area only the
+//! lines in review and verified near its view exist; a line that stays is shown anew in place.
 class QASections : public QWidget
 {
     Q_OBJECT
@@ -45,9 +48,13 @@ public:
 
     std::optional<QString> picked() const { return m_picked; }
     std::optional<QANotice> notice() const { return m_notice; }
-    QList<QAStoryLine *> inReviewLines() const { return m_inReview.lines; }
-    QList<QAStoryLine *> verifiedLines() const { return m_verified.lines; }
+    //! The lines built, in order.
+    QList<QAStoryLine *> inReviewLines() const;
+    QList<QAStoryLine *> verifiedLines() const;
     QList<HomeStoryLine *> bugLines() const { return m_bugLines; }
+    //! How many stories each list holds, built or not.
+    qsizetype inReviewCount() const;
+    qsizetype verifiedCount() const;
     HomePanel *inReviewPanel() const { return m_inReview.panel; }
     HomePanel *verifiedPanel() const { return m_verified.panel; }
     //! Null while there are no bugs.
@@ -66,20 +73,21 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    //! One list of story lines in its panel.
+    //! One list of story lines in its panel, the empty text standing in while it has none.
     struct List
     {
         HomePanel *panel = nullptr;
-        QWidget *rows = nullptr;
-        QList<QAStoryLine *> lines{};
+        HomeEmpty *empty = nullptr;
+        LazyColumn *column = nullptr;
     };
+    //! The height of one story line, which holds one line of text whatever it shows.
+    int lineHeight();
     void schedule();
     //! Reads every story's test cases again.
     void readCases();
     //! Follows the test-case records that \a changes names: only their stories' cases are read again.
     void followCases(const RowChanges &changes);
-    void fill(List &list, const QList<StoryRow> &rows, const QHash<QString, QList<TestCase>> &cases,
-              const QString &focused, const QString &empty);
+    void fill(List &list, const QList<StoryRow> &rows, const QString &focused);
     void fillBugs(const QList<StoryRow> &bugs);
     void place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases);
     void placeToast();
@@ -96,6 +104,7 @@ private:
     HomePanel *m_bugsPanel = nullptr;
     QList<StoryRow> m_bugs;
     QList<HomeStoryLine *> m_bugLines;
+    int m_lineHeight = 0; //!< 0 until measured
     QAVerify *m_verify = nullptr;
     HomePanel *m_pickPanel = nullptr;
     QPointer<QAToast> m_toast;

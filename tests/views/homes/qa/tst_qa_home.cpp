@@ -6,6 +6,7 @@
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/steady_scroll_area.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
@@ -26,6 +27,7 @@
 
 #include <QAccessible>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void verifyPane();
     void verdictsAndGating();
     void toastKeepsEachNoticeItsFullTime();
+    void onlyLinesNearTheViewAreBuilt();
 
     // Against the demo seed: first the home as seeded, then the writes.
     void homeAtBothWidths();
@@ -371,6 +374,48 @@ void TestQaHome::toastKeepsEachNoticeItsFullTime()
     // The card hangs 10 below the right column.
     const int top = home.toast()->mapTo(&home, QPoint(0, QAToast::shadow)).y();
     QCOMPARE(top, home.rightColumn()->geometry().bottom() + 1 + 10);
+}
+
+void TestQaHome::onlyLinesNearTheViewAreBuilt()
+{
+    Store store({Role::qa});
+    for (int i = 1; i <= 60; ++i)
+        store.story({QStringLiteral("K-%1").arg(i), "in_review"}, {V{"approved"}});
+    const HomeContext ctx = context(*store.model);
+    // As the role home holds it.
+    SteadyScrollArea page;
+    page.setWidgetResizable(true);
+    auto *home = new QASections(ctx);
+    page.setWidget(home);
+    page.resize(1000, 400);
+    page.show();
+    QTRY_VERIFY(home->inReviewLines().size() < 60);
+    QCOMPARE(home->inReviewCount(), qsizetype(60));
+    QCOMPARE(lineKeys(home->inReviewLines()).first(), QStringLiteral("K-1"));
+
+    // A refresh keeps the lines of the stories that stay, also when another leaves the
+    // list, and shows them anew in place.
+    const QPointer<QAStoryLine> first = home->inReviewLines().at(0);
+    const QPointer<QAStoryLine> second = home->inReviewLines().at(1);
+    const QPointer<QAStoryLine> third = home->inReviewLines().at(2);
+    store.model->changeFiles({"k-3"}, [](ProjectModel::Files &files) { files["k-3"].story->status = "in_progress"; });
+    store.record("test_case", "k-2:tc-0", caseRecord("tc-0", 0, "fail", "k-2"));
+    QTRY_COMPARE(second->count()->text(), QStringLiteral("0/1 pass"));
+    QCOMPARE(home->inReviewPanel()->hint(), QStringLiteral("59 waiting"));
+    QCOMPARE(lineKeys(home->inReviewLines().mid(0, 3)), (QStringList{"K-1", "K-2", "K-4"}));
+    QCOMPARE(home->inReviewLines().at(0), first.data());
+    QCOMPARE(home->inReviewLines().at(1), second.data());
+    QTRY_VERIFY(!third);
+
+    // Scrolled to the end: the last lines are built, the first ones are gone, and a line
+    // built late picks its story as any other.
+    page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+    QTRY_COMPARE(lineKeys(home->inReviewLines()).last(), QStringLiteral("K-60"));
+    QTRY_VERIFY(!first);
+    home->inReviewLines().last()->click();
+    QCOMPARE(home->picked().value_or(QString()), QStringLiteral("k-60"));
+    QCOMPARE(home->verify()->row().meta.key, QStringLiteral("K-60"));
+    QVERIFY(home->inReviewLines().last()->isSelected());
 }
 
 void TestQaHome::casesOnceFromTheBaseCriteria()
