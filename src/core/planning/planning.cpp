@@ -95,9 +95,10 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
 {
     // One pass over the stories instead of one per epic; stories keep list order.
     QHash<QString, QList<qsizetype>> byEpic;
+    Internal::LowerCase lower;
     for (qsizetype i = 0; i < stories.size(); ++i) {
         if (stories[i].meta.epic)
-            byEpic[stories[i].meta.epic->toLower()].append(i);
+            byEpic[lower(*stories[i].meta.epic)].append(i);
     }
 
     std::vector<const FileRow *> epicFiles;

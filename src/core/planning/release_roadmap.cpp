@@ -72,11 +72,12 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
         if (epic.release && !epicRelease.contains(epic.key.toLower()))
             epicRelease.insert(epic.key.toLower(), *epic.release);
     }
+    Internal::LowerCase lower;
     const auto storyRelease = [&](const StoryRow &story) -> std::optional<QString> {
         if (story.meta.release)
             return story.meta.release;
         if (story.meta.epic) {
-            const auto found = epicRelease.constFind(story.meta.epic->toLower());
+            const auto found = epicRelease.constFind(lower(*story.meta.epic));
             if (found != epicRelease.constEnd())
                 return *found;
         }
@@ -87,7 +88,7 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
     QHash<QString, qsizetype> rowOf; // lower-cased name: index into rows
     // The row of a release, made when its lower-cased name is not yet held.
     const auto hold = [&](const ReleaseRecord &record) {
-        const QString id = record.name.toLower();
+        const QString id = lower(record.name);
         if (const auto found = rowOf.constFind(id); found != rowOf.constEnd())
             return *found;
         rowOf.insert(id, rows.size());

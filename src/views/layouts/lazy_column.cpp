@@ -120,20 +120,22 @@ int LazyColumn::heightForWidth(int width) const
 {
     if (width == m_width)
         return m_total;
-    if (m_otherWidth.first != width) {
-        int total = 0;
-        for (qsizetype i = 0; i < count(); ++i) {
-            const Item &item = m_items[size_t(i)];
-            if (item.widget) {
-                total += measure(item.widget, width);
-                continue;
-            }
-            const auto measured = m_measured.constFind({item.key, width});
-            total += measured != m_measured.cend() ? *measured : guessAt(i, width);
+    // A layout asks at a few widths again and again; each is summed once.
+    if (const auto known = m_otherWidths.constFind(width); known != m_otherWidths.cend())
+        return *known;
+    int total = 0;
+    for (qsizetype i = 0; i < count(); ++i) {
+        const Item &item = m_items[size_t(i)];
+        if (item.widget) {
+            total += measure(item.widget, width);
+            continue;
         }
-        m_otherWidth = {width, total + m_spacing * int(std::max<qsizetype>(0, count() - 1))};
+        const auto measured = m_measured.constFind({item.key, width});
+        total += measured != m_measured.cend() ? *measured : guessAt(i, width);
     }
-    return m_otherWidth.second;
+    total += m_spacing * int(std::max<qsizetype>(0, count() - 1));
+    m_otherWidths.insert(width, total);
+    return total;
 }
 
 QSize LazyColumn::sizeHint() const
@@ -243,11 +245,11 @@ void LazyColumn::place()
     // The column may have come into a scroll area with a widget above it.
     if (!following())
         follow();
-    m_otherWidth = {-1, 0};
+    m_otherWidths.clear();
     const int width = this->width();
     if (width != m_width) {
         m_width = width;
-        m_otherWidth = {-1, 0};
+        m_otherWidths.clear();
         for (qsizetype i = 0; i < count(); ++i) {
             Item &item = m_items[size_t(i)];
             const auto measured = m_measured.constFind({item.key, width});
@@ -294,7 +296,7 @@ void LazyColumn::place()
     layOut();
     if (total != m_total) {
         m_total = total;
-        m_otherWidth = {-1, 0};
+        m_otherWidths.clear();
         updateGeometry();
     }
     m_placing = false;

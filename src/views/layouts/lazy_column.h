@@ -100,5 +100,6 @@ private:
     QPointer<QWidget> m_viewport;
     QPointer<QScrollBar> m_bar;
     QMetaObject::Connection m_scrolled;
-    mutable std::pair<int, int> m_otherWidth{-1, 0};
+    //! heightForWidth() at widths other than the column's, since the items last changed.
+    mutable QHash<int, int> m_otherWidths;
 };
