@@ -12,6 +12,7 @@ void ElidingLabel::setWrapping(int maxLines)
 {
     m_wrapping = true;
     m_maxLines = maxLines;
+    m_heights.clear();
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Its height follows the width its layout gives it.
@@ -45,12 +46,22 @@ int ElidingLabel::heightForWidth(int width) const
     if (!m_wrapping)
         return QLabel::heightForWidth(width);
     const QMargins margins = contentsMargins();
+    if (m_measuredText != text() || m_measuredFont != font() || m_measuredMargins != margins) {
+        m_heights.clear();
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredMargins = margins;
+    }
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
     const QFontMetrics metrics = fontMetrics();
     const int inner = qMax(1, width - margins.left() - margins.right());
     int height = metrics.boundingRect(QRect(0, 0, inner, 1 << 20), Qt::TextWordWrap, text()).height();
     if (m_maxLines > 0)
         height = qMin(height, m_maxLines * metrics.lineSpacing());
-    return qMax(height, metrics.height()) + margins.top() + margins.bottom();
+    height = qMax(height, metrics.height()) + margins.top() + margins.bottom();
+    m_heights.insert(width, height);
+    return height;
 }
 
 QSize ElidingLabel::minimumSizeHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 
 //! A plain-text label that, on one line, cuts its text with "…" to the width it gets;
@@ -28,4 +29,10 @@ protected:
 private:
     bool m_wrapping = false;
     int m_maxLines = 0;
+    //! Wrapped heights by width, for the text, font and margins they were measured with:
+    //! layouts ask again and again, and each answer shapes the whole text.
+    mutable QHash<int, int> m_heights;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QMargins m_measuredMargins;
 };

@@ -1,6 +1,7 @@
 #include "views/theme/styles.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/avatar.h"
+#include "views/controls/eliding_label.h"
 #include "core/backend/image_cache.h"
 #include "views/controls/initials_tile.h"
 #include "views/controls/push_button.h"
@@ -397,6 +398,28 @@ private Q_SLOTS:
 
     // A row's button that takes its row away hands focus on; the page must not jump to
     // wherever the next focusable widget sits. Tab still brings the next one into view.
+    void wrappedHeightFollowsTextFontAndMargins()
+    {
+        // Heights are kept by width; each change that moves the lines must show.
+        ElidingLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
+        label.setWrapping();
+        const int oneLine = label.heightForWidth(2000);
+        const int narrow = label.heightForWidth(60);
+        QVERIFY(narrow > oneLine);
+        QCOMPARE(label.heightForWidth(60), narrow);
+        label.setText(QStringLiteral("one"));
+        QCOMPARE(label.heightForWidth(60), oneLine);
+        label.setText(QStringLiteral("one two three four five six seven eight nine ten"));
+        QCOMPARE(label.heightForWidth(60), narrow);
+        QFont bigger = label.font();
+        bigger.setPointSizeF(bigger.pointSizeF() * 2);
+        label.setFont(bigger);
+        QVERIFY(label.heightForWidth(60) > narrow);
+        label.setFont(QFont());
+        label.setContentsMargins(0, 10, 0, 10);
+        QCOMPARE(label.heightForWidth(60), QFontMetrics(label.font()).boundingRect(QRect(0, 0, 60, 1 << 20), Qt::TextWordWrap, label.text()).height() + 20);
+    }
+
     void steadyScrollAreaKeepsItsPlaceWhenTheFocusedWidgetGoes()
     {
         SteadyScrollArea area;
