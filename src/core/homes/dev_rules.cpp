@@ -43,8 +43,11 @@ QList<StoryRow> devMyStories(const ProjectModel &model, const std::optional<Pers
 {
     if (!me)
         return {};
-    QList<StoryRow> mine = model.stories();
-    mine.removeIf([&](const StoryRow &row) { return !ProjectModel::isMine(row.meta.owner, me); });
+    QList<StoryRow> mine;
+    for (const StoryRow &row : model.stories()) {
+        if (ProjectModel::isMine(row.meta.owner, me))
+            mine.append(row);
+    }
     return mine;
 }
 

@@ -111,6 +111,6 @@ bool ProjectModel::isMine(const QString &owner, const std::optional<Person> &me)
 {
     if (owner.isEmpty() || !me)
         return false;
-    const QString lowered = owner.toLower();
-    return owner == me->id || lowered == me->name.toLower() || lowered == me->shortName.toLower();
+    return owner == me->id || owner.compare(me->name, Qt::CaseInsensitive) == 0
+        || owner.compare(me->shortName, Qt::CaseInsensitive) == 0;
 }
