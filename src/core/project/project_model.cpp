@@ -235,6 +235,7 @@ void ProjectModel::changeFacts(const std::function<void(QJsonObject &)> &change)
 void ProjectModel::setRecords(const Records &records)
 {
     const Records old = std::exchange(m_records, records);
+    m_risks.reset();
     QStringList collections = old.keys() + records.keys();
     collections.removeDuplicates();
     for (const QString &collection : std::as_const(collections)) {
@@ -248,8 +249,11 @@ void ProjectModel::changeRecords(const QString &collection, const QStringList &i
                                  const std::function<void(QHash<QString, QJsonValue> &)> &change)
 {
     const RowChanges changes = changed(m_records[collection], ids, change);
-    if (!changes.isEmpty())
-        Q_EMIT recordsChanged(collection, changes);
+    if (changes.isEmpty())
+        return;
+    if (collection == QLatin1String("risk"))
+        m_risks.reset();
+    Q_EMIT recordsChanged(collection, changes);
 }
 
 void ProjectModel::setUnread(int unread)

@@ -196,7 +196,7 @@ public:
     //! The display name of a story owner given as a user id or as a member's name or
     //! short name (any letter case); an unknown owner as it stands.
     QString ownerName(const QString &owner, const QHash<QString, Person> &people) const;
-    //! Risks by severity (high, medium, the rest), then title.
+    //! Risks by severity (high, medium, the rest), then title; read once per change of them.
     QList<Risk> risks() const;
     //! Comments, newest first.
     QList<NoteComment> comments() const;
@@ -274,6 +274,8 @@ private:
     mutable std::optional<QList<StoryRow>> m_stories;
     //! The files changed since m_stories was made.
     mutable QSet<QString> m_staleStories;
+    //! risks() as last read; none after a change of the risk records.
+    mutable std::optional<QList<Risk>> m_risks;
     //! roadmap() as last made, with the day it was made for.
     mutable std::optional<std::pair<QString, ReleaseRoadmap>> m_roadmap;
     QList<ChatMessage> m_chat;

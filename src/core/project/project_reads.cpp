@@ -49,11 +49,14 @@ QString ProjectModel::ownerName(const QString &owner, const QHash<QString, Perso
 
 QList<Risk> ProjectModel::risks() const
 {
-    QList<Risk> result = decoded<Risk>(m_records, QStringLiteral("risk"));
-    std::stable_sort(result.begin(), result.end(), [](const Risk &a, const Risk &b) {
-        return std::pair(severityRank(a.severity), a.title) < std::pair(severityRank(b.severity), b.title);
-    });
-    return result;
+    if (!m_risks) {
+        QList<Risk> result = decoded<Risk>(m_records, QStringLiteral("risk"));
+        std::stable_sort(result.begin(), result.end(), [](const Risk &a, const Risk &b) {
+            return std::pair(severityRank(a.severity), a.title) < std::pair(severityRank(b.severity), b.title);
+        });
+        m_risks = std::move(result);
+    }
+    return *m_risks;
 }
 
 QList<NoteComment> ProjectModel::comments() const

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void framesKeepTheNewestSequence();
     void recordsActivityFactsAndUnread();
     void storiesFollowFilesAndVersions();
+    void risksFollowTheirRecords();
 };
 
 void TestProjectModel::init()
@@ -598,6 +599,34 @@ void TestProjectModel::storiesFollowFilesAndVersions()
     }
     model.setFiles(renamed);
     check("every key changed at once");
+}
+
+void TestProjectModel::risksFollowTheirRecords()
+{
+    ProjectModel model(project(QStringLiteral("p")), QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Ann"));
+    const auto risk = [](const QString &id, const QString &title, const QString &severity) {
+        return QJsonValue(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("severity"), severity},
+                                      {QStringLiteral("source"), QStringLiteral("team")}});
+    };
+    const auto titles = [&model] {
+        QStringList result;
+        for (const Risk &each : model.risks())
+            result.append(each.title);
+        return result;
+    };
+    model.setRecords({{QStringLiteral("risk"), {{QStringLiteral("r1"), risk(QStringLiteral("r1"), QStringLiteral("Late"), QStringLiteral("low"))},
+                                                {QStringLiteral("r2"), risk(QStringLiteral("r2"), QStringLiteral("Costly"), QStringLiteral("medium"))}}}});
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Costly"), QStringLiteral("Late")}));
+    model.changeRecords(QStringLiteral("risk"), {QStringLiteral("r1")}, [&risk](QHash<QString, QJsonValue> &rows) {
+        rows[QStringLiteral("r1")] = risk(QStringLiteral("r1"), QStringLiteral("Very late"), QStringLiteral("high"));
+    });
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Very late"), QStringLiteral("Costly")}));
+    model.changeRecords(QStringLiteral("comment"), {QStringLiteral("c1")}, [](QHash<QString, QJsonValue> &rows) {
+        rows[QStringLiteral("c1")] = QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")}};
+    });
+    QCOMPARE(titles(), (QStringList{QStringLiteral("Very late"), QStringLiteral("Costly")}));
+    model.setRecords({});
+    QVERIFY(model.risks().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProjectModel)
