@@ -8,10 +8,8 @@ bool isMine(const QString &owner, const std::optional<Person> &me)
 {
     if (owner.isEmpty() || !me)
         return false;
-    if (owner == me->id)
-        return true;
-    const QString folded = owner.toLower();
-    return folded == me->name.toLower() || folded == me->shortName.toLower();
+    return owner == me->id || owner.compare(me->name, Qt::CaseInsensitive) == 0
+        || owner.compare(me->shortName, Qt::CaseInsensitive) == 0;
 }
 
 bool canPlan(const QList<Role> &roles)

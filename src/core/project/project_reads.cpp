@@ -1,6 +1,8 @@
 // ProjectModel: the record collections read as rows.
 #include "core/project/project_model.h"
 
+#include "core/planning/story_rights.h"
+
 #include <algorithm>
 
 namespace {
@@ -112,8 +114,5 @@ std::optional<NextMilestone> ProjectModel::nextMilestone() const
 
 bool ProjectModel::isMine(const QString &owner, const std::optional<Person> &me)
 {
-    if (owner.isEmpty() || !me)
-        return false;
-    return owner == me->id || owner.compare(me->name, Qt::CaseInsensitive) == 0
-        || owner.compare(me->shortName, Qt::CaseInsensitive) == 0;
+    return StoryRights::isMine(owner, me);
 }
