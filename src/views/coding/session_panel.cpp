@@ -198,7 +198,6 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     composer->setContentsMargins(10, 5, 6, 5);
     composer->setSpacing(8);
     m_text->setLineRange(1, 6);
-    m_text->setTabChangesFocus(true);
     // One line leaves no room for a bar; past six lines the caret and the wheel scroll.
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "views/controls/painted_button.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -12,6 +13,12 @@ bool keyboardFocus(const QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+bool isReturn(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -27,6 +34,11 @@ PaintedButton::PaintedButton(QWidget *parent)
 
 bool PaintedButton::event(QEvent *event)
 {
+    // A form's Return shortcut (its default action) yields to the button the keyboard is on.
+    if (event->type() == QEvent::ShortcutOverride && isReturn(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     const bool handled = QAbstractButton::event(event);
     if (event->type() != QEvent::Paint || !showsFocus())
         return handled;
@@ -40,6 +52,17 @@ bool PaintedButton::event(QEvent *event)
         painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ring.radius, ring.radius);
     }
     return handled;
+}
+
+void PaintedButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReturn(event)) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        click();
+    event->accept();
 }
 
 void PaintedButton::focusInEvent(QFocusEvent *event)

@@ -16,7 +16,8 @@ struct FocusRing
 
 //! The base of the buttons that paint themselves. It keeps the pointer's hover and
 //! whether focus came from the keyboard, and draws the focus ring over the face the
-//! subclass paints, so every focusable button shows where the keyboard is.
+//! subclass paints, so every focusable button shows where the keyboard is. Return
+//! and Enter press a focused button, as Space does, ahead of any shortcut on those keys.
 class PaintedButton : public QAbstractButton
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ protected:
     virtual FocusRing focusRing() const { return {}; }
 
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -28,6 +28,12 @@ Labeled::Labeled(const LabeledStyle &style, const QString &label, const std::opt
     layout->setSpacing(m_style.spacing);
     layout->addLayout(line);
     layout->addWidget(content);
+    // Screen readers name the field by its label, and read the hint as its description.
+    m_label->setBuddy(content);
+    if (content->accessibleName().isEmpty())
+        content->setAccessibleName(label);
+    if (hint && content->accessibleDescription().isEmpty())
+        content->setAccessibleDescription(*hint);
     applyStyle();
 }
 

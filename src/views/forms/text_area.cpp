@@ -15,6 +15,8 @@ TextArea::TextArea(const FieldStyle &style, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Tab moves to the next field, as in every other form field.
+    setTabChangesFocus(true);
     setMinimumHeight(m_style.height);
     dressField(this, m_style);
     const auto spaceLines = [this] {

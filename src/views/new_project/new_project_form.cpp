@@ -129,12 +129,9 @@ NewProjectForm::NewProjectForm(const Styles &styles, Account &account, Router &r
     }
 
     m_name->setPlaceholderText(tr("e.g. Partner Portal"));
-    m_name->setAccessibleName(tr("Name"));
     m_sheet->addContent(new Labeled(styles.labeled, tr("Name"), std::nullopt, m_name));
     m_description->setLineRange(3, 6);
     m_description->setPlaceholderText(tr("A sentence or two. Vantoly reads it when drafting your docs."));
-    m_description->setAccessibleName(tr("What are you building?"));
-    m_description->setTabChangesFocus(true);
     m_sheet->addContent(new Labeled(styles.labeled, tr("What are you building?"), tr("Optional"), m_description));
 
     auto *cards = new QWidget;

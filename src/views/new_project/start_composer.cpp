@@ -207,7 +207,6 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     m_prompt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_prompt->setPlaceholderText(tr("Who it's for, what it should do, anything that's fixed already…"));
     m_prompt->setAccessibleName(tr("What are you building?"));
-    m_prompt->setTabChangesFocus(true);
     m_prompt->installEventFilter(this);
     m_recording = new Waveform(s.recording, m_recorder);
     box->addWidget(m_prompt);

@@ -5,7 +5,10 @@
 #include "views/forms/text_input.h"
 #include "views/theme/styles.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void labeledWithAndWithoutHint();
     void quietButtonHighlightsWhilePressed();
     void focusChangesOnlyTheOutline();
+    void formWorksFromTheKeyboard();
 
 private:
     const Styles m_styles = Styles::build(Appearance::light);
@@ -167,6 +171,49 @@ void TestForms::focusChangesOnlyTheOutline()
         QCOMPARE(pixel(*field, edge).rgb(), m_styles.colors[Token::muted].rgb());
         QCOMPARE(field->size(), size);
     }
+}
+
+void TestForms::formWorksFromTheKeyboard()
+{
+    // A form as the sheets build one: a text area under its label, a button, and the
+    // form's own Return shortcut (its default action).
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *emails = new TextArea(m_styles.area);
+    auto *labeled = new Labeled(m_styles.labeled, QStringLiteral("Emails"), QStringLiteral("one per line"), emails);
+    auto *cancel = new PushButton(m_styles.quiet, QStringLiteral("Cancel"));
+    layout->addWidget(labeled);
+    layout->addWidget(cancel);
+    int defaults = 0;
+    connect(new QShortcut(QKeySequence(Qt::Key_Return), &form), &QShortcut::activated, &form, [&] { ++defaults; });
+    QSignalSpy cancelled(cancel, &QAbstractButton::clicked);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    // The label names the field for screen readers, and Alt reaches it through the label.
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(emails);
+    QVERIFY(field);
+    QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Emails"));
+    QCOMPARE(field->text(QAccessible::Description), QStringLiteral("one per line"));
+    QCOMPARE(labeled->findChild<QLabel *>()->buddy(), emails);
+
+    // Tab leaves the text area instead of typing a tab character.
+    emails->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(emails, QStringLiteral("ann@example.com"));
+    QTest::keyClick(emails, Qt::Key_Tab);
+    QCOMPARE(emails->toPlainText(), QStringLiteral("ann@example.com"));
+    QVERIFY(cancel->hasFocus());
+
+    // Return presses the focused button, and only it.
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(cancelled.count(), 2);
+    QCOMPARE(defaults, 0);
+    // With no button focused, Return is the form's again.
+    cancel->clearFocus();
+    QTest::keyClick(&form, Qt::Key_Return);
+    QCOMPARE(defaults, 1);
+    QCOMPARE(cancelled.count(), 2);
 }
 
 QTEST_MAIN(TestForms)
