@@ -9,10 +9,17 @@
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <chrono>
 #include <utility>
+
+namespace {
+
+const QString geometryKey = QStringLiteral("window/main");
+
+} // namespace
 
 MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -26,6 +33,8 @@ MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *p
     setObjectName(QStringLiteral("main"));
     resize(styles.window.mainSize);
     setMinimumSize(styles.window.mainMinimum);
+    // Where the window was when the application last closed; the default size otherwise.
+    restoreGeometry(QSettings().value(geometryKey).toByteArray());
     new FramelessFrame(this, true, styles.window.resizeMargin);
 
     auto *layout = new QVBoxLayout(this);
@@ -48,6 +57,7 @@ MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *p
 
 MainWindow::~MainWindow()
 {
+    QSettings().setValue(geometryKey, saveGeometry());
     m_account.cancelWatch();
 }
 

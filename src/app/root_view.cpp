@@ -5,6 +5,7 @@
 #include "desktop/projects/desk_projects.h"
 #include "views/theme/theme.h"
 #include "core/account/account.h"
+#include "core/account/last_place.h"
 #include "core/account/router.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
@@ -57,7 +58,9 @@ RootView::RootView(Account &account, Router &router, Theme &theme, ImageCache *i
         refresh();
         refreshSheet();
     });
+    connect(&m_account, &Account::loadedChanged, this, &RootView::returnToLastProject);
     connect(&m_account, &Account::loadedChanged, this, &RootView::refresh);
+    connect(&m_router, &Router::projectChanged, this, &RootView::rememberProject);
     connect(&m_account, &Account::meIdChanged, this, &RootView::refresh);
     connect(&m_account, &Account::workspaceMembersChanged, this, &RootView::refresh);
     connect(&m_router, &Router::welcomingChanged, this, &RootView::refresh);
@@ -70,6 +73,33 @@ RootView::RootView(Account &account, Router &router, Theme &theme, ImageCache *i
     m_stack->addWidget(m_current);
     refresh();
     refreshSheet();
+}
+
+void RootView::returnToLastProject()
+{
+    const QString me = m_account.meId();
+    if (m_account.phase() != Account::Phase::signedIn || !m_account.loaded() || me.isEmpty() || m_returnedFor == me)
+        return;
+    m_returnedFor = me;
+    // A link or a project chosen while the account loaded goes first.
+    if (m_router.project() || m_router.pending() || m_router.welcoming())
+        return;
+    const std::optional<QString> last = LastPlace::project(me);
+    if (!last)
+        return;
+    const QList<Project> projects = m_account.projects();
+    const auto found = std::find_if(projects.cbegin(), projects.cend(), [&](const Project &p) { return p.id == *last; });
+    if (found != projects.cend())
+        m_router.setProject(*found);
+}
+
+void RootView::rememberProject()
+{
+    // Signing out closes the project too; the place kept is the one the user left.
+    if (m_account.phase() != Account::Phase::signedIn || m_account.meId().isEmpty())
+        return;
+    const std::optional<Project> project = m_router.project();
+    LastPlace::setProject(m_account.meId(), project ? std::optional(project->id) : std::nullopt);
 }
 
 RootView::Screen RootView::chooseScreen() const

@@ -38,6 +38,10 @@ private:
     Screen chooseScreen() const;
     void refresh();
     void refreshSheet();
+    //! Once per signed-in user, when nothing else asks for a place: opens the project
+    //! they had open when they last left.
+    void returnToLastProject();
+    void rememberProject();
     QWidget *build(Screen screen);
 
     Account &m_account;
@@ -49,6 +53,7 @@ private:
     Screen m_screen = Screen::mark;
     QWidget *m_current = nullptr;
     QString m_deskProjectId;
+    QString m_returnedFor; // the user whose last project was looked for
     QPointer<QDialog> m_sheet;
     QString m_sheetToken;
 };

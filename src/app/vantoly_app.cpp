@@ -129,7 +129,8 @@ void VantolyApp::buildCommands()
     connect(m_openAction, &QAction::triggered, this, [this] { openWindow(QStringLiteral("main")); });
 
     m_closeAction = new QAction(tr("Close Window"), this);
-    m_closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    // Ctrl+W belongs to the desk's tabs; a window closes on Ctrl+Shift+W.
+    m_closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     connect(m_closeAction, &QAction::triggered, this, [] {
         if (QWidget *window = QApplication::activeWindow())
             window->close();

@@ -69,9 +69,15 @@ DeskTab::DeskTab(const DeskTabStyle &style, const QString &title, const QString 
     : PaintedButton(parent), m_style(style), m_title(title), m_symbol(symbol)
 {
     setCursor(Qt::ArrowCursor);
+    // The strip's tabs take focus from the keyboard only, one stop for the whole strip.
     setFocusPolicy(Qt::NoFocus);
     setToolTip(plainToolTip(m_title));
     setAccessibleName(m_title);
+}
+
+FocusRing DeskTab::focusRing() const
+{
+    return {m_style.focusRing, m_style.focusWidth, 0};
 }
 
 void DeskTab::setOn(bool on)

@@ -43,6 +43,20 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     auto *chat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
     chat->setContext(Qt::WindowShortcut);
     connect(chat, &QShortcut::activated, this, [this] { m_state->setChatOpen(!m_state->chatOpen()); });
+    const auto onKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
+        for (const QKeySequence &key : keys) {
+            auto *shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+           [this] { m_state->stepTab(1); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+           [this] { m_state->stepTab(-1); });
+    // Closes the open tab, never the window; Home stays.
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)},
+           [this] { m_state->closeTab(m_state->active()); });
 
     connect(m_state, &DeskState::widthsChanged, this, &DeskProject::placePanes);
     connect(m_state, &DeskState::chatOpenChanged, this, &DeskProject::placePanes);

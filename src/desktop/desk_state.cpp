@@ -1,6 +1,7 @@
 #include "desktop/desk_state.h"
 
 #include "core/account/account.h"
+#include "core/account/last_place.h"
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/file_edits.h"
@@ -19,6 +20,9 @@
 DeskState::DeskState(ProjectModel &model, Router &router, Account *account, Theme *theme, QObject *parent)
     : QObject(parent), m_model(model), m_router(router), m_account(account), m_theme(theme)
 {
+    // The next start opens the same tabs.
+    connect(this, &DeskState::tabsChanged, this, &DeskState::rememberTabs);
+    connect(this, &DeskState::activeChanged, this, &DeskState::rememberTabs);
 }
 
 DeskState::~DeskState() = default;
@@ -29,6 +33,31 @@ void DeskState::setActive(const ProjectPick &active)
         return;
     m_active = active;
     Q_EMIT activeChanged(m_active);
+}
+
+void DeskState::rememberTabs()
+{
+    LastPlace::Tabs kept{{}, m_active.key()};
+    for (const ProjectPick &pick : m_tabs)
+        kept.tabs.append(pick.key());
+    LastPlace::setTabs(m_model.meId(), m_model.project().id, kept);
+}
+
+bool DeskState::restoreTabs()
+{
+    const LastPlace::Tabs kept = LastPlace::tabs(m_model.meId(), m_model.project().id);
+    for (const QString &key : kept.tabs) {
+        const std::optional<ProjectPick> pick = ProjectPick::fromKey(key);
+        if (pick && pick->kind() != ProjectPick::Kind::home && !m_tabs.contains(*pick)
+            && (pick->kind() == ProjectPick::Kind::view || m_model.files().contains(pick->text())))
+            m_tabs.append(*pick);
+    }
+    if (m_tabs.isEmpty())
+        return false;
+    Q_EMIT tabsChanged();
+    if (const std::optional<ProjectPick> active = ProjectPick::fromKey(kept.active); active && m_tabs.contains(*active))
+        setActive(*active);
+    return true;
 }
 
 void DeskState::setShown(const QString &fileId, std::optional<qint64> v)
@@ -232,7 +261,7 @@ void DeskState::land()
         }
     }
 
-    if (m_tabs.isEmpty()) {
+    if (m_tabs.isEmpty() && !restoreTabs()) {
         const QList<Role> roles = myRoles();
         const auto any = [&roles](std::initializer_list<Role> wanted) {
             return std::any_of(wanted.begin(), wanted.end(), [&roles](Role role) { return roles.contains(role); });
@@ -306,6 +335,25 @@ void DeskState::show(const QString &name)
         Q_EMIT tabsChanged();
     }
     setActive(pick);
+}
+
+QList<ProjectPick> DeskState::shownTabs() const
+{
+    QList<ProjectPick> shown{ProjectPick::home()};
+    for (const ProjectPick &pick : m_tabs) {
+        if (pick.kind() == ProjectPick::Kind::view
+            || (pick.kind() == ProjectPick::Kind::file && m_model.files().contains(pick.text())))
+            shown.append(pick);
+    }
+    return shown;
+}
+
+void DeskState::stepTab(int step)
+{
+    const QList<ProjectPick> shown = shownTabs();
+    const qsizetype count = shown.size();
+    const qsizetype at = std::max<qsizetype>(shown.indexOf(m_active), 0);
+    setActive(shown.at(((at + step) % count + count) % count));
 }
 
 void DeskState::closeTab(const ProjectPick &pick)

@@ -63,6 +63,11 @@ public:
     Theme *theme() const { return m_theme; }
 
     const QList<ProjectPick> &tabs() const { return m_tabs; }
+    //! The tabs the strip shows, in its order: home, then each open pick but files not
+    //! in the tree (not loaded yet, or deleted).
+    QList<ProjectPick> shownTabs() const;
+    //! Makes the shown tab \a step places from the active one active, round the end.
+    void stepTab(int step);
     const ProjectPick &active() const { return m_active; }
     void setActive(const ProjectPick &active);
     //! Per file, the version number chosen for display; no entry: the latest.
@@ -155,6 +160,10 @@ Q_SIGNALS:
     void retryEnded();
 
 private:
+    void rememberTabs();
+    //! Opens the tabs kept from the last time, but files no longer in the tree; false
+    //! when none is left.
+    bool restoreTabs();
     void pushAlert(DeskAlert alert);
     void setApproving(bool approving);
     QCoro::Task<> doStart(bool live);

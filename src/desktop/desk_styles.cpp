@@ -22,6 +22,8 @@ DeskStyles DeskStyles::build(Appearance appearance)
     tab.title = Fonts::system(13.5);
     styles.button.font = Fonts::system(13);
     styles.button.focusRing = styles.colors[Color::Token::brandText];
+    tab.focusRing = styles.button.focusRing;
+    tab.focusWidth = styles.button.focusWidth;
     styles.segment = {styles.button.font,       styles.button.segmentPaddingX, styles.button.height,
                       c[Color::Token::hover],   c[Color::Token::bg],           c[Color::Token::ink],
                       c[Color::Token::muted],   c[Color::Token::stAmber],      styles.button.focusRing,

@@ -24,6 +24,8 @@ struct DeskTabStyle
     QColor textDraft;  // the open tab's title while its draft is unsaved
     QColor mark;       // the pin and the close button
     QColor dotColor;   // an unsaved draft's dot
+    QColor focusRing;  // around the tab focused from the keyboard
+    qreal focusWidth = 2;
     QFont title;
     int symbolSize = 13;
     int pinSize = 10;

@@ -157,6 +157,18 @@ bool TabStrip::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress) {
+        const qsizetype index = m_tabs.indexOf(qobject_cast<DeskTab *>(watched));
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+        if (index >= 0 && step != 0) {
+            if (DeskTab *next = m_tabs.value(index + step)) {
+                next->setFocus(Qt::TabFocusReason);
+                m_scroll->ensureWidgetVisible(next, 0, 0);
+            }
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -202,21 +214,21 @@ void TabStrip::refresh()
         QString symbol;
         bool dot = false;
     };
-    QList<Entry> entries{{ProjectPick::home(), tr("Home"), QStringLiteral("house")}};
+    QList<Entry> entries;
     const ProjectModel &model = m_desk.model();
-    for (const ProjectPick &pick : m_desk.tabs()) {
+    for (const ProjectPick &pick : m_desk.shownTabs()) {
         switch (pick.kind()) {
         case ProjectPick::Kind::file: {
-            const auto row = model.files().constFind(pick.text());
-            if (row != model.files().cend())
-                entries.append({pick, row->name, FileIcon::symbol(&*row),
-                                fileMark(model.versions().value(pick.text())).has_value()});
+            const FileRow &row = *model.files().constFind(pick.text());
+            entries.append({pick, row.name, FileIcon::symbol(&row),
+                            fileMark(model.versions().value(pick.text())).has_value()});
             break;
         }
         case ProjectPick::Kind::view:
             entries.append({pick, viewTitle(pick.text()), viewSymbol(pick.text())});
             break;
         case ProjectPick::Kind::home:
+            entries.append({pick, tr("Home"), QStringLiteral("house")});
             break;
         }
     }
@@ -239,6 +251,7 @@ void TabStrip::refresh()
             if (const qsizetype i = m_tabs.indexOf(tab); i > 0)
                 m_desk.closeTab(m_picks.at(i));
         });
+        tab->installEventFilter(this);
         m_layout->insertWidget(int(m_tabs.size()), tab);
         if (m_row->isVisible())
             tab->show(); // now, so the layout places it at once
@@ -252,6 +265,8 @@ void TabStrip::refresh()
         tab->setOn(m_desk.active() == entry.pick);
         tab->setDot(entry.dot);
         tab->setPinned(entry.pick.kind() == ProjectPick::Kind::home);
+        // Tab reaches the strip at the open tab; Left and Right move along it.
+        tab->setFocusPolicy(m_desk.active() == entry.pick ? Qt::TabFocus : Qt::NoFocus);
         m_picks.append(entry.pick);
     }
     if (m_shownActive != m_desk.active())

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +78,7 @@ class TestApp : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void rootViewFollowsThePhase();
     void rootViewWelcomesUsersWithoutAWorkspace();
     void composerOpensTheBriefWithTheAgentsDraft();
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void trayPanelPosition();
     void resizeEdges_data();
     void resizeEdges();
+    void restartReturnsToTheSamePlace();
 
 private:
     QTemporaryDir m_dir;
@@ -104,6 +107,7 @@ private:
 void TestApp::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path() + QStringLiteral("/settings"));
     m_theme = std::make_unique<Theme>(&m_desktop);
     m_server.start(m_dir.path(), 0);
     m_ann = m_server.createUser("ann@acme.test", password, {"Ann Archer", "Ann", "AA", "lime", "Product owner"});
@@ -115,6 +119,14 @@ void TestApp::initTestCase()
     m_server.addProjectMember(m_blog, m_ann, {"po"}, true);
     Backend::configureForTesting(m_server.url(), QString::fromLatin1(m_server.anonKey()),
                                  QUrl("https://vantoly.test"));
+}
+
+void TestApp::init()
+{
+    // Each test starts where a first start would, not where the last test left.
+    QSettings settings;
+    settings.remove(QStringLiteral("lastPlace"));
+    settings.remove(QStringLiteral("window"));
 }
 
 void TestApp::rootViewFollowsThePhase()
@@ -448,6 +460,47 @@ void TestApp::resizeEdges()
     QFETCH(QPoint, point);
     QFETCH(Qt::Edges, edges);
     QCOMPARE(FramelessFrame::edgesAt(QRect(0, 0, 1000, 800), point, 6), edges);
+}
+
+void TestApp::restartReturnsToTheSamePlace()
+{
+    const QRect place(120, 90, 1100, 700);
+    {
+        VantolyApp app;
+        app.start({});
+        QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
+        TestSupport::await(app.account().signIn("ann@acme.test", password));
+        QTRY_VERIFY(app.account().loaded());
+        RootView *root = app.mainWindow()->rootView();
+        QCOMPARE(root->screen(), RootView::Screen::projectsHome);
+        app.mainWindow()->setGeometry(place);
+        app.router().open(QUrl("vantoly://p/acme/shop"));
+        QTRY_COMPARE(deskProjectId(root->current()), m_shop);
+        auto *desk = qobject_cast<DeskProject *>(root->current());
+        QTRY_VERIFY(desk->model().loaded());
+        desk->state().show(QStringLiteral("sprints"));
+        desk->state().show(QStringLiteral("coding"));
+        desk->state().setActive(ProjectPick::view(QStringLiteral("sprints")));
+    }
+
+    // The next start: the same window place, project, tabs and active tab, with no click.
+    VantolyApp app;
+    app.start({});
+    QTRY_VERIFY(app.account().loaded());
+    QCOMPARE(app.mainWindow()->geometry(), place);
+    RootView *root = app.mainWindow()->rootView();
+    QTRY_COMPARE(deskProjectId(root->current()), m_shop);
+    auto *desk = qobject_cast<DeskProject *>(root->current());
+    QTRY_VERIFY(desk->model().loaded());
+    QTRY_COMPARE(desk->state().active(), ProjectPick::view(QStringLiteral("sprints")));
+    QVERIFY(desk->state().tabs().contains(ProjectPick::view(QStringLiteral("coding"))));
+
+    // Leaving for the projects home is remembered too.
+    app.router().setProject(std::nullopt);
+    QCOMPARE(root->screen(), RootView::Screen::projectsHome);
+    TestSupport::await(Backend::db().auth().signOut());
+    QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
+    QCOMPARE(QSettings().value("lastPlace/" + m_ann + "/project"), QVariant());
 }
 
 QTEST_MAIN(TestApp)

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void laterUploadKeepsTheEarlierFailureOnScreen();
     void restoreOverADraftAsksFirst();
     void deskButtonsRingOnlyFromTheKeyboard();
+    void tabsFromTheKeyboard();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -156,6 +157,8 @@ void TestDeskView::initTestCase()
 void TestDeskView::init()
 {
     ProjectCache::clear();
+    // Each test opens the desk afresh, not on the tabs the last one left.
+    QSettings().remove(QStringLiteral("lastPlace"));
 }
 
 std::unique_ptr<DeskProject> TestDeskView::openDesk()
@@ -612,6 +615,71 @@ void TestDeskView::deskButtonsRingOnlyFromTheKeyboard()
     QTest::mouseClick(plus, Qt::LeftButton);
     QTest::qWait(50);
     QVERIFY(!menu.isVisible());
+}
+
+void TestDeskView::tabsFromTheKeyboard()
+{
+    Router::Target target;
+    target.path = QStringList{"docs", "brief.md"};
+    m_router.setTarget(target);
+    const auto desk = openDesk();
+    QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    DeskState &state = desk->state();
+    QTRY_COMPARE_WITH_TIMEOUT(state.active(), ProjectPick::file("brief"), 10000);
+    const auto titles = [&] {
+        QStringList shown;
+        for (DeskTab *tab : desk->editor()->tabStrip()->tabWidgets())
+            shown.append(tab->title());
+        return shown;
+    };
+    QCOMPARE(titles(), (QStringList{"Home", "Backlog", "Roadmap", "brief.md"}));
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : desk.get(), Qt::Key(key), modifiers);
+    };
+
+    // Switching goes round the strip both ways, with either pair of keys.
+    struct Step
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        ProjectPick active;
+    };
+    const QList<Step> steps{
+        {Qt::Key_Tab, Qt::ControlModifier, ProjectPick::home()},
+        {Qt::Key_PageDown, Qt::ControlModifier, ProjectPick::view("backlog")},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, ProjectPick::home()},
+        {Qt::Key_PageUp, Qt::ControlModifier, ProjectPick::file("brief")},
+    };
+    for (const Step &step : steps) {
+        press(step.key, step.modifiers);
+        QCOMPARE(state.active(), step.active);
+    }
+
+    // Ctrl+W and Ctrl+F4 close the open tab, never the window; Home stays.
+    press(Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(state.active(), ProjectPick::view("roadmap"));
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(state.active(), ProjectPick::view("backlog"));
+    QCOMPARE(titles(), (QStringList{"Home", "Backlog"}));
+    state.setActive(ProjectPick::home());
+    press(Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(titles(), (QStringList{"Home", "Backlog"}));
+    QVERIFY(desk->isVisible());
+
+    // The strip is one Tab stop, at the open tab; Left and Right move along it and
+    // Return opens the focused one.
+    const QList<DeskTab *> tabs = desk->editor()->tabStrip()->tabWidgets();
+    QCOMPARE(tabs.at(0)->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(tabs.at(1)->focusPolicy(), Qt::NoFocus);
+    tabs.at(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs.at(0), Qt::Key_Right);
+    QVERIFY(tabs.at(1)->hasFocus());
+    QCOMPARE(state.active(), ProjectPick::home());
+    QTest::keyClick(tabs.at(1), Qt::Key_Return);
+    QCOMPARE(state.active(), ProjectPick::view("backlog"));
+    QTest::keyClick(tabs.at(1), Qt::Key_Left);
+    QVERIFY(tabs.at(0)->hasFocus());
 }
 
 QTEST_MAIN(TestDeskView)

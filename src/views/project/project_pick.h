@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 //! What one editor tab of a project desk shows: the role home, a file of the tree
 //! by id, or a planning view by name. Picks are equal when the kind is the same and,
@@ -20,6 +21,31 @@ public:
     Kind kind() const { return m_kind; }
     //! The file id or view name; empty for home.
     const QString &text() const { return m_text; }
+
+    //! The pick as one text for the settings: "home", "file:<id>" or "view:<name>".
+    QString key() const
+    {
+        switch (m_kind) {
+        case Kind::home:
+            return QStringLiteral("home");
+        case Kind::file:
+            return QStringLiteral("file:") + m_text;
+        case Kind::view:
+            return QStringLiteral("view:") + m_text;
+        }
+        return {};
+    }
+    //! The pick key() wrote; nothing for any other text.
+    static std::optional<ProjectPick> fromKey(const QString &key)
+    {
+        if (key == QLatin1String("home"))
+            return home();
+        if (key.startsWith(QLatin1String("file:")) && key.size() > 5)
+            return file(key.mid(5));
+        if (key.startsWith(QLatin1String("view:")) && key.size() > 5)
+            return view(key.mid(5));
+        return std::nullopt;
+    }
 
     friend bool operator==(const ProjectPick &, const ProjectPick &) = default;
 
