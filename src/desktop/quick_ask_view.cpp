@@ -98,6 +98,7 @@ QuestionField::QuestionField(const TrayStyles &styles, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
+    setAccessibleName(tr("Question"));
     viewport()->setAutoFillBackground(false);
     setBackgroundVisible(false);
     document()->setDocumentMargin(0);
@@ -145,6 +146,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     const Styles &shared = theme.styles();
     setFixedWidth(shared.window.askWidth);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Ask Vantoly"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(s.askPadding, s.askPadding, s.askPadding, s.askPadding);
     column->setSpacing(12);

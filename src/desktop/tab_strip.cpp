@@ -60,6 +60,8 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, styles.line);
     m_scroll = new QScrollArea(this);
+    // The tabs are the strip's stop; the row scrolls to the focused one.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,6 +84,7 @@ TabStrip::TabStrip(DeskState &desk, const DeskStyles &styles, QWidget *parent)
     m_plus = new DeskLayoutButton(styles, Token::hover, m_row);
     m_plus->setFixedSize(styles.bar.plusFrame);
     m_plus->setToolTip(tr("Open the backlog, board, sprints, roadmap or coding"));
+    m_plus->setAccessibleName(tr("Open a view"));
     auto *menu = new QMenu(m_plus);
     const auto item = [&](const QString &title, const QString &symbol, auto action) {
         menu->addAction(Icon::symbol(symbol, styles.colors[Token::muted], styles.button.symbolSize), title, this, action);

@@ -16,6 +16,7 @@
 #include "desktop/palette.h"
 #include "desktop/desk_state.h"
 #include "../support/coro_wait.h"
+#include "../support/unnamed_controls.h"
 #include "local_server.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void resizeEdges_data();
     void resizeEdges();
     void restartReturnsToTheSamePlace();
+    void screensNameEveryControl_data();
+    void screensNameEveryControl();
 
 private:
     QTemporaryDir m_dir;
@@ -501,6 +504,42 @@ void TestApp::restartReturnsToTheSamePlace()
     TestSupport::await(Backend::db().auth().signOut());
     QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
     QCOMPARE(QSettings().value("lastPlace/" + m_ann + "/project"), QVariant());
+}
+
+void TestApp::screensNameEveryControl_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const char *screen : {"sign-in", "projects home", "desk", "ask"})
+        QTest::newRow(screen) << QString::fromLatin1(screen);
+}
+
+void TestApp::screensNameEveryControl()
+{
+    QFETCH(QString, screen);
+    VantolyApp app;
+    app.start({});
+    QTRY_COMPARE(app.account().phase(), Account::Phase::signedOut);
+    const auto signOut = qScopeGuard([] { TestSupport::await(Backend::db().auth().signOut()); });
+    QWidget *window = app.mainWindow();
+    RootView *root = app.mainWindow()->rootView();
+    if (screen != QLatin1String("sign-in")) {
+        TestSupport::await(app.account().signIn("ann@acme.test", password));
+        QTRY_VERIFY(app.account().loaded());
+        QTRY_COMPARE(root->screen(), RootView::Screen::projectsHome);
+    }
+    if (screen == QLatin1String("desk")) {
+        app.router().open(QUrl("vantoly://p/acme/shop/Docs"));
+        QTRY_COMPARE(deskProjectId(root->current()), m_shop);
+        QTRY_VERIFY(qobject_cast<DeskProject *>(root->current())->model().loaded());
+    } else if (screen == QLatin1String("ask")) {
+        app.open({QUrl("vantoly://ask")});
+        window = app.askWindow();
+        QVERIFY(window);
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(100); // what the screen builds from its first loads
+    const QStringList unnamed = TestSupport::unnamedControls(window);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestApp)

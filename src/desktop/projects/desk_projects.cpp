@@ -501,6 +501,7 @@ QWidget *DeskProjects::buildSidebar()
     column->addWidget(heading);
 
     auto *scroll = new QScrollArea(sidebar);
+    scroll->setAccessibleName(tr("Workspaces"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -585,6 +586,7 @@ void DeskProjects::refreshMain()
     m_loading->setState(m_account.loading(), m_account.error().value_or(QString()));
     if (m_account.loaded() && !m_page) {
         auto *scroll = new QScrollArea(m_main);
+        scroll->setAccessibleName(tr("Projects"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         // Always there, so the page's measured width never flips with the bar.

@@ -30,6 +30,7 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     , m_list(list)
 {
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(tr("Messages"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);

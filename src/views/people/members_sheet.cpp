@@ -240,7 +240,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         m_pickers.insert(personId, picker);
         endLine->addWidget(picker);
         if (manage) {
-            auto *menu = new RowMenu(c, end);
+            auto *menu = new RowMenu(c, name->text(), end);
             QMenu *items = menu->items();
             const bool admin = member.admin;
             QAction *rights = items->addAction(admin ? tr("Remove admin") : tr("Make admin"));

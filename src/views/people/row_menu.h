@@ -11,8 +11,9 @@ class RowMenu : public QToolButton
 {
     Q_OBJECT
 public:
-    //! The menu is the caller's to fill; the button owns it.
-    RowMenu(const Tokens &colors, QWidget *parent = nullptr);
+    //! The menu is the caller's to fill; the button owns it. Screen readers call it
+    //! "More for" \a subject, the person or address the row is about.
+    RowMenu(const Tokens &colors, const QString &subject, QWidget *parent = nullptr);
 
     QMenu *items() const { return menu(); }
 };

@@ -257,13 +257,14 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
         else
             avatar->clearPerson();
         line->addWidget(avatar);
-        line->addWidget(styledLabel(person ? person->name : tr("Someone"), Fonts::system(13.5), c[Token::ink], row));
+        const QString name = person ? person->name : tr("Someone");
+        line->addWidget(styledLabel(name, Fonts::system(13.5), c[Token::ink], row));
         if (own)
             line->addWidget(styledLabel(tr("you"), Fonts::system(11.5), c[Token::muted], row));
         line->addStretch(1);
         line->addWidget(styledLabel(isAdmin ? tr("Admin") : tr("Member"), Fonts::system(12.5), c[Token::muted], row));
         if (admin || own) {
-            auto *menu = new RowMenu(c, row);
+            auto *menu = new RowMenu(c, name, row);
             QMenu *items = menu->items();
             const QString workspaceId = workspace.id;
             const QString userId = member.user_id;
@@ -318,7 +319,7 @@ void WorkspaceSettingsSheet::rebuildInvites(bool admin)
         line->addWidget(mark);
         line->addWidget(styledLabel(invite.email, Fonts::system(13.5), c[Token::ink], row));
         line->addStretch(1);
-        auto *menu = new RowMenu(c, row);
+        auto *menu = new RowMenu(c, invite.email, row);
         QMenu *items = menu->items();
         if (invite.token) {
             const QUrl link = Writes::joinLink(*invite.token);

@@ -234,6 +234,8 @@ QWidget *SignInView::buildColumn()
     centring->addWidget(buildForm(), 1, 1);
 
     m_scroll = new QScrollArea;
+    // Not a stop of its own: it follows the focus through the form's fields.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);

@@ -427,6 +427,8 @@ private Q_SLOTS:
         const QList<Member> members = vd().members;
         const auto admin = std::find_if(members.cbegin(), members.cend(), [](const Member &member) { return member.admin; });
         QVERIFY(admin != members.cend());
+        // Each row's menu says whose it is.
+        QCOMPARE(sheet.memberMenu(candidates.first().id)->accessibleName(), QStringLiteral("More for Nora Quinn"));
         QMenu *items = sheet.memberMenu(admin->personId)->items();
         QVERIFY(!menuItem(items, QStringLiteral("Remove admin"))->isEnabled());
         QVERIFY(!menuItem(items, QStringLiteral("Remove from project"))->isEnabled());
