@@ -9,6 +9,8 @@
 #include "desktop/desk_top_bar.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/palette.h"
+#include "desktop/tab_order.h"
+#include "desktop/tab_strip.h"
 #include "views/chat/chat_view.h"
 #include "views/chat/composer.h"
 #include "views/connectors/connectors_sheet.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -167,6 +170,23 @@ void DeskProject::build()
     m_content->show();
     if (focusInExplorer && focus)
         focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool DeskProject::focusNextPrevChild(bool next)
+{
+    // Tab goes region by region, as the desk reads: top bar, explorer, tabs, the open
+    // tab's content, chat, status bar; sheets and the palette keep their own order.
+    const QList<QWidget *> regions{m_topBar, m_explorer, m_editor ? m_editor->tabStrip() : nullptr,
+                                   m_editor, m_chat, m_statusBar};
+    QWidget *target = nextTabStop(regions, QApplication::focusWidget(), next);
+    if (!target)
+        return QWidget::focusNextPrevChild(next);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget *up = target->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(target);
+    }
+    return true;
 }
 
 void DeskProject::focusChat()

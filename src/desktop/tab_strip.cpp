@@ -259,6 +259,7 @@ void TabStrip::refresh()
         if (m_row->isVisible())
             tab->show(); // now, so the layout places it at once
         m_tabs.append(tab);
+        QWidget::setTabOrder(tab, m_plus); // the "+" after the tabs, as drawn
     }
     m_picks.clear();
     for (qsizetype i = 0; i < entries.size(); ++i) {

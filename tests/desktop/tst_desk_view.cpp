@@ -26,6 +26,7 @@
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
 #include "views/files/file_screen.h"
+#include "views/chat/chat_view.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "desktop/desk_styles.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void restoreOverADraftAsksFirst();
     void deskButtonsRingOnlyFromTheKeyboard();
     void tabsFromTheKeyboard();
+    void tabGoesRegionByRegion();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -680,6 +682,68 @@ void TestDeskView::tabsFromTheKeyboard()
     QCOMPARE(state.active(), ProjectPick::view("backlog"));
     QTest::keyClick(tabs.at(1), Qt::Key_Left);
     QVERIFY(tabs.at(0)->hasFocus());
+}
+
+void TestDeskView::tabGoesRegionByRegion()
+{
+    Router::Target target;
+    target.path = QStringList{"docs", "brief.md"};
+    m_router.setTarget(target);
+    const auto desk = openDesk();
+    QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(desk->state().active(), ProjectPick::file("brief"), 10000);
+    // The file's screen is up once its version bar takes focus.
+    const auto editorStop = [&] {
+        const QList<QWidget *> widgets = desk->editor()->findChildren<QWidget *>();
+        return std::any_of(widgets.cbegin(), widgets.cend(), [&](const QWidget *widget) {
+            return widget->isVisible() && !desk->editor()->tabStrip()->isAncestorOf(widget)
+                && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(editorStop(), 5000);
+
+    // The regions in reading order; each focus lands in one of them, in turn.
+    const QList<QWidget *> regions{desk->topBar(), desk->findChild<ExplorerPane *>(), desk->editor()->tabStrip(),
+                                   desk->editor(), desk->findChild<ChatView *>()};
+    const auto regionOf = [&](const QWidget *widget) {
+        for (qsizetype i = 0; i < regions.size(); ++i) {
+            if (regions.at(i)->isAncestorOf(widget))
+                return int(i);
+        }
+        return -1;
+    };
+    QWidget *first = nullptr;
+    for (QWidget *widget : desk->topBar()->findChildren<QWidget *>()) {
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            first = widget;
+            break;
+        }
+    }
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    QList<int> visited{0};
+    QList<QWidget *> path{first};
+    for (int i = 0; i < 200 && (visited.size() < 2 || QApplication::focusWidget() != first); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        path.append(QApplication::focusWidget());
+        visited.append(regionOf(QApplication::focusWidget()));
+    }
+    QCOMPARE(QApplication::focusWidget(), first);
+    visited.removeLast();
+    path.removeLast();
+    QVERIFY2(std::is_sorted(visited.cbegin(), visited.cend()), qPrintable(QDebug::toString(visited)));
+    for (int region = 0; region < regions.size(); ++region)
+        QVERIFY2(visited.contains(region), qPrintable(QStringLiteral("no stop in region %1").arg(region)));
+    // In the strip, the "+" follows the tabs; every stop has a name.
+    QCOMPARE(path.at(visited.lastIndexOf(2))->accessibleName(), QStringLiteral("Open a view"));
+    for (const QWidget *stop : path)
+        QVERIFY2(!stop->accessibleName().isEmpty(), stop->metaObject()->className());
+
+    // Shift+Tab walks the same way back.
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), path.at(i));
+    }
 }
 
 QTEST_MAIN(TestDeskView)

@@ -104,6 +104,7 @@ Timeline::Timeline(DeskState &desk, const ExplorerStyle &style, QWidget *parent)
     column->addWidget(header);
 
     m_list = new QListView(this);
+    m_list->setAccessibleName(tr("Versions"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TimelineDelegate(style, m_list));
     m_list->setUniformItemSizes(true);

@@ -1,0 +1,55 @@
+#include "desktop/tab_order.h"
+
+#include <QWidget>
+
+namespace {
+
+bool isStop(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+        && !widget->focusProxy();
+}
+
+qsizetype regionOf(const QList<QWidget *> &regions, const QWidget *widget)
+{
+    for (qsizetype i = 0; i < regions.size(); ++i) {
+        if (regions.at(i) && (regions.at(i) == widget || regions.at(i)->isAncestorOf(widget)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool forward)
+{
+    if (!from || regionOf(regions, from) < 0)
+        return nullptr;
+    // The window's chain, sorted into its regions; within one, the chain's own order.
+    QList<QList<QWidget *>> byRegion(regions.size());
+    QWidget *window = from->window();
+    for (QWidget *widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+        if (!isStop(widget))
+            continue;
+        if (const qsizetype region = regionOf(regions, widget); region >= 0)
+            byRegion[region].append(widget);
+    }
+    QList<QWidget *> stops;
+    for (const QList<QWidget *> &region : byRegion)
+        stops.append(region);
+    if (stops.isEmpty())
+        return nullptr;
+    const qsizetype at = stops.indexOf(const_cast<QWidget *>(from));
+    const qsizetype count = stops.size();
+    if (at < 0) {
+        // From a widget that is no stop itself (a focused list's child, say): the first
+        // stop of its region or the next.
+        const qsizetype region = regionOf(regions, from);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (regionOf(regions, stops.at(i)) >= region)
+                return forward ? stops.at(i) : stops.at((i - 1 + count) % count);
+        }
+        return stops.first();
+    }
+    return stops.at(((at + (forward ? 1 : -1)) % count + count) % count);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+//! The Tab stop after (or before) \a from when a window's stops go region by region:
+//! every stop inside regions[0] in the window's focus chain order, then regions[1], and
+//! so on, round the end. A stop is a visible, enabled widget that takes focus from Tab
+//! and is no other widget's focus proxy target only. Null when \a from lies in no region
+//! or no region has a stop.
+QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool forward);
