@@ -53,3 +53,17 @@ QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool 
     }
     return stops.at(((at + (forward ? 1 : -1)) % count + count) % count);
 }
+
+QWidget *stopNear(const QWidget *hidden)
+{
+    const QWidget *home = hidden->parentWidget();
+    while (home && !home->isVisible())
+        home = home->parentWidget();
+    for (; home; home = home->parentWidget()) {
+        for (QWidget *widget = hidden->nextInFocusChain(); widget != hidden; widget = widget->nextInFocusChain()) {
+            if (isStop(widget) && home->isAncestorOf(widget))
+                return widget;
+        }
+    }
+    return nullptr;
+}

@@ -10,3 +10,8 @@ class QWidget;
 //! and is no other widget's focus proxy target only. Null when \a from lies in no region
 //! or no region has a stop.
 QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool forward);
+
+//! Where focus goes when \a hidden, the focused widget, is hidden: the first stop after
+//! it in the focus chain within its nearest visible ancestor that has one, so the
+//! keyboard stays near where the user was. Null when none has.
+QWidget *stopNear(const QWidget *hidden);

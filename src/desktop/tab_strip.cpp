@@ -259,7 +259,6 @@ void TabStrip::refresh()
         if (m_row->isVisible())
             tab->show(); // now, so the layout places it at once
         m_tabs.append(tab);
-        QWidget::setTabOrder(tab, m_plus); // the "+" after the tabs, as drawn
     }
     m_picks.clear();
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -270,7 +269,10 @@ void TabStrip::refresh()
         tab->setDot(entry.dot);
         tab->setPinned(entry.pick.kind() == ProjectPick::Kind::home);
         // Tab reaches the strip at the open tab; Left and Right move along it.
-        tab->setFocusPolicy(m_desk.active() == entry.pick ? Qt::TabFocus : Qt::NoFocus);
+        const bool active = m_desk.active() == entry.pick;
+        tab->setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+        if (active)
+            QWidget::setTabOrder(tab, m_plus); // the "+" after the tabs, as drawn
         m_picks.append(entry.pick);
     }
     if (m_shownActive != m_desk.active())

@@ -49,6 +49,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,6 +81,22 @@ T *findIn(QWidget *root)
 {
     return root->findChild<T *>();
 }
+
+//! The reason of the last focus that arrived anywhere while it lives.
+class LastFocusReason : public QObject
+{
+public:
+    LastFocusReason() { qApp->installEventFilter(this); }
+    Qt::FocusReason reason = Qt::NoFocusReason;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            reason = static_cast<QFocusEvent *>(event)->reason();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -736,14 +754,27 @@ void TestDeskView::tabGoesRegionByRegion()
         QVERIFY2(visited.contains(region), qPrintable(QStringLiteral("no stop in region %1").arg(region)));
     // In the strip, the "+" follows the tabs; every stop has a name.
     QCOMPARE(path.at(visited.lastIndexOf(2))->accessibleName(), QStringLiteral("Open a view"));
-    for (const QWidget *stop : path)
-        QVERIFY2(!stop->accessibleName().isEmpty(), stop->metaObject()->className());
+    for (QWidget *stop : path) {
+        QVERIFY2(!QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name).isEmpty(),
+                 qPrintable(QDebug::toString(stop) + QDebug::toString(stop->parentWidget())));
+    }
 
     // Shift+Tab walks the same way back.
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), path.at(i));
     }
+
+    // A focused control that goes leaves the keyboard near it, with no ring: focus
+    // moved by the app arrives for another reason than Tab.
+    QWidget *going = path.at(visited.indexOf(3));
+    going->setFocus(Qt::TabFocusReason);
+    LastFocusReason reason;
+    going->hide();
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != going);
+    QVERIFY2(desk->editor()->isAncestorOf(QApplication::focusWidget()),
+             QApplication::focusWidget()->metaObject()->className());
+    QCOMPARE(reason.reason, Qt::OtherFocusReason);
 }
 
 QTEST_MAIN(TestDeskView)

@@ -4,6 +4,7 @@
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_state.h"
 #include "desktop/explorer/explorer_style.h"
+#include "desktop/explorer/explorer_view.h"
 #include "views/controls/skeleton_pulse.h"
 
 #include <QPainter>
@@ -74,6 +75,13 @@ void ExplorerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     case ExplorerLine::Kind::field:
         break;
+    }
+    const auto *view = qobject_cast<const ExplorerView *>(option.widget);
+    if ((option.state & QStyle::State_HasFocus) && view && view->showsFocus()) {
+        const qreal inset = s.focusWidth / 2 + 1;
+        painter->setPen(QPen(s.focusRing, s.focusWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), s.focusRadius, s.focusRadius);
     }
     painter->restore();
 }

@@ -37,6 +37,8 @@ struct ExplorerLine
     bool target = false;    //!< under a drag: the root line or the folder row
 
     bool isFolder() const { return kind == Kind::node && node.isFolder(); }
+    //! The key of the node line of \a id.
+    static QString nodeKey(const QString &id) { return QStringLiteral("n:") + id; }
     //! The folder a drop on this line goes into: a folder itself, a file's parent; the
     //! top level for any other line.
     FolderId dropFolder() const;

@@ -47,7 +47,7 @@ void ExplorerModel::refreshMarks(const QStringList &ids)
 {
     QSet<QString> keys;
     for (const QString &id : ids)
-        keys.insert(QStringLiteral("n:") + id);
+        keys.insert(ExplorerLine::nodeKey(id));
     QHash<int, ExplorerLine> changed;
     for (int row = 0; row < rowCount() && changed.size() < keys.size(); ++row) {
         if (!keys.contains(line(row).key))

@@ -202,6 +202,15 @@ void ExplorerPane::showField()
                 rename ? &ExplorerState::commitRename : &ExplorerState::commitCreate);
         connect(field, &NameField::cancelled, m_state,
                 rename ? &ExplorerState::cancelRename : &ExplorerState::cancelCreate);
+        if (rename) {
+            // Once the field's line is the node's again, the keyboard is back on it.
+            const auto backToLine = [this, key = ExplorerLine::nodeKey(*line.renaming)] {
+                if (const int row = m_model->rowOf(key); row >= 0)
+                    m_view->setCurrentIndex(m_model->index(row));
+            };
+            connect(field, &NameField::committed, m_view, backToLine);
+            connect(field, &NameField::cancelled, m_view, backToLine);
+        }
         m_view->setIndexWidget(index, NameField::row(m_style, line.depth, line.symbol, field));
         m_view->scrollTo(index);
         m_field = field;

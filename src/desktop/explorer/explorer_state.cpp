@@ -241,7 +241,7 @@ QList<ExplorerLine> ExplorerState::lines() const
                 line.renaming = row.id;
             } else {
                 line.kind = ExplorerLine::Kind::node;
-                line.key = QStringLiteral("n:") + row.id;
+                line.key = ExplorerLine::nodeKey(row.id);
                 line.text = row.name;
                 line.symbol = row.isFolder() ? folderType : FileIcon::symbol(&row);
                 markLine(line);

@@ -29,6 +29,7 @@ ExplorerStyle ExplorerStyle::build(const Styles &styles)
 {
     const Tokens &c = styles.colors;
     ExplorerStyle style{c, hoverButton(c), hoverButton(c), styles.skeleton};
+    style.focusRing = c[Color::Token::brandText];
     style.iconButton.label = c[Color::Token::muted];
     style.iconButton.radius = 6;
     style.iconButton.iconSize = style.buttonSymbol;

@@ -41,6 +41,9 @@ struct ExplorerStyle
     int dot = 5;
     int moreInset = 39;
     int bottomSpace = 40;
+    QColor focusRing;  // around the current line while the keyboard is on the list
+    qreal focusWidth = 2;
+    qreal focusRadius = 5;
     // placeholders while loading
     int skeletonIcon = 14;
     qreal skeletonIconRadius = 3;

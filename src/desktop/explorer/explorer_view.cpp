@@ -6,11 +6,14 @@
 #include "desktop/explorer/explorer_state.h"
 #include "desktop/explorer/explorer_style.h"
 #include "desktop/explorer/tree_drop.h"
+#include "views/controls/painted_button.h"
 #include "views/controls/skeleton_pulse.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -93,9 +96,93 @@ FolderId ExplorerView::folderAt(const QPoint &pos) const
     return index.isValid() ? m_model.line(index.row()).dropFolder() : std::nullopt;
 }
 
+void ExplorerView::goTo(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    const QModelIndex index = m_model.index(row);
+    setCurrentIndex(index);
+    scrollTo(index);
+    const ExplorerLine &line = m_model.line(row);
+    if (line.kind == ExplorerLine::Kind::node)
+        m_state.setSelected(line.node.id);
+    else if (line.kind == ExplorerLine::Kind::root)
+        m_state.setSelected(std::nullopt);
+}
+
+void ExplorerView::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = isKeyboardFocus(event->reason());
+    // The keyboard starts on the selected line, else the open file's, else the first.
+    if (m_keyboardFocus && !currentIndex().isValid()) {
+        int row = 0;
+        for (int i = 0; i < m_model.rowCount(); ++i) {
+            const ExplorerLine &line = m_model.line(i);
+            if (line.selected || line.active) {
+                row = i;
+                if (line.selected)
+                    break;
+            }
+        }
+        setCurrentIndex(m_model.index(row));
+    }
+    QListView::focusInEvent(event);
+}
+
+void ExplorerView::keyPressEvent(QKeyEvent *event)
+{
+    m_keyboardFocus = true;
+    viewport()->update();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    const int row = current.row();
+    const ExplorerLine line = m_model.line(row);
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool menuKey = event->key() == Qt::Key_Menu
+                         || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        Q_EMIT customContextMenuRequested(visualRect(current).center());
+    } else if (!plain) {
+        QListView::keyPressEvent(event);
+        return;
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (line.kind != ExplorerLine::Kind::skeleton && line.kind != ExplorerLine::Kind::field)
+            Q_EMIT lineClicked(line.key);
+    } else if (event->key() == Qt::Key_F2) {
+        if (line.kind == ExplorerLine::Kind::node && m_state.canEdit())
+            m_state.startRename(line.node.id);
+    } else if (event->key() == Qt::Key_Right) {
+        if (line.isFolder() && !line.open)
+            m_state.toggle(line.node.id);
+        else if (line.isFolder() && row + 1 < m_model.rowCount() && m_model.line(row + 1).depth > line.depth)
+            goTo(row + 1);
+    } else if (event->key() == Qt::Key_Left) {
+        if (line.isFolder() && line.open) {
+            m_state.toggle(line.node.id);
+        } else if (line.kind == ExplorerLine::Kind::node || line.kind == ExplorerLine::Kind::more) {
+            // Up to the folder's line; from the top level, the project's line. A "more"
+            // line's node names its level ("" for the top).
+            const FolderId folder = line.kind == ExplorerLine::Kind::node ? line.node.parentId
+                                    : line.node.id.isEmpty()               ? FolderId()
+                                                                           : FolderId(line.node.id);
+            goTo(folder ? std::max(m_model.rowOf(ExplorerLine::nodeKey(*folder)), 0) : 0);
+        }
+    } else {
+        QListView::keyPressEvent(event);
+        if (currentIndex() != current && currentIndex().isValid())
+            goTo(currentIndex().row());
+        return;
+    }
+    event->accept();
+}
+
 void ExplorerView::mousePressEvent(QMouseEvent *event)
 {
     m_doubled = false;
+    m_keyboardFocus = false;
     if (event->button() == Qt::LeftButton) {
         m_pressKey = keyAt(event->position().toPoint());
         m_pressPos = event->position().toPoint();

@@ -7,14 +7,6 @@
 
 namespace {
 
-//! Whether focus arrived from the keyboard, so a focus mark should show (a click
-//! or a window becoming active should not leave one).
-bool keyboardFocus(const QFocusEvent *event)
-{
-    const Qt::FocusReason reason = event->reason();
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 bool isReturn(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -22,6 +14,11 @@ bool isReturn(const QKeyEvent *event)
 }
 
 } // namespace
+
+bool isKeyboardFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
 
 PaintedButton::PaintedButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -67,7 +64,7 @@ void PaintedButton::keyPressEvent(QKeyEvent *event)
 
 void PaintedButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = keyboardFocus(event);
+    m_keyboardFocus = isKeyboardFocus(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

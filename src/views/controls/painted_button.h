@@ -14,6 +14,10 @@ struct FocusRing
     qreal radius = 0;
 };
 
+//! Whether focus that arrived for \a reason came from the keyboard, so a focus mark
+//! should show (a click or a window becoming active should not leave one).
+bool isKeyboardFocus(Qt::FocusReason reason);
+
 //! The base of the buttons that paint themselves. It keeps the pointer's hover and
 //! whether focus came from the keyboard, and draws the focus ring over the face the
 //! subclass paints, so every focusable button shows where the keyboard is. Return

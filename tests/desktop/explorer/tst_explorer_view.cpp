@@ -139,6 +139,7 @@ private Q_SLOTS:
     void createDispatch();
     void moveByDropAndTheRefusedMoves();
     void deleteThenUndo();
+    void keyboardWalksTheTree();
     void toasts();
     void toastComesInFromTheBottom();
     void placeholdersPulseWhileLoading();
@@ -400,6 +401,78 @@ void TestExplorerView::deleteThenUndo()
     QTRY_VERIFY(o.state().deleted());
     o.state().undo();
     QTRY_COMPARE(o.model->versions().value("plan").size(), 3);
+}
+
+void TestExplorerView::keyboardWalksTheTree()
+{
+    const Project project = newProject();
+    const Open o = open(project, m_ann);
+    ExplorerView *view = o.view();
+    const auto current = [&] { return o.list().line(view->currentIndex().row()).key; };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(view, k, modifiers); };
+
+    // Tab lands on the project's line with a ring; a click takes the ring away.
+    view->setFocus(Qt::TabFocusReason);
+    QVERIFY(view->hasFocus());
+    QCOMPARE(current(), o.list().line(0).key);
+    QVERIFY(view->showsFocus());
+
+    // Down moves and selects; Right unfolds, then steps in; Left steps out, then folds.
+    key(Qt::Key_Down);
+    QCOMPARE(current(), "n:docs");
+    QCOMPARE(o.state().selected(), "docs");
+    key(Qt::Key_Right);
+    QVERIFY(o.desk->expanded().contains("docs"));
+    QCOMPARE(current(), "n:docs");
+    key(Qt::Key_Right);
+    QCOMPARE(current(), "n:brief");
+    QCOMPARE(o.state().selected(), "brief");
+    key(Qt::Key_Left);
+    QCOMPARE(current(), "n:docs");
+    key(Qt::Key_Left);
+    QVERIFY(!o.desk->expanded().contains("docs"));
+    key(Qt::Key_Left);
+    QCOMPARE(current(), o.list().line(0).key);
+
+    // Return folds a folder or opens a file, at once.
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    QCOMPARE(current(), "n:research");
+    key(Qt::Key_Return);
+    QVERIFY(o.desk->expanded().contains("research"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    QCOMPARE(current(), "n:empty");
+    key(Qt::Key_Enter);
+    QCOMPARE(o.state().activeFile(), "empty");
+
+    // F2 renames; Escape gives the keyboard back to the list.
+    key(Qt::Key_F2);
+    QTRY_VERIFY(o.pane->nameField());
+    QCOMPARE(o.state().renaming(), "empty");
+    QTRY_VERIFY(o.pane->nameField()->hasFocus());
+    QTest::keyClick(o.pane->nameField(), Qt::Key_Escape);
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(current(), "n:empty");
+
+    // Delete removes the line the keyboard is on.
+    QCOMPARE(o.state().selected(), "empty");
+    key(Qt::Key_Delete);
+    QTRY_VERIFY(!o.model->files().contains("empty"));
+    QTRY_VERIFY(view->hasFocus());
+
+    // The Menu key and Shift+F10 open the line's menu.
+    for (const auto &[k, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                       std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        key(k, modifiers);
+        QTRY_VERIFY(o.pane->menu() && o.pane->menu()->isVisible());
+        QVERIFY(TestSupport::menuTexts(o.pane->menu()).contains("Rename"));
+        o.pane->menu()->close();
+        QTRY_VERIFY(!o.pane->menu());
+    }
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, o.at("n:notes"));
+    QVERIFY(!view->showsFocus());
 }
 
 void TestExplorerView::toasts()
