@@ -330,6 +330,8 @@ void TestLocalServer::queries_data()
         << R"([{"v":2,"status":"draft","files":{"name":"brief.md"}},{"v":1,"status":"approved","files":{"name":"brief.md"}}])";
     QTest::newRow("in with an escaped quote")
         << "files?select=id&project_id=eq.$P&name=in.(%22brief.md%5C%22%22,%22brief.md%22)" << R"([{"id":"brief"}])";
+    QTest::newRow("in as the hosted client writes it")
+        << "files?select=id&project_id=eq.$P&id=in.(%22no,such%22,x%22y,o'k,brief)" << R"([{"id":"brief"}])";
     QTest::newRow("gte on integers")
         << "file_versions?select=v&project_id=eq.$P&v=gte.2" << R"([{"v":2}])";
     QTest::newRow("timestamps in the hosted format")
@@ -555,7 +557,7 @@ void TestLocalServer::badInput_data()
         << ("[" + good + "," + QByteArray(good).replace("\"id\":\"bad\"", "\"id\":7") + "]") << 400 << "22P02";
     QTest::newRow("unknown table") << QByteArray("GET") << "nope" << QByteArray() << 404 << "PGRST205";
     QTest::newRow("unknown operator") << QByteArray("GET") << "files?id=regex.x" << QByteArray() << 400 << "PGRST100";
-    QTest::newRow("in-list not closed inside") << QByteArray("GET") << "files?id=in.(a,(b)" << QByteArray() << 400 << "PGRST100";
+    QTest::newRow("in-list not closed") << QByteArray("GET") << "files?id=in.(a,b" << QByteArray() << 400 << "PGRST100";
     QTest::newRow("bad integer") << QByteArray("GET") << "file_versions?v=eq.two" << QByteArray() << 400 << "22P02";
     QTest::newRow("SQL in a column name") << QByteArray("GET") << "files?select=id,name%3Bdrop%20table%20files" << QByteArray() << 400 << "42703";
     QTest::newRow("unknown embed") << QByteArray("GET") << "files?select=id,nope(id)" << QByteArray() << 400 << "PGRST200";
