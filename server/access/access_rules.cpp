@@ -1,5 +1,6 @@
 #include "access_rules.h"
 
+#include "record_shapes.h"
 #include "rest/json_text.h"
 #include "storage/storage_service.h"
 #include "rest/values.h"
@@ -596,59 +597,20 @@ void AccessRules::checkRecord(const QJsonObject &row, const Caller &caller, cons
                || collection == QLatin1String("upload")) {
         if (!m.editor())
             refuse(caller, QStringLiteral("Only people who can edit this project can change that."));
-        if (collection == QLatin1String("upload"))
-            checkUpload(data, row.value("project_id").toString(), caller);
     } else if (collection == QLatin1String("test_case")) {
         if (!m.roles.contains("qa"))
             refuse(caller, QStringLiteral("Only QA can change test cases."));
     } else {
         refuse(caller, QStringLiteral("\"%1\" is not a record collection.").arg(collection.left(40)));
     }
+    if (!RecordShapes::fits(collection, data))
+        refuse(caller, RecordShapes::needs(collection));
+    if (collection == QLatin1String("upload"))
+        checkUploadPlace(data, row.value("project_id").toString(), caller);
 }
 
-namespace {
-
-bool isTarget(const QJsonValue &value)
+void AccessRules::checkUploadPlace(const QJsonObject &data, const QString &projectId, const Caller &caller) const
 {
-    if (!value.isObject())
-        return false;
-    const QJsonObject target = value.toObject();
-    const auto textOrNull = [&](const char *key) {
-        const QJsonValue member = target.value(QLatin1String(key));
-        return member.isUndefined() || member.isNull() || member.isString();
-    };
-    return textOrNull("folderId") && textOrNull("newFolder");
-}
-
-//! An upload record as the app reads it: its required keys present and every key of its type.
-bool isUpload(const QJsonObject &data)
-{
-    const auto has = [&](const char *key, bool (QJsonValue::*is)() const) { return (data.value(QLatin1String(key)).*is)(); };
-    const auto optional = [&](const char *key, bool (QJsonValue::*is)() const) {
-        const QJsonValue value = data.value(QLatin1String(key));
-        return value.isUndefined() || value.isNull() || (value.*is)();
-    };
-    const auto optionalTarget = [&](const char *key) {
-        const QJsonValue value = data.value(QLatin1String(key));
-        return value.isUndefined() || value.isNull() || isTarget(value);
-    };
-    const QJsonValue size = data.value("size");
-    const QJsonArray options = data.value("options").toArray();
-    return has("id", &QJsonValue::isString) && has("name", &QJsonValue::isString) && has("mime", &QJsonValue::isString)
-        && has("status", &QJsonValue::isString) && size.isDouble() && size.toDouble() == double(size.toInteger())
-        && data.value("options").isArray() && std::all_of(options.begin(), options.end(), isTarget)
-        && optional("summary", &QJsonValue::isString) && optionalTarget("suggestion") && optionalTarget("picked")
-        && optional("auto", &QJsonValue::isBool) && optional("nodeId", &QJsonValue::isString)
-        && optional("blobKey", &QJsonValue::isString) && optional("text", &QJsonValue::isString)
-        && optional("direct", &QJsonValue::isBool);
-}
-
-} // namespace
-
-void AccessRules::checkUpload(const QJsonObject &data, const QString &projectId, const Caller &caller) const
-{
-    if (!isUpload(data))
-        refuse(caller, QStringLiteral("An upload record needs its id, name, size, MIME type, status and options."));
     const QJsonValue node = data.value("nodeId");
     if (node.isString()
         && !m_db.scalar(QStringLiteral("SELECT 1 FROM files WHERE project_id = ? AND id = ? AND type = 'folder'"),

@@ -98,8 +98,8 @@ private:
     void checkFileUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
                          const Caller &caller, const Membership &m);
     void checkRecord(const QJsonObject &row, const Caller &caller, const Membership &m, bool existing);
-    //! Refuses data that is no upload record, or whose node is a folder.
-    void checkUpload(const QJsonObject &data, const QString &projectId, const Caller &caller) const;
+    //! Refuses an upload record whose node is a folder.
+    void checkUploadPlace(const QJsonObject &data, const QString &projectId, const Caller &caller) const;
     void checkChatInsert(const QJsonObject &row, const Caller &caller);
     bool ownsStory(const QJsonObject &story, const QString &userId) const;
 

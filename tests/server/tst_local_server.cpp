@@ -145,12 +145,14 @@ void TestLocalServer::initTestCase()
         QCOMPARE(client.send("POST", "/rest/v1/chat_reads", json(read)).status, 201);
     }
 
-    // 2,500 checklist records to read in pages.
-    QJsonArray records;
-    for (int i = 0; i < 2500; ++i)
-        records.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
-                                   {"data", QJsonObject{{"id", i}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
-    QCOMPARE(po.send("POST", "/rest/v1/project_records", json(records)).status, 201);
+    // 2,500 checklist records to read in pages, written 1,000 a request at most.
+    for (int from = 0; from < 2500; from += 1000) {
+        QJsonArray records;
+        for (int i = from; i < qMin(from + 1000, 2500); ++i)
+            records.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
+                                       {"data", QJsonObject{{"id", QString::number(i)}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
+        QCOMPARE(po.send("POST", "/rest/v1/project_records", json(records)).status, 201);
+    }
 }
 
 void TestLocalServer::listensOnLoopbackOnly()
@@ -482,7 +484,7 @@ void TestLocalServer::pageAfterAWriteMatchesOneRead()
     // A page further on skips the rows between.
     QCOMPARE(page(800).json().array(), rowsOf(client.get(read).body, 800));
 
-    const QJsonObject early{{"project_id", m_project}, {"collection", "checklist"}, {"id", "c0100a"}, {"data", QJsonObject{{"id", -1}}}};
+    const QJsonObject early{{"project_id", m_project}, {"collection", "checklist"}, {"id", "c0100a"}, {"data", QJsonObject{{"id", "early"}, {"text", "item"}, {"done", false}, {"owner", ""}}}};
     QCOMPARE(client.send("POST", "/rest/v1/project_records", json(early)).status, 201);
     QCOMPARE(page(1200).json().array(), rowsOf(client.get(read).body, 1200));
 
@@ -862,7 +864,7 @@ void TestLocalServer::serverWrittenIds()
     // written_by comes from the caller, not the body; the owner may move their story.
     HttpClient dev = clientFor("dev");
     const QJsonObject record{{"project_id", m_project}, {"collection", "risk"}, {"id", "r1"}, {"written_by", m_ids["po"]},
-                             {"data", QJsonObject{{"id", "r1"}, {"title", "Late"}, {"severity", "high"}}}};
+                             {"data", QJsonObject{{"id", "r1"}, {"title", "Late"}, {"severity", "high"}, {"source", "team"}}}};
     QCOMPARE(dev.send("POST", "/rest/v1/project_records", json(record)).status, 201);
     QCOMPARE(dev.get("/rest/v1/project_records?select=written_by&id=eq.r1").json().array().at(0).toObject().value("written_by").toString(), m_ids["dev"]);
 

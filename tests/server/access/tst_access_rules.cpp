@@ -257,6 +257,32 @@ void TestAccessRules::refusedWrites_data()
     QTest::newRow("upload record with a size in words") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":"3","mime":"text/plain","status":"ask","options":[]}})"
         << "An upload record needs its id, name, size, MIME type, status and options." << uploads << "0";
+    // Records as the app reads them: one line it can't read would blank every member's page.
+    const auto record = [](const QString &collection, const QString &data) {
+        return R"({"project_id":"$P","collection":")" + collection + R"(","id":"x-1","data":)" + data + "}";
+    };
+    const QString records = "SELECT count(*) FROM project_records WHERE id = 'x-1'";
+    QTest::newRow("activity line without a time") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":"updated SH-1"})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("activity line with the time in words") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":"updated SH-1","at":"1741167175000"})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("activity line without text") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":null,"at":1741167175000})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("activity line with a file id as a number") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":"updated SH-1","at":1,"fileId":7})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("comment without a role") << "dev" << QByteArray("POST") << "project_records"
+        << record("comment", R"({"id":"x-1","author":"Dana Dev","text":"Looks good","at":1})")
+        << "A comment needs its id, author, role, text and time." << records << "0";
+    QTest::newRow("checklist item done in words") << "po" << QByteArray("POST") << "project_records"
+        << record("checklist", R"({"id":"x-1","text":"Ship","done":"no","owner":"Pat Owner"})")
+        << "A checklist item needs its id, text, done and owner." << records << "0";
+    QTest::newRow("risk without a source") << "po" << QByteArray("POST") << "project_records"
+        << record("risk", R"({"id":"x-1","title":"Late","severity":"high"})")
+        << "A risk needs its id, title, severity and source." << records << "0";
     QTest::newRow("upload filed as a folder") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":3,"mime":"text/plain","status":"filed","options":[],"nodeId":"inbox"}})"
         << "An upload is filed as a file, not a folder." << uploads << "0";
@@ -300,6 +326,9 @@ void TestAccessRules::acceptedWrites_data()
     QTest::newRow("upload record filed as a file") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"upload","id":"up-2","data":{"id":"up-2","name":"notes.md","size":3,"mime":"text/markdown","status":"filed","options":[{"folderId":null},{"newFolder":"notes"}],"picked":{"folderId":"inbox"},"auto":true,"nodeId":"u-1"}})"
         << "SELECT json_extract(data, '$.nodeId') FROM project_records WHERE id = 'up-2'" << "u-1";
+    QTest::newRow("activity line as the app writes it") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"activity","id":"a-2","data":{"id":"a-2","who":"Dana Dev","text":"updated SH-1","at":1741167175000.5,"fileId":null}})"
+        << "SELECT json_extract(data, '$.text') FROM project_records WHERE id = 'a-2'" << "updated SH-1";
     QTest::newRow("own photo") << "dev" << QByteArray("PATCH") << "profiles?id=eq.$dev$" << R"({"avatar_path":"$dev$/photo-17.png"})"
         << "SELECT avatar_path FROM profiles WHERE id = '$dev$'" << "$dev$/photo-17.png";
     QTest::newRow("project logo") << "po" << QByteArray("PATCH") << "projects?id=eq.$P" << R"({"logo_path":"$P/logo-17.png"})"
