@@ -163,8 +163,8 @@ bool isKeyUnder(const QJsonValue &path, const QString &prefix)
 // The stored form of a member's \a roles, normalised; refuses anything but project roles.
 QString checkedRoles(const QJsonValue &roles, const Caller &caller)
 {
-    const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(roles.toArray());
-    if (!normalised || !(roles.isArray() || roles.isUndefined()))
+    const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(roles);
+    if (!normalised)
         AccessRules::refuse(caller, QStringLiteral("Roles must be project roles."));
     return JsonText::compact(*normalised);
 }
@@ -185,30 +185,91 @@ const QStringList &AccessRules::roleOrder()
     return roles;
 }
 
-std::optional<QJsonArray> AccessRules::normalisedRoles(const QJsonArray &roles)
+std::optional<QJsonArray> AccessRules::normalisedRoles(const QJsonValue &roles)
 {
-    for (const QJsonValue &role : roles) {
+    const QJsonArray listed = roles.toArray();
+    if (!roles.isArray() || listed.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &role : listed) {
         if (!roleOrder().contains(role.toString()))
             return std::nullopt;
     }
     QJsonArray normalised;
     for (const QString &role : roleOrder()) {
-        if (roles.contains(role))
+        if (listed.contains(role))
             normalised.append(role);
     }
     return normalised;
 }
 
+namespace {
+
+// Whether \a text has at most \a count user-perceived characters and \a bytes of UTF-8.
+bool fitsIn(const QString &text, int count, int bytes)
+{
+    if (text.toUtf8().size() > bytes)
+        return false;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (graphemes.toNextBoundary() >= 0)
+        ++seen;
+    return seen <= count;
+}
+
+// Letters that draw nothing: Hangul fillers and the blank braille pattern.
+bool isBlankLetter(uint c)
+{
+    return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800;
+}
+
+// A zero-width joiner or non-joiner between two characters that are neither space nor joiner,
+// as in emoji sequences and some scripts' words.
+bool isJoinerInside(const QList<uint> &points, qsizetype i)
+{
+    const auto isJoiner = [](uint c) { return c == 0x200C || c == 0x200D; };
+    return isJoiner(points.at(i)) && i > 0 && i + 1 < points.size() && !isJoiner(points.at(i - 1))
+        && !isJoiner(points.at(i + 1)) && !QChar::isSpace(points.at(i - 1)) && !QChar::isSpace(points.at(i + 1));
+}
+
+} // namespace
+
 bool AccessRules::isName(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
-    int count = 0;
-    while (graphemes.toNextBoundary() >= 0)
-        ++count;
-    return count <= maxName;
+    return !trimmed.isEmpty() && fitsIn(trimmed, maxName, maxNameBytes);
+}
+
+std::optional<QString> AccessRules::nameCharacterRefusal(const QString &name, const QString &what)
+{
+    const QList<uint> points = name.trimmed().toUcs4();
+    bool visible = false;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        switch (QChar::category(points.at(i))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            if (!isJoinerInside(points, i))
+                return QStringLiteral("A %1 name can't hold line breaks, tabs or other control characters.").arg(what);
+            break;
+        case QChar::Separator_Space:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            break;
+        default:
+            visible = visible || !isBlankLetter(points.at(i));
+        }
+    }
+    if (!visible)
+        return QStringLiteral("A %1 name needs a character that shows.").arg(what);
+    return std::nullopt;
+}
+
+bool AccessRules::isDescription(const QString &description)
+{
+    return fitsIn(description, maxDescription, maxDescriptionBytes);
 }
 
 AccessRules::AccessRules(Database &db)
@@ -671,6 +732,8 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             const QString trimmed = updated.value("name").toString().trimmed();
             if (!isName(trimmed))
                 refuse(caller, QStringLiteral("A workspace name has 1 to %1 characters.").arg(maxName));
+            if (const std::optional<QString> refusal = nameCharacterRefusal(trimmed, QStringLiteral("workspace")))
+                refuse(caller, *refusal);
             values.insert("name", trimmed);
         }
         if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))
@@ -697,6 +760,11 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             refuse(caller, QStringLiteral("Only people who can edit this project can rename it."));
         if (changed.contains("name") && !isName(updated.value("name").toString()))
             refuse(caller, QStringLiteral("A project name has 1 to %1 characters.").arg(maxName));
+        if (changed.contains("name"))
+            if (const std::optional<QString> refusal = nameCharacterRefusal(updated.value("name").toString(), QStringLiteral("project")))
+                refuse(caller, *refusal);
+        if (changed.contains("description") && !isDescription(updated.value("description").toString()))
+            refuse(caller, QStringLiteral("A project description has at most %1 characters.").arg(maxDescription));
         if (changed.contains("logo_path") && !m.manager())
             refuse(caller, QStringLiteral("Only the project's admins and PM can change its logo."));
         if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))

@@ -50,13 +50,24 @@ public:
 
     //! The nine project roles (wire values) in their fixed order.
     static const QStringList &roleOrder();
-    //! \a roles in the fixed order without repeats, or none when one is not a project role.
-    static std::optional<QJsonArray> normalisedRoles(const QJsonArray &roles);
+    //! \a roles in the fixed order without repeats, or none unless they are a non-empty list
+    //! of project roles.
+    static std::optional<QJsonArray> normalisedRoles(const QJsonValue &roles);
 
-    //! The longest project or workspace name, in user-perceived characters.
+    //! The longest project or workspace name, in user-perceived characters and in UTF-8 bytes.
     static constexpr int maxName = 60;
-    //! Whether \a name, trimmed, has 1 to maxName user-perceived characters.
+    static constexpr int maxNameBytes = 240;
+    //! Whether \a name, trimmed, has 1 to maxName user-perceived characters and at most maxNameBytes.
     static bool isName(const QString &name);
+    //! Why \a name can't be a \a what ("project") name for the characters it holds, or none: a
+    //! control, format or line-separator character (a joiner between two characters aside), or
+    //! nothing visible.
+    static std::optional<QString> nameCharacterRefusal(const QString &name, const QString &what);
+
+    //! The longest project description, in user-perceived characters and in UTF-8 bytes.
+    static constexpr int maxDescription = 2000;
+    static constexpr int maxDescriptionBytes = 4 * maxDescription;
+    static bool isDescription(const QString &description);
 
     [[noreturn]] static void refuse(const Caller &caller, const QString &message);
 

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void invitationsExpire_data();
     void invitationsExpire();
     void invitationEmailsGoToTheStoredAddress();
+    void outboxSubjectsAreOneLine();
 
 private:
     HttpClient clientFor(const QString &who);
@@ -185,6 +186,36 @@ void TestAccessRules::refusedWrites_data()
     QTest::newRow("workspace name of 61 characters with emoji") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
         << R"({"name":")" + QString(60, u'n') + QStringLiteral("\U0001F44D\U0001F3FD") + R"("})"
         << "A workspace name has 1 to 60 characters." << "SELECT name FROM workspaces WHERE id = '$W'" << "Acme";
+    const QString workspaceName = "SELECT name FROM workspaces WHERE id = '$W'";
+    const auto renamed = [](const QString &name) { return QString::fromUtf8(jsonBody(QJsonObject{{"name", name}})); };
+    const QString controlRefusal = "A workspace name can't hold line breaks, tabs or other control characters.";
+    QTest::newRow("workspace name with a line break") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed("A\r\nBcc: all@acme.test") << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name with a tab") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed("A\tB") << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name with a NUL") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QString("A") + QChar(0) + "B") << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name turned right to left") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("Acme\u202Egnp.exe")) << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name with a line separator") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("A\u2028B")) << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name of zero-width spaces") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("\u200B\u200B")) << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name that shows nothing") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("\u3164\u0301")) << "A workspace name needs a character that shows." << workspaceName << "Acme";
+    QTest::newRow("workspace name of one character and 300 accents") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed("a" + QString(300, QChar(0x0301))) << "A workspace name has 1 to 60 characters." << workspaceName << "Acme";
+    QTest::newRow("project description of 2001 characters") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"description":")" + QString(2001, u'd') + R"("})" << "A project description has at most 2000 characters."
+        << "SELECT length(description) FROM projects WHERE id = '$P'" << "0";
+    const QString devRoles = "SELECT roles FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'";
+    QTest::newRow("roles as one word") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
+        << R"({"roles":"po"})" << "Roles must be project roles." << devRoles << R"(["developer"])";
+    QTest::newRow("no roles") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
+        << R"({"roles":[]})" << "Roles must be project roles." << devRoles << R"(["developer"])";
+    QTest::newRow("member added without roles") << "dev2" << QByteArray("POST") << "project_members"
+        << R"({"project_id":"$S","user_id":"$stakeholder$","is_admin":false})" << "Roles must be project roles."
+        << "SELECT count(*) FROM project_members WHERE project_id = '$S' AND user_id = '$stakeholder$'" << "0";
     QTest::newRow("a role that isn't one") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
         << R"({"roles":["developer","boss"]})" << "Roles must be project roles."
         << "SELECT roles FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'" << R"(["developer"])";
@@ -329,6 +360,12 @@ void TestAccessRules::acceptedWrites_data()
     QTest::newRow("activity line as the app writes it") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"activity","id":"a-2","data":{"id":"a-2","who":"Dana Dev","text":"updated SH-1","at":1741167175000.5,"fileId":null}})"
         << "SELECT json_extract(data, '$.text') FROM project_records WHERE id = 'a-2'" << "updated SH-1";
+    QTest::newRow("workspace name with emoji joined and a non-joiner inside a word") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << QString::fromUtf8(jsonBody(QJsonObject{{"name", QStringLiteral("Family \U0001F468\u200D\U0001F469\u200D\U0001F467 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")}}))
+        << "SELECT length(name) FROM workspaces WHERE id = '$W'" << "21";
+    QTest::newRow("project description of 2000 characters with line breaks") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"description":")" + QString(1998, u'd') + R"(\n\n"})"
+        << "SELECT length(description) FROM projects WHERE id = '$P'" << "2000";
     QTest::newRow("own photo") << "dev" << QByteArray("PATCH") << "profiles?id=eq.$dev$" << R"({"avatar_path":"$dev$/photo-17.png"})"
         << "SELECT avatar_path FROM profiles WHERE id = '$dev$'" << "$dev$/photo-17.png";
     QTest::newRow("project logo") << "po" << QByteArray("PATCH") << "projects?id=eq.$P" << R"({"logo_path":"$P/logo-17.png"})"
@@ -573,6 +610,19 @@ void TestAccessRules::invitationEmailsGoToTheStoredAddress()
     m_server.database().exec("UPDATE workspace_invites SET expires_at = ? WHERE token = ?", {Database::nowMicros() - 1, token});
     QCOMPARE(po.send("POST", "/api/invites/email", redirected).status, 200);
     QCOMPARE(scalar("SELECT count(*) FROM outbox WHERE link = '/join/" + token + "'"), "1");
+}
+
+// A name stored before names were checked still can't add a line to a mail's head.
+void TestAccessRules::outboxSubjectsAreOneLine()
+{
+    const QString workspace = m_server.createWorkspace(QStringLiteral("Old\r\nBcc: all@acme.test\u2028X"), {{m_ids["po"], "admin"}});
+    HttpClient po = clientFor("po");
+    const QJsonObject invite{{"w", workspace}, {"emails", QJsonArray{"subject@acme.test"}}, {"member_role", "member"}};
+    const QString token = po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite)).json().array().at(0)["token"].toString();
+    QVERIFY(!token.isEmpty());
+    const QByteArray mailed = jsonBody(QJsonObject{{"invites", QJsonArray{QJsonObject{{"email", "subject@acme.test"}, {"token", token}}}}});
+    QCOMPARE(po.send("POST", "/api/invites/email", mailed).status, 200);
+    QCOMPARE(scalar("SELECT subject FROM outbox WHERE link = '/join/" + token + "'"), "Join Old  Bcc: all@acme.test X on Vantoly");
 }
 
 QTEST_GUILESS_MAIN(TestAccessRules)

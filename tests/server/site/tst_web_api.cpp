@@ -66,6 +66,7 @@ private Q_SLOTS:
     void createProjectRefusals_data();
     void createProjectRefusals();
     void createProjectWithoutDescription();
+    void creatorIsTheProjectsAdmin();
     void deleteProject();
 
 private:
@@ -758,6 +759,17 @@ void TestWebApi::createProjectRefusals_data()
     QTest::addRow("empty name") << "po" << R"({"name":"  ","seed":"blank","members":[)" + me + "]}" << 400 << "Give the project a name.";
     QTest::addRow("name of 61 characters") << "po" << R"({"name":")" + QString(61, u'x') + R"(","seed":"blank","members":[)" + me + "]}"
                                            << 400 << "A project name has at most 60 characters.";
+    QTest::addRow("name with a line break") << "po" << R"({"name":"A\r\nB","seed":"blank","members":[)" + me + "]}"
+                                            << 400 << "A project name can't hold line breaks, tabs or other control characters.";
+    QTest::addRow("name of a zero-width space") << "po" << R"({"name":"\u200b","seed":"blank","members":[)" + me + "]}"
+                                                << 400 << "A project name can't hold line breaks, tabs or other control characters.";
+    QTest::addRow("description of 2001 characters")
+        << "po" << R"({"name":"X","description":")" + QString(2001, u'd') + R"(","seed":"blank","members":[)" + me + "]}"
+        << 400 << "A project description has at most 2000 characters.";
+    QTest::addRow("roles as one word") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":"po","admin":true}]})"
+                                       << 400 << "Every role must be one of the project roles.";
+    QTest::addRow("no roles") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":[],"admin":true}]})"
+                              << 400 << "Every role must be one of the project roles.";
     QTest::addRow("caller not listed") << "po" << R"({"name":"X","seed":"blank","members":[]})" << 400 << "You must be on the project you start.";
     QTest::addRow("unknown role") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":["boss"],"admin":true}]})"
                                   << 400 << "Every role must be one of the project roles.";
@@ -791,6 +803,20 @@ void TestWebApi::createProjectWithoutDescription()
     const QString id = reply.json().object().value("dbId").toString();
     QCOMPARE(m_server.database().scalar("SELECT description FROM projects WHERE id = ?", {id}).toString(), QString(""));
     QCOMPARE(m_server.database().scalar("SELECT content FROM file_versions WHERE project_id = ?", {id}).toString(), "# Quiet\n\n\n");
+}
+
+// A project whose members list names no admin still has one: its creator.
+void TestWebApi::creatorIsTheProjectsAdmin()
+{
+    const QJsonObject body{{"name", "Headless"}, {"seed", "blank"},
+                           {"members", QJsonArray{QJsonObject{{"personId", m_ids["po"]}, {"roles", QJsonArray{"po"}}, {"admin", false}},
+                                                  QJsonObject{{"personId", m_ids["dev"]}, {"roles", QJsonArray{"developer"}}, {"admin", false}}}}};
+    const auto reply = clientFor("po").send("POST", "/api/projects", compact(body));
+    QCOMPARE(reply.status, 201);
+    const QString id = reply.json().object().value("dbId").toString();
+    const QString admins = "SELECT group_concat(user_id) FROM project_members WHERE project_id = ? AND is_admin = 1";
+    QCOMPARE(m_server.database().scalar(admins, {id}).toString(), m_ids["po"]);
+    QCOMPARE(clientFor("po").send("DELETE", "/api/projects/" + id).status, 204);
 }
 
 void TestWebApi::deleteProject()
