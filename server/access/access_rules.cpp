@@ -473,23 +473,28 @@ void AccessRules::checkAuthor(const QString &author, const Caller &caller) const
         refuse(caller, QStringLiteral("A version's author must be you."));
 }
 
-void AccessRules::keepForUndo(const QJsonObject &file, const QString &userId)
+void AccessRules::keepForUndo(const QList<QJsonObject> &files, const Caller &caller)
 {
-    const QString projectId = file.value("project_id").toString();
+    QHash<QString, QJsonArray> byProject;
+    for (const QJsonObject &file : files)
+        byProject[file.value("project_id").toString()].append(file.value("id"));
     const qint64 now = Database::nowMicros();
     const qint64 window = std::chrono::duration_cast<std::chrono::microseconds>(undoWindow).count();
     m_db.exec(QStringLiteral("DELETE FROM kept_versions WHERE deleted_at < ?"), {now - window});
-    const QString subtree = QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT ? UNION SELECT f.id FROM files f JOIN subtree s "
-                                           "ON f.parent_id = s.id WHERE f.project_id = ?) ");
-    const QString fileId = file.value("id").toString();
-    m_db.exec(subtree + QStringLiteral("DELETE FROM kept_versions WHERE deleted_by = ? AND project_id = ? AND file_id IN (SELECT id FROM subtree)"),
-              {fileId, projectId, userId, projectId});
-    m_db.exec(subtree + QStringLiteral("INSERT INTO kept_versions (deleted_by, project_id, file_id, v, doc_role, status, content, "
-                                       "note, author, date, built_from, deleted_at) SELECT ?, v.project_id, v.file_id, v.v, "
-                                       "f.doc_role, v.status, v.content, v.note, v.author, v.date, v.built_from, ? FROM "
-                                       "file_versions v JOIN files f ON f.project_id = v.project_id AND f.id = v.file_id "
-                                       "WHERE v.project_id = ? AND v.file_id IN (SELECT id FROM subtree)"),
-              {fileId, projectId, userId, now, projectId});
+    const QString subtree = QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT value FROM json_each(?) UNION SELECT f.id FROM files f "
+                                           "JOIN subtree s ON f.parent_id = s.id WHERE f.project_id = ?) ");
+    for (auto it = byProject.cbegin(); it != byProject.cend(); ++it) {
+        const QString ids = JsonText::compact(it.value());
+        const QString &projectId = it.key();
+        m_db.exec(subtree + QStringLiteral("DELETE FROM kept_versions WHERE deleted_by = ? AND project_id = ? AND file_id IN (SELECT id FROM subtree)"),
+                  {ids, projectId, caller.userId, projectId});
+        m_db.exec(subtree + QStringLiteral("INSERT INTO kept_versions (deleted_by, project_id, file_id, v, doc_role, status, content, "
+                                           "note, author, date, built_from, deleted_at) SELECT ?, v.project_id, v.file_id, v.v, "
+                                           "f.doc_role, v.status, v.content, v.note, v.author, v.date, v.built_from, ? FROM "
+                                           "file_versions v JOIN files f ON f.project_id = v.project_id AND f.id = v.file_id "
+                                           "WHERE v.project_id = ? AND v.file_id IN (SELECT id FROM subtree)"),
+                  {ids, projectId, caller.userId, now, projectId});
+    }
 }
 
 bool AccessRules::restoresDeleted(const QJsonObject &row, const QString &docRole, const QString &userId)
@@ -846,12 +851,8 @@ bool AccessRules::mayDelete(const Table &table, const QJsonObject &old, const Ca
             refuse(caller, QStringLiteral("A project needs at least one admin."));
         return true;
     }
-    if (name == QLatin1String("files")) {
-        if (!m.editor())
-            return false;
-        keepForUndo(old, me);
-        return true;
-    }
+    if (name == QLatin1String("files"))
+        return m.editor();
     const WriteRule *rule = writeRule(name);
     return rule && rule->remove && holds(*rule->remove, *this, old, me);
 }

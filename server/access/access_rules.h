@@ -39,9 +39,11 @@ public:
     //! this may adjust).
     void checkUpdate(const Table &table, const QJsonObject &old, const QJsonObject &updated, SqlRow &values,
                      const Caller &caller);
-    //! Whether the caller may delete \a old. A file's versions, and those of the files
-    //! below it, are kept for the caller's undo (see undoWindow).
+    //! Whether the caller may delete \a old.
     bool mayDelete(const Table &table, const QJsonObject &old, const Caller &caller);
+    //! Keeps the versions of \a files (rows the caller may delete) and of the files below them
+    //! as deleted by the caller, one statement a project, for the caller's undo (see undoWindow).
+    void keepForUndo(const QList<QJsonObject> &files, const Caller &caller);
 
     //! How long the versions a caller deleted may be put back, exactly as they were, by
     //! that caller alone: the one way to write an approved version or another person's
@@ -92,8 +94,6 @@ private:
     void checkVersionUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
                             const Caller &caller, const Membership &m);
     void checkAuthor(const QString &author, const Caller &caller) const;
-    //! Keeps the versions of \a file and the files below it as deleted by \a userId.
-    void keepForUndo(const QJsonObject &file, const QString &userId);
     //! Whether \a row puts back, unchanged, a version \a userId deleted within the undo
     //! window from a file of the same \a docRole.
     bool restoresDeleted(const QJsonObject &row, const QString &docRole, const QString &userId);

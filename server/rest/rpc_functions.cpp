@@ -170,8 +170,11 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
     if (memberRole != QLatin1String("admin") && memberRole != QLatin1String("member"))
         fail(QStringLiteral("A workspace role is admin or member."));
 
+    const QJsonArray emails = args.value("emails").toArray();
+    if (emails.size() > maxInvitesPerCall)
+        fail(QStringLiteral("Invite at most %1 people at a time.").arg(maxInvitesPerCall));
     QJsonArray out;
-    for (const QJsonValue &value : args.value("emails").toArray()) {
+    for (const QJsonValue &value : emails) {
         const QString email = value.toString().trimmed().toLower();
         if (!validEmail(email))
             continue;

@@ -507,6 +507,8 @@ HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
     const QJsonValue invites = body.value("invites");
     if (!invites.isArray())
         throw siteError(400, QStringLiteral("The request needs \"invites\" as a list."));
+    if (invites.toArray().size() > maxEmailsPerCall)
+        throw siteError(400, QStringLiteral("At most %1 invitations are e-mailed at a time.").arg(maxEmailsPerCall));
     const QJsonValue project = body.value("projectId");
     const QString projectId = project.isString() ? project.toString() : QString();
     Transaction transaction(m_db);

@@ -559,6 +559,15 @@ void TestLocalServer::badInput_data()
         << ("[" + good + "," + QByteArray(good).replace("\"id\":\"bad\"", "\"id\":7") + "]") << 400 << "22P02";
     QTest::newRow("unknown table") << QByteArray("GET") << "nope" << QByteArray() << 404 << "PGRST205";
     QTest::newRow("unknown operator") << QByteArray("GET") << "files?id=regex.x" << QByteArray() << 400 << "PGRST100";
+    // No request holds the server for long: at most 1,000 rows written or deleted at once.
+    QByteArray rows = "[";
+    for (int i = 0; i < 1001; ++i)
+        rows += (i ? "," : "") + QByteArray(good).replace("\"id\":\"bad\"", "\"id\":\"bad" + QByteArray::number(i) + "\"");
+    rows += "]";
+    QTest::newRow("1,001 rows in one write") << QByteArray("POST") << "files" << rows.replace("bad0\"", "bad\"") << 400 << "PGRST124";
+    QTest::newRow("an update of 2,500 rows") << QByteArray("PATCH") << "project_records?collection=eq.checklist"
+        << QByteArray(R"({"data":{}})") << 400 << "PGRST124";
+    QTest::newRow("a delete of 2,500 rows") << QByteArray("DELETE") << "project_records?collection=eq.checklist" << QByteArray() << 400 << "PGRST124";
     QTest::newRow("in-list not closed") << QByteArray("GET") << "files?id=in.(a,b" << QByteArray() << 400 << "PGRST100";
     QTest::newRow("bad integer") << QByteArray("GET") << "file_versions?v=eq.two" << QByteArray() << 400 << "22P02";
     QTest::newRow("SQL in a column name") << QByteArray("GET") << "files?select=id,name%3Bdrop%20table%20files" << QByteArray() << 400 << "42703";

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void invitationsExpire();
     void invitationEmailsGoToTheStoredAddress();
     void outboxSubjectsAreOneLine();
+    void invitationRequestsAreBounded();
 
 private:
     HttpClient clientFor(const QString &who);
@@ -623,6 +625,41 @@ void TestAccessRules::outboxSubjectsAreOneLine()
     const QByteArray mailed = jsonBody(QJsonObject{{"invites", QJsonArray{QJsonObject{{"email", "subject@acme.test"}, {"token", token}}}}});
     QCOMPARE(po.send("POST", "/api/invites/email", mailed).status, 200);
     QCOMPARE(scalar("SELECT subject FROM outbox WHERE link = '/join/" + token + "'"), "Join Old  Bcc: all@acme.test X on Vantoly");
+}
+
+// An invitation request does a bounded amount of work: a bounded number of addresses, each
+// looked up through an index rather than a scan of the workspace's invitations.
+void TestAccessRules::invitationRequestsAreBounded()
+{
+    HttpClient po = clientFor("po");
+    QJsonArray addresses;
+    for (int i = 0; i < 51; ++i)
+        addresses.append(QString("many%1@acme.test").arg(i));
+    const QJsonObject invite{{"w", m_workspace}, {"emails", addresses}, {"member_role", "member"}};
+    const HttpClient::Reply tooMany = po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite));
+    QCOMPARE(tooMany.status, 400);
+    QCOMPARE(tooMany.message(), "Invite at most 50 people at a time.");
+    QCOMPARE(scalar("SELECT count(*) FROM workspace_invites WHERE email LIKE 'many%'"), "0");
+
+    addresses.removeLast();
+    QCOMPARE(po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(QJsonObject{{"w", m_workspace}, {"emails", addresses}})).status, 200);
+    QCOMPARE(scalar("SELECT count(*) FROM workspace_invites WHERE email LIKE 'many%'"), "50");
+
+    QJsonArray mails;
+    for (int i = 0; i < 101; ++i)
+        mails.append(QJsonObject{{"email", "many0@acme.test"}, {"token", "none"}});
+    const HttpClient::Reply tooManyMails = po.send("POST", "/api/invites/email", jsonBody(QJsonObject{{"invites", mails}}));
+    QCOMPARE(tooManyMails.status, 400);
+    QCOMPARE(tooManyMails.json().object().value("error").toString(), "At most 100 invitations are e-mailed at a time.");
+
+    QSqlQuery explained = m_server.database().exec(
+        "EXPLAIN QUERY PLAN SELECT id FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? AND accepted_at IS NULL "
+        "AND project_id IS NULL",
+        {m_workspace, "many0@acme.test"});
+    QStringList steps;
+    while (explained.next())
+        steps.append(explained.value(3).toString());
+    QVERIFY2(steps.join(' ').contains("USING INDEX workspace_invites_open_by_email"), qPrintable(steps.join(" / ")));
 }
 
 QTEST_GUILESS_MAIN(TestAccessRules)
