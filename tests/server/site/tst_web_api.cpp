@@ -4,6 +4,7 @@
 #include "auth/jwt.h"
 #include "site/local_agent.h"
 #include "site/speech_engine.h"
+#include "site/transcriber.h"
 #include "site/web_api.h"
 #include "local_server.h"
 #include "realtime_fixture.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void transcribe_data();
     void transcribe();
     void transcribeTurnedOff();
+    void transcriptionsAreBounded();
     void createProject_data();
     void createProject();
     void createProjectRefusals_data();
@@ -653,6 +655,22 @@ QByteArray voiceForm(const QByteArray &audio, const QString &projectId = {})
 
 const QList<std::pair<QByteArray, QByteArray>> formHeader{{"Content-Type", "multipart/form-data; boundary=b"}};
 
+//! A silent WAV recording: 8-bit mono at \a rate, \a seconds long.
+QByteArray silentWav(quint32 rate, quint32 seconds)
+{
+    const quint32 samples = rate * seconds;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
+    out.writeRawData("data", 4);
+    out << samples;
+    return wav + QByteArray(qsizetype(samples), char(0x80));
+}
+
 } // namespace
 
 void TestWebApi::transcribe_data()
@@ -691,6 +709,31 @@ void TestWebApi::transcribe()
         QCOMPARE(answer, (QJsonObject{{"text", ""}}));
     else // The engine is rough: what it hears in the spoken fixture varies.
         QVERIFY2(!answer.value("text").toString().trimmed().isEmpty(), reply.body.constData());
+}
+
+// A small file can hold a long recording: decoding stops past the longest one, and only a
+// few run at once.
+void TestWebApi::transcriptionsAreBounded()
+{
+    Transcriber transcriber;
+    const QByteArray overLong = silentWav(1000, 11 * 60);
+    const QByteArray brief = silentWav(16000, 1);
+    QFuture<HttpReply> first = transcriber.transcribe(overLong);
+    QFuture<HttpReply> second = transcriber.transcribe(brief);
+    QFuture<HttpReply> third = transcriber.transcribe(brief);
+    QVERIFY(third.isFinished());
+    QCOMPARE(third.result().status, 429);
+
+    QTRY_VERIFY_WITH_TIMEOUT(first.isFinished() && second.isFinished(), 60'000);
+    QCOMPARE(first.result().status, 413);
+    QCOMPARE(QJsonDocument::fromJson(first.result().body).object().value("error").toString(),
+             "That recording is longer than 10 minutes.");
+    QVERIFY(second.result().status != 429);
+
+    // Their slots are free again.
+    QFuture<HttpReply> fourth = transcriber.transcribe(brief);
+    QTRY_VERIFY_WITH_TIMEOUT(fourth.isFinished(), 60'000);
+    QVERIFY(fourth.result().status != 429);
 }
 
 void TestWebApi::transcribeTurnedOff()
