@@ -77,6 +77,7 @@ void LocalServer::start(const QString &dataDir, quint16 port)
     m_agent = std::make_unique<LocalAgent>(
         *m_db, [this](const QString &userId, const QJsonObject &frame) { broadcastReply(userId, frame); });
     m_codeRunner = std::make_unique<CodeRunner>(*m_db);
+    m_codeRunner->endInterrupted();
     m_pages = std::make_unique<SitePages>(*m_auth);
     // Connector tokens are sealed under a key of their own, readable by the server's user only.
     SecretBox connectorSecrets(readOrCreateSecret(QStringLiteral("connector-key"), &SecretBox::newKey));

@@ -1,5 +1,6 @@
 #include "access_rules.h"
 
+#include "record_shapes.h"
 #include "rest/json_text.h"
 #include "storage/storage_service.h"
 #include "rest/values.h"
@@ -162,8 +163,8 @@ bool isKeyUnder(const QJsonValue &path, const QString &prefix)
 // The stored form of a member's \a roles, normalised; refuses anything but project roles.
 QString checkedRoles(const QJsonValue &roles, const Caller &caller)
 {
-    const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(roles.toArray());
-    if (!normalised || !(roles.isArray() || roles.isUndefined()))
+    const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(roles);
+    if (!normalised)
         AccessRules::refuse(caller, QStringLiteral("Roles must be project roles."));
     return JsonText::compact(*normalised);
 }
@@ -184,30 +185,91 @@ const QStringList &AccessRules::roleOrder()
     return roles;
 }
 
-std::optional<QJsonArray> AccessRules::normalisedRoles(const QJsonArray &roles)
+std::optional<QJsonArray> AccessRules::normalisedRoles(const QJsonValue &roles)
 {
-    for (const QJsonValue &role : roles) {
+    const QJsonArray listed = roles.toArray();
+    if (!roles.isArray() || listed.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &role : listed) {
         if (!roleOrder().contains(role.toString()))
             return std::nullopt;
     }
     QJsonArray normalised;
     for (const QString &role : roleOrder()) {
-        if (roles.contains(role))
+        if (listed.contains(role))
             normalised.append(role);
     }
     return normalised;
 }
 
+namespace {
+
+// Whether \a text has at most \a count user-perceived characters and \a bytes of UTF-8.
+bool fitsIn(const QString &text, int count, int bytes)
+{
+    if (text.toUtf8().size() > bytes)
+        return false;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (graphemes.toNextBoundary() >= 0)
+        ++seen;
+    return seen <= count;
+}
+
+// Letters that draw nothing: Hangul fillers and the blank braille pattern.
+bool isBlankLetter(uint c)
+{
+    return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800;
+}
+
+// A zero-width joiner or non-joiner between two characters that are neither space nor joiner,
+// as in emoji sequences and some scripts' words.
+bool isJoinerInside(const QList<uint> &points, qsizetype i)
+{
+    const auto isJoiner = [](uint c) { return c == 0x200C || c == 0x200D; };
+    return isJoiner(points.at(i)) && i > 0 && i + 1 < points.size() && !isJoiner(points.at(i - 1))
+        && !isJoiner(points.at(i + 1)) && !QChar::isSpace(points.at(i - 1)) && !QChar::isSpace(points.at(i + 1));
+}
+
+} // namespace
+
 bool AccessRules::isName(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
-    int count = 0;
-    while (graphemes.toNextBoundary() >= 0)
-        ++count;
-    return count <= maxName;
+    return !trimmed.isEmpty() && fitsIn(trimmed, maxName, maxNameBytes);
+}
+
+std::optional<QString> AccessRules::nameCharacterRefusal(const QString &name, const QString &what)
+{
+    const QList<uint> points = name.trimmed().toUcs4();
+    bool visible = false;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        switch (QChar::category(points.at(i))) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            if (!isJoinerInside(points, i))
+                return QStringLiteral("A %1 name can't hold line breaks, tabs or other control characters.").arg(what);
+            break;
+        case QChar::Separator_Space:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            break;
+        default:
+            visible = visible || !isBlankLetter(points.at(i));
+        }
+    }
+    if (!visible)
+        return QStringLiteral("A %1 name needs a character that shows.").arg(what);
+    return std::nullopt;
+}
+
+bool AccessRules::isDescription(const QString &description)
+{
+    return fitsIn(description, maxDescription, maxDescriptionBytes);
 }
 
 AccessRules::AccessRules(Database &db)
@@ -411,23 +473,28 @@ void AccessRules::checkAuthor(const QString &author, const Caller &caller) const
         refuse(caller, QStringLiteral("A version's author must be you."));
 }
 
-void AccessRules::keepForUndo(const QJsonObject &file, const QString &userId)
+void AccessRules::keepForUndo(const QList<QJsonObject> &files, const Caller &caller)
 {
-    const QString projectId = file.value("project_id").toString();
+    QHash<QString, QJsonArray> byProject;
+    for (const QJsonObject &file : files)
+        byProject[file.value("project_id").toString()].append(file.value("id"));
     const qint64 now = Database::nowMicros();
     const qint64 window = std::chrono::duration_cast<std::chrono::microseconds>(undoWindow).count();
     m_db.exec(QStringLiteral("DELETE FROM kept_versions WHERE deleted_at < ?"), {now - window});
-    const QString subtree = QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT ? UNION SELECT f.id FROM files f JOIN subtree s "
-                                           "ON f.parent_id = s.id WHERE f.project_id = ?) ");
-    const QString fileId = file.value("id").toString();
-    m_db.exec(subtree + QStringLiteral("DELETE FROM kept_versions WHERE deleted_by = ? AND project_id = ? AND file_id IN (SELECT id FROM subtree)"),
-              {fileId, projectId, userId, projectId});
-    m_db.exec(subtree + QStringLiteral("INSERT INTO kept_versions (deleted_by, project_id, file_id, v, doc_role, status, content, "
-                                       "note, author, date, built_from, deleted_at) SELECT ?, v.project_id, v.file_id, v.v, "
-                                       "f.doc_role, v.status, v.content, v.note, v.author, v.date, v.built_from, ? FROM "
-                                       "file_versions v JOIN files f ON f.project_id = v.project_id AND f.id = v.file_id "
-                                       "WHERE v.project_id = ? AND v.file_id IN (SELECT id FROM subtree)"),
-              {fileId, projectId, userId, now, projectId});
+    const QString subtree = QStringLiteral("WITH RECURSIVE subtree(id) AS (SELECT value FROM json_each(?) UNION SELECT f.id FROM files f "
+                                           "JOIN subtree s ON f.parent_id = s.id WHERE f.project_id = ?) ");
+    for (auto it = byProject.cbegin(); it != byProject.cend(); ++it) {
+        const QString ids = JsonText::compact(it.value());
+        const QString &projectId = it.key();
+        m_db.exec(subtree + QStringLiteral("DELETE FROM kept_versions WHERE deleted_by = ? AND project_id = ? AND file_id IN (SELECT id FROM subtree)"),
+                  {ids, projectId, caller.userId, projectId});
+        m_db.exec(subtree + QStringLiteral("INSERT INTO kept_versions (deleted_by, project_id, file_id, v, doc_role, status, content, "
+                                           "note, author, date, built_from, deleted_at) SELECT ?, v.project_id, v.file_id, v.v, "
+                                           "f.doc_role, v.status, v.content, v.note, v.author, v.date, v.built_from, ? FROM "
+                                           "file_versions v JOIN files f ON f.project_id = v.project_id AND f.id = v.file_id "
+                                           "WHERE v.project_id = ? AND v.file_id IN (SELECT id FROM subtree)"),
+                  {ids, projectId, caller.userId, now, projectId});
+    }
 }
 
 bool AccessRules::restoresDeleted(const QJsonObject &row, const QString &docRole, const QString &userId)
@@ -596,59 +663,20 @@ void AccessRules::checkRecord(const QJsonObject &row, const Caller &caller, cons
                || collection == QLatin1String("upload")) {
         if (!m.editor())
             refuse(caller, QStringLiteral("Only people who can edit this project can change that."));
-        if (collection == QLatin1String("upload"))
-            checkUpload(data, row.value("project_id").toString(), caller);
     } else if (collection == QLatin1String("test_case")) {
         if (!m.roles.contains("qa"))
             refuse(caller, QStringLiteral("Only QA can change test cases."));
     } else {
         refuse(caller, QStringLiteral("\"%1\" is not a record collection.").arg(collection.left(40)));
     }
+    if (!RecordShapes::fits(collection, data))
+        refuse(caller, RecordShapes::needs(collection));
+    if (collection == QLatin1String("upload"))
+        checkUploadPlace(data, row.value("project_id").toString(), caller);
 }
 
-namespace {
-
-bool isTarget(const QJsonValue &value)
+void AccessRules::checkUploadPlace(const QJsonObject &data, const QString &projectId, const Caller &caller) const
 {
-    if (!value.isObject())
-        return false;
-    const QJsonObject target = value.toObject();
-    const auto textOrNull = [&](const char *key) {
-        const QJsonValue member = target.value(QLatin1String(key));
-        return member.isUndefined() || member.isNull() || member.isString();
-    };
-    return textOrNull("folderId") && textOrNull("newFolder");
-}
-
-//! An upload record as the app reads it: its required keys present and every key of its type.
-bool isUpload(const QJsonObject &data)
-{
-    const auto has = [&](const char *key, bool (QJsonValue::*is)() const) { return (data.value(QLatin1String(key)).*is)(); };
-    const auto optional = [&](const char *key, bool (QJsonValue::*is)() const) {
-        const QJsonValue value = data.value(QLatin1String(key));
-        return value.isUndefined() || value.isNull() || (value.*is)();
-    };
-    const auto optionalTarget = [&](const char *key) {
-        const QJsonValue value = data.value(QLatin1String(key));
-        return value.isUndefined() || value.isNull() || isTarget(value);
-    };
-    const QJsonValue size = data.value("size");
-    const QJsonArray options = data.value("options").toArray();
-    return has("id", &QJsonValue::isString) && has("name", &QJsonValue::isString) && has("mime", &QJsonValue::isString)
-        && has("status", &QJsonValue::isString) && size.isDouble() && size.toDouble() == double(size.toInteger())
-        && data.value("options").isArray() && std::all_of(options.begin(), options.end(), isTarget)
-        && optional("summary", &QJsonValue::isString) && optionalTarget("suggestion") && optionalTarget("picked")
-        && optional("auto", &QJsonValue::isBool) && optional("nodeId", &QJsonValue::isString)
-        && optional("blobKey", &QJsonValue::isString) && optional("text", &QJsonValue::isString)
-        && optional("direct", &QJsonValue::isBool);
-}
-
-} // namespace
-
-void AccessRules::checkUpload(const QJsonObject &data, const QString &projectId, const Caller &caller) const
-{
-    if (!isUpload(data))
-        refuse(caller, QStringLiteral("An upload record needs its id, name, size, MIME type, status and options."));
     const QJsonValue node = data.value("nodeId");
     if (node.isString()
         && !m_db.scalar(QStringLiteral("SELECT 1 FROM files WHERE project_id = ? AND id = ? AND type = 'folder'"),
@@ -709,6 +737,8 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             const QString trimmed = updated.value("name").toString().trimmed();
             if (!isName(trimmed))
                 refuse(caller, QStringLiteral("A workspace name has 1 to %1 characters.").arg(maxName));
+            if (const std::optional<QString> refusal = nameCharacterRefusal(trimmed, QStringLiteral("workspace")))
+                refuse(caller, *refusal);
             values.insert("name", trimmed);
         }
         if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))
@@ -735,6 +765,11 @@ void AccessRules::checkUpdate(const Table &table, const QJsonObject &old, const 
             refuse(caller, QStringLiteral("Only people who can edit this project can rename it."));
         if (changed.contains("name") && !isName(updated.value("name").toString()))
             refuse(caller, QStringLiteral("A project name has 1 to %1 characters.").arg(maxName));
+        if (changed.contains("name"))
+            if (const std::optional<QString> refusal = nameCharacterRefusal(updated.value("name").toString(), QStringLiteral("project")))
+                refuse(caller, *refusal);
+        if (changed.contains("description") && !isDescription(updated.value("description").toString()))
+            refuse(caller, QStringLiteral("A project description has at most %1 characters.").arg(maxDescription));
         if (changed.contains("logo_path") && !m.manager())
             refuse(caller, QStringLiteral("Only the project's admins and PM can change its logo."));
         if (changed.contains("logo_path") && !isKeyUnder(updated.value("logo_path"), id))
@@ -816,12 +851,8 @@ bool AccessRules::mayDelete(const Table &table, const QJsonObject &old, const Ca
             refuse(caller, QStringLiteral("A project needs at least one admin."));
         return true;
     }
-    if (name == QLatin1String("files")) {
-        if (!m.editor())
-            return false;
-        keepForUndo(old, me);
-        return true;
-    }
+    if (name == QLatin1String("files"))
+        return m.editor();
     const WriteRule *rule = writeRule(name);
     return rule && rule->remove && holds(*rule->remove, *this, old, me);
 }

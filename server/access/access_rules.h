@@ -39,9 +39,11 @@ public:
     //! this may adjust).
     void checkUpdate(const Table &table, const QJsonObject &old, const QJsonObject &updated, SqlRow &values,
                      const Caller &caller);
-    //! Whether the caller may delete \a old. A file's versions, and those of the files
-    //! below it, are kept for the caller's undo (see undoWindow).
+    //! Whether the caller may delete \a old.
     bool mayDelete(const Table &table, const QJsonObject &old, const Caller &caller);
+    //! Keeps the versions of \a files (rows the caller may delete) and of the files below them
+    //! as deleted by the caller, one statement a project, for the caller's undo (see undoWindow).
+    void keepForUndo(const QList<QJsonObject> &files, const Caller &caller);
 
     //! How long the versions a caller deleted may be put back, exactly as they were, by
     //! that caller alone: the one way to write an approved version or another person's
@@ -50,13 +52,24 @@ public:
 
     //! The nine project roles (wire values) in their fixed order.
     static const QStringList &roleOrder();
-    //! \a roles in the fixed order without repeats, or none when one is not a project role.
-    static std::optional<QJsonArray> normalisedRoles(const QJsonArray &roles);
+    //! \a roles in the fixed order without repeats, or none unless they are a non-empty list
+    //! of project roles.
+    static std::optional<QJsonArray> normalisedRoles(const QJsonValue &roles);
 
-    //! The longest project or workspace name, in user-perceived characters.
+    //! The longest project or workspace name, in user-perceived characters and in UTF-8 bytes.
     static constexpr int maxName = 60;
-    //! Whether \a name, trimmed, has 1 to maxName user-perceived characters.
+    static constexpr int maxNameBytes = 240;
+    //! Whether \a name, trimmed, has 1 to maxName user-perceived characters and at most maxNameBytes.
     static bool isName(const QString &name);
+    //! Why \a name can't be a \a what ("project") name for the characters it holds, or none: a
+    //! control, format or line-separator character (a joiner between two characters aside), or
+    //! nothing visible.
+    static std::optional<QString> nameCharacterRefusal(const QString &name, const QString &what);
+
+    //! The longest project description, in user-perceived characters and in UTF-8 bytes.
+    static constexpr int maxDescription = 2000;
+    static constexpr int maxDescriptionBytes = 4 * maxDescription;
+    static bool isDescription(const QString &description);
 
     [[noreturn]] static void refuse(const Caller &caller, const QString &message);
 
@@ -81,8 +94,6 @@ private:
     void checkVersionUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
                             const Caller &caller, const Membership &m);
     void checkAuthor(const QString &author, const Caller &caller) const;
-    //! Keeps the versions of \a file and the files below it as deleted by \a userId.
-    void keepForUndo(const QJsonObject &file, const QString &userId);
     //! Whether \a row puts back, unchanged, a version \a userId deleted within the undo
     //! window from a file of the same \a docRole.
     bool restoresDeleted(const QJsonObject &row, const QString &docRole, const QString &userId);
@@ -98,8 +109,8 @@ private:
     void checkFileUpdate(const QJsonObject &old, const QJsonObject &updated, const QSet<QString> &changed,
                          const Caller &caller, const Membership &m);
     void checkRecord(const QJsonObject &row, const Caller &caller, const Membership &m, bool existing);
-    //! Refuses data that is no upload record, or whose node is a folder.
-    void checkUpload(const QJsonObject &data, const QString &projectId, const Caller &caller) const;
+    //! Refuses an upload record whose node is a folder.
+    void checkUploadPlace(const QJsonObject &data, const QString &projectId, const Caller &caller) const;
     void checkChatInsert(const QJsonObject &row, const Caller &caller);
     bool ownsStory(const QJsonObject &story, const QString &userId) const;
 

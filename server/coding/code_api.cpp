@@ -16,6 +16,8 @@ namespace Server {
 namespace {
 
 constexpr qsizetype maxMessage = 10'000;
+// The least time between two messages to one session.
+constexpr qint64 messageGapMicros = 1'000'000;
 
 const Table &table(const char *name)
 {
@@ -115,6 +117,11 @@ HttpReply CodeApi::start(const QJsonObject &body, const QString &userId)
     story.finish();
     if (key.isEmpty())
         throw siteError(400, QStringLiteral("That isn't a story of this project."));
+    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM code_sessions WHERE project_id = ? AND file_id = ? AND status IN ")
+                         + CodeRunner::liveSqlList(),
+                     {projectId, fileId})
+             .isNull())
+        throw siteError(409, QStringLiteral("Vantoly is already building this story."));
 
     Transaction transaction(m_db);
     const QJsonObject session = m_runner.create({{"project_id", projectId},
@@ -148,6 +155,10 @@ HttpReply CodeApi::say(const QString &sessionId, const QJsonObject &body, const 
         throw siteError(400, QStringLiteral("That message is too long."));
     if (kind != QLatin1String("stop") && text.isEmpty())
         throw siteError(400, QStringLiteral("Write something first."));
+    // A stop always gets through; anything else waits its turn.
+    const QVariant last = m_db.scalar(QStringLiteral("SELECT max(created_at) FROM code_messages WHERE session_id = ?"), {sessionId});
+    if (kind != QLatin1String("stop") && !last.isNull() && Database::nowMicros() - last.toLongLong() < messageGapMicros)
+        throw siteError(429, QStringLiteral("Wait a moment before the next message."));
 
     Transaction transaction(m_db);
     QJsonObject row;
@@ -221,8 +232,8 @@ HttpReply CodeApi::settings(const QJsonObject &body, const QString &userId)
         m_db.updateRow(table("project_code"), {{"project_id", projectId}}, values);
     }
     if (!enabled) {
-        QSqlQuery live = m_db.exec(QStringLiteral("SELECT id FROM code_sessions WHERE project_id = ? AND status IN "
-                                                  "('queued','starting','preparing','working','asking','pushing')"),
+        QSqlQuery live = m_db.exec(QStringLiteral("SELECT id FROM code_sessions WHERE project_id = ? AND status IN ")
+                                       + CodeRunner::liveSqlList(),
                                    {projectId});
         QStringList ids;
         while (live.next())

@@ -44,6 +44,7 @@ SqlRow sqlValues(const QJsonObject &values)
 } // namespace
 
 const QString CodeRunner::noDevBox = QStringLiteral("No dev box or repository access on the local server.");
+const QString CodeRunner::restarted = QStringLiteral("The local server restarted.");
 
 CodeRunner::CodeRunner(Database &db, QObject *parent)
     : QObject(parent)
@@ -62,11 +63,26 @@ int CodeRunner::slotsOf(const QString &plan)
     return 1;
 }
 
-bool CodeRunner::isLive(const QString &status)
+namespace {
+
+const QStringList &liveStatuses()
 {
     static const QStringList live{QStringLiteral("queued"),  QStringLiteral("starting"), QStringLiteral("preparing"),
                                   QStringLiteral("working"), QStringLiteral("asking"),   QStringLiteral("pushing")};
-    return live.contains(status);
+    return live;
+}
+
+} // namespace
+
+bool CodeRunner::isLive(const QString &status)
+{
+    return liveStatuses().contains(status);
+}
+
+const QString &CodeRunner::liveSqlList()
+{
+    static const QString list = QStringLiteral("('") + liveStatuses().join(QStringLiteral("','")) + QStringLiteral("')");
+    return list;
 }
 
 QJsonObject CodeRunner::create(const QJsonObject &values)
@@ -102,12 +118,33 @@ void CodeRunner::admit(const QString &projectId)
     }
 }
 
+void CodeRunner::endInterrupted()
+{
+    const auto column = [this](const QString &sql) {
+        QSqlQuery query = m_db.exec(sql);
+        QStringList values;
+        while (query.next())
+            values.append(query.value(0).toString());
+        return values;
+    };
+    const QStringList running = column(QStringLiteral("SELECT id FROM code_sessions WHERE status <> 'queued' AND status IN ")
+                                       + liveSqlList());
+    for (const QString &id : running) {
+        move(id, restarted, {{"status", "failed"}, {"error", restarted}, {"finished_at", Database::nowMicros()}});
+        m_tickets.remove(id);
+    }
+    for (const QString &projectId : column(QStringLiteral("SELECT DISTINCT project_id FROM code_sessions WHERE status = 'queued'")))
+        admit(projectId);
+}
+
 QJsonObject CodeRunner::move(const QString &id, const QString &step, QJsonObject values)
 {
     ++m_tickets[id];
     const QJsonObject current = m_db.rowJson(sessions(), {{"id", id}});
     QJsonArray steps = current.value("steps").toArray();
     steps.append(QJsonObject{{"t", step}, {"at", stepTime()}});
+    while (steps.size() > maxSteps)
+        steps.removeFirst();
     values.insert("steps", steps);
     const QJsonObject row = m_db.updateRow(sessions(), {{"id", id}}, sqlValues(values));
     Q_EMIT moved(id, row.value("status").toString());
@@ -130,8 +167,7 @@ void CodeRunner::advance(const QString &id, quint64 ticket)
         move(id, QStringLiteral("Getting the repository ready"), {{"status", "preparing"}});
         schedule(id);
     } else if (status == QLatin1String("preparing") || status == QLatin1String("working")) {
-        move(id, noDevBox,
-             {{"status", "failed"}, {"error", noDevBox}, {"finished_at", Database::nowMicros()}, {"spent_credits", 0}});
+        move(id, noDevBox, {{"status", "failed"}, {"error", noDevBox}, {"finished_at", Database::nowMicros()}});
         m_tickets.remove(id);
         admit(session.value("project_id").toString());
     }

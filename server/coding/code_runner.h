@@ -23,6 +23,10 @@ class CodeRunner : public QObject
 public:
     //! Why every session ends failed here.
     static const QString noDevBox;
+    //! Why a session that was running when the server stopped ended.
+    static const QString restarted;
+    //! The most steps a session keeps: the latest.
+    static constexpr qsizetype maxSteps = 200;
 
     explicit CodeRunner(Database &db, QObject *parent = nullptr);
     ~CodeRunner() override;
@@ -34,11 +38,16 @@ public:
     static int slotsOf(const QString &plan);
     //! True for the words of a session that still runs, queued included.
     static bool isLive(const QString &status);
+    //! Those words as an SQL list: `('queued', …)`.
+    static const QString &liveSqlList();
 
     //! A new queued session, started at once when a slot is free; returns the stored row.
     QJsonObject create(const QJsonObject &values);
     //! Starts the oldest queued sessions of the project while slots are free.
     void admit(const QString &projectId);
+    //! At start-up: ends the sessions a stopped server left running as failed, and starts
+    //! the queued ones there are slots for.
+    void endInterrupted();
 
     //! The session's answers to each message; each returns the stored row, or throws the
     //! web API's 409 when the session can't take the message.

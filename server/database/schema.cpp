@@ -113,7 +113,10 @@ QList<Table> buildTables()
                          col("invited_by", T::Uuid), col("accepted_by", T::Uuid)},
                         {"id"},
                         {Unique{{"token"}, {}}},
-                        {fk({"workspace_id"}, "workspaces", {"id"}), toProject()}});
+                        {fk({"workspace_id"}, "workspaces", {"id"}), toProject()},
+                        true,
+                        // Open invitations are looked up by address, with or without the workspace.
+                        {Index{"open_by_email", "lower(email), workspace_id", "accepted_at IS NULL"}}});
     tables.append(Table{"project_members",
                         {col("project_id", T::Uuid, true), col("user_id", T::Uuid, true),
                          withDefault("roles", T::TextArray, "'[]'"), withDefault("is_admin", T::Boolean, "0")},
@@ -352,6 +355,12 @@ QStringList Schema::createStatements() const
                                     .arg(quoted(u.columns));
             if (!u.where.isEmpty())
                 statement += QStringLiteral(" WHERE ") + u.where;
+            statements.append(statement);
+        }
+        for (const Index &i : t.indexes) {
+            QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)").arg(t.name, i.name, i.terms);
+            if (!i.where.isEmpty())
+                statement += QStringLiteral(" WHERE ") + i.where;
             statements.append(statement);
         }
         // Foreign keys are looked up from the child on every cascade.

@@ -32,6 +32,13 @@ struct Unique {
     QString where; //!< partial index condition, or empty
 };
 
+//! A lookup index: columns or expressions, for the rows where \a where holds (all when empty).
+struct Index {
+    QString name;
+    QString terms;
+    QString where;
+};
+
 struct Table {
     QString name;
     QList<Column> columns;
@@ -39,6 +46,7 @@ struct Table {
     QList<Unique> uniques;
     QList<ForeignKey> foreignKeys;
     bool exposed = true; //!< reachable through /rest/v1
+    QList<Index> indexes;
 
     const Column *column(const QString &name) const;
     //! True when \a columns equal the primary key or a full unique constraint, in any order.

@@ -3,12 +3,14 @@
 #include "change_filter.h"
 #include "platform/hosted/phoenix_frame.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -22,6 +24,10 @@ using Hosted::Phoenix::Message;
 
 const QString topicPrefix = QStringLiteral("realtime:");
 constexpr qint64 maxFrameSize = 5'000'000;
+// A connection that lets more than this wait unsent is closed rather than buffered further.
+constexpr qint64 maxUnsentBytes = 16 * 1024 * 1024;
+// The largest broadcast a client may send, as the service allows.
+constexpr qsizetype maxBroadcastSize = 256 * 1024;
 
 // Channels whose events come only from the server: clients may not broadcast on them.
 const QStringList serverTopics{QStringLiteral("reply:"), QStringLiteral("ios:project:"), QStringLiteral("mac:inbox:"),
@@ -171,12 +177,31 @@ public:
 
     void detach() { m_socket->disconnect(this); }
 
-    void send(const Message &message)
+    //! The user the connection's key or first channel signed in as; empty while anonymous.
+    const QString &userId() const { return m_userId; }
+    void setUserId(const QString &userId) { m_userId = userId; }
+
+    void send(const Message &message) { sendFrame(Hosted::Phoenix::encodeText(message), false); }
+
+    //! Sends \a frame unless the peer has stopped reading: past maxUnsentBytes waiting, the
+    //! connection closes (once the current delivery is over) and sends nothing more.
+    void sendFrame(const QByteArray &frame, bool binary)
     {
-        m_socket->sendTextMessage(QString::fromUtf8(Hosted::Phoenix::encodeText(message)));
+        if (m_closing)
+            return;
+        if (binary)
+            m_socket->sendBinaryMessage(frame);
+        else
+            m_socket->sendTextMessage(QString::fromUtf8(frame));
+        if (m_socket->bytesToWrite() > maxUnsentBytes) {
+            m_closing = true;
+            qCDebug(lcHub) << "closing a connection that stopped reading";
+            QMetaObject::invokeMethod(m_socket, &QWebSocket::abort, Qt::QueuedConnection);
+        }
     }
 
-    void deliver(const RowChange &change, const QJsonObject &data)
+    //! \a mayRead caches the access rule's answers for this change, by user.
+    void deliver(const RowChange &change, const QJsonObject &data, QHash<QString, bool> &mayRead)
     {
         const QString type = changeTypeName(change.type);
         const QJsonObject &row = change.type == RowChange::Type::Delete ? change.oldRecord : change.record;
@@ -188,7 +213,13 @@ public:
                     && subscription.filter.matches(row) && !ids.contains(subscription.id))
                     ids.append(subscription.id);
             }
-            if (ids.isEmpty() || !m_hub->m_rules.mayRead(channel->auth.userId, change.table, row))
+            if (ids.isEmpty())
+                continue;
+            const QString &userId = channel->auth.userId;
+            auto known = mayRead.find(userId);
+            if (known == mayRead.end())
+                known = mayRead.insert(userId, m_hub->m_rules.mayRead(userId, change.table, row));
+            if (!known.value())
                 continue;
             send({std::nullopt, std::nullopt, topic, QStringLiteral("postgres_changes"),
                   {{QStringLiteral("ids"), ids}, {QStringLiteral("data"), data}}});
@@ -205,10 +236,7 @@ public:
             return;
         if (sender == this && !found->second->self)
             return;
-        if (binary)
-            m_socket->sendBinaryMessage(frame);
-        else
-            m_socket->sendTextMessage(QString::fromUtf8(frame));
+        sendFrame(frame, binary);
     }
 
 private:
@@ -274,6 +302,11 @@ private:
                 answer(request, QStringLiteral("error"),
                        reason(QStringLiteral("Unauthorized: You do not have permissions to write to this Channel topic: ")
                               + channel.name()));
+            return;
+        }
+        if (frame.size() > maxBroadcastSize) {
+            if (request.ref)
+                answer(request, QStringLiteral("error"), reason(QStringLiteral("payload_size_exceeded")));
             return;
         }
         const bool ack = channel.ack;
@@ -352,6 +385,14 @@ private:
             answer(message, QStringLiteral("error"), reason(refused));
             return;
         }
+        if (m_userId.isEmpty() && !m_hub->admits(auth.userId)) {
+            answer(message, QStringLiteral("error"), reason(RealtimeHub::tooManySockets));
+            m_closing = true;
+            m_socket->close(QWebSocketProtocol::CloseCodePolicyViolated, RealtimeHub::tooManySockets);
+            return;
+        }
+        if (m_userId.isEmpty())
+            m_userId = auth.userId;
         const QJsonObject broadcast = config.value(QStringLiteral("broadcast")).toObject();
         const Bindings bindings = readBindings(config.value(QStringLiteral("postgres_changes")));
 
@@ -428,10 +469,14 @@ private:
     RealtimeHub *m_hub;
     QWebSocket *m_socket;
     QString m_apiKey;
+    QString m_userId;
+    bool m_closing = false;
     QTimer m_idle;
     std::deque<std::chrono::steady_clock::time_point> m_joinTimes; //!< the latest join attempts, oldest first
     std::map<QString, std::unique_ptr<Channel>> m_channels;
 };
+
+const QString RealtimeHub::tooManySockets = QStringLiteral("ConnectionRateLimitReached: Too many connections for this user");
 
 RealtimeHub::RealtimeHub(RealtimeRules rules, QObject *parent)
     : QObject(parent)
@@ -464,6 +509,8 @@ void RealtimeHub::addConnection(std::unique_ptr<QWebSocket> socket)
     raw->setMaxAllowedIncomingFrameSize(maxFrameSize);
     const QUrl url = raw->requestUrl();
     const QUrlQuery query(url);
+    const QString apiKey = query.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded);
+    const RealtimeAuth keyAuth = m_rules.verifyToken(apiKey);
     QString refusal;
     if (url.path() != QLatin1String("/realtime/v1/websocket"))
         refusal = QStringLiteral("Not found");
@@ -471,8 +518,10 @@ void RealtimeHub::addConnection(std::unique_ptr<QWebSocket> socket)
         refusal = QStringLiteral("Unsupported protocol version");
     else if (!query.hasQueryItem(QStringLiteral("apikey")))
         refusal = QStringLiteral("API key is missing");
-    else
-        refusal = m_rules.verifyToken(query.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded)).error;
+    else if (!keyAuth.error.isEmpty())
+        refusal = keyAuth.error;
+    else if (!admits(keyAuth.userId))
+        refusal = tooManySockets;
     if (!refusal.isEmpty()) {
         // The upgrade has already happened, so the refusal travels as the close reason.
         connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
@@ -481,7 +530,17 @@ void RealtimeHub::addConnection(std::unique_ptr<QWebSocket> socket)
             raw->deleteLater();
         return;
     }
-    m_connections.append(new RealtimeConnection(this, raw, query.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded)));
+    auto *connection = new RealtimeConnection(this, raw, apiKey);
+    connection->setUserId(keyAuth.userId);
+    m_connections.append(connection);
+}
+
+bool RealtimeHub::admits(const QString &userId) const
+{
+    return userId.isEmpty()
+        || std::count_if(m_connections.cbegin(), m_connections.cend(),
+                         [&](const RealtimeConnection *connection) { return connection->userId() == userId; })
+        < maxSocketsPerUser;
 }
 
 void RealtimeHub::deliverChange(const RowChange &change)
@@ -496,8 +555,9 @@ void RealtimeHub::deliverChange(const RowChange &change)
         data.insert(QStringLiteral("record"), change.record);
     if (change.type != RowChange::Type::Insert)
         data.insert(QStringLiteral("old_record"), change.oldRecord);
+    QHash<QString, bool> mayRead;
     for (RealtimeConnection *connection : std::as_const(m_connections))
-        connection->deliver(change, data);
+        connection->deliver(change, data, mayRead);
 }
 
 void RealtimeHub::broadcast(const QString &channel, const QString &event, const QJsonValue &payload)

@@ -78,8 +78,16 @@ public:
     void setJoinLimits(JoinLimits limits);
     int connectionCount() const { return int(m_connections.size()); }
 
+    //! The most connections one user holds at once.
+    static constexpr int maxSocketsPerUser = 10;
+    //! Why a connection over that limit is refused.
+    static const QString tooManySockets;
+
 private:
     friend class RealtimeConnection;
+
+    //! Whether \a userId (empty: anonymous) may hold one more connection.
+    bool admits(const QString &userId) const;
 
     RealtimeRules m_rules;
     std::chrono::milliseconds m_idleTimeout{60000};

@@ -4,18 +4,53 @@ namespace Server::QueryGrammar {
 
 namespace {
 
-// An item of a list: a quoted one loses its quotes and the `\` before each escaped character.
-QString quotedValue(const QString &item)
+// A quoted list item at text[at]: up to the next unescaped `"` (`\` escapes any character), which
+// must end the item. Returns the position after the closing quote, or nothing.
+std::optional<qsizetype> readQuotedItem(QStringView text, qsizetype at, QString &item)
 {
-    if (item.size() < 2 || !item.startsWith(u'"') || !item.endsWith(u'"'))
-        return item;
-    QString out;
-    for (qsizetype i = 1; i < item.size() - 1; ++i) {
-        if (item.at(i) == u'\\' && i + 1 < item.size() - 1)
-            ++i;
-        out += item.at(i);
+    item.clear();
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size()) {
+            item += text.at(++i);
+        } else if (c == u'"') {
+            const bool ends = i + 1 == text.size() || text.at(i + 1) == u',' || text.at(i + 1) == u')';
+            return ends ? std::optional<qsizetype>(i + 1) : std::nullopt;
+        } else {
+            item += c;
+        }
     }
-    return out;
+    return std::nullopt;
+}
+
+// The list whose `(` is at text[open], read as the hosted service reads it: an item that starts
+// with `"` and closes before a `,` or `)` is a quoted one; any other item runs to the next `,` or
+// `)`, quotes and `(` included. Returns the position after the list's `)`, or nothing when it
+// doesn't close.
+std::optional<qsizetype> readListAt(QStringView text, qsizetype open, QStringList &items)
+{
+    qsizetype i = open + 1;
+    if (i < text.size() && text.at(i) == u')')
+        return i + 1;
+    QString item;
+    while (i < text.size()) {
+        std::optional<qsizetype> end;
+        if (text.at(i) == u'"')
+            end = readQuotedItem(text, i, item);
+        if (!end) {
+            end = i;
+            while (*end < text.size() && text.at(*end) != u',' && text.at(*end) != u')')
+                ++*end;
+            item = text.sliced(i, *end - i).toString();
+        }
+        items.append(item);
+        if (*end == text.size())
+            return std::nullopt;
+        if (text.at(*end) == u')')
+            return *end + 1;
+        i = *end + 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -24,7 +59,6 @@ std::optional<QStringList> splitTopLevel(QStringView text)
 {
     QStringList parts;
     QString current;
-    int depth = 0;
     bool quoted = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -39,20 +73,24 @@ std::optional<QStringList> splitTopLevel(QStringView text)
             current += c;
             continue;
         }
-        if (c == u'"')
-            quoted = true;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')' && --depth < 0)
+        if (c == u'(') {
+            QStringList items;
+            const std::optional<qsizetype> end = readListAt(text, i, items);
+            if (!end)
+                return std::nullopt;
+            current += text.sliced(i, *end - i);
+            i = *end - 1;
+        } else if (c == u')') {
             return std::nullopt;
-        if (c == u',' && depth == 0) {
+        } else if (c == u',') {
             parts.append(current);
             current.clear();
         } else {
+            quoted = quoted || c == u'"';
             current += c;
         }
     }
-    if (depth != 0 || quoted)
+    if (quoted)
         return std::nullopt;
     if (!current.isEmpty() || !parts.isEmpty())
         parts.append(current);
@@ -98,13 +136,11 @@ std::optional<Term> readTerm(const QString &text)
 
 std::optional<QStringList> readList(const QString &operand)
 {
-    if (!operand.startsWith(u'(') || !operand.endsWith(u')'))
+    if (!operand.startsWith(u'('))
         return std::nullopt;
-    std::optional<QStringList> items = splitTopLevel(QStringView(operand).sliced(1, operand.size() - 2));
-    if (items) {
-        for (QString &item : *items)
-            item = quotedValue(item);
-    }
+    QStringList items;
+    if (readListAt(operand, 0, items) != operand.size())
+        return std::nullopt;
     return items;
 }
 

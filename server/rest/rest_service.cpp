@@ -22,6 +22,15 @@ const QByteArray singleObjectType = "application/vnd.pgrst.object+json";
     throw restError(400, QStringLiteral("PGRST102"), message);
 }
 
+// The most rows one request writes or deletes: a larger write would hold every other request.
+constexpr qsizetype maxRowsPerWrite = 1000;
+
+[[noreturn]] void tooManyRows()
+{
+    throw restError(400, QStringLiteral("PGRST124"), QStringLiteral("Query result exceeds max-affected preference constraint"),
+                    QStringLiteral("At most %1 rows are written or deleted in one request").arg(maxRowsPerWrite));
+}
+
 // A key named twice would be read one way by the rules and another by the stored JSON.
 void requireUniqueKeys(const QByteArray &body)
 {
@@ -310,6 +319,8 @@ QList<BodyRow> parseBodyRows(const HttpRequest &request, const Table &table, boo
         objects = JsonText::elements(body);
     else
         badBody(QStringLiteral("The body must be a JSON object%1").arg(allowArray ? QStringLiteral(" or an array of objects") : QString()));
+    if (objects.size() > maxRowsPerWrite)
+        tooManyRows();
 
     QStringList columns;
     const QString columnsParam = request.queryValue(QStringLiteral("columns"));
@@ -519,6 +530,7 @@ QList<QByteArray> representation(Database &db, AccessRules &rules, const HttpReq
 
 // \a status answers a representation; \a minimalStatus a write that returns no rows.
 // The rows the request's filters select among those the caller may read.
+// More than maxRowsPerWrite refuse the request.
 QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequest &request, const Table &table,
                                 const Caller &caller)
 {
@@ -528,10 +540,13 @@ QList<QJsonObject> matchingRows(Database &db, AccessRules &rules, const HttpRequ
     const SqlPart filters = filterConditions(request, table, QStringLiteral("t0"));
     builder.add(filters.sql, filters.binds);
     builder.add(orderOf(request, table, QStringLiteral("t0")).clause);
+    builder.add(QStringLiteral(" LIMIT %1").arg(maxRowsPerWrite + 1));
     QList<QJsonObject> rows;
     QSqlQuery query = db.exec(builder.sql(), builder.binds());
     while (query.next())
         rows.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    if (rows.size() > maxRowsPerWrite)
+        tooManyRows();
     return rows;
 }
 
@@ -670,10 +685,15 @@ HttpReply RestService::remove(const HttpRequest &request, const Table &table, co
     Transaction transaction(m_db);
     const QList<QJsonObject> targets = matchingRows(m_db, m_rules, request, table, caller);
     QList<SqlRow> keys;
+    QList<QJsonObject> deleted;
     for (const QJsonObject &old : targets) {
-        if (m_rules.mayDelete(table, old, caller))
+        if (m_rules.mayDelete(table, old, caller)) {
             keys.append(Database::keyOf(table, old));
+            deleted.append(old);
+        }
     }
+    if (table.name == QLatin1String("files"))
+        m_rules.keepForUndo(deleted, caller);
     const QList<QByteArray> rendered = representation(m_db, m_rules, request, prefer, table, caller, keys);
     for (const SqlRow &key : keys) {
         m_db.deleteRow(table, key);

@@ -130,6 +130,8 @@ QJsonValue RpcFunctions::createWorkspace(const QJsonObject &args, const Caller &
         fail(QStringLiteral("Give the workspace a name."));
     if (!AccessRules::isName(name))
         fail(QStringLiteral("A workspace name has at most %1 characters.").arg(AccessRules::maxName));
+    if (const std::optional<QString> refusal = AccessRules::nameCharacterRefusal(name, QStringLiteral("workspace")))
+        fail(*refusal);
     const QString domain = caller.email.section(u'@', 1).toLower();
     const bool byDomain = args.value("join_by_domain").toBool() && !domain.isEmpty() && !Values::isPublicWebmail(domain);
     static const QStringList colors{"bg-brand", "bg-blue", "bg-green", "bg-orange", "bg-purple", "bg-pink"};
@@ -157,7 +159,7 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
         if (m_db.scalar(QStringLiteral("SELECT workspace_id FROM projects WHERE id = ?"), {projectId}).toString() != workspaceId
             || !m_rules.membership(projectId, caller.userId).manager())
             fail(QStringLiteral("Only the project's admins and PM can invite people to it."));
-        const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(args.value("roles").toArray());
+        const std::optional<QJsonArray> normalised = AccessRules::normalisedRoles(args.value("roles"));
         if (!normalised)
             fail(QStringLiteral("Roles must be project roles."));
         roles = *normalised;
@@ -168,8 +170,11 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
     if (memberRole != QLatin1String("admin") && memberRole != QLatin1String("member"))
         fail(QStringLiteral("A workspace role is admin or member."));
 
+    const QJsonArray emails = args.value("emails").toArray();
+    if (emails.size() > maxInvitesPerCall)
+        fail(QStringLiteral("Invite at most %1 people at a time.").arg(maxInvitesPerCall));
     QJsonArray out;
-    for (const QJsonValue &value : args.value("emails").toArray()) {
+    for (const QJsonValue &value : emails) {
         const QString email = value.toString().trimmed().toLower();
         if (!validEmail(email))
             continue;

@@ -24,6 +24,9 @@ public:
     //! (404 PGRST202 unknown function, 400 P0001 refusals).
     std::optional<QJsonValue> call(const QString &name, const QJsonObject &args, const Caller &caller);
 
+    //! The most addresses one invite_people call takes.
+    static constexpr qsizetype maxInvitesPerCall = 50;
+
     //! How long an invitation can be previewed, accepted and offered after it was made.
     static constexpr std::chrono::days inviteLifetime{14};
 

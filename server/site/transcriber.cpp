@@ -30,6 +30,9 @@ HttpReply heard(const QString &text)
     return HttpReply::json(200, QJsonDocument(QJsonObject{{QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact));
 }
 
+// The decoded bytes of the longest recording, at 16 kHz in 16 bits.
+constexpr qsizetype maxSampleBytes = std::chrono::seconds(Transcriber::longest).count() * 16000 * 2;
+
 QAudioFormat engineFormat()
 {
     QAudioFormat format;
@@ -55,6 +58,10 @@ bool Transcriber::isAvailable() const
 
 QFuture<HttpReply> Transcriber::transcribe(const QByteArray &audio)
 {
+    if (m_running >= maxRunning)
+        return QtFuture::makeReadyFuture(
+            siteError(429, QStringLiteral("The local speech engine is busy. Try again in a moment.")).reply());
+    ++m_running;
     auto promise = std::make_shared<QPromise<HttpReply>>();
     promise->start();
     QFuture<HttpReply> future = promise->future();
@@ -68,10 +75,11 @@ QFuture<HttpReply> Transcriber::transcribe(const QByteArray &audio)
     decoder->setSourceDevice(source);
     auto samples = std::make_shared<QByteArray>();
 
-    // The first answer counts; the decoder goes with it.
-    const auto answer = [promise, decoder](const HttpReply &reply) {
+    // The first answer counts and frees the slot; the decoder goes with it.
+    const auto answer = [this, promise, decoder](const HttpReply &reply) {
         if (promise->future().isFinished())
             return;
+        --m_running;
         promise->addResult(reply);
         promise->finish();
         decoder->disconnect();
@@ -87,6 +95,10 @@ QFuture<HttpReply> Transcriber::transcribe(const QByteArray &audio)
         const QAudioBuffer buffer = decoder->read();
         if (buffer.format() != engineFormat()) {
             answer(siteError(400, QStringLiteral("That recording can't be read.")).reply());
+            return;
+        }
+        if (samples->size() + buffer.byteCount() > maxSampleBytes) {
+            answer(siteError(413, QStringLiteral("That recording is longer than %1 minutes.").arg(longest.count())).reply());
             return;
         }
         samples->append(buffer.constData<char>(), buffer.byteCount());

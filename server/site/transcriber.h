@@ -21,6 +21,10 @@ class Transcriber : public QObject
 public:
     //! The longest a transcription may take before it is given up.
     static constexpr std::chrono::seconds limit{50};
+    //! The longest recording transcribed: decoding stops past it.
+    static constexpr std::chrono::minutes longest{10};
+    //! Transcriptions at once; more are refused until one ends.
+    static constexpr int maxRunning = 2;
 
     explicit Transcriber(QObject *parent = nullptr);
     ~Transcriber() override;
@@ -29,12 +33,15 @@ public:
     bool isAvailable() const;
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
-    //! 200 {"text": what was heard, maybe ""}; 400 for audio that can't be read; 503 when
-    //! it takes longer than the limit or the engine can't start.
+    //! 200 {"text": what was heard, maybe ""}; 400 for audio that can't be read; 413 for
+    //! audio longer than \c longest; 429 while maxRunning others run; 503 when it takes
+    //! longer than the limit or the engine can't start.
     QFuture<HttpReply> transcribe(const QByteArray &audio);
 
 private:
     bool m_enabled = true;
+    //! Transcriptions not answered yet.
+    int m_running = 0;
     std::shared_ptr<SpeechEngine> m_engine;
 };
 

@@ -56,6 +56,17 @@ HttpError asSiteError(const HttpError &error)
     return siteError(error.reply().status, message.isEmpty() ? QStringLiteral("The local server couldn't do that.") : message);
 }
 
+// \a text as one line of a mail's head: line breaks and other control characters become spaces.
+QString subjectLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    return text;
+}
+
 const Table &table(const char *name)
 {
     return *Schema::instance().table(QLatin1String(name));
@@ -368,7 +379,11 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
         throw siteError(400, QStringLiteral("Give the project a name."));
     if (!AccessRules::isName(name))
         throw siteError(400, QStringLiteral("A project name has at most %1 characters.").arg(AccessRules::maxName));
+    if (const std::optional<QString> refusal = AccessRules::nameCharacterRefusal(name, QStringLiteral("project")))
+        throw siteError(400, *refusal);
     const QString description = Values::nonNull(body.value("description").toString().trimmed());
+    if (!AccessRules::isDescription(description))
+        throw siteError(400, QStringLiteral("A project description has at most %1 characters.").arg(AccessRules::maxDescription));
     const QString seed = body.value("seed").toString(QStringLiteral("blank"));
     if (seed != QLatin1String("starter") && seed != QLatin1String("blank"))
         throw siteError(400, QStringLiteral("A project starts from the starter or the blank seed."));
@@ -386,10 +401,12 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
     bool callerListed = false;
     for (const QJsonValue &value : body.value("members").toArray()) {
         const QJsonObject object = value.toObject();
-        const std::optional<QJsonArray> roles = AccessRules::normalisedRoles(object.value("roles").toArray());
+        const std::optional<QJsonArray> roles = AccessRules::normalisedRoles(object.value("roles"));
         if (!roles)
             throw siteError(400, QStringLiteral("Every role must be one of the project roles."));
+        // Whoever starts a project manages it.
         Member member{object.value("personId").toString(), *roles, object.value("admin").toBool()};
+        member.admin = member.admin || member.id == userId;
         const bool shares = workspaceId.isEmpty()
             ? !m_db.scalar(QStringLiteral("SELECT 1 FROM workspace_members a JOIN workspace_members b ON "
                                           "a.workspace_id = b.workspace_id WHERE a.user_id = ? AND b.user_id = ?"),
@@ -490,6 +507,8 @@ HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
     const QJsonValue invites = body.value("invites");
     if (!invites.isArray())
         throw siteError(400, QStringLiteral("The request needs \"invites\" as a list."));
+    if (invites.toArray().size() > maxEmailsPerCall)
+        throw siteError(400, QStringLiteral("At most %1 invitations are e-mailed at a time.").arg(maxEmailsPerCall));
     const QJsonValue project = body.value("projectId");
     const QString projectId = project.isString() ? project.toString() : QString();
     Transaction transaction(m_db);
@@ -511,7 +530,7 @@ HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
             if (!administers)
                 continue;
             m_db.insertRow(table("outbox"), {{"to_email", open.value(1).toString()},
-                                             {"subject", QStringLiteral("Join %1 on Vantoly").arg(open.value(4).toString())},
+                                             {"subject", subjectLine(QStringLiteral("Join %1 on Vantoly").arg(open.value(4).toString()))},
                                              {"link", QStringLiteral("/join/") + token.toString()},
                                              {"invite_id", open.value(0).toString()},
                                              {"project_id", inviteProject.isEmpty() ? QVariant() : QVariant(inviteProject)},
@@ -527,7 +546,7 @@ HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
         if (!open.next())
             continue;
         m_db.insertRow(table("outbox"), {{"to_email", open.value(0).toString()},
-                                         {"subject", QStringLiteral("You're in %1 on Vantoly").arg(open.value(1).toString())},
+                                         {"subject", subjectLine(QStringLiteral("You're in %1 on Vantoly").arg(open.value(1).toString()))},
                                          {"project_id", projectId},
                                          {"created_by", userId}});
     }

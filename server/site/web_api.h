@@ -31,6 +31,9 @@ public:
            CodeRunner &runner, SecretBox secrets);
     ~WebApi();
 
+    //! The most invitations one `api/invites/email` request mails.
+    static constexpr qsizetype maxEmailsPerCall = 100;
+
     //! \a path follows `/api/`.
     HttpResult handle(const HttpRequest &request, const QString &path);
 

@@ -412,7 +412,10 @@ void TestHostedClient::writes()
     const QJsonObject record{{QStringLiteral("project_id"), m_projectId},
                              {QStringLiteral("collection"), QStringLiteral("risk")},
                              {QStringLiteral("id"), QStringLiteral("r1")},
-                             {QStringLiteral("data"), QJsonObject{{QStringLiteral("title"), QStringLiteral("Late + over budget")}}}};
+                             {QStringLiteral("data"), QJsonObject{{QStringLiteral("id"), QStringLiteral("r1")},
+                                                                 {QStringLiteral("title"), QStringLiteral("Late + over budget")},
+                                                                 {QStringLiteral("severity"), QStringLiteral("high")},
+                                                                 {QStringLiteral("source"), QStringLiteral("team")}}}};
     const auto records = [this] {
         return Query(QStringLiteral("project_records")).eq(QStringLiteral("project_id"), m_projectId).eq(QStringLiteral("collection"), QStringLiteral("risk"));
     };
@@ -422,7 +425,9 @@ void TestHostedClient::writes()
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first()[QLatin1String("data")], record[QLatin1String("data")]);
 
-    const QJsonObject changed{{QStringLiteral("data"), QJsonObject{{QStringLiteral("title"), QStringLiteral("On track")}}}};
+    QJsonObject onTrack = record[QLatin1String("data")].toObject();
+    onTrack.insert(QStringLiteral("title"), QStringLiteral("On track"));
+    const QJsonObject changed{{QStringLiteral("data"), onTrack}};
     const QJsonArray updated = await(m_client->execute(Query(records()).update(changed).eq(QStringLiteral("id"), QStringLiteral("r1")).select(QStringLiteral("id, data"))));
     QCOMPARE(updated.size(), 1);
     QCOMPARE(updated.first()[QLatin1String("data")], changed[QLatin1String("data")]);

@@ -117,6 +117,7 @@ public:
     }
 
     QMultiHash<QString, QString> members; //!< project id → user id
+    int mayReadCalls = 0;                 //!< how often the hub asked the read rule
 
 private:
     Server::RealtimeRules rules()
@@ -127,6 +128,7 @@ private:
             return members.contains(projectId, userId);
         };
         rules.mayRead = [this](const QString &userId, const QString &table, const QJsonObject &row) {
+            ++mayReadCalls;
             if (table == QLatin1String("projects"))
                 return members.contains(row.value(QStringLiteral("id")).toString(), userId);
             if (row.contains(QStringLiteral("project_id")))

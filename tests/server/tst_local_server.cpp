@@ -145,12 +145,14 @@ void TestLocalServer::initTestCase()
         QCOMPARE(client.send("POST", "/rest/v1/chat_reads", json(read)).status, 201);
     }
 
-    // 2,500 checklist records to read in pages.
-    QJsonArray records;
-    for (int i = 0; i < 2500; ++i)
-        records.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
-                                   {"data", QJsonObject{{"id", i}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
-    QCOMPARE(po.send("POST", "/rest/v1/project_records", json(records)).status, 201);
+    // 2,500 checklist records to read in pages, written 1,000 a request at most.
+    for (int from = 0; from < 2500; from += 1000) {
+        QJsonArray records;
+        for (int i = from; i < qMin(from + 1000, 2500); ++i)
+            records.append(QJsonObject{{"project_id", m_project}, {"collection", "checklist"}, {"id", QString("c%1").arg(i, 4, 10, QChar('0'))},
+                                       {"data", QJsonObject{{"id", QString::number(i)}, {"text", "item"}, {"done", false}, {"owner", ""}}}});
+        QCOMPARE(po.send("POST", "/rest/v1/project_records", json(records)).status, 201);
+    }
 }
 
 void TestLocalServer::listensOnLoopbackOnly()
@@ -330,6 +332,8 @@ void TestLocalServer::queries_data()
         << R"([{"v":2,"status":"draft","files":{"name":"brief.md"}},{"v":1,"status":"approved","files":{"name":"brief.md"}}])";
     QTest::newRow("in with an escaped quote")
         << "files?select=id&project_id=eq.$P&name=in.(%22brief.md%5C%22%22,%22brief.md%22)" << R"([{"id":"brief"}])";
+    QTest::newRow("in as the hosted client writes it")
+        << "files?select=id&project_id=eq.$P&id=in.(%22no,such%22,x%22y,o'k,brief)" << R"([{"id":"brief"}])";
     QTest::newRow("gte on integers")
         << "file_versions?select=v&project_id=eq.$P&v=gte.2" << R"([{"v":2}])";
     QTest::newRow("timestamps in the hosted format")
@@ -480,7 +484,7 @@ void TestLocalServer::pageAfterAWriteMatchesOneRead()
     // A page further on skips the rows between.
     QCOMPARE(page(800).json().array(), rowsOf(client.get(read).body, 800));
 
-    const QJsonObject early{{"project_id", m_project}, {"collection", "checklist"}, {"id", "c0100a"}, {"data", QJsonObject{{"id", -1}}}};
+    const QJsonObject early{{"project_id", m_project}, {"collection", "checklist"}, {"id", "c0100a"}, {"data", QJsonObject{{"id", "early"}, {"text", "item"}, {"done", false}, {"owner", ""}}}};
     QCOMPARE(client.send("POST", "/rest/v1/project_records", json(early)).status, 201);
     QCOMPARE(page(1200).json().array(), rowsOf(client.get(read).body, 1200));
 
@@ -555,7 +559,16 @@ void TestLocalServer::badInput_data()
         << ("[" + good + "," + QByteArray(good).replace("\"id\":\"bad\"", "\"id\":7") + "]") << 400 << "22P02";
     QTest::newRow("unknown table") << QByteArray("GET") << "nope" << QByteArray() << 404 << "PGRST205";
     QTest::newRow("unknown operator") << QByteArray("GET") << "files?id=regex.x" << QByteArray() << 400 << "PGRST100";
-    QTest::newRow("in-list not closed inside") << QByteArray("GET") << "files?id=in.(a,(b)" << QByteArray() << 400 << "PGRST100";
+    // No request holds the server for long: at most 1,000 rows written or deleted at once.
+    QByteArray rows = "[";
+    for (int i = 0; i < 1001; ++i)
+        rows += (i ? "," : "") + QByteArray(good).replace("\"id\":\"bad\"", "\"id\":\"bad" + QByteArray::number(i) + "\"");
+    rows += "]";
+    QTest::newRow("1,001 rows in one write") << QByteArray("POST") << "files" << rows.replace("bad0\"", "bad\"") << 400 << "PGRST124";
+    QTest::newRow("an update of 2,500 rows") << QByteArray("PATCH") << "project_records?collection=eq.checklist"
+        << QByteArray(R"({"data":{}})") << 400 << "PGRST124";
+    QTest::newRow("a delete of 2,500 rows") << QByteArray("DELETE") << "project_records?collection=eq.checklist" << QByteArray() << 400 << "PGRST124";
+    QTest::newRow("in-list not closed") << QByteArray("GET") << "files?id=in.(a,b" << QByteArray() << 400 << "PGRST100";
     QTest::newRow("bad integer") << QByteArray("GET") << "file_versions?v=eq.two" << QByteArray() << 400 << "22P02";
     QTest::newRow("SQL in a column name") << QByteArray("GET") << "files?select=id,name%3Bdrop%20table%20files" << QByteArray() << 400 << "42703";
     QTest::newRow("unknown embed") << QByteArray("GET") << "files?select=id,nope(id)" << QByteArray() << 400 << "PGRST200";
@@ -860,7 +873,7 @@ void TestLocalServer::serverWrittenIds()
     // written_by comes from the caller, not the body; the owner may move their story.
     HttpClient dev = clientFor("dev");
     const QJsonObject record{{"project_id", m_project}, {"collection", "risk"}, {"id", "r1"}, {"written_by", m_ids["po"]},
-                             {"data", QJsonObject{{"id", "r1"}, {"title", "Late"}, {"severity", "high"}}}};
+                             {"data", QJsonObject{{"id", "r1"}, {"title", "Late"}, {"severity", "high"}, {"source", "team"}}}};
     QCOMPARE(dev.send("POST", "/rest/v1/project_records", json(record)).status, 201);
     QCOMPARE(dev.get("/rest/v1/project_records?select=written_by&id=eq.r1").json().array().at(0).toObject().value("written_by").toString(), m_ids["dev"]);
 

@@ -117,7 +117,12 @@ QStringList inviteList(const QString &text)
 
 QString cleanedName(const QString &name)
 {
-    return leading(Texts::trimmedHorizontally(name), maxNameLength);
+    return leading(Texts::trimmedHorizontally(name), maxNameLength, maxNameBytes);
+}
+
+QString cutDescription(const QString &description)
+{
+    return leading(description, maxDescriptionLength, maxDescriptionBytes);
 }
 
 } // namespace People

@@ -31,11 +31,17 @@ QStringList parseEmails(const QString &text);
 QStringList inviteList(const QString &text);
 
 //! A name as stored for a project or workspace: trimmed of spaces and tabs (never of
-//! line breaks) and cut to its first 60 user-perceived characters.
+//! line breaks) and cut to its first 60 user-perceived characters, fewer where they
+//! would pass 240 bytes of UTF-8.
 QString cleanedName(const QString &name);
+//! A description cut to its first 2000 user-perceived characters, fewer where they would
+//! pass 8000 bytes of UTF-8.
+QString cutDescription(const QString &description);
 
-//! Longest stored name and description, in user-perceived characters.
+//! Longest stored name and description, in user-perceived characters and in UTF-8 bytes.
 inline constexpr int maxNameLength = 60;
+inline constexpr int maxNameBytes = 240;
 inline constexpr int maxDescriptionLength = 2000;
+inline constexpr int maxDescriptionBytes = 4 * maxDescriptionLength;
 
 } // namespace People

@@ -37,6 +37,23 @@ QString leading(const QString &text, int count)
     return text.left(end == -1 ? text.size() : end);
 }
 
+QString leading(const QString &text, int count, qsizetype maxBytes)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (int i = 0; i < count && end < text.size(); ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            break;
+        bytes += QStringView(text).sliced(end, next - end).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
 QString initials(const QString &name)
 {
     const QStringList parts = words(name);

@@ -11,5 +11,7 @@ QString initials(const QString &name);
 
 //! The first `count` user-perceived characters (grapheme clusters) of a text.
 QString leading(const QString &text, int count);
+//! The same, fewer where they would pass `maxBytes` of UTF-8.
+QString leading(const QString &text, int count, qsizetype maxBytes);
 
 } // namespace People

@@ -121,7 +121,7 @@ QCoro::Task<> renameProject(QString projectId, QString name, std::optional<QStri
 {
     QJsonObject values{{QStringLiteral("name"), cleanedName(name)}};
     if (description)
-        values.insert(QStringLiteral("description"), leading(*description, maxDescriptionLength));
+        values.insert(QStringLiteral("description"), cutDescription(*description));
     return write(std::move(Query(QStringLiteral("projects")).update(values).eq(QStringLiteral("id"), projectId).select()));
 }
 

@@ -54,8 +54,8 @@ QCoro::Task<> setAdmin(QString projectId, QString personId, bool admin);
 //! Adds the person, or overwrites the roles and admin flag of an existing membership.
 QCoro::Task<> add(QString projectId, QString personId, QList<Role> roles, bool admin);
 QCoro::Task<> remove(QString projectId, QString personId);
-//! Writes cleanedName(\a name) and, when given, the first 2000 user-perceived characters
-//! of \a description (untrimmed); without one the stored description stays.
+//! Writes cleanedName(\a name) and, when given, cutDescription(\a description) (untrimmed);
+//! without one the stored description stays.
 QCoro::Task<> renameProject(QString projectId, QString name, std::optional<QString> description);
 //! DELETE "api/projects/<id>"; throws Writes::Failure with Backend::siteError() for a
 //! status other than 2xx.

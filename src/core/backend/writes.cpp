@@ -142,21 +142,27 @@ QList<Invited> outcomes(const QList<InviteRow> &rows, const QSet<QString> &email
 
 QCoro::Task<QList<Invited>> invite(QString workspaceId, QStringList emails, bool admin)
 {
-    // Built before the await: a temporary inside an awaited expression is not safe here.
-    const QJsonObject params = InviteParams{workspaceId, emails, admin}.toJson();
-    const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("invite_people"), params);
-    if (!reply.isArray())
-        throw Json::DecodeError("the invitation reply is not a list");
-    const QList<InviteRow> rows = Json::decodeList<InviteRow>(reply.toArray());
-    EmailBody body;
-    for (const InviteRow &row : rows) {
-        if (row.token)
-            body.invites.append({row.email, row.token});
+    // The server takes at most this many addresses a call.
+    constexpr qsizetype addressesPerCall = 50;
+    QList<Invited> result;
+    for (qsizetype from = 0; from < emails.size(); from += addressesPerCall) {
+        // Built before the await: a temporary inside an awaited expression is not safe here.
+        const QJsonObject params = InviteParams{workspaceId, emails.mid(from, addressesPerCall), admin}.toJson();
+        const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("invite_people"), params);
+        if (!reply.isArray())
+            throw Json::DecodeError("the invitation reply is not a list");
+        const QList<InviteRow> rows = Json::decodeList<InviteRow>(reply.toArray());
+        EmailBody body;
+        for (const InviteRow &row : rows) {
+            if (row.token)
+                body.invites.append({row.email, row.token});
+        }
+        QSet<QString> emailed;
+        if (!body.invites.isEmpty())
+            emailed = co_await emailInvites(body);
+        result += outcomes(rows, emailed);
     }
-    QSet<QString> emailed;
-    if (!body.invites.isEmpty())
-        emailed = co_await emailInvites(body);
-    co_return outcomes(rows, emailed);
+    co_return result;
 }
 
 QCoro::Task<QString> createProject(QString name, QString description, QString seed, QList<NewMember> members,

@@ -73,8 +73,8 @@ QCoro::Task<QSet<QString>> emailInvites(EmailBody body);
 //! \a emailed holds exactly its address.
 QList<Invited> outcomes(const QList<InviteRow> &rows, const QSet<QString> &emailed);
 
-//! Invites \a emails (sent unchanged) to the workspace as admins or members (RPC
-//! invite_people) and has the site e-mail those given a token; one outcome per reply
+//! Invites \a emails (sent unchanged, 50 a call) to the workspace as admins or members
+//! (RPC invite_people) and has the site e-mail those given a token; one outcome per reply
 //! row, in reply order. The e-mail step never fails the invitation.
 QCoro::Task<QList<Invited>> invite(QString workspaceId, QStringList emails, bool admin);
 

@@ -316,6 +316,9 @@ bool TreeEdits::isInside(const QString &id, const QString &folder) const
 
 namespace {
 
+// The most rows the server writes or deletes in one request.
+constexpr qsizetype rowsPerRequest = 1000;
+
 QStringList subtree(const TreeEdits &tree, const ProjectModel::Files &files, const QString &id)
 {
     QStringList ids;
@@ -342,11 +345,18 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
         for (const QString &each : ids)
             versions.remove(each);
     });
+    // A large tree goes in parts, the node itself last: until then it still holds whatever a
+    // failed part left.
+    QStringList ordered = ids;
+    ordered.move(ordered.indexOf(id), ordered.size() - 1);
     QPointer self(this);
-    co_await Backend::db().execute(
-        filesTable().remove().eq(QStringLiteral("project_id"), m_store.project().id).in(QStringLiteral("id"), ids));
-    if (self)
-        m_store.edits<RecordEdits>().log(line);
+    for (qsizetype from = 0; from < ordered.size(); from += rowsPerRequest) {
+        co_await Backend::db().execute(filesTable().remove().eq(QStringLiteral("project_id"), m_store.project().id)
+                                           .in(QStringLiteral("id"), ordered.mid(from, rowsPerRequest)));
+        if (!self)
+            co_return;
+    }
+    m_store.edits<RecordEdits>().log(line);
 }
 
 TreeEdits::Deleted TreeEdits::snapshot(const QString &id) const
@@ -380,7 +390,7 @@ QCoro::Task<> TreeEdits::undo(Deleted record)
         ordered.append({depth(row), row});
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    QJsonArray rows;
+    QList<QJsonObject> rows;
     QStringList ids;
     for (const FileRow &row : std::as_const(record.rows))
         ids.append(row.id);
@@ -411,13 +421,19 @@ QCoro::Task<> TreeEdits::undo(Deleted record)
             }
         });
     }
+    // Large trees go in parts, in order: parents before children, each version after the one before.
     QPointer self(this);
-    co_await Backend::db().execute(filesTable().insert(rows));
-    if (!self)
-        co_return;
-    if (!versions.isEmpty()) {
+    for (qsizetype from = 0; from < rows.size(); from += rowsPerRequest) {
+        QJsonArray part;
+        for (const QJsonObject &row : rows.mid(from, rowsPerRequest))
+            part.append(row);
+        co_await Backend::db().execute(filesTable().insert(part));
+        if (!self)
+            co_return;
+    }
+    for (qsizetype from = 0; from < versions.size(); from += rowsPerRequest) {
         QJsonArray versionRows;
-        for (const Version &version : std::as_const(versions))
+        for (const Version &version : versions.mid(from, rowsPerRequest))
             versionRows.append(EditRows::versionWrite(m_store.project().id, version));
         co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(versionRows));
         if (!self)

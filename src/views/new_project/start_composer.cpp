@@ -1,6 +1,7 @@
 #include "views/new_project/start_composer.h"
 
 #include "core/account/account.h"
+#include "core/account/address_rules.h"
 #include "core/account/initials.h"
 #include "core/account/project_name.h"
 #include "core/account/project_opening.h"
@@ -24,9 +25,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr int maxNameCharacters = 60;
-constexpr int maxDescriptionCharacters = 2000;
 
 //! The sparkles on a soft brand circle.
 QPixmap badge(const StartComposerStyle &s, qreal ratio)
@@ -151,12 +149,12 @@ const QStringList &StartComposer::examples()
 QString StartComposer::nameFor(const QString &prompt, const std::optional<QString> &typed)
 {
     const QString name = Texts::trimmedOfSpacesAndTabs(typed ? *typed : ProjectNaming::projectName(prompt.trimmed()));
-    return name.isEmpty() ? tr("New project") : People::leading(name, maxNameCharacters);
+    return name.isEmpty() ? tr("New project") : People::leading(name, People::maxNameLength, People::maxNameBytes);
 }
 
 QString StartComposer::descriptionFor(const QString &prompt)
 {
-    return People::leading(prompt.trimmed(), maxDescriptionCharacters);
+    return People::cutDescription(prompt.trimmed());
 }
 
 Router::Target::Ask StartComposer::askFor(const QString &prompt)

@@ -31,10 +31,10 @@ public:
     //! The example prompts offered while the prompt is empty.
     static const QStringList &examples();
     //! The name sent for \a prompt: \a typed when the user edited the name field, else the
-    //! name drawn from the prompt; spaces and tabs trimmed, the first 60 characters,
-    //! "New project" when empty.
+    //! name drawn from the prompt; spaces and tabs trimmed, the first 60 characters (fewer
+    //! past 240 bytes of UTF-8), "New project" when empty.
     static QString nameFor(const QString &prompt, const std::optional<QString> &typed);
-    //! The description sent: the trimmed prompt's first 2000 characters.
+    //! The description sent: the trimmed prompt, cut by People::cutDescription.
     static QString descriptionFor(const QString &prompt);
     //! The first question for the agent: the whole trimmed prompt in the brief's request,
     //! the prompt alone shown in the chat.

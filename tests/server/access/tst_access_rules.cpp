@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void invitationsExpire_data();
     void invitationsExpire();
     void invitationEmailsGoToTheStoredAddress();
+    void outboxSubjectsAreOneLine();
+    void invitationRequestsAreBounded();
 
 private:
     HttpClient clientFor(const QString &who);
@@ -185,6 +188,36 @@ void TestAccessRules::refusedWrites_data()
     QTest::newRow("workspace name of 61 characters with emoji") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
         << R"({"name":")" + QString(60, u'n') + QStringLiteral("\U0001F44D\U0001F3FD") + R"("})"
         << "A workspace name has 1 to 60 characters." << "SELECT name FROM workspaces WHERE id = '$W'" << "Acme";
+    const QString workspaceName = "SELECT name FROM workspaces WHERE id = '$W'";
+    const auto renamed = [](const QString &name) { return QString::fromUtf8(jsonBody(QJsonObject{{"name", name}})); };
+    const QString controlRefusal = "A workspace name can't hold line breaks, tabs or other control characters.";
+    QTest::newRow("workspace name with a line break") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed("A\r\nBcc: all@acme.test") << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name with a tab") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed("A\tB") << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name with a NUL") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QString("A") + QChar(0) + "B") << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name turned right to left") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("Acme\u202Egnp.exe")) << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name with a line separator") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("A\u2028B")) << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name of zero-width spaces") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("\u200B\u200B")) << controlRefusal << workspaceName << "Acme";
+    QTest::newRow("workspace name that shows nothing") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed(QStringLiteral("\u3164\u0301")) << "A workspace name needs a character that shows." << workspaceName << "Acme";
+    QTest::newRow("workspace name of one character and 300 accents") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << renamed("a" + QString(300, QChar(0x0301))) << "A workspace name has 1 to 60 characters." << workspaceName << "Acme";
+    QTest::newRow("project description of 2001 characters") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"description":")" + QString(2001, u'd') + R"("})" << "A project description has at most 2000 characters."
+        << "SELECT length(description) FROM projects WHERE id = '$P'" << "0";
+    const QString devRoles = "SELECT roles FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'";
+    QTest::newRow("roles as one word") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
+        << R"({"roles":"po"})" << "Roles must be project roles." << devRoles << R"(["developer"])";
+    QTest::newRow("no roles") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
+        << R"({"roles":[]})" << "Roles must be project roles." << devRoles << R"(["developer"])";
+    QTest::newRow("member added without roles") << "dev2" << QByteArray("POST") << "project_members"
+        << R"({"project_id":"$S","user_id":"$stakeholder$","is_admin":false})" << "Roles must be project roles."
+        << "SELECT count(*) FROM project_members WHERE project_id = '$S' AND user_id = '$stakeholder$'" << "0";
     QTest::newRow("a role that isn't one") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
         << R"({"roles":["developer","boss"]})" << "Roles must be project roles."
         << "SELECT roles FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'" << R"(["developer"])";
@@ -257,6 +290,32 @@ void TestAccessRules::refusedWrites_data()
     QTest::newRow("upload record with a size in words") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":"3","mime":"text/plain","status":"ask","options":[]}})"
         << "An upload record needs its id, name, size, MIME type, status and options." << uploads << "0";
+    // Records as the app reads them: one line it can't read would blank every member's page.
+    const auto record = [](const QString &collection, const QString &data) {
+        return R"({"project_id":"$P","collection":")" + collection + R"(","id":"x-1","data":)" + data + "}";
+    };
+    const QString records = "SELECT count(*) FROM project_records WHERE id = 'x-1'";
+    QTest::newRow("activity line without a time") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":"updated SH-1"})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("activity line with the time in words") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":"updated SH-1","at":"1741167175000"})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("activity line without text") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":null,"at":1741167175000})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("activity line with a file id as a number") << "dev" << QByteArray("POST") << "project_records"
+        << record("activity", R"({"id":"x-1","who":"Dana Dev","text":"updated SH-1","at":1,"fileId":7})")
+        << "An activity line needs its id, who, text and time." << records << "0";
+    QTest::newRow("comment without a role") << "dev" << QByteArray("POST") << "project_records"
+        << record("comment", R"({"id":"x-1","author":"Dana Dev","text":"Looks good","at":1})")
+        << "A comment needs its id, author, role, text and time." << records << "0";
+    QTest::newRow("checklist item done in words") << "po" << QByteArray("POST") << "project_records"
+        << record("checklist", R"({"id":"x-1","text":"Ship","done":"no","owner":"Pat Owner"})")
+        << "A checklist item needs its id, text, done and owner." << records << "0";
+    QTest::newRow("risk without a source") << "po" << QByteArray("POST") << "project_records"
+        << record("risk", R"({"id":"x-1","title":"Late","severity":"high"})")
+        << "A risk needs its id, title, severity and source." << records << "0";
     QTest::newRow("upload filed as a folder") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"upload","id":"up-1","data":{"id":"up-1","name":"a.txt","size":3,"mime":"text/plain","status":"filed","options":[],"nodeId":"inbox"}})"
         << "An upload is filed as a file, not a folder." << uploads << "0";
@@ -300,6 +359,15 @@ void TestAccessRules::acceptedWrites_data()
     QTest::newRow("upload record filed as a file") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"upload","id":"up-2","data":{"id":"up-2","name":"notes.md","size":3,"mime":"text/markdown","status":"filed","options":[{"folderId":null},{"newFolder":"notes"}],"picked":{"folderId":"inbox"},"auto":true,"nodeId":"u-1"}})"
         << "SELECT json_extract(data, '$.nodeId') FROM project_records WHERE id = 'up-2'" << "u-1";
+    QTest::newRow("activity line as the app writes it") << "dev" << QByteArray("POST") << "project_records"
+        << R"({"project_id":"$P","collection":"activity","id":"a-2","data":{"id":"a-2","who":"Dana Dev","text":"updated SH-1","at":1741167175000.5,"fileId":null}})"
+        << "SELECT json_extract(data, '$.text') FROM project_records WHERE id = 'a-2'" << "updated SH-1";
+    QTest::newRow("workspace name with emoji joined and a non-joiner inside a word") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+        << QString::fromUtf8(jsonBody(QJsonObject{{"name", QStringLiteral("Family \U0001F468\u200D\U0001F469\u200D\U0001F467 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")}}))
+        << "SELECT length(name) FROM workspaces WHERE id = '$W'" << "21";
+    QTest::newRow("project description of 2000 characters with line breaks") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
+        << R"({"description":")" + QString(1998, u'd') + R"(\n\n"})"
+        << "SELECT length(description) FROM projects WHERE id = '$P'" << "2000";
     QTest::newRow("own photo") << "dev" << QByteArray("PATCH") << "profiles?id=eq.$dev$" << R"({"avatar_path":"$dev$/photo-17.png"})"
         << "SELECT avatar_path FROM profiles WHERE id = '$dev$'" << "$dev$/photo-17.png";
     QTest::newRow("project logo") << "po" << QByteArray("PATCH") << "projects?id=eq.$P" << R"({"logo_path":"$P/logo-17.png"})"
@@ -544,6 +612,54 @@ void TestAccessRules::invitationEmailsGoToTheStoredAddress()
     m_server.database().exec("UPDATE workspace_invites SET expires_at = ? WHERE token = ?", {Database::nowMicros() - 1, token});
     QCOMPARE(po.send("POST", "/api/invites/email", redirected).status, 200);
     QCOMPARE(scalar("SELECT count(*) FROM outbox WHERE link = '/join/" + token + "'"), "1");
+}
+
+// A name stored before names were checked still can't add a line to a mail's head.
+void TestAccessRules::outboxSubjectsAreOneLine()
+{
+    const QString workspace = m_server.createWorkspace(QStringLiteral("Old\r\nBcc: all@acme.test\u2028X"), {{m_ids["po"], "admin"}});
+    HttpClient po = clientFor("po");
+    const QJsonObject invite{{"w", workspace}, {"emails", QJsonArray{"subject@acme.test"}}, {"member_role", "member"}};
+    const QString token = po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite)).json().array().at(0)["token"].toString();
+    QVERIFY(!token.isEmpty());
+    const QByteArray mailed = jsonBody(QJsonObject{{"invites", QJsonArray{QJsonObject{{"email", "subject@acme.test"}, {"token", token}}}}});
+    QCOMPARE(po.send("POST", "/api/invites/email", mailed).status, 200);
+    QCOMPARE(scalar("SELECT subject FROM outbox WHERE link = '/join/" + token + "'"), "Join Old  Bcc: all@acme.test X on Vantoly");
+}
+
+// An invitation request does a bounded amount of work: a bounded number of addresses, each
+// looked up through an index rather than a scan of the workspace's invitations.
+void TestAccessRules::invitationRequestsAreBounded()
+{
+    HttpClient po = clientFor("po");
+    QJsonArray addresses;
+    for (int i = 0; i < 51; ++i)
+        addresses.append(QString("many%1@acme.test").arg(i));
+    const QJsonObject invite{{"w", m_workspace}, {"emails", addresses}, {"member_role", "member"}};
+    const HttpClient::Reply tooMany = po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(invite));
+    QCOMPARE(tooMany.status, 400);
+    QCOMPARE(tooMany.message(), "Invite at most 50 people at a time.");
+    QCOMPARE(scalar("SELECT count(*) FROM workspace_invites WHERE email LIKE 'many%'"), "0");
+
+    addresses.removeLast();
+    QCOMPARE(po.send("POST", "/rest/v1/rpc/invite_people", jsonBody(QJsonObject{{"w", m_workspace}, {"emails", addresses}})).status, 200);
+    QCOMPARE(scalar("SELECT count(*) FROM workspace_invites WHERE email LIKE 'many%'"), "50");
+
+    QJsonArray mails;
+    for (int i = 0; i < 101; ++i)
+        mails.append(QJsonObject{{"email", "many0@acme.test"}, {"token", "none"}});
+    const HttpClient::Reply tooManyMails = po.send("POST", "/api/invites/email", jsonBody(QJsonObject{{"invites", mails}}));
+    QCOMPARE(tooManyMails.status, 400);
+    QCOMPARE(tooManyMails.json().object().value("error").toString(), "At most 100 invitations are e-mailed at a time.");
+
+    QSqlQuery explained = m_server.database().exec(
+        "EXPLAIN QUERY PLAN SELECT id FROM workspace_invites WHERE workspace_id = ? AND lower(email) = ? AND accepted_at IS NULL "
+        "AND project_id IS NULL",
+        {m_workspace, "many0@acme.test"});
+    QStringList steps;
+    while (explained.next())
+        steps.append(explained.value(3).toString());
+    QVERIFY2(steps.join(' ').contains("USING INDEX workspace_invites_open_by_email"), qPrintable(steps.join(" / ")));
 }
 
 QTEST_GUILESS_MAIN(TestAccessRules)

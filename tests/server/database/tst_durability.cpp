@@ -42,6 +42,12 @@ QString rowText(const QString &id)
     return QStringLiteral("%1:").arg(id).repeated(400);
 }
 
+//! A risk record whose title is the row's text.
+QJsonObject riskData(const QString &id)
+{
+    return {{"id", id}, {"title", rowText(id)}, {"severity", "low"}, {"source", "team"}};
+}
+
 //! One writer's acknowledged writes; done once a write failed.
 struct Writes
 {
@@ -57,7 +63,7 @@ QCoro::Task<> writeUntilRefused(Hosted::Client &client, QString projectId, int w
         for (int row = 0; row < rowsPerWrite; ++row) {
             const QString id = rowId(writer, write, row);
             rows.append(QJsonObject{{"project_id", projectId}, {"collection", "risk"}, {"id", id},
-                                    {"data", QJsonObject{{"text", rowText(id)}}}});
+                                    {"data", riskData(id)}});
         }
         try {
             co_await client.execute(Query(QStringLiteral("project_records")).insert(rows));
@@ -201,7 +207,7 @@ void TestDurability::killedMidWriteKeepsEveryAcknowledgedWrite()
                                                               .order(QStringLiteral("id"))
                                                               .range(from, from + 999)));
         for (const QJsonValue &row : page)
-            stored.insert(row[QLatin1String("id")].toString(), row[QLatin1String("data")][QLatin1String("text")].toString());
+            stored.insert(row[QLatin1String("id")].toString(), row[QLatin1String("data")][QLatin1String("title")].toString());
         if (page.size() < 1000)
             break;
     }
@@ -225,7 +231,7 @@ void TestDurability::killedMidWriteKeepsEveryAcknowledgedWrite()
     const QString after = QStringLiteral("after-restart");
     await(clients[1]->execute(Query(QStringLiteral("project_records"))
                                   .insert(QJsonObject{{"project_id", m_projectId}, {"collection", "risk"}, {"id", after},
-                                                      {"data", QJsonObject{{"text", rowText(after)}}}})));
+                                                      {"data", riskData(after)}})));
     for (int writer = 0; writer < writers; ++writer)
         QTRY_VERIFY_WITH_TIMEOUT(heard[writer].contains(after), 10'000);
 }

@@ -36,6 +36,7 @@ private Q_SLOTS:
         QTest::addRow("in miss") << "id=in.(p0,p2)" << row << false;
         QTest::addRow("in quoted comma") << "title=in.(\"a,b\",c)" << row << true;
         QTest::addRow("in escaped quote") << "quote=in.(\"say \\\"hi\\\"\",c)" << row << true;
+        QTest::addRow("in with a quote inside an item, then a filter") << "id=in.(x\"y,p1),n=eq.5" << row << true;
         QTest::addRow("empty in matches nothing") << "id=in.()" << row << false;
         QTest::addRow("and") << "id=eq.p1,n=gt.1" << row << true;
         QTest::addRow("and fails") << "id=eq.p1,n=gt.9" << row << false;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
 
 using Hosted::Phoenix::Message;
@@ -318,6 +319,121 @@ private Q_SLOTS:
         // Bob's chat row: readable by project members through project_id only, so not by owner rule.
         QVERIFY(!alice.next("realtime:ios:project:p1", "postgres_changes", std::nullopt, 200));
         QVERIFY(!carol.next("realtime:room", "postgres_changes", std::nullopt, 0));
+    }
+
+    // Many sockets and channels of one user cost one access check per change.
+    void accessDecidedOncePerUserAndChange()
+    {
+        std::vector<std::unique_ptr<RawClient>> sockets;
+        for (int i = 0; i < 3; ++i) {
+            sockets.push_back(std::make_unique<RawClient>(m_fixture->socketUrl()));
+            QVERIFY(sockets.back()->waitConnected());
+            for (const QString topic : {"realtime:a", "realtime:b"})
+                QCOMPARE(status(sockets.back()->join(topic, m_fixture->token("alice"), changesConfig(fileChanges(3)))), "ok");
+        }
+        RawClient carol(m_fixture->socketUrl());
+        QVERIFY(carol.waitConnected());
+        QCOMPARE(status(carol.join("realtime:a", m_fixture->token("carol"), changesConfig(fileChanges(3)))), "ok");
+        m_fixture->mayReadCalls = 0;
+        m_fixture->hub()->deliverChange({"files", RowChange::Type::Insert, json(R"({"id":"f1","project_id":"p1"})"), {}, {}});
+        for (const auto &socket : sockets) {
+            for (const QString topic : {"realtime:a", "realtime:b"})
+                QVERIFY(socket->next(topic, "postgres_changes"));
+        }
+        QVERIFY(!carol.next("realtime:a", "postgres_changes", std::nullopt, 100));
+        QCOMPARE(m_fixture->mayReadCalls, 2);
+    }
+
+    void oversizedBroadcastRefused()
+    {
+        const QString topic = "realtime:room1";
+        RawClient sender(m_fixture->socketUrl());
+        RawClient receiver(m_fixture->socketUrl());
+        QVERIFY(sender.waitConnected() && receiver.waitConnected());
+        QCOMPARE(status(sender.join(topic, m_fixture->token("alice"), changesConfig({}, json(R"({"ack":true})")))), "ok");
+        QCOMPARE(status(receiver.join(topic, m_fixture->token("bob"), changesConfig({}))), "ok");
+
+        const QJsonObject large{{"type", "broadcast"}, {"event", "ping"}, {"payload", QJsonObject{{"text", QString(256 * 1024, 'x')}}}};
+        sender.send({"1", "7", topic, "broadcast", large});
+        const auto refused = sender.next(topic, "phx_reply", "7");
+        QCOMPARE(status(refused), "error");
+        QCOMPARE(reason(refused), "payload_size_exceeded");
+
+        // A broadcast within the limit still goes through, after the refused one.
+        const QJsonObject small{{"type", "broadcast"}, {"event", "ping"}, {"payload", QJsonObject{{"text", "hi"}}}};
+        sender.send({"1", "9", topic, "broadcast", small});
+        QCOMPARE(status(sender.next(topic, "phx_reply", "9")), "ok");
+        const auto got = receiver.next(topic, "broadcast");
+        QVERIFY(got);
+        QCOMPARE(got->payload, small);
+        QVERIFY(receiver.binary.isEmpty());
+    }
+
+    void socketsPerUserAreBounded()
+    {
+        std::vector<std::unique_ptr<RawClient>> sockets;
+        for (int i = 0; i < Server::RealtimeHub::maxSocketsPerUser; ++i) {
+            sockets.push_back(std::make_unique<RawClient>(m_fixture->socketUrl()));
+            QVERIFY(sockets.back()->waitConnected());
+            QCOMPARE(status(sockets.back()->join("realtime:room", m_fixture->token("alice"), changesConfig({}))), "ok");
+        }
+        RawClient over(m_fixture->socketUrl());
+        QVERIFY(over.waitConnected());
+        const auto refused = over.join("realtime:room", m_fixture->token("alice"), changesConfig({}));
+        QCOMPARE(reason(refused), Server::RealtimeHub::tooManySockets);
+        QVERIFY(over.waitClosed());
+        // A user token as the key counts the same way.
+        RawClient keyed(m_fixture->socketUrl(m_fixture->token("alice")));
+        QVERIFY(keyed.waitClosed());
+        QCOMPARE(keyed.socket.closeReason(), Server::RealtimeHub::tooManySockets);
+
+        // Another user is not held back, and a closed socket frees its place.
+        RawClient bob(m_fixture->socketUrl());
+        QVERIFY(bob.waitConnected());
+        QCOMPARE(status(bob.join("realtime:room", m_fixture->token("bob"), changesConfig({}))), "ok");
+        sockets.front()->socket.close();
+        QVERIFY(sockets.front()->waitClosed());
+        QTRY_COMPARE(m_fixture->hub()->connectionCount(), Server::RealtimeHub::maxSocketsPerUser);
+        RawClient again(m_fixture->socketUrl());
+        QVERIFY(again.waitConnected());
+        QCOMPARE(status(again.join("realtime:room", m_fixture->token("alice"), changesConfig({}))), "ok");
+    }
+
+    // A socket that stops reading is closed once what waits for it passes the limit.
+    void socketThatStopsReadingIsClosed()
+    {
+        QTcpSocket stalled;
+        stalled.setReadBufferSize(1);
+        stalled.connectToHost(QHostAddress::LocalHost, m_fixture->port());
+        QVERIFY(stalled.waitForConnected(5000));
+        const QUrl url = m_fixture->socketUrl();
+        stalled.write("GET " + url.path().toUtf8() + "?" + url.query(QUrl::FullyEncoded).toUtf8() + " HTTP/1.1\r\n"
+                      "Host: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        QTRY_COMPARE(m_fixture->hub()->connectionCount(), 1);
+        // A join as a masked text frame (a zero mask leaves the bytes as they are).
+        const QByteArray join = Hosted::Phoenix::encodeText(
+            {"1", "1", "realtime:reply:alice", "phx_join",
+             QJsonObject{{"config", changesConfig({}, {}, true)}, {"access_token", m_fixture->token("alice")}}});
+        QByteArray frame("\x81", 1);
+        frame += char(0x80 | 126);
+        frame += char(join.size() >> 8);
+        frame += char(join.size() & 0xff);
+        frame += QByteArray(4, '\0') + join;
+        stalled.write(frame);
+        QVERIFY(stalled.waitForBytesWritten(5000));
+
+        RawClient reader(m_fixture->socketUrl());
+        QVERIFY(reader.waitConnected());
+        // Far more than the limit and what the system buffers between the two ends.
+        const QJsonObject chunk{{"text", QString(1024 * 1024, 'x')}};
+        for (int i = 0; i < 64 && m_fixture->hub()->connectionCount() == 2; ++i) {
+            m_fixture->hub()->broadcast("reply:alice", "reply", chunk);
+            QTest::qWait(10);
+        }
+        QTRY_COMPARE(m_fixture->hub()->connectionCount(), 1);
+        reader.send({std::nullopt, "2", "phoenix", "heartbeat", {}});
+        QVERIFY(reader.next("phoenix", "phx_reply", "2"));
     }
 
     void broadcasts()

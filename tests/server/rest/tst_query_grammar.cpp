@@ -19,6 +19,8 @@ private Q_SLOTS:
         QTest::addRow("parentheses nest") << "a=in.(1,2),b" << true << QStringList{"a=in.(1,2)", "b"};
         QTest::addRow("quotes hold commas") << "\"a,b\",c" << true << QStringList{"\"a,b\"", "c"};
         QTest::addRow("escapes kept as written") << "\"a\\\",b\",c" << true << QStringList{"\"a\\\",b\"", "c"};
+        QTest::addRow("quote inside a list item") << "a=in.(x\"y,z),b" << true << QStringList{"a=in.(x\"y,z)", "b"};
+        QTest::addRow("quoted list item") << "a=in.(\"p,q\",r),b" << true << QStringList{"a=in.(\"p,q\",r)", "b"};
         QTest::addRow("unclosed parenthesis") << "(a,b" << false << QStringList();
         QTest::addRow("closing parenthesis first") << ")(" << false << QStringList();
         QTest::addRow("unclosed quote") << "\"a" << false << QStringList();
@@ -67,14 +69,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operand");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QStringList>("items");
+        // Rows as the hosted JS client writes them: it quotes only items holding `,`, `(` or `)`.
         QTest::addRow("items") << "(a,b)" << true << QStringList{"a", "b"};
         QTest::addRow("empty list has no items") << "()" << true << QStringList();
-        QTest::addRow("quoted comma") << "(\"a,b\",c)" << true << QStringList{"a,b", "c"};
-        QTest::addRow("escaped quote") << "(\"say \\\"hi\\\"\",c)" << true << QStringList{"say \"hi\"", "c"};
+        QTest::addRow("client: comma, quote, apostrophe") << "(\"no,such\",x\"y,o'k)" << true
+                                                          << QStringList{"no,such", "x\"y", "o'k"};
+        QTest::addRow("quote inside an unquoted item") << "(x\"y\",z)" << true << QStringList{"x\"y\"", "z"};
+        QTest::addRow("quote starting an item that never closes") << "(\"a,b)" << true << QStringList{"\"a", "b"};
+        QTest::addRow("quoted item with text after it") << "(\"a\"b,c)" << true << QStringList{"\"a\"b", "c"};
+        QTest::addRow("escaped quotes") << "(\"say \\\"hi\\\"\",c)" << true << QStringList{"say \"hi\"", "c"};
+        QTest::addRow("escaped backslash") << "(\"a\\\\b\")" << true << QStringList{"a\\b"};
         QTest::addRow("backslash outside quotes stays") << "(a\\b)" << true << QStringList{"a\\b"};
+        QTest::addRow("empty strings") << "(\"\",a,,)" << true << QStringList{"", "a", "", ""};
+        QTest::addRow("client: parentheses quoted") << "(\"f(x)\",\"(y\")" << true << QStringList{"f(x)", "(y"};
+        QTest::addRow("opening parenthesis inside an item") << "(a,(b)" << true << QStringList{"a", "(b"};
+        QTest::addRow("closing parenthesis ends the list") << "(a)b)" << false << QStringList();
         QTest::addRow("no parentheses") << "a,b" << false << QStringList();
-        QTest::addRow("unbalanced inside") << "(a,(b)" << false << QStringList();
-        QTest::addRow("unclosed quote") << "(\"a)" << false << QStringList();
+        QTest::addRow("not closed") << "(a,b" << false << QStringList();
+        QTest::addRow("quoted item not closed is unquoted") << "(\"a\\\")" << true << QStringList{"\"a\\\""};
+        QTest::addRow("text after the list") << "(\"a)\"b" << false << QStringList();
     }
     void readList()
     {

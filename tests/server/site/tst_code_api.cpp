@@ -63,6 +63,10 @@ private Q_SLOTS:
     void refusals();
     void runnerQueuesAtThePlansLimit();
     void messages();
+    void messagesWaitTheirTurnAndStepsAreBounded();
+    void oneLiveSessionPerStory();
+    void failuresKeepSpentCredits();
+    void startUpEndsInterruptedSessions();
     void switchingOffStopsLiveSessions();
     void repositories();
     void secretsStayOut();
@@ -74,6 +78,8 @@ private:
                                const QJsonValue &baseBranch = QJsonValue::Null);
     QJsonObject start(const QString &who);
     QJsonObject session(const QString &id);
+    //! Moves every message sent so far a second back, as if the sender had waited.
+    void letASecondPass();
     //! A session of \a who put straight into the table with \a status.
     QString seeded(const QString &who, const QString &status, const QJsonObject &extra = {});
 
@@ -110,6 +116,9 @@ void TestCodeApi::initTestCase()
     db.insertRow(*Schema::instance().table("files"),
                  {{"project_id", m_project}, {"id", "s1"}, {"name", "SH-1-tier.story"}, {"type", "file"}, {"kind", "markdown"},
                   {"story", R"({"key":"SH-1","status":"ready"})"}});
+    db.insertRow(*Schema::instance().table("files"),
+                 {{"project_id", m_project}, {"id", "s2"}, {"name", "SH-2-badges.story"}, {"type", "file"}, {"kind", "markdown"},
+                  {"story", R"({"key":"SH-2","status":"ready"})"}});
     db.insertRow(*Schema::instance().table("files"),
                  {{"project_id", m_project}, {"id", "doc"}, {"name", "notes.md"}, {"type", "file"}, {"kind", "markdown"}});
     const HttpClient::Reply added = post("pm", "/api/connectors",
@@ -169,6 +178,11 @@ QString TestCodeApi::seeded(const QString &who, const QString &status, const QJs
     for (auto it = extra.begin(); it != extra.end(); ++it)
         row.insert(it.key(), it.value().toVariant());
     return m_server.database().insertRow(sessionTable(), row).value("id").toString();
+}
+
+void TestCodeApi::letASecondPass()
+{
+    m_server.database().exec("UPDATE code_messages SET created_at = created_at - 1000000");
 }
 
 void TestCodeApi::names_data()
@@ -263,8 +277,8 @@ void TestCodeApi::refusals()
 void TestCodeApi::runnerQueuesAtThePlansLimit()
 {
     // The workspace is on "team": two run at once. Two hold the slots, so a third waits.
-    const QString working = seeded("dev2", "working");
-    seeded("lead", "asking", {{"question", "Which?"}});
+    const QString working = seeded("dev2", "working", {{"file_id", "s2"}});
+    seeded("lead", "asking", {{"question", "Which?"}, {"file_id", "s2"}});
     const QJsonObject queued = start("dev");
     QCOMPARE(queued.value("status"), "queued");
     QCOMPARE(stepTexts(queued), QStringList{"Queued"});
@@ -306,15 +320,18 @@ void TestCodeApi::messages()
     reply = post("lead", path, {{"kind", "instruction"}, {"text", "Use three tiers"}});
     QCOMPARE(reply.status, 200);
     QCOMPARE(stepTexts(reply.json().object().value("session").toObject()).last(), "Instruction: Use three tiers");
+    letASecondPass();
     reply = post("dev", path, {{"kind", "answer"}, {"text", " Gold and silver "}});
     QCOMPARE(reply.status, 200);
     const QJsonObject answered = reply.json().object().value("session").toObject();
     QCOMPARE(answered.value("status"), "working");
     QVERIFY(answered.value("question").isNull());
+    letASecondPass();
     QCOMPARE(post("dev", path, {{"kind", "answer"}, {"text", "again"}}).status, 409);
     QTRY_COMPARE(session(asking).value("status").toString(), "failed");
 
     // A failed session carries on when told what to do next, and fails again here.
+    letASecondPass();
     reply = post("dev", path, {{"kind", "instruction"}, {"text", "Try again"}});
     QCOMPARE(reply.status, 200);
     QVERIFY(CodeRunner::isLive(reply.json().object().value("session").toObject().value("status").toString()));
@@ -343,6 +360,78 @@ void TestCodeApi::messages()
     while (kinds.next())
         kept.append(kinds.value(0).toString());
     QCOMPARE(kept, (QStringList{"instruction", "answer", "instruction"}));
+}
+
+void TestCodeApi::messagesWaitTheirTurnAndStepsAreBounded()
+{
+    QJsonArray steps;
+    for (int i = 0; i < CodeRunner::maxSteps; ++i)
+        steps.append(QJsonObject{{"t", QString("step %1").arg(i)}, {"at", "2026-03-05T09:32:55.123+00:00"}});
+    const QString working = seeded("dev", "working", {{"steps", QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact))}});
+    const QString path = "/api/code/sessions/" + working;
+
+    HttpClient::Reply reply = post("dev", path, {{"kind", "instruction"}, {"text", "Add a test"}});
+    QCOMPARE(reply.status, 200);
+    QStringList texts = stepTexts(session(working));
+    QCOMPARE(texts.size(), CodeRunner::maxSteps);
+    QCOMPARE(texts.first(), "step 1");
+    QCOMPARE(texts.last(), "Instruction: Add a test");
+
+    // The next message within the second is refused and not kept; a stop is never held back.
+    reply = post("lead", path, {{"kind", "instruction"}, {"text", "And another"}});
+    QCOMPARE(reply.status, 429);
+    QCOMPARE(reply.json().object().value("error"), "Wait a moment before the next message.");
+    QCOMPARE(stepTexts(session(working)).last(), "Instruction: Add a test");
+    letASecondPass();
+    QCOMPARE(post("lead", path, {{"kind", "instruction"}, {"text", "And another"}}).status, 200);
+    QCOMPARE(post("dev", path, {{"kind", "stop"}, {"text", ""}}).status, 200);
+    QCOMPARE(m_server.database().scalar("SELECT count(*) FROM code_messages WHERE session_id = ?", {working}).toInt(), 3);
+}
+
+void TestCodeApi::oneLiveSessionPerStory()
+{
+    const QString working = seeded("dev2", "working");
+    const HttpClient::Reply refused = post("dev", "/api/code/sessions",
+                                           {{"projectId", m_project}, {"fileId", "s1"}, {"key", "SH-1"}, {"title", "T"}, {"cap", 100}});
+    QCOMPARE(refused.status, 409);
+    QCOMPARE(refused.json().object().value("error"), "Vantoly is already building this story.");
+    QCOMPARE(m_server.database().scalar("SELECT count(*) FROM code_sessions").toInt(), 1);
+
+    // Another story starts; once the first session ends, its story does too.
+    QVERIFY(!post("dev", "/api/code/sessions", {{"projectId", m_project}, {"fileId", "s2"}, {"key", "SH-2"}, {"title", "T"}, {"cap", 100}})
+                 .json().object().value("session").toObject().isEmpty());
+    QCOMPARE(post("dev2", "/api/code/sessions/" + working, {{"kind", "stop"}, {"text", ""}}).status, 200);
+    QVERIFY(!start("dev").isEmpty());
+}
+
+void TestCodeApi::failuresKeepSpentCredits()
+{
+    const QString failed = seeded("dev", "failed", {{"spent_credits", 250}, {"error", CodeRunner::noDevBox}});
+    QCOMPARE(post("dev", "/api/code/sessions/" + failed, {{"kind", "instruction"}, {"text", "Try again"}}).status, 200);
+    QTRY_COMPARE(session(failed).value("status").toString(), "failed");
+    QCOMPARE(session(failed).value("spent_credits"), 250);
+}
+
+void TestCodeApi::startUpEndsInterruptedSessions()
+{
+    const QString working = seeded("dev", "working");
+    const QString asking = seeded("lead", "asking", {{"question", "Which?"}, {"file_id", "s2"}});
+    const QString draft = seeded("dev2", "pr_open", {{"pr_number", 4}});
+    const QString queued = seeded("dev2", "queued", {{"file_id", "s2"}});
+
+    CodeRunner restarted(m_server.database());
+    restarted.endInterrupted();
+    for (const QString &id : {working, asking}) {
+        const QJsonObject ended = session(id);
+        QCOMPARE(ended.value("status"), "failed");
+        QCOMPARE(ended.value("error"), CodeRunner::restarted);
+        QCOMPARE(stepTexts(ended).last(), CodeRunner::restarted);
+        QVERIFY(ended.value("finished_at").isString());
+    }
+    QCOMPARE(session(draft).value("status"), "pr_open");
+    // The slots are free again: the queued session runs, and ends as every session does here.
+    QTRY_COMPARE(session(queued).value("status").toString(), "failed");
+    QCOMPARE(session(queued).value("error"), CodeRunner::noDevBox);
 }
 
 void TestCodeApi::switchingOffStopsLiveSessions()
@@ -386,7 +475,7 @@ void TestCodeApi::secretsStayOut()
     QByteArrayList bodies;
     {
         LogCapture capture;
-        const QString draft = seeded("dev", "working");
+        const QString draft = seeded("dev", "working", {{"file_id", "s2"}});
         bodies.append(settings("pm", true).body);
         bodies.append(post("dev", "/api/code/sessions", {{"projectId", m_project}, {"fileId", "s1"}, {"key", "K"}, {"title", "T"}, {"cap", 100}}).body);
         bodies.append(post("dev", "/api/code/sessions/" + draft, {{"kind", "stop"}, {"text", ""}}).body);

@@ -4,6 +4,7 @@
 #include "auth/jwt.h"
 #include "site/local_agent.h"
 #include "site/speech_engine.h"
+#include "site/transcriber.h"
 #include "site/web_api.h"
 #include "local_server.h"
 #include "realtime_fixture.h"
@@ -61,11 +62,13 @@ private Q_SLOTS:
     void transcribe_data();
     void transcribe();
     void transcribeTurnedOff();
+    void transcriptionsAreBounded();
     void createProject_data();
     void createProject();
     void createProjectRefusals_data();
     void createProjectRefusals();
     void createProjectWithoutDescription();
+    void creatorIsTheProjectsAdmin();
     void deleteProject();
 
 private:
@@ -652,6 +655,22 @@ QByteArray voiceForm(const QByteArray &audio, const QString &projectId = {})
 
 const QList<std::pair<QByteArray, QByteArray>> formHeader{{"Content-Type", "multipart/form-data; boundary=b"}};
 
+//! A silent WAV recording: 8-bit mono at \a rate, \a seconds long.
+QByteArray silentWav(quint32 rate, quint32 seconds)
+{
+    const quint32 samples = rate * seconds;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
+    out.writeRawData("data", 4);
+    out << samples;
+    return wav + QByteArray(qsizetype(samples), char(0x80));
+}
+
 } // namespace
 
 void TestWebApi::transcribe_data()
@@ -690,6 +709,31 @@ void TestWebApi::transcribe()
         QCOMPARE(answer, (QJsonObject{{"text", ""}}));
     else // The engine is rough: what it hears in the spoken fixture varies.
         QVERIFY2(!answer.value("text").toString().trimmed().isEmpty(), reply.body.constData());
+}
+
+// A small file can hold a long recording: decoding stops past the longest one, and only a
+// few run at once.
+void TestWebApi::transcriptionsAreBounded()
+{
+    Transcriber transcriber;
+    const QByteArray overLong = silentWav(1000, 11 * 60);
+    const QByteArray brief = silentWav(16000, 1);
+    QFuture<HttpReply> first = transcriber.transcribe(overLong);
+    QFuture<HttpReply> second = transcriber.transcribe(brief);
+    QFuture<HttpReply> third = transcriber.transcribe(brief);
+    QVERIFY(third.isFinished());
+    QCOMPARE(third.result().status, 429);
+
+    QTRY_VERIFY_WITH_TIMEOUT(first.isFinished() && second.isFinished(), 60'000);
+    QCOMPARE(first.result().status, 413);
+    QCOMPARE(QJsonDocument::fromJson(first.result().body).object().value("error").toString(),
+             "That recording is longer than 10 minutes.");
+    QVERIFY(second.result().status != 429);
+
+    // Their slots are free again.
+    QFuture<HttpReply> fourth = transcriber.transcribe(brief);
+    QTRY_VERIFY_WITH_TIMEOUT(fourth.isFinished(), 60'000);
+    QVERIFY(fourth.result().status != 429);
 }
 
 void TestWebApi::transcribeTurnedOff()
@@ -758,6 +802,17 @@ void TestWebApi::createProjectRefusals_data()
     QTest::addRow("empty name") << "po" << R"({"name":"  ","seed":"blank","members":[)" + me + "]}" << 400 << "Give the project a name.";
     QTest::addRow("name of 61 characters") << "po" << R"({"name":")" + QString(61, u'x') + R"(","seed":"blank","members":[)" + me + "]}"
                                            << 400 << "A project name has at most 60 characters.";
+    QTest::addRow("name with a line break") << "po" << R"({"name":"A\r\nB","seed":"blank","members":[)" + me + "]}"
+                                            << 400 << "A project name can't hold line breaks, tabs or other control characters.";
+    QTest::addRow("name of a zero-width space") << "po" << R"({"name":"\u200b","seed":"blank","members":[)" + me + "]}"
+                                                << 400 << "A project name can't hold line breaks, tabs or other control characters.";
+    QTest::addRow("description of 2001 characters")
+        << "po" << R"({"name":"X","description":")" + QString(2001, u'd') + R"(","seed":"blank","members":[)" + me + "]}"
+        << 400 << "A project description has at most 2000 characters.";
+    QTest::addRow("roles as one word") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":"po","admin":true}]})"
+                                       << 400 << "Every role must be one of the project roles.";
+    QTest::addRow("no roles") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":[],"admin":true}]})"
+                              << 400 << "Every role must be one of the project roles.";
     QTest::addRow("caller not listed") << "po" << R"({"name":"X","seed":"blank","members":[]})" << 400 << "You must be on the project you start.";
     QTest::addRow("unknown role") << "po" << R"({"name":"X","seed":"blank","members":[{"personId":"$po","roles":["boss"],"admin":true}]})"
                                   << 400 << "Every role must be one of the project roles.";
@@ -791,6 +846,20 @@ void TestWebApi::createProjectWithoutDescription()
     const QString id = reply.json().object().value("dbId").toString();
     QCOMPARE(m_server.database().scalar("SELECT description FROM projects WHERE id = ?", {id}).toString(), QString(""));
     QCOMPARE(m_server.database().scalar("SELECT content FROM file_versions WHERE project_id = ?", {id}).toString(), "# Quiet\n\n\n");
+}
+
+// A project whose members list names no admin still has one: its creator.
+void TestWebApi::creatorIsTheProjectsAdmin()
+{
+    const QJsonObject body{{"name", "Headless"}, {"seed", "blank"},
+                           {"members", QJsonArray{QJsonObject{{"personId", m_ids["po"]}, {"roles", QJsonArray{"po"}}, {"admin", false}},
+                                                  QJsonObject{{"personId", m_ids["dev"]}, {"roles", QJsonArray{"developer"}}, {"admin", false}}}}};
+    const auto reply = clientFor("po").send("POST", "/api/projects", compact(body));
+    QCOMPARE(reply.status, 201);
+    const QString id = reply.json().object().value("dbId").toString();
+    const QString admins = "SELECT group_concat(user_id) FROM project_members WHERE project_id = ? AND is_admin = 1";
+    QCOMPARE(m_server.database().scalar(admins, {id}).toString(), m_ids["po"]);
+    QCOMPARE(clientFor("po").send("DELETE", "/api/projects/" + id).status, 204);
 }
 
 void TestWebApi::deleteProject()
