@@ -230,7 +230,7 @@ QFuture<QString> AuthService::signUpUser(const HttpRequest &request, const QStri
     countAttempt(request, given.trimmed().toLower());
     const QString email = checkNewAccount(request, given, password);
     return QtConcurrent::run(m_hashing.get(), hashPassword, password)
-        .then(m_hashing.get(), [this, request, email](const QByteArray &hash) { return insertUser(request, email, hash, {}); });
+        .then(&m_db, [this, request, email](const QByteArray &hash) { return insertUser(request, email, hash, {}); });
 }
 
 HttpResult AuthService::signUp(const HttpRequest &request)
@@ -239,8 +239,7 @@ HttpResult AuthService::signUp(const HttpRequest &request)
     const QString email = body.value("email").toString();
     if (email.isEmpty())
         throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
-    // The account is made on the event loop, so the session follows it there.
-    return signUpUser(request, email, body.value("password").toString()).then([this](const QString &userId) {
+    return signUpUser(request, email, body.value("password").toString()).then(&m_db, [this](const QString &userId) {
         Transaction transaction(m_db);
         const QString sessionId =
             m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
@@ -261,7 +260,7 @@ HttpResult AuthService::signIn(const HttpRequest &request, const QJsonObject &bo
     const QString userId = found ? query.value(0).toString() : QString();
     const QByteArray hash = found ? query.value(1).toString().toLatin1() : m_dummyHash;
     return QtConcurrent::run(m_hashing.get(), passwordMatches, hash, body.value("password").toString().toUtf8())
-        .then(m_hashing.get(), [this, request, userId](bool matches) {
+        .then(&m_db, [this, request, userId](bool matches) {
             if (userId.isEmpty() || !matches)
                 throw authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
             Transaction transaction(m_db);

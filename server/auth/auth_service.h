@@ -84,7 +84,7 @@ private:
     QByteArray m_dummyHash;
     RateLimiter m_attemptsPerEmail{defaultPerEmail};
     RateLimiter m_attemptsPerClient{defaultPerClient};
-    //! Runs the password hashing; as a main-thread object it is also where hashed requests continue.
+    //! Runs the password hashing; what follows a hash continues on the database's thread.
     std::unique_ptr<QThreadPool> m_hashing = std::make_unique<QThreadPool>();
 };
 
