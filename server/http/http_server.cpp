@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QQueue>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -93,6 +94,7 @@ HttpReply internalError()
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
+    case 400: return "Bad Request";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
@@ -120,12 +122,19 @@ void setTarget(HttpRequest &request, const QByteArray &target)
 
 //! Follows one connection's bytes ahead of the request parser, which buffers a whole request
 //! before anyone sees it: refuses a request from its head, or from the bytes of a chunked body
-//! received so far, and keeps the request's target as sent (the parser reads `//storage/…` as a
-//! host name).
+//! received so far, and keeps each request's method and target as sent (the parser reads
+//! `//storage/…` as a host name). The parser reads whatever the socket holds and would run
+//! requests sent one after another without waiting (pipelined) together as one, so it is given
+//! one request at a time, the next once the one before is answered.
 class ConnectionWatch : public QObject
 {
     Q_OBJECT
 public:
+    struct Head {
+        QByteArray method, target;
+        qint64 end = -1; //!< where the request ends in the connection's bytes, once known
+    };
+
     ConnectionWatch(QTcpSocket *socket, HttpServer::BodyCheck bodyCheck)
         : QObject(socket)
         , m_socket(socket)
@@ -134,22 +143,56 @@ public:
         connect(socket, &QTcpSocket::readyRead, this, &ConnectionWatch::read);
     }
 
-    //! The request parser finished a request: its target as sent. Requests are answered one at a
-    //! time, so it is the one whose head came last.
-    QByteArray takeTarget()
+    //! The request parser finished a request: the head of the oldest request not yet taken.
+    std::optional<Head> takeHead()
     {
-        if (m_stage == Stage::Chunked) {
-            m_stage = Stage::Head;
-            m_received = 0;
-        }
-        return std::exchange(m_target, {});
+        if (m_heads.isEmpty())
+            return std::nullopt;
+        m_inFlight = true;
+        return m_heads.dequeue();
+    }
+
+    //! The request taken last was answered: the parser may have the next one.
+    void answered()
+    {
+        m_inFlight = false;
+        if (m_stage != Stage::Refused && !m_held.isEmpty() && feed(0))
+            QMetaObject::invokeMethod(m_socket, &QIODevice::readyRead, Qt::QueuedConnection);
+    }
+
+    //! Answers \a reply and closes the connection. What the client still sends is dropped unread
+    //! for a while first: closing on unread bytes would reset the connection, and with it the
+    //! answer the client has not read yet.
+    void refuse(const HttpReply &reply)
+    {
+        m_stage = Stage::Refused;
+        m_heads.clear();
+        m_held.clear();
+        drain();
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+        if (!reply.contentType.isEmpty())
+            out += "Content-Type: " + reply.contentType + "\r\n";
+        for (const auto &[name, value] : reply.headers)
+            out += name + ": " + value + "\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        m_socket->write(out);
+        m_linger = new QTimer(this);
+        m_linger->setSingleShot(true);
+        m_linger->setInterval(lingerQuiet);
+        connect(m_linger, &QTimer::timeout, m_socket, &QAbstractSocket::disconnectFromHost);
+        m_linger->start();
+        QTimer::singleShot(lingerMost, m_socket, &QAbstractSocket::disconnectFromHost);
     }
 
 private:
-    enum class Stage { Head, Body, Chunked, Refused };
+    //! Where the next bytes belong: a request's head, a body of announced length, or a chunked
+    //! body's size line, data, the line end after its data, or its trailer lines.
+    enum class Stage { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Refused };
 
     //! The longest head (request line and headers) followed.
     static constexpr qsizetype maxHeadSize = HttpServer::maxRequestLineSize + 64 * 1024;
+    //! The longest line of a chunked body's framing: a size with its extensions, or a trailer.
+    static constexpr qsizetype maxChunkLine = 4096;
     //! A refused connection closes once its client has sent nothing for lingerQuiet, and at
     //! the latest after lingerMost: a slow client still gets to read the answer.
     static constexpr std::chrono::seconds lingerQuiet{2};
@@ -163,32 +206,78 @@ private:
                 m_linger->start();
             return;
         }
-        // The request parser reads every byte it is given, so only the newly arrived ones are unread.
-        const QByteArray arrived = m_socket->peek(m_socket->bytesAvailable());
+        // The request parser reads every byte it is given, so only the newly arrived ones and
+        // those given back for it since it last read are unread.
+        const qint64 fresh = m_socket->bytesAvailable() - m_givenBack;
+        const QByteArray arrived = m_socket->peek(m_socket->bytesAvailable()).last(fresh);
+        m_received += fresh;
         QByteArrayView data(arrived);
         while (!data.isEmpty() && m_stage != Stage::Refused) {
             switch (m_stage) {
             case Stage::Head:
                 readHead(data);
                 break;
-            case Stage::Body: {
+            case Stage::Body:
+            case Stage::ChunkData: {
                 const qsizetype taken = qsizetype(qMin<qint64>(m_remaining, data.size()));
                 m_remaining -= taken;
                 data = data.sliced(taken);
-                if (m_remaining == 0)
-                    m_stage = Stage::Head;
+                if (m_remaining == 0 && m_stage == Stage::Body)
+                    ended(data);
+                else if (m_remaining == 0)
+                    m_stage = Stage::ChunkEnd;
                 break;
             }
-            case Stage::Chunked:
-                m_received += data.size();
-                data = {};
-                if (const auto refusal = m_bodyCheck(m_request, m_received))
-                    refuse(*refusal);
+            case Stage::ChunkSize:
+            case Stage::ChunkEnd:
+            case Stage::Trailer:
+                readChunkLine(data);
                 break;
             case Stage::Refused:
                 break;
             }
         }
+        if (m_stage != Stage::Refused)
+            feed(fresh);
+        m_givenBack = 0; // the parser reads them next
+    }
+
+    //! The request being received ends before \a rest.
+    void ended(QByteArrayView rest)
+    {
+        m_heads.last().end = m_received - rest.size();
+        m_stage = Stage::Head;
+    }
+
+    //! Leaves in the socket, for the parser, what it may read now: the bytes up to the end of
+    //! the oldest request not yet answered; holds back the rest. \a fresh of the bytes the
+    //! socket holds arrived since the watch last read. Returns the bytes given back.
+    qint64 feed(qint64 fresh)
+    {
+        qint64 limit = m_received;
+        if (m_inFlight)
+            limit = m_given;
+        else if (!m_heads.isEmpty() && m_heads.head().end >= 0)
+            limit = m_heads.head().end;
+        if (m_held.isEmpty() && limit >= m_received) {
+            m_given = m_received;
+            return 0;
+        }
+        // In the socket: bytes given before and not yet read, then the fresh ones, which follow the held ones.
+        if (m_socket->isTransactionStarted())
+            m_socket->commitTransaction();
+        const qint64 available = m_socket->bytesAvailable();
+        const QByteArray inSocket = m_socket->read(available);
+        const qint64 unread = available - fresh;
+        const QByteArray bytes = inSocket.first(unread) + m_held + inSocket.sliced(unread);
+        const qint64 from = m_given - unread;
+        const qsizetype allowed = qsizetype(qBound<qint64>(0, limit - from, bytes.size()));
+        for (qsizetype i = allowed - 1; i >= 0; --i)
+            m_socket->ungetChar(bytes[i]);
+        m_held = bytes.sliced(allowed);
+        m_given = from + allowed;
+        m_givenBack = allowed;
+        return allowed;
     }
 
     //! Takes the head's bytes from \a data, leaving what follows it.
@@ -218,6 +307,8 @@ private:
         m_head.truncate(end);
         startBody();
         m_head.clear();
+        if (m_stage == Stage::Body && m_remaining == 0)
+            ended(data);
     }
 
     void startBody()
@@ -226,8 +317,8 @@ private:
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
         m_request = {};
         m_request.method = requestLine.first().toUpper();
-        m_target = requestLine.value(1);
-        setTarget(m_request, m_target);
+        const QByteArray target = requestLine.value(1);
+        setTarget(m_request, target);
         qint64 length = 0;
         bool chunked = false;
         for (const QByteArray &line : lines.mid(1)) {
@@ -242,37 +333,63 @@ private:
             else if (name == "transfer-encoding")
                 chunked = value.toLower().contains("chunked");
         }
+        m_heads.enqueue({m_request.method, target});
         if (chunked) {
-            m_stage = Stage::Chunked;
-            m_received = 0;
+            m_stage = Stage::ChunkSize;
+            m_chunked = 0;
         } else if (const auto refusal = m_bodyCheck(m_request, length)) {
             refuse(*refusal);
         } else {
             m_remaining = length;
-            m_stage = length > 0 ? Stage::Body : Stage::Head;
+            m_stage = Stage::Body;
         }
     }
 
-    //! Answers \a reply and closes the connection. What the client still sends is dropped unread
-    //! for a while first: closing on unread bytes would reset the connection, and with it the
-    //! answer the client has not read yet.
-    void refuse(const HttpReply &reply)
+    //! Takes one line of a chunked body's framing from \a data, once its end has arrived.
+    void readChunkLine(QByteArrayView &data)
     {
-        m_stage = Stage::Refused;
-        drain();
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-        if (!reply.contentType.isEmpty())
-            out += "Content-Type: " + reply.contentType + "\r\n";
-        for (const auto &[name, value] : reply.headers)
-            out += name + ": " + value + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-        m_socket->write(out);
-        m_linger = new QTimer(this);
-        m_linger->setSingleShot(true);
-        m_linger->setInterval(lingerQuiet);
-        connect(m_linger, &QTimer::timeout, m_socket, &QAbstractSocket::disconnectFromHost);
-        m_linger->start();
-        QTimer::singleShot(lingerMost, m_socket, &QAbstractSocket::disconnectFromHost);
+        const qsizetype lineEnd = data.indexOf('\n');
+        const qsizetype taken = lineEnd < 0 ? data.size() : lineEnd + 1;
+        m_line.append(data.first(taken));
+        data = data.sliced(taken);
+        if (m_line.size() > maxChunkLine) {
+            refuse(HttpReply::json(400, R"({"message":"The chunked body is malformed"})"));
+            return;
+        }
+        if (lineEnd < 0)
+            return;
+        const QByteArray line = std::exchange(m_line, {}).trimmed();
+        switch (m_stage) {
+        case Stage::ChunkSize: {
+            bool ok = false;
+            const qsizetype extensions = line.indexOf(';');
+            const QByteArray size = (extensions < 0 ? line : line.first(extensions)).trimmed();
+            m_remaining = size.toLongLong(&ok, 16);
+            if (!ok || size.isEmpty() || size.startsWith('-') || size.startsWith('+')) {
+                refuse(HttpReply::json(400, R"({"message":"The chunked body is malformed"})"));
+                return;
+            }
+            m_chunked += m_remaining;
+            if (const auto refusal = m_bodyCheck(m_request, m_chunked)) {
+                refuse(*refusal);
+                return;
+            }
+            m_stage = m_remaining > 0 ? Stage::ChunkData : Stage::Trailer;
+            break;
+        }
+        case Stage::ChunkEnd:
+            if (!line.isEmpty())
+                refuse(HttpReply::json(400, R"({"message":"The chunked body is malformed"})"));
+            else
+                m_stage = Stage::ChunkSize;
+            break;
+        case Stage::Trailer:
+            if (line.isEmpty())
+                ended(data);
+            break;
+        default:
+            break;
+        }
     }
 
     //! Drops the bytes received, which the request parser would otherwise keep.
@@ -287,10 +404,16 @@ private:
     HttpServer::BodyCheck m_bodyCheck;
     Stage m_stage = Stage::Head;
     QByteArray m_head;
-    qint64 m_remaining = 0; //!< bytes of a body of announced length still to come
-    qint64 m_received = 0;  //!< bytes of a chunked body so far
+    QByteArray m_line;      //!< of a chunked body's framing, so far
+    qint64 m_remaining = 0; //!< bytes of a body of announced length, or of a chunk, still to come
+    qint64 m_chunked = 0;   //!< bytes of a chunked body, announced so far
     HttpRequest m_request;  //!< the head of the request being received
-    QByteArray m_target;    //!< of the request being received, as sent
+    QQueue<Head> m_heads;   //!< of the requests received and not yet taken, oldest first
+    bool m_inFlight = false; //!< a request taken is not yet answered
+    qint64 m_received = 0;  //!< bytes the connection has received
+    qint64 m_given = 0;     //!< of them, the bytes left to the parser
+    qint64 m_givenBack = 0; //!< bytes given back to the socket that the parser has not yet read
+    QByteArray m_held;      //!< bytes received after those given, held back from the parser
     QTimer *m_linger = nullptr; //!< closes a refused connection once its client goes quiet
 };
 
@@ -353,7 +476,7 @@ std::optional<HttpReply> HttpServer::bodyRefusal(const HttpRequest &head, qint64
 bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     auto *watch = socket->findChild<ConnectionWatch *>(QString(), Qt::FindDirectChildrenOnly);
-    const QByteArray target = watch ? watch->takeTarget() : QByteArray();
+    const std::optional<ConnectionWatch::Head> head = watch ? watch->takeHead() : std::nullopt;
     // A WebSocket upgrade is answered by the base class after this returns; write nothing here.
     // Frames, not requests, follow on its connection.
     if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
@@ -363,7 +486,16 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     HttpRequest in;
     in.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
                     .toUpper();
-    setTarget(in, target);
+    if (!head || head->method != in.method) {
+        // The parser and the watch read the connection's bytes differently: nothing on it can be trusted.
+        qCWarning(lcHttp) << "a request the connection's watch did not see:" << in.method;
+        if (watch)
+            watch->refuse(HttpReply::json(400, R"({"message":"The request is malformed"})"));
+        else
+            socket->abort();
+        return true;
+    }
+    setTarget(in, head->target);
     for (const auto &[name, value] : request.headers())
         in.headers.append({name.toLower(), value});
     in.body = request.body();
@@ -384,29 +516,36 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     }
     if (const auto *reply = std::get_if<HttpReply>(&result)) {
         writeReply(*reply, makeResponder(request, socket));
+        watch->answered();
         return true;
     }
     // The connection may close before the reply is ready; the responder then writes nothing.
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     const QPointer<QTcpSocket> open(socket);
+    const QPointer<ConnectionWatch> watching(watch);
     std::get<QFuture<HttpReply>>(result)
         .onFailed(this, [](const HttpError &error) { return error.reply(); })
         .onFailed(this, [method = in.method, path = in.path](const std::exception &error) {
             qCWarning(lcHttp) << method << path << "failed:" << error.what();
             return internalError();
         })
-        .then(this, [responder, open](const HttpReply &reply) {
+        .then(this, [responder, open, watching](const HttpReply &reply) {
             if (open && open->state() == QAbstractSocket::ConnectedState)
                 writeReply(reply, std::move(*responder));
+            if (watching)
+                watching->answered();
         });
     return true;
 }
 
 void HttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    if (auto *watch = socket->findChild<ConnectionWatch *>(QString(), Qt::FindDirectChildrenOnly))
-        watch->takeTarget();
+    auto *watch = socket->findChild<ConnectionWatch *>(QString(), Qt::FindDirectChildrenOnly);
+    if (watch)
+        watch->takeHead();
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    if (watch)
+        watch->answered();
 }
 
 } // namespace Server

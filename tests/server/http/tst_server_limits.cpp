@@ -40,6 +40,36 @@ public:
         return end > 0 && m_in.size() - end - 4 >= header("content-length").toLongLong();
     }
     bool waitForAnswer() { return QTest::qWaitFor([&] { return answered(); }, 20000); }
+    //! Waits for \a count whole responses; each one's status line, headers and body, in order.
+    QList<QByteArray> waitForAnswers(qsizetype count)
+    {
+        QList<QByteArray> out;
+        (void)QTest::qWaitFor([&] {
+            m_in += m_socket.readAll();
+            out = splitResponses(m_in);
+            return out.size() >= count || !open();
+        }, 20000);
+        return out;
+    }
+    //! The whole responses at the start of \a bytes.
+    static QList<QByteArray> splitResponses(QByteArrayView bytes)
+    {
+        QList<QByteArray> out;
+        for (;;) {
+            const qsizetype end = bytes.indexOf("\r\n\r\n");
+            if (end < 0)
+                return out;
+            qint64 length = 0;
+            for (const QByteArray &line : bytes.first(end).toByteArray().split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (bytes.size() < end + 4 + length)
+                return out;
+            out.append(bytes.first(end + 4 + length).toByteArray());
+            bytes = bytes.sliced(end + 4 + length);
+        }
+    }
     bool open() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
     int status() const { return m_in.mid(9, 3).toInt(); }
@@ -63,7 +93,19 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+//! One request of a pipeline, and what its answer must say.
+struct Piped {
+    QByteArray method, target;
+    bool member = false; //!< with the member's token, else the project key alone
+    QByteArray body;
+    bool chunked = false;
+    int status = 200;
+    QByteArray says, neverSays; //!< in the answer's body, when given
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Piped>)
 
 class TestServerLimits : public QObject
 {
@@ -86,6 +128,8 @@ private Q_SLOTS:
     void tokenWithoutExpiryIsRefused_data();
     void tokenWithoutExpiryIsRefused();
     void doubledLeadingSlashReachesStorage();
+    void pipelinedRequestsKeepTheirTargets_data();
+    void pipelinedRequestsKeepTheirTargets();
 
 private:
     int count(const QString &table) { return m_server.database().scalar("SELECT count(*) FROM " + table, {}).toInt(); }
@@ -97,6 +141,7 @@ private:
     LocalServer m_server;
     QString m_userId;
     QByteArray m_token;
+    QString m_projectId;
 };
 
 void TestServerLimits::initTestCase()
@@ -107,6 +152,8 @@ void TestServerLimits::initTestCase()
     HttpClient client(m_server.url(), m_server.anonKey());
     QCOMPARE(client.signIn("member@acme.test", password).status, 200);
     m_token = client.token();
+    m_projectId = m_server.createProject(QString(), "Piped", "PI");
+    m_server.addProjectMember(m_projectId, m_userId, {"po"}, true);
 }
 
 void TestServerLimits::cleanup()
@@ -413,6 +460,96 @@ void TestServerLimits::doubledLeadingSlashReachesStorage()
     QVERIFY(connection.waitForAnswer());
     QCOMPARE(connection.status(), 200);
     QCOMPARE(connection.header("content-type"), "image/png");
+}
+
+void TestServerLimits::pipelinedRequestsKeepTheirTargets_data()
+{
+    QTest::addColumn<QList<Piped>>("requests");
+    QTest::addColumn<QStringList>("recordsAfter"); // of the project, in id order: "id:text"
+
+    const QByteArray records = "/rest/v1/project_records?select=id,data&order=id&project_id=eq." + m_projectId.toUtf8();
+    const QByteArray one = "/rest/v1/project_records?project_id=eq." + m_projectId.toUtf8() + "&id=eq.r1";
+    const QByteArray change = R"({"data":{"text":"changed"}})";
+    const QByteArray newRecord = compact({{"project_id", m_projectId}, {"collection", "risk"}, {"id", "r3"},
+                                          {"data", QJsonObject{{"text", "piped"}}}});
+    QTest::newRow("update of one row, then a read of all")
+        << QList<Piped>{{"PATCH", one, true, change, false, 204, {}, {}},
+                        {"GET", records, true, {}, false, 200, "changed", {}}}
+        << QStringList{"r1:changed", "r2:kept"};
+    QTest::newRow("read of all, then an update of one row")
+        << QList<Piped>{{"GET", records, true, {}, false, 200, R"("r1")", "changed"},
+                        {"PATCH", one, true, change, false, 204, {}, {}},
+                        {"GET", records, false, {}, false, 200, "[]", {}}}
+        << QStringList{"r1:changed", "r2:kept"};
+    QTest::newRow("the member's account, then profiles without a token")
+        << QList<Piped>{{"GET", "/auth/v1/user", true, {}, false, 200, "member@acme.test", {}},
+                        {"GET", "/rest/v1/profiles?select=name", false, {}, false, 200, "[]", {}}}
+        << QStringList{"r1:kept", "r2:kept"};
+    QTest::newRow("profiles without a token, then the account without one")
+        << QList<Piped>{{"GET", "/rest/v1/profiles?select=name", false, {}, false, 200, "[]", {}},
+                        {"GET", "/auth/v1/user", false, {}, false, 401, {}, "member@acme.test"},
+                        {"GET", records, true, {}, false, 200, R"("r2")", {}}}
+        << QStringList{"r1:kept", "r2:kept"};
+    QTest::newRow("chunked insert, then a read, then an update")
+        << QList<Piped>{{"POST", "/rest/v1/project_records", true, newRecord, true, 201, {}, {}},
+                        {"GET", records, true, {}, false, 200, R"("r3")", {}},
+                        {"PATCH", one, true, change, true, 204, {}, {}}}
+        << QStringList{"r1:changed", "r2:kept", "r3:piped"};
+    QTest::newRow("insert with a length, then a read without a token")
+        << QList<Piped>{{"POST", "/rest/v1/project_records", true, newRecord, false, 201, {}, {}},
+                        {"GET", records, false, {}, false, 200, "[]", {}},
+                        {"GET", "/nowhere", false, {}, false, 404, {}, {}}}
+        << QStringList{"r1:kept", "r2:kept", "r3:piped"};
+}
+
+void TestServerLimits::pipelinedRequestsKeepTheirTargets()
+{
+    QFETCH(QList<Piped>, requests);
+    QFETCH(QStringList, recordsAfter);
+    Database &db = m_server.database();
+    db.exec("DELETE FROM project_records WHERE project_id = ?", {m_projectId});
+    for (const QString id : {"r1", "r2"})
+        db.insertRow(*Schema::instance().table("project_records"), {{"project_id", m_projectId},
+                                                                    {"collection", "risk"},
+                                                                    {"id", id},
+                                                                    {"data", R"({"text":"kept"})"},
+                                                                    {"written_by", m_userId}});
+
+    // Every request goes out in one write, before any answer.
+    QByteArray out;
+    for (const Piped &request : requests) {
+        QByteArray headers = "apikey: " + m_server.anonKey() + "\r\n";
+        if (request.member)
+            headers += "Authorization: Bearer " + m_token + "\r\n";
+        if (request.chunked)
+            headers += "Transfer-Encoding: chunked\r\n";
+        else if (!request.body.isEmpty())
+            headers += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+        out += head(request.method + ' ' + request.target, headers);
+        if (request.chunked)
+            out += QByteArray::number(request.body.size() - 5, 16) + "\r\n" + request.body.first(request.body.size() - 5)
+                + "\r\n5;note=end\r\n" + request.body.last(5) + "\r\n0\r\n\r\n";
+        else
+            out += request.body;
+    }
+    RawConnection connection(m_server.port());
+    connection.send(out);
+    const QList<QByteArray> answers = connection.waitForAnswers(requests.size());
+    QCOMPARE(answers.size(), requests.size());
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const QByteArray &answer = answers[i];
+        const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(requests[i].status) + ' '),
+                 QByteArray(requests[i].method + ' ' + requests[i].target + ": " + answer.left(300)));
+        QVERIFY2(requests[i].says.isEmpty() || body.contains(requests[i].says), body.left(300));
+        QVERIFY2(requests[i].neverSays.isEmpty() || !body.contains(requests[i].neverSays), body.left(300));
+    }
+    QStringList stored;
+    QSqlQuery query = db.exec("SELECT id || ':' || json_extract(data, '$.text') FROM project_records WHERE project_id = ? "
+                              "ORDER BY id", {m_projectId});
+    while (query.next())
+        stored.append(query.value(0).toString());
+    QCOMPARE(stored, recordsAfter);
 }
 
 QTEST_GUILESS_MAIN(TestServerLimits)
