@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace Server {
@@ -193,6 +194,8 @@ private:
     static constexpr qsizetype maxHeadSize = HttpServer::maxRequestLineSize + 64 * 1024;
     //! The longest line of a chunked body's framing: a size with its extensions, or a trailer.
     static constexpr qsizetype maxChunkLine = 4096;
+    //! Line ends allowed before a request line (some clients send one after a body).
+    static constexpr qsizetype maxStrayLineEnds = 8;
     //! A refused connection closes once its client has sent nothing for lingerQuiet, and at
     //! the latest after lingerMost: a slow client still gets to read the answer.
     static constexpr std::chrono::seconds lingerQuiet{2};
@@ -283,8 +286,13 @@ private:
     //! Takes the head's bytes from \a data, leaving what follows it.
     void readHead(QByteArrayView &data)
     {
-        while (m_head.isEmpty() && (data.startsWith('\r') || data.startsWith('\n')))
-            data = data.sliced(1); // empty lines before a request line are allowed
+        while (m_head.isEmpty() && (data.startsWith('\r') || data.startsWith('\n'))) {
+            data = data.sliced(1); // a few empty lines before a request line are allowed
+            if (++m_strayLineEnds > maxStrayLineEnds) {
+                refuse(malformed("The request line is missing"));
+                return;
+            }
+        }
         const qsizetype searchFrom = qMax<qsizetype>(0, m_head.size() - 3);
         const qsizetype taken = qMin(data.size(), maxHeadSize + 1 - m_head.size());
         m_head.append(data.first(taken));
@@ -305,6 +313,7 @@ private:
         end = m_head.indexOf('\n', end + 1) + 1;
         data = data.sliced(taken - (m_head.size() - end));
         m_head.truncate(end);
+        m_strayLineEnds = 0;
         startBody();
         m_head.clear();
         if (m_stage == Stage::Body && m_remaining == 0)
@@ -315,34 +324,87 @@ private:
     {
         const QList<QByteArray> lines = m_head.split('\n');
         const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        if (requestLine.size() != 3 || requestLine[0].isEmpty() || requestLine[1].isEmpty()
+            || !requestLine[2].startsWith("HTTP/1.")) {
+            refuse(malformed("The request line is malformed"));
+            return;
+        }
         m_request = {};
         m_request.method = requestLine.first().toUpper();
         const QByteArray target = requestLine.value(1);
         setTarget(m_request, target);
-        qint64 length = 0;
-        bool chunked = false;
-        for (const QByteArray &line : lines.mid(1)) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
+        std::optional<qint64> length;
+        std::optional<QByteArray> coding;
+        for (QByteArray line : lines.mid(1)) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
                 continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
+            // A line that continues the one before (obs-fold) is refused: readers would disagree on it.
+            if (line.startsWith(' ') || line.startsWith('\t')) {
+                refuse(malformed("A header line is folded"));
+                return;
+            }
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).toLower();
+            if (colon <= 0 || !isToken(name)) {
+                refuse(malformed("A header line is malformed"));
+                return;
+            }
             const QByteArray value = line.mid(colon + 1).trimmed();
             m_request.headers.append({name, value});
-            if (name == "content-length")
-                length = qMax(length, value.toLongLong());
-            else if (name == "transfer-encoding")
-                chunked = value.toLower().contains("chunked");
+            if (name == "content-length") {
+                const std::optional<qint64> given = contentLength(value);
+                if (!given || (length && *length != *given)) {
+                    refuse(malformed("Content-Length is malformed"));
+                    return;
+                }
+                length = given;
+            } else if (name == "transfer-encoding") {
+                if (coding || value.toLower() != "chunked") {
+                    refuse(malformed("Only a chunked Transfer-Encoding is read"));
+                    return;
+                }
+                coding = value;
+            }
+        }
+        if (length && coding) {
+            refuse(malformed("Content-Length and Transfer-Encoding together"));
+            return;
         }
         m_heads.enqueue({m_request.method, target});
-        if (chunked) {
+        if (coding) {
             m_stage = Stage::ChunkSize;
             m_chunked = 0;
-        } else if (const auto refusal = m_bodyCheck(m_request, length)) {
+        } else if (const auto refusal = m_bodyCheck(m_request, length.value_or(0))) {
             refuse(*refusal);
         } else {
-            m_remaining = length;
+            m_remaining = length.value_or(0);
             m_stage = Stage::Body;
         }
+    }
+
+    //! A Content-Length value: digits only, at most 18 of them.
+    static std::optional<qint64> contentLength(const QByteArray &value)
+    {
+        if (value.isEmpty() || value.size() > 18
+            || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return value.toLongLong();
+    }
+
+    //! Whether \a name is a header name: token characters only.
+    static bool isToken(const QByteArray &name)
+    {
+        static constexpr QByteArrayView others = "!#$%&'*+-.^_`|~";
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || others.contains(c);
+        });
+    }
+
+    static HttpReply malformed(const char *why)
+    {
+        return HttpReply::json(400, QByteArray(R"({"message":")") + why + "\"}");
     }
 
     //! Takes one line of a chunked body's framing from \a data, once its end has arrived.
@@ -353,7 +415,7 @@ private:
         m_line.append(data.first(taken));
         data = data.sliced(taken);
         if (m_line.size() > maxChunkLine) {
-            refuse(HttpReply::json(400, R"({"message":"The chunked body is malformed"})"));
+            refuse(malformed("The chunked body is malformed"));
             return;
         }
         if (lineEnd < 0)
@@ -366,7 +428,7 @@ private:
             const QByteArray size = (extensions < 0 ? line : line.first(extensions)).trimmed();
             m_remaining = size.toLongLong(&ok, 16);
             if (!ok || size.isEmpty() || size.startsWith('-') || size.startsWith('+')) {
-                refuse(HttpReply::json(400, R"({"message":"The chunked body is malformed"})"));
+                refuse(malformed("The chunked body is malformed"));
                 return;
             }
             m_chunked += m_remaining;
@@ -379,7 +441,7 @@ private:
         }
         case Stage::ChunkEnd:
             if (!line.isEmpty())
-                refuse(HttpReply::json(400, R"({"message":"The chunked body is malformed"})"));
+                refuse(malformed("The chunked body is malformed"));
             else
                 m_stage = Stage::ChunkSize;
             break;
@@ -405,6 +467,7 @@ private:
     Stage m_stage = Stage::Head;
     QByteArray m_head;
     QByteArray m_line;      //!< of a chunked body's framing, so far
+    qsizetype m_strayLineEnds = 0; //!< before the request line being received
     qint64 m_remaining = 0; //!< bytes of a body of announced length, or of a chunk, still to come
     qint64 m_chunked = 0;   //!< bytes of a chunked body, announced so far
     HttpRequest m_request;  //!< the head of the request being received

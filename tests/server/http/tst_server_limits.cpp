@@ -130,6 +130,8 @@ private Q_SLOTS:
     void doubledLeadingSlashReachesStorage();
     void pipelinedRequestsKeepTheirTargets_data();
     void pipelinedRequestsKeepTheirTargets();
+    void malformedHeadsAreRefused_data();
+    void malformedHeadsAreRefused();
 
 private:
     int count(const QString &table) { return m_server.database().scalar("SELECT count(*) FROM " + table, {}).toInt(); }
@@ -550,6 +552,54 @@ void TestServerLimits::pipelinedRequestsKeepTheirTargets()
     while (query.next())
         stored.append(query.value(0).toString());
     QCOMPARE(stored, recordsAfter);
+}
+
+void TestServerLimits::malformedHeadsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the request line
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<int>("status"); // 0: read as usual
+
+    QTest::newRow("folded Content-Length") << QByteArray() << QByteArray("Content-Length:\r\n 1000000000\r\n") << 400;
+    QTest::newRow("folded with a tab") << QByteArray() << QByteArray("Content-Length: 1\r\n\t000000000\r\n") << 400;
+    QTest::newRow("folded Transfer-Encoding") << QByteArray() << QByteArray("Transfer-Encoding:\r\n chunked\r\n") << 400;
+    QTest::newRow("folded other header") << QByteArray() << QByteArray("X-Note: a\r\n b\r\n") << 400;
+    QTest::newRow("Content-Length with a plus") << QByteArray() << QByteArray("Content-Length: +5\r\n") << 400;
+    QTest::newRow("negative Content-Length") << QByteArray() << QByteArray("Content-Length: -1\r\n") << 400;
+    QTest::newRow("Content-Length list") << QByteArray() << QByteArray("Content-Length: 5, 5\r\n") << 400;
+    QTest::newRow("hexadecimal Content-Length") << QByteArray() << QByteArray("Content-Length: 0x10\r\n") << 400;
+    QTest::newRow("empty Content-Length") << QByteArray() << QByteArray("Content-Length:\r\n") << 400;
+    QTest::newRow("huge Content-Length") << QByteArray() << QByteArray("Content-Length: 99999999999999999999\r\n") << 400;
+    QTest::newRow("two Content-Lengths that differ") << QByteArray() << QByteArray("Content-Length: 0\r\nContent-Length: 6\r\n") << 400;
+    QTest::newRow("two Content-Lengths that agree") << QByteArray() << QByteArray("Content-Length: 0\r\nContent-Length: 0\r\n") << 0;
+    QTest::newRow("gzip Transfer-Encoding") << QByteArray() << QByteArray("Transfer-Encoding: gzip\r\n") << 400;
+    QTest::newRow("chunked twice in one") << QByteArray() << QByteArray("Transfer-Encoding: chunked, chunked\r\n") << 400;
+    QTest::newRow("Transfer-Encoding twice") << QByteArray() << QByteArray("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") << 400;
+    QTest::newRow("Content-Length and Transfer-Encoding")
+        << QByteArray() << QByteArray("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n") << 400;
+    QTest::newRow("space before the colon") << QByteArray() << QByteArray("Content-Length : 1000000000\r\n") << 400;
+    QTest::newRow("line without a colon") << QByteArray() << QByteArray("Content-Length 1000000000\r\n") << 400;
+    QTest::newRow("a few empty lines first") << QByteArray("\r\n\r\n\n") << QByteArray() << 0;
+    QTest::newRow("many empty lines first") << QByteArray("\r\n").repeated(40) << QByteArray() << 400;
+}
+
+void TestServerLimits::malformedHeadsAreRefused()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, headers);
+    QFETCH(int, status);
+    RawConnection connection(m_server.port());
+    // A folded header the request parser reads would leave it waiting for a body that never comes.
+    connection.send(before + head("GET /rest/v1/projects?select=id", "apikey: " + m_server.anonKey() + "\r\n" + headers));
+    QVERIFY(connection.waitForAnswer());
+    if (status == 0) {
+        QCOMPARE(connection.status(), 200);
+    } else {
+        QCOMPARE(connection.status(), status);
+        QVERIFY(!connection.json().value("message").toString().isEmpty());
+        QCOMPARE(connection.header("connection"), "close");
+    }
+    verifyStillAnswers();
 }
 
 QTEST_GUILESS_MAIN(TestServerLimits)
