@@ -14,7 +14,16 @@
 #include <algorithm>
 #include <memory>
 
+#include <unistd.h>
+
 namespace Server {
+
+//! What the connections of one server share: their limits, and what they take of them.
+struct ConnectionBudget {
+    HttpServer::ConnectionLimits limits;
+    int open = 0;         //!< connections accepted and not yet closed
+    qint64 buffered = 0;  //!< body bytes the connections have announced and not yet handed on
+};
 
 Q_LOGGING_CATEGORY(lcHttp, "app.vantoly.server.http")
 
@@ -96,11 +105,31 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 400: return "Bad Request";
+    case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
     case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
     default: return "Error";
     }
+}
+
+HttpReply busy()
+{
+    HttpReply reply = HttpReply::json(503, R"({"message":"The server is busy; try again shortly"})");
+    reply.setHeader("Retry-After", "5");
+    return reply;
+}
+
+//! The bytes of \a reply, ending its connection.
+QByteArray closingReply(const HttpReply &reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        out += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
+    return out + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
 }
 
 void writeReply(const HttpReply &reply, QHttpServerResponder &&responder)
@@ -134,15 +163,24 @@ public:
     struct Head {
         QByteArray method, target;
         qint64 end = -1; //!< where the request ends in the connection's bytes, once known
+        qint64 reserved = 0; //!< of the buffered body bytes, for its body
     };
 
-    ConnectionWatch(QTcpSocket *socket, HttpServer::BodyCheck bodyCheck)
+    ConnectionWatch(QTcpSocket *socket, HttpServer::BodyCheck bodyCheck, std::shared_ptr<ConnectionBudget> budget)
         : QObject(socket)
         , m_socket(socket)
         , m_bodyCheck(std::move(bodyCheck))
+        , m_budget(std::move(budget))
+        , m_timer(new QTimer(this))
     {
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &ConnectionWatch::timedOut);
         connect(socket, &QTcpSocket::readyRead, this, &ConnectionWatch::read);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] { arm(false); });
+        arm(false);
     }
+
+    ~ConnectionWatch() override { release(m_reserved); }
 
     //! The request parser finished a request: the head of the oldest request not yet taken.
     std::optional<Head> takeHead()
@@ -150,7 +188,9 @@ public:
         if (m_heads.isEmpty())
             return std::nullopt;
         m_inFlight = true;
-        return m_heads.dequeue();
+        const Head head = m_heads.dequeue();
+        release(head.reserved);
+        return head;
     }
 
     //! The request taken last was answered: the parser may have the next one.
@@ -159,6 +199,7 @@ public:
         m_inFlight = false;
         if (m_stage != Stage::Refused && !m_held.isEmpty() && feed(0))
             QMetaObject::invokeMethod(m_socket, &QIODevice::readyRead, Qt::QueuedConnection);
+        arm(false);
     }
 
     //! Answers \a reply and closes the connection. What the client still sends is dropped unread
@@ -169,14 +210,10 @@ public:
         m_stage = Stage::Refused;
         m_heads.clear();
         m_held.clear();
+        release(m_reserved);
+        m_timer->stop();
         drain();
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-        if (!reply.contentType.isEmpty())
-            out += "Content-Type: " + reply.contentType + "\r\n";
-        for (const auto &[name, value] : reply.headers)
-            out += name + ": " + value + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-        m_socket->write(out);
+        m_socket->write(closingReply(reply));
         m_linger = new QTimer(this);
         m_linger->setSingleShot(true);
         m_linger->setInterval(lingerQuiet);
@@ -243,6 +280,53 @@ private:
         if (m_stage != Stage::Refused)
             feed(fresh);
         m_givenBack = 0; // the parser reads them next
+        arm(true);
+    }
+
+    //! Sets the timer for what the connection waits for: more of a request, the next request, or
+    //! nothing while its requests are being answered. \a arrived: bytes came in.
+    void arm(bool arrived)
+    {
+        Wait wait = Wait::Nothing;
+        if (m_stage != Stage::Refused) {
+            if (m_stage != Stage::Head || !m_head.isEmpty())
+                wait = Wait::MoreOfRequest;
+            else if (!m_inFlight && m_heads.isEmpty())
+                wait = Wait::NextRequest;
+        }
+        if (wait == Wait::Nothing)
+            m_timer->stop();
+        else if (wait != m_wait || arrived || wait == Wait::NextRequest)
+            m_timer->start(wait == Wait::MoreOfRequest ? m_budget->limits.stalled : m_budget->limits.idle);
+        m_wait = wait;
+    }
+
+    void timedOut()
+    {
+        if (m_wait == Wait::MoreOfRequest)
+            refuse(HttpReply::json(408, R"({"message":"The request stalled"})"));
+        else if (m_socket->bytesToWrite() > 0)
+            m_socket->abort(); // its client reads nothing either
+        else
+            m_socket->disconnectFromHost();
+    }
+
+    //! Takes \a bytes of the buffered body bytes for the request being received; false when
+    //! the server holds too many.
+    bool reserve(qint64 bytes)
+    {
+        if (m_budget->buffered + bytes > m_budget->limits.maxBufferedBodies)
+            return false;
+        m_budget->buffered += bytes;
+        m_reserved += bytes;
+        m_heads.last().reserved += bytes;
+        return true;
+    }
+
+    void release(qint64 bytes)
+    {
+        m_budget->buffered -= bytes;
+        m_reserved -= bytes;
     }
 
     //! The request being received ends before \a rest.
@@ -378,6 +462,8 @@ private:
             m_chunked = 0;
         } else if (const auto refusal = m_bodyCheck(m_request, length.value_or(0))) {
             refuse(*refusal);
+        } else if (!reserve(length.value_or(0))) {
+            refuse(busy());
         } else {
             m_remaining = length.value_or(0);
             m_stage = Stage::Body;
@@ -436,6 +522,10 @@ private:
                 refuse(*refusal);
                 return;
             }
+            if (!reserve(m_remaining)) {
+                refuse(busy());
+                return;
+            }
             m_stage = m_remaining > 0 ? Stage::ChunkData : Stage::Trailer;
             break;
         }
@@ -462,8 +552,14 @@ private:
         m_socket->skip(m_socket->bytesAvailable());
     }
 
+    enum class Wait { Nothing, MoreOfRequest, NextRequest };
+
     QTcpSocket *m_socket;
     HttpServer::BodyCheck m_bodyCheck;
+    std::shared_ptr<ConnectionBudget> m_budget;
+    QTimer *m_timer;          //!< closes a connection that stalls or idles
+    Wait m_wait = Wait::Nothing;
+    qint64 m_reserved = 0;    //!< of the budget's buffered body bytes
     Stage m_stage = Stage::Head;
     QByteArray m_head;
     QByteArray m_line;      //!< of a chunked body's framing, so far
@@ -480,14 +576,25 @@ private:
     QTimer *m_linger = nullptr; //!< closes a refused connection once its client goes quiet
 };
 
-//! Watches each connection from before the request parser sees its first byte.
+//! Watches each connection from before the request parser sees its first byte, and refuses
+//! connections past the limit.
 class WatchingTcpServer : public QTcpServer
 {
 public:
-    WatchingTcpServer(HttpServer::BodyCheck bodyCheck, QObject *parent)
+    WatchingTcpServer(HttpServer::BodyCheck bodyCheck, std::shared_ptr<ConnectionBudget> budget, QObject *parent)
         : QTcpServer(parent)
         , m_bodyCheck(std::move(bodyCheck))
+        , m_budget(std::move(budget))
     {
+        // Accepting without a descriptor left fails and pauses accepting: it resumes once a
+        // connection closes, or after a pause.
+        m_resume.setSingleShot(true);
+        connect(&m_resume, &QTimer::timeout, this, &QTcpServer::resumeAccepting);
+        connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+            qCWarning(lcHttp) << "can't accept a connection:" << error << errorString();
+            pauseAccepting();
+            m_resume.start(m_budget->limits.acceptPause);
+        });
     }
 
 protected:
@@ -496,14 +603,31 @@ protected:
         auto *socket = new QTcpSocket(this);
         if (!socket->setSocketDescriptor(descriptor)) {
             delete socket;
+            ::close(int(descriptor));
             return;
         }
-        new ConnectionWatch(socket, m_bodyCheck);
+        if (m_budget->open >= m_budget->limits.maxConnections) {
+            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            socket->write(closingReply(busy()));
+            socket->disconnectFromHost();
+            return;
+        }
+        ++m_budget->open;
+        connect(socket, &QObject::destroyed, this, [this] {
+            --m_budget->open;
+            if (m_resume.isActive()) {
+                m_resume.stop();
+                resumeAccepting();
+            }
+        });
+        new ConnectionWatch(socket, m_bodyCheck, m_budget);
         addPendingConnection(socket);
     }
 
 private:
     HttpServer::BodyCheck m_bodyCheck;
+    std::shared_ptr<ConnectionBudget> m_budget;
+    QTimer m_resume;
 };
 
 } // namespace
@@ -512,13 +636,21 @@ HttpServer::HttpServer(Handler handler, BodyCheck bodyCheck, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_handler(std::move(handler))
     , m_bodyCheck(std::move(bodyCheck))
+    , m_budget(std::make_shared<ConnectionBudget>())
 {
+}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::setConnectionLimits(const ConnectionLimits &limits)
+{
+    m_budget->limits = limits;
 }
 
 quint16 HttpServer::listen(const QHostAddress &address, quint16 port)
 {
     auto *server = new WatchingTcpServer([this](const HttpRequest &head, qint64 size) { return bodyRefusal(head, size); },
-                                         this);
+                                         m_budget, this);
     if (!server->listen(address, port)) {
         delete server;
         return 0;

@@ -4,12 +4,19 @@
 #include "local_server.h"
 #include "storage/storage_service.h"
 
+#include <QDir>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Server;
 
@@ -71,6 +78,16 @@ public:
         }
     }
     bool open() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    //! Waits until the server closes the connection; what it sent before is kept.
+    bool waitForClose()
+    {
+        return QTest::qWaitFor([&] {
+            m_in += m_socket.readAll();
+            return !open();
+        }, 20000);
+    }
+    QByteArray received() const { return m_in; }
+    void close() { m_socket.abort(); }
 
     int status() const { return m_in.mid(9, 3).toInt(); }
     QJsonObject json() const { return QJsonDocument::fromJson(m_in.mid(m_in.indexOf("\r\n\r\n") + 4)).object(); }
@@ -132,6 +149,12 @@ private Q_SLOTS:
     void pipelinedRequestsKeepTheirTargets();
     void malformedHeadsAreRefused_data();
     void malformedHeadsAreRefused();
+    void stalledAndIdleConnectionsClose_data();
+    void stalledAndIdleConnectionsClose();
+    void connectionsAreCapped();
+    void bufferedBodiesAreBounded_data();
+    void bufferedBodiesAreBounded();
+    void acceptingResumesOnceDescriptorsAreFree();
 
 private:
     int count(const QString &table) { return m_server.database().scalar("SELECT count(*) FROM " + table, {}).toInt(); }
@@ -160,6 +183,7 @@ void TestServerLimits::initTestCase()
 
 void TestServerLimits::cleanup()
 {
+    m_server.setConnectionLimits({});
     m_server.auth().setAttemptLimits(AuthService::defaultPerEmail, AuthService::defaultPerClient);
 }
 
@@ -599,6 +623,164 @@ void TestServerLimits::malformedHeadsAreRefused()
         QVERIFY(!connection.json().value("message").toString().isEmpty());
         QCOMPARE(connection.header("connection"), "close");
     }
+    verifyStillAnswers();
+}
+
+void TestServerLimits::stalledAndIdleConnectionsClose_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("status"); // of the answer before the close, 0 for none
+
+    const QByteArray get = "GET /rest/v1/projects?select=id HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + m_server.anonKey() + "\r\n";
+    const QByteArray post = "POST /rest/v1/project_records HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+    QTest::newRow("head stalls") << get << 408;
+    QTest::newRow("request line stalls") << QByteArray("GET /rest/v1/pro") << 408;
+    QTest::newRow("body stalls") << post + "Content-Length: 100\r\n\r\n{\"id\":" << 408;
+    QTest::newRow("chunked body stalls") << post + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"id\":" << 408;
+    QTest::newRow("chunked body stalls between chunks") << post + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n" << 408;
+    QTest::newRow("idle after an answer") << get + "\r\n" << 200;
+    QTest::newRow("idle from the start") << QByteArray() << 0;
+}
+
+void TestServerLimits::stalledAndIdleConnectionsClose()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(int, status);
+    HttpServer::ConnectionLimits limits;
+    limits.stalled = std::chrono::milliseconds(200);
+    limits.idle = std::chrono::milliseconds(400);
+    m_server.setConnectionLimits(limits);
+    RawConnection connection(m_server.port());
+    if (!sent.isEmpty())
+        connection.send(sent);
+    QVERIFY(connection.waitForClose());
+    if (status == 0) {
+        QVERIFY(connection.received().isEmpty());
+    } else {
+        QVERIFY2(connection.received().startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), connection.received().left(200));
+        QCOMPARE(RawConnection::splitResponses(connection.received()).size(), 1);
+    }
+    verifyStillAnswers();
+}
+
+void TestServerLimits::connectionsAreCapped()
+{
+    HttpServer::ConnectionLimits limits;
+    limits.maxConnections = 3;
+    m_server.setConnectionLimits(limits);
+    const QByteArray get = head("GET /rest/v1/projects?select=id", "apikey: " + m_server.anonKey() + "\r\n");
+    const auto answers = [&](RawConnection &connection) {
+        connection.send(get);
+        return connection.waitForAnswer() && connection.status() == 200;
+    };
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < limits.maxConnections; ++i) {
+        held.push_back(std::make_unique<RawConnection>(m_server.port()));
+        QVERIFY(answers(*held.back()));
+    }
+    for (int i = 0; i < 3; ++i) {
+        RawConnection over(m_server.port());
+        QVERIFY(over.waitForClose());
+        QCOMPARE(over.status(), 503);
+        QCOMPARE(over.header("retry-after"), "5");
+    }
+    // A connection that closes frees its place, whoever closed it.
+    held.front()->close();
+    held.erase(held.begin());
+    limits.idle = std::chrono::milliseconds(100);
+    m_server.setConnectionLimits(limits);
+    held.push_back(std::make_unique<RawConnection>(m_server.port()));
+    QVERIFY(held.back()->waitForClose()); // idle, closed by the server
+    limits.idle = std::chrono::seconds(60);
+    m_server.setConnectionLimits(limits);
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        RawConnection next(m_server.port());
+        return answers(next);
+    }(), 10000);
+}
+
+void TestServerLimits::bufferedBodiesAreBounded_data()
+{
+    QTest::addColumn<bool>("chunked"); // the second body, else of announced length
+    QTest::newRow("announced length") << false;
+    QTest::newRow("chunked") << true;
+}
+
+void TestServerLimits::bufferedBodiesAreBounded()
+{
+    QFETCH(bool, chunked);
+    HttpServer::ConnectionLimits limits;
+    limits.maxBufferedBodies = 100'000;
+    m_server.setConnectionLimits(limits);
+    const int records = count("project_records");
+    const QByteArray key = "apikey: " + m_server.anonKey() + "\r\nAuthorization: Bearer " + m_token + "\r\n";
+    // A whole body of \a length bytes: an empty list of rows.
+    const auto post = [&](RawConnection &connection, qint64 length) {
+        const QByteArray body = '[' + QByteArray(length - 2, ' ') + ']';
+        if (chunked)
+            connection.send(head("POST /rest/v1/project_records", key + "Transfer-Encoding: chunked\r\n")
+                            + QByteArray::number(length, 16) + "\r\n" + body + "\r\n0\r\n\r\n");
+        else
+            connection.send(head("POST /rest/v1/project_records", key + "Content-Length: " + QByteArray::number(length) + "\r\n") + body);
+    };
+    // A body that is still coming holds its place.
+    RawConnection first(m_server.port());
+    first.send(head("POST /rest/v1/project_records", key + "Content-Length: 60000\r\n") + "[");
+    RawConnection over(m_server.port());
+    post(over, 50'000);
+    QVERIFY(over.waitForClose());
+    QCOMPARE(over.status(), 503);
+    QCOMPARE(over.header("retry-after"), "5");
+    RawConnection within(m_server.port());
+    post(within, 30'000);
+    QVERIFY(within.waitForAnswer());
+    QVERIFY2(within.status() != 503 && within.status() < 500, QByteArray::number(within.status()));
+    // Once the first has gone, the larger body is taken too.
+    first.close();
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        RawConnection again(m_server.port());
+        post(again, 50'000);
+        return again.waitForAnswer() && again.status() != 503;
+    }(), 10000);
+    QCOMPARE(count("project_records"), records);
+}
+
+void TestServerLimits::acceptingResumesOnceDescriptorsAreFree()
+{
+    const QByteArray get = head("GET /rest/v1/projects?select=id", "apikey: " + m_server.anonKey() + "\r\n");
+    rlimit files{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlimit before = files;
+    QList<int> taken;
+    const auto restore = qScopeGuard([&] {
+        for (const int descriptor : std::as_const(taken))
+            ::close(descriptor);
+        taken.clear();
+        setrlimit(RLIMIT_NOFILE, &before);
+    });
+    // Connections of the tests before may still be closing.
+    QTest::qWait(100);
+    files.rlim_cur = rlim_t(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size() + 64);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &files), 0);
+    const auto takeAll = [&] {
+        for (int descriptor = ::dup(0); descriptor >= 0; descriptor = ::dup(0))
+            taken.append(descriptor);
+    };
+    takeAll();
+    QCOMPARE(errno, EMFILE);
+    // One descriptor left: the client's end of the next connection takes it, the server's accept finds none.
+    ::close(taken.takeLast());
+    RawConnection waiting(m_server.port());
+    QVERIFY(waiting.open());
+    takeAll();
+    waiting.send(get);
+    takeAll();
+    QCoreApplication::processEvents();
+    for (const int descriptor : std::as_const(taken))
+        ::close(descriptor);
+    taken.clear();
+    QVERIFY(waiting.waitForAnswer());
+    QCOMPARE(waiting.status(), 200);
     verifyStillAnswers();
 }
 
