@@ -1,4 +1,5 @@
 #include "auth/auth_service.h"
+#include "auth/sign_in_throttle.h"
 #include "database/database.h"
 #include "http_client.h"
 #include "local_server.h"
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QUuid>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,8 +140,12 @@ private Q_SLOTS:
     void headTooLarge_data();
     void headTooLarge();
     void signInsHashOffTheEventLoop();
-    void attemptsAreLimited_data();
-    void attemptsAreLimited();
+    void signUpsAreLimitedPerAddress_data();
+    void signUpsAreLimitedPerAddress();
+    void signInsAreSlowedNotRefused_data();
+    void signInsAreSlowedNotRefused();
+    void signInDelaysGrow_data();
+    void signInDelaysGrow();
     void signUpRefusesInvisibleCharacters_data();
     void signUpRefusesInvisibleCharacters();
     void tokenWithoutExpiryIsRefused_data();
@@ -184,7 +190,8 @@ void TestServerLimits::initTestCase()
 void TestServerLimits::cleanup()
 {
     m_server.setConnectionLimits({});
-    m_server.auth().setAttemptLimits(AuthService::defaultPerEmail, AuthService::defaultPerClient);
+    m_server.auth().setSignInLimits({});
+    m_server.auth().setSignUpLimit(AuthService::defaultSignUps);
 }
 
 void TestServerLimits::verifyStillAnswers()
@@ -340,58 +347,120 @@ void TestServerLimits::signInsHashOffTheEventLoop()
     }
 }
 
-void TestServerLimits::attemptsAreLimited_data()
+void TestServerLimits::signUpsAreLimitedPerAddress_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("perEmail");
-    QTest::addColumn<int>("perClient");
-    QTest::addColumn<QStringList>("emails"); // one attempt each, in order
+    QTest::addColumn<bool>("form"); // the site's sign-up form, else the authentication service
+    QTest::addColumn<QStringList>("emails"); // one attempt each, in order, with at most two per address
     QTest::addColumn<QList<int>>("statuses");
 
-    QTest::newRow("sign-ins to one address") << "sign-in" << 3 << 100 << QStringList{"member", "member", "Member", "member", "nobody"}
-                                             << QList<int>{200, 200, 200, 429, 400};
-    QTest::newRow("sign-ins from one client") << "sign-in" << 100 << 3 << QStringList{"member", "a", "b", "member"}
-                                              << QList<int>{200, 400, 400, 429};
-    QTest::newRow("sign-ups of one address") << "sign-up" << 2 << 100 << QStringList{"new1", "new1", "new1", "new2"}
-                                             << QList<int>{200, 422, 429, 200};
-    QTest::newRow("sign-ups from one client") << "sign-up" << 100 << 2 << QStringList{"new3", "new4", "new5"}
-                                              << QList<int>{200, 200, 429};
-    QTest::newRow("the site's sign-up form") << "form" << 100 << 2 << QStringList{"new6", "new7", "new8"}
-                                             << QList<int>{201, 201, 429};
+    QTest::newRow("sign-ups of one address") << false << QStringList{"new1", "new1", "new1", "new2"} << QList<int>{200, 422, 429, 200};
+    QTest::newRow("sign-ups of many addresses") << false << QStringList{"new3", "new4", "new5", "new6", "new7"}
+                                                << QList<int>{200, 200, 200, 200, 200};
+    QTest::newRow("the site's sign-up form") << true << QStringList{"new8", "new8", "new8", "new9", "new10"}
+                                             << QList<int>{201, 422, 429, 201, 201};
 }
 
-void TestServerLimits::attemptsAreLimited()
+void TestServerLimits::signUpsAreLimitedPerAddress()
 {
-    QFETCH(QString, kind);
-    QFETCH(int, perEmail);
-    QFETCH(int, perClient);
+    QFETCH(bool, form);
     QFETCH(QStringList, emails);
     QFETCH(QList<int>, statuses);
-    m_server.auth().setAttemptLimits({perEmail, std::chrono::hours(1)}, {perClient, std::chrono::hours(1)});
+    m_server.auth().setSignUpLimit({2, std::chrono::hours(1)});
     HttpClient client(m_server.url(), m_server.anonKey());
     for (qsizetype i = 0; i < emails.size(); ++i) {
         const QString email = emails[i] + "@acme.test";
-        const int users = count("auth_users"), sessions = count("auth_sessions");
+        const int users = count("auth_users");
         const HttpClient::Reply reply =
-            kind == "sign-in" ? client.signIn(email, password)
-            : kind == "sign-up"
-                ? client.send("POST", "/auth/v1/signup", compact({{"email", email}, {"password", password}}),
-                              {{"X-Supabase-Api-Version", "2024-01-01"}})
-                : client.send("POST", "/login/signup", "email=" + email.toUtf8() + "&password=" + password.toUtf8(),
-                              {{"Content-Type", "application/x-www-form-urlencoded"}});
+            form ? client.send("POST", "/login/signup", "email=" + email.toUtf8() + "&password=" + password.toUtf8(),
+                               {{"Content-Type", "application/x-www-form-urlencoded"}})
+                 : client.send("POST", "/auth/v1/signup", compact({{"email", email}, {"password", password}}),
+                               {{"X-Supabase-Api-Version", "2024-01-01"}});
         QCOMPARE(reply.status, statuses[i]);
         if (reply.status == 429) {
-            if (kind == "form") {
+            if (form) {
                 QVERIFY(reply.body.contains("Request rate limit reached"));
             } else {
                 QCOMPARE(reply.code(), "over_request_rate_limit");
                 QCOMPARE(reply.header("x-sb-error-code"), "over_request_rate_limit");
             }
             QCOMPARE(count("auth_users"), users);
-            QCOMPARE(count("auth_sessions"), sessions);
         }
     }
+    // Sign-ups count nothing against signing in.
+    QCOMPARE(client.signIn(emails.first() + "@acme.test", password).status, 200);
     verifyStillAnswers();
+}
+
+void TestServerLimits::signInsAreSlowedNotRefused_data()
+{
+    QTest::addColumn<QStringList>("attempts"); // "address" with the right password, "address!" with a wrong one
+    QTest::addColumn<QList<int>>("statuses");
+
+    QTest::newRow("the right password after many wrong ones")
+        << QStringList{"member!", "member!", "member!", "member!", "member!", "member!", "member"}
+        << QList<int>{400, 400, 400, 400, 400, 400, 200};
+    QTest::newRow("a wrong password stays wrong past the limit")
+        << QStringList{"member!", "member!", "member!", "member!", "member!"} << QList<int>{400, 400, 400, 400, 400};
+    QTest::newRow("made-up addresses slow nobody else")
+        << QStringList{"a!", "b!", "c!", "d!", "e!", "f!", "g!", "member", "member!", "member"}
+        << QList<int>{400, 400, 400, 400, 400, 400, 400, 200, 400, 200};
+    QTest::newRow("successes are not counted")
+        << QStringList{"member", "member", "member", "member", "member", "member"} << QList<int>{200, 200, 200, 200, 200, 200};
+}
+
+void TestServerLimits::signInsAreSlowedNotRefused()
+{
+    QFETCH(QStringList, attempts);
+    QFETCH(QList<int>, statuses);
+    m_server.auth().setSignInLimits({2, std::chrono::hours(1), std::chrono::milliseconds(1), std::chrono::milliseconds(4)});
+    m_server.auth().setSignUpLimit({2, std::chrono::hours(1)});
+    HttpClient client(m_server.url(), m_server.anonKey());
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        const bool wrong = attempts[i].endsWith('!');
+        const QString email = attempts[i].chopped(wrong ? 1 : 0) + "@acme.test";
+        const HttpClient::Reply reply = client.signIn(email, wrong ? "not the password" : password);
+        QCOMPARE(reply.status, statuses[i]);
+    }
+    // Nor do they touch sign-ups.
+    const HttpClient::Reply signUp = client.send(
+        "POST", "/auth/v1/signup", compact({{"email", QUuid::createUuid().toString(QUuid::Id128) + "@acme.test"}, {"password", password}}));
+    QCOMPARE(signUp.status, 200);
+    verifyStillAnswers();
+}
+
+void TestServerLimits::signInDelaysGrow_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<bool>("thenSuccess");
+    QTest::addColumn<int>("windowSeconds");
+    QTest::addColumn<int>("delay"); // milliseconds
+
+    QTest::newRow("none") << 0 << false << 3600 << 0;
+    QTest::newRow("free failures") << 2 << false << 3600 << 0;
+    QTest::newRow("first over") << 3 << false << 3600 << 100;
+    QTest::newRow("doubles") << 4 << false << 3600 << 200;
+    QTest::newRow("doubles again") << 6 << false << 3600 << 800;
+    QTest::newRow("at most the longest") << 7 << false << 3600 << 1000;
+    QTest::newRow("far past the limit") << 200 << false << 3600 << 1000;
+    QTest::newRow("a success clears them") << 10 << true << 3600 << 0;
+    QTest::newRow("forgotten after the window") << 10 << false << 0 << 0;
+}
+
+void TestServerLimits::signInDelaysGrow()
+{
+    QFETCH(int, failures);
+    QFETCH(bool, thenSuccess);
+    QFETCH(int, windowSeconds);
+    QFETCH(int, delay);
+    SignInThrottle throttle({2, std::chrono::seconds(windowSeconds), std::chrono::milliseconds(100), std::chrono::milliseconds(1000)});
+    for (int i = 0; i < failures; ++i) {
+        throttle.failed("maya@acme.test");
+        throttle.failed("other@acme.test");
+    }
+    if (thenSuccess)
+        throttle.succeeded("maya@acme.test");
+    QCOMPARE(throttle.delayFor("maya@acme.test").count(), delay);
+    QCOMPARE(throttle.delayFor("nobody@acme.test").count(), 0);
 }
 
 void TestServerLimits::signUpRefusesInvisibleCharacters_data()
