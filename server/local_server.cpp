@@ -158,6 +158,11 @@ HttpResult LocalServer::route(const HttpRequest &request)
     return m_rest->handle(request, path.mid(9), m_auth->restCaller(request));
 }
 
+void LocalServer::setConnectionLimits(const HttpServer::ConnectionLimits &limits)
+{
+    m_http->setConnectionLimits(limits);
+}
+
 void LocalServer::setSpeechEnabled(bool enabled)
 {
     m_webApi->setSpeechEnabled(enabled);

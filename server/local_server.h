@@ -66,6 +66,8 @@ public:
     LocalAgent &agent() { return *m_agent; }
     //! The runner of coding sessions; its step delay is 0 unless set.
     CodeRunner &codeRunner() { return *m_codeRunner; }
+    //! Limits on the server's connections (as HttpServer's); tests shorten its waits.
+    void setConnectionLimits(const HttpServer::ConnectionLimits &limits);
     //! Turns voice transcription off (503) or back on where the speech engine is installed.
     void setSpeechEnabled(bool enabled);
 

@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 #include <QtConcurrentRun>
 
@@ -148,15 +150,9 @@ AuthService::AuthService(Database &db, QByteArray jwtSecret, QString issuer)
     m_hashing->setMaxThreadCount(2);
 }
 
-void AuthService::setAttemptLimits(RateLimit perEmail, RateLimit perClient)
+void AuthService::countSignUp(const HttpRequest &request, const QString &email)
 {
-    m_attemptsPerEmail = RateLimiter(perEmail);
-    m_attemptsPerClient = RateLimiter(perClient);
-}
-
-void AuthService::countAttempt(const HttpRequest &request, const QString &email)
-{
-    if (!m_attemptsPerEmail.allow(email) || !m_attemptsPerClient.allow(request.remoteAddress.toString()))
+    if (!m_signUps.allow(email))
         throw authError(request, 429, QStringLiteral("over_request_rate_limit"), QStringLiteral("Request rate limit reached"));
 }
 
@@ -227,10 +223,10 @@ QString AuthService::insertUser(const HttpRequest &request, const QString &email
 
 QFuture<QString> AuthService::signUpUser(const HttpRequest &request, const QString &given, const QString &password)
 {
-    countAttempt(request, given.trimmed().toLower());
+    countSignUp(request, given.trimmed().toLower());
     const QString email = checkNewAccount(request, given, password);
     return QtConcurrent::run(m_hashing.get(), hashPassword, password)
-        .then(m_hashing.get(), [this, request, email](const QByteArray &hash) { return insertUser(request, email, hash, {}); });
+        .then(&m_db, [this, request, email](const QByteArray &hash) { return insertUser(request, email, hash, {}); });
 }
 
 HttpResult AuthService::signUp(const HttpRequest &request)
@@ -239,8 +235,7 @@ HttpResult AuthService::signUp(const HttpRequest &request)
     const QString email = body.value("email").toString();
     if (email.isEmpty())
         throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
-    // The account is made on the event loop, so the session follows it there.
-    return signUpUser(request, email, body.value("password").toString()).then([this](const QString &userId) {
+    return signUpUser(request, email, body.value("password").toString()).then(&m_db, [this](const QString &userId) {
         Transaction transaction(m_db);
         const QString sessionId =
             m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
@@ -255,23 +250,38 @@ HttpResult AuthService::signIn(const HttpRequest &request, const QJsonObject &bo
     const QString email = body.value("email").toString().trimmed().toLower();
     if (email.isEmpty())
         throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("missing email or phone"));
-    countAttempt(request, email);
     QSqlQuery query = m_db.exec(QStringLiteral("SELECT id, encrypted_password FROM auth_users WHERE email = ?"), {email});
     const bool found = query.next();
     const QString userId = found ? query.value(0).toString() : QString();
     const QByteArray hash = found ? query.value(1).toString().toLatin1() : m_dummyHash;
-    return QtConcurrent::run(m_hashing.get(), passwordMatches, hash, body.value("password").toString().toUtf8())
-        .then(m_hashing.get(), [this, request, userId](bool matches) {
-            if (userId.isEmpty() || !matches)
-                throw authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
-            Transaction transaction(m_db);
-            m_db.exec(QStringLiteral("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"), {Database::nowMicros(), userId});
-            const QString sessionId =
-                m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
-            HttpReply reply = session(userId, sessionId);
-            transaction.commit();
-            return reply;
-        });
+    QFuture<bool> matches = QtConcurrent::run(m_hashing.get(), passwordMatches, hash, body.value("password").toString().toUtf8());
+    if (const std::chrono::milliseconds delay = m_signIns.delayFor(email); delay.count() > 0)
+        matches = matches.then(&m_db, [this, delay](bool matched) { return later(delay, matched); }).unwrap();
+    return matches.then(&m_db, [this, request, userId, email](bool matched) {
+        if (userId.isEmpty() || !matched) {
+            m_signIns.failed(email);
+            throw authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+        }
+        m_signIns.succeeded(email);
+        Transaction transaction(m_db);
+        m_db.exec(QStringLiteral("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"), {Database::nowMicros(), userId});
+        const QString sessionId =
+            m_db.insertRow(*Schema::instance().table("auth_sessions"), {{"user_id", userId}}).value("id").toString();
+        HttpReply reply = session(userId, sessionId);
+        transaction.commit();
+        return reply;
+    });
+}
+
+QFuture<bool> AuthService::later(std::chrono::milliseconds delay, bool value)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QTimer::singleShot(delay, &m_db, [promise, value] {
+        promise->addResult(value);
+        promise->finish();
+    });
+    return promise->future();
 }
 
 HttpResult AuthService::token(const HttpRequest &request)

@@ -2,6 +2,7 @@
 
 #include "http/http_server.h"
 #include "jwt.h"
+#include "sign_in_throttle.h"
 #include "http/rate_limiter.h"
 
 #include <QJsonObject>
@@ -27,8 +28,8 @@ struct NewProfile {
 };
 
 //! The authentication service (`/auth/v1`): accounts, sessions, rotating refresh
-//! tokens and HS256 access tokens. Passwords are hashed off the event loop, and sign-in and
-//! sign-up attempts are limited per e-mail address and per client address.
+//! tokens and HS256 access tokens. Passwords are hashed off the event loop; failed sign-ins slow
+//! further ones for their address, and sign-ups are limited per address.
 class AuthService
 {
 public:
@@ -39,7 +40,7 @@ public:
     //! Creates a confirmed account and its profile; returns the user id. Throws
     //! HttpError when the address is taken or the password too weak.
     QString createUser(const QString &email, const QString &password, const NewProfile &profile = {});
-    //! Creates a confirmed account for a sign-up from \a request: counted against the attempt limits,
+    //! Creates a confirmed account for a sign-up from \a request: counted against the sign-up limit,
     //! the password hashed off the event loop. Throws, or fails with, the HttpError in \a request's form.
     QFuture<QString> signUpUser(const HttpRequest &request, const QString &email, const QString &password);
 
@@ -52,18 +53,21 @@ public:
     QByteArray anonKey() const;
     //! Access-token lifetime in seconds (default 3600).
     void setAccessTokenLifetime(int seconds) { m_lifetime = seconds; }
-    //! Limits sign-in and sign-up attempts per e-mail address and per client address, counting afresh.
-    void setAttemptLimits(RateLimit perEmail, RateLimit perClient);
-    static constexpr RateLimit defaultPerEmail{100, std::chrono::minutes(5)};
-    static constexpr RateLimit defaultPerClient{1000, std::chrono::minutes(5)};
+    //! Slows sign-ins after failures as \a limits say, counting afresh.
+    void setSignInLimits(SignInLimits limits) { m_signIns = SignInThrottle(limits); }
+    //! Limits sign-ups per e-mail address, counting afresh.
+    void setSignUpLimit(RateLimit perEmail) { m_signUps = RateLimiter(perEmail); }
+    static constexpr RateLimit defaultSignUps{100, std::chrono::minutes(5)};
     const Jwt &jwt() const { return m_jwt; }
 
 private:
     HttpResult signUp(const HttpRequest &request);
     HttpResult signIn(const HttpRequest &request, const QJsonObject &body);
+    //! \a value, given after \a delay on the database's thread.
+    QFuture<bool> later(std::chrono::milliseconds delay, bool value);
     HttpResult token(const HttpRequest &request);
-    //! Throws 429 when \a email or the request's client has used up its attempts.
-    void countAttempt(const HttpRequest &request, const QString &email);
+    //! Throws 429 when \a email has used up its sign-ups.
+    void countSignUp(const HttpRequest &request, const QString &email);
     //! \a email trimmed and in lower case; throws (in \a request's form) when it or \a password can't make an account.
     QString checkNewAccount(const HttpRequest &request, const QString &email, const QString &password) const;
     //! Inserts the account and its profile; throws when the address was taken meanwhile.
@@ -82,9 +86,9 @@ private:
     QString m_issuer;
     int m_lifetime = 3600;
     QByteArray m_dummyHash;
-    RateLimiter m_attemptsPerEmail{defaultPerEmail};
-    RateLimiter m_attemptsPerClient{defaultPerClient};
-    //! Runs the password hashing; as a main-thread object it is also where hashed requests continue.
+    SignInThrottle m_signIns;
+    RateLimiter m_signUps{defaultSignUps};
+    //! Runs the password hashing; what follows a hash continues on the database's thread.
     std::unique_ptr<QThreadPool> m_hashing = std::make_unique<QThreadPool>();
 };
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -82,8 +83,17 @@ void Database::migrate()
     transaction.commit();
 }
 
+void Database::checkThread() const
+{
+    // SQLite opens the connection without locks of its own: a statement from another thread
+    // corrupts the file.
+    if (QThread::currentThread() != thread())
+        throw DbError(QStringLiteral("XX000"), QStringLiteral("A statement ran off the database's thread."));
+}
+
 QSqlQuery Database::prepared(const QString &sql)
 {
+    checkThread();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -113,6 +123,7 @@ QSqlQuery &Database::execKept(const QString &sql, const QVariantList &binds)
 
 void Database::run(QSqlQuery &query, const QVariantList &binds)
 {
+    checkThread();
     for (const QVariant &value : binds)
         query.addBindValue(value);
     if (!query.exec()) {

@@ -32,6 +32,7 @@ using SqlRow = QVariantMap;
 
 //! The SQLite store of one data folder. Every row change made through it is
 //! announced by changed() once its transaction commits, cascaded deletes included.
+//! Statements run only on the database's thread (DbError elsewhere).
 class Database : public QObject
 {
     Q_OBJECT
@@ -90,8 +91,10 @@ private:
     void announce(Change change);
     void collectCascade(const Table &table, const QJsonObject &row, QList<Change> &out);
     void migrate();
+    //! Throws unless called on the thread the database belongs to, the only one its connection serves.
+    void checkThread() const;
     QSqlQuery prepared(const QString &sql);
-    static void run(QSqlQuery &query, const QVariantList &binds);
+    void run(QSqlQuery &query, const QVariantList &binds);
 
     QString m_connection;
     QSqlDatabase m_db;

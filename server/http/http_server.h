@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -59,10 +61,13 @@ QList<std::pair<QString, QString>> parseQuery(const QByteArray &encodedQuery);
 //! A reply now, or one that a handler finishes later (work off the event loop).
 using HttpResult = std::variant<HttpReply, QFuture<HttpReply>>;
 
+struct ConnectionBudget;
+
 //! One port for every service; each request goes to the handler given.
 //! Each connection's bytes are followed ahead of the request parser, so a request line longer
 //! than maxRequestLineSize (414) or a body larger than its service takes (413) is refused from
-//! what has arrived, before the body is buffered.
+//! what has arrived, before the body is buffered. Connections are limited in number, in the
+//! body bytes they may hold at once, and in how long they may stall or idle.
 class HttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -72,6 +77,23 @@ public:
     //! \a head, whose body is still empty; nothing while its service takes that much.
     using BodyCheck = std::function<std::optional<HttpReply>(const HttpRequest &head, qint64 size)>;
     HttpServer(Handler handler, BodyCheck bodyCheck, QObject *parent = nullptr);
+    ~HttpServer() override;
+
+    struct ConnectionLimits {
+        //! A connection that sends nothing more of a head or body it started for this long is closed.
+        std::chrono::milliseconds stalled{std::chrono::seconds(30)};
+        //! A kept-alive connection with every request answered is closed after this long without a next one.
+        std::chrono::milliseconds idle{std::chrono::seconds(60)};
+        //! Connections open at once; past that a new one is answered 503 and closed.
+        int maxConnections = 1000;
+        //! Body bytes announced and not yet handed to a handler, across all connections; a body
+        //! past that is answered 503.
+        qint64 maxBufferedBodies = 256 * 1024 * 1024;
+        //! How long accepting pauses when the process has run out of descriptors.
+        std::chrono::milliseconds acceptPause{500};
+    };
+    //! Applies to the connections open and to come.
+    void setConnectionLimits(const ConnectionLimits &limits);
 
     //! Listens on \a address:\a port (0 picks a free port); returns the port, or 0.
     quint16 listen(const QHostAddress &address, quint16 port);
@@ -90,6 +112,7 @@ private:
 
     Handler m_handler;
     BodyCheck m_bodyCheck;
+    std::shared_ptr<ConnectionBudget> m_budget;
 };
 
 } // namespace Server

@@ -13,7 +13,7 @@ struct RateLimit {
     std::chrono::seconds window{0};
 };
 
-//! Counts attempts per key (an e-mail address, a client's address) in fixed windows.
+//! Counts attempts per key (an e-mail address) in fixed windows.
 class RateLimiter
 {
 public:
