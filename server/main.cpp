@@ -30,7 +30,11 @@ int main(int argc, char *argv[])
                                        QStringLiteral("ms"), QStringLiteral("1500"));
     const QCommandLineOption noSpeech(QStringLiteral("no-speech"),
                                       QStringLiteral("Refuse voice transcription even where the speech engine is installed."));
-    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, codeDelay, noSpeech});
+    const QCommandLineOption devOutbox(
+        QStringLiteral("dev-outbox"),
+        QStringLiteral("Serve GET /dev/outbox: every e-mail the server queued instead of sending, invitation links "
+                       "included, to anyone who can reach the port. For testing only; off by default."));
+    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, codeDelay, noSpeech, devOutbox});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -69,6 +73,7 @@ int main(int argc, char *argv[])
     server.agent().setFrameDelay(std::chrono::milliseconds(delay));
     server.codeRunner().setStepDelay(std::chrono::milliseconds(stepDelay));
     server.setSpeechEnabled(!parser.isSet(noSpeech));
+    server.setOutboxListed(parser.isSet(devOutbox));
     if (parser.isSet(seedDemo)) {
         try {
             const auto accounts = Server::DemoSeed::run(server);
