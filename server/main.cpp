@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -61,6 +63,13 @@ int main(int argc, char *argv[])
     if (!delayOk || stepDelay < 0 || stepDelay > 60'000) {
         err << "vantoly-server: --code-delay takes a number of milliseconds from 0 to 60000.\n";
         return 2;
+    }
+
+    // The server takes up to its own limit of connections: descriptors should not run out first.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     Server::LocalServer server;
