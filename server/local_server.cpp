@@ -5,6 +5,7 @@
 #include "http/http_server.h"
 #include "coding/code_runner.h"
 #include "site/local_agent.h"
+#include "site/outbox_listing.h"
 #include "site/secret_box.h"
 #include "realtime/realtime_access.h"
 #include "rest/rest_service.h"
@@ -144,6 +145,8 @@ HttpResult LocalServer::route(const HttpRequest &request)
         return m_storage->handle(request, rawPath.mid(12));
     if (SitePages::isPage(rawPath))
         return m_pages->handle(request, rawPath);
+    if (m_outboxListed && path == QLatin1String("/dev/outbox") && request.method == "GET")
+        return outboxListing(*m_db);
     if (!isDataPath(path))
         return HttpReply::json(404, R"({"message":"no Route matched with those values"})");
     QByteArray key = request.header("apikey");

@@ -70,6 +70,9 @@ public:
     void setConnectionLimits(const HttpServer::ConnectionLimits &limits);
     //! Turns voice transcription off (503) or back on where the speech engine is installed.
     void setSpeechEnabled(bool enabled);
+    //! Serves `GET /dev/outbox`, every queued e-mail with its invitation link, to anyone who can
+    //! reach the port; off (404) unless set.
+    void setOutboxListed(bool listed) { m_outboxListed = listed; }
 
 private:
     HttpResult route(const HttpRequest &request);
@@ -78,6 +81,7 @@ private:
 
     QString m_dataDir;
     quint16 m_port = 0;
+    bool m_outboxListed = false;
     QByteArray m_anonKey;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AuthService> m_auth;

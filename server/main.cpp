@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -30,7 +32,11 @@ int main(int argc, char *argv[])
                                        QStringLiteral("ms"), QStringLiteral("1500"));
     const QCommandLineOption noSpeech(QStringLiteral("no-speech"),
                                       QStringLiteral("Refuse voice transcription even where the speech engine is installed."));
-    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, codeDelay, noSpeech});
+    const QCommandLineOption devOutbox(
+        QStringLiteral("dev-outbox"),
+        QStringLiteral("Serve GET /dev/outbox: every e-mail the server queued instead of sending, invitation links "
+                       "included, to anyone who can reach the port. For testing only; off by default."));
+    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, codeDelay, noSpeech, devOutbox});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -59,6 +65,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The server takes up to its own limit of connections: descriptors should not run out first.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     Server::LocalServer server;
     try {
         server.start(parser.value(data), quint16(portNumber));
@@ -69,6 +82,7 @@ int main(int argc, char *argv[])
     server.agent().setFrameDelay(std::chrono::milliseconds(delay));
     server.codeRunner().setStepDelay(std::chrono::milliseconds(stepDelay));
     server.setSpeechEnabled(!parser.isSet(noSpeech));
+    server.setOutboxListed(parser.isSet(devOutbox));
     if (parser.isSet(seedDemo)) {
         try {
             const auto accounts = Server::DemoSeed::run(server);

@@ -76,7 +76,11 @@ MultipartForm MultipartForm::read(const QByteArray &contentType, const QByteArra
         return form;
     }
     at += opensBody ? delimiter.size() - 2 : delimiter.size();
-    while (!whole.sliced(at).startsWith("--")) {
+    for (int parts = 0; !whole.sliced(at).startsWith("--"); ++parts) {
+        if (parts == maxParts) {
+            form.error = QStringLiteral("The form has more than %1 parts").arg(maxParts);
+            return form;
+        }
         while (at < whole.size() && (whole[at] == ' ' || whole[at] == '\t'))
             ++at;
         if (!whole.sliced(at).startsWith("\r\n")) {

@@ -19,6 +19,9 @@ struct MultipartForm {
     std::optional<File> file;             //!< the first part with a file name
     QString error;                        //!< why the body is not a well-formed form; empty when it is
 
+    //! The most parts a form may have; past that it is refused whole.
+    static constexpr int maxParts = 100;
+
     //! Whether \a contentType (a header's whole value) is a form's.
     static bool isForm(const QByteArray &contentType);
     //! Reads \a body, sent with the header value \a contentType, which names the boundary.

@@ -1,6 +1,9 @@
+#include "database/database.h"
 #include "http_client.h"
 #include "local_server.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void oddPathsAreRefused();
     void signUp_data();
     void signUp();
+    void outboxListedOnlyWhenAsked_data();
+    void outboxListedOnlyWhenAsked();
 
 private:
     HttpClient client() const { return HttpClient(m_server.url(), m_server.anonKey()); }
@@ -148,6 +153,45 @@ void TestSitePages::signUp()
     const QString email = QUrlQuery(QString::fromUtf8(form)).queryItemValue("email", QUrl::FullyDecoded).toLower();
     const QString password = QUrlQuery(QString::fromUtf8(form).replace('+', "%20")).queryItemValue("password", QUrl::FullyDecoded);
     QCOMPARE(client().signIn(email, password).status, status == 201 ? 200 : 400);
+}
+
+void TestSitePages::outboxListedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("not asked for") << false << QByteArray("GET") << "/dev/outbox" << 404;
+    QTest::newRow("asked for") << true << QByteArray("GET") << "/dev/outbox" << 200;
+    QTest::newRow("asked for, doubled slash") << true << QByteArray("GET") << "//dev/outbox" << 200;
+    QTest::newRow("asked for, written to") << true << QByteArray("POST") << "/dev/outbox" << 404;
+    QTest::newRow("asked for, below it") << true << QByteArray("GET") << "/dev/outbox/1" << 404;
+}
+
+void TestSitePages::outboxListedOnlyWhenAsked()
+{
+    QFETCH(bool, listed);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    Database &db = m_server.database();
+    if (db.scalar("SELECT count(*) FROM outbox").toInt() == 0) {
+        for (const QString to : {"first@acme.test", "second@acme.test"})
+            db.insertRow(*Schema::instance().table("outbox"),
+                         {{"to_email", to}, {"subject", "Join Acme"}, {"link", "/join/token-of-" + to}});
+    }
+    m_server.setOutboxListed(listed);
+    const HttpClient::Reply reply = client().send(method, path);
+    m_server.setOutboxListed(false);
+    QCOMPARE(reply.status, status);
+    if (status == 200) {
+        const QJsonArray rows = reply.json().array();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject().value("to_email").toString(), "first@acme.test");
+        QCOMPARE(rows[1].toObject().value("link").toString(), "/join/token-of-second@acme.test");
+    } else {
+        QVERIFY(!reply.body.contains("token-of"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSitePages)

@@ -3,6 +3,7 @@
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
+#include "storage/multipart_form.h"
 #include "support/coro_wait.h"
 
 #include <QJsonArray>
@@ -232,6 +233,12 @@ private Q_SLOTS:
         QTest::newRow("empty file")
             << "project-files" << formType << form({{filePart("text/plain"), {}}})
             << QByteArray() << QByteArray("text/plain") << QByteArray("no-cache");
+        Headers most;
+        for (int i = 1; i < MultipartForm::maxParts; ++i)
+            most.append({field("f" + QByteArray::number(i)), "x"});
+        most.append({filePart("text/plain"), text});
+        QTest::newRow("as many parts as a form may have")
+            << "project-files" << formType << form(most) << text << QByteArray("text/plain") << QByteArray("no-cache");
         // The limit is the part's, not the whole body's.
         const QByteArray fullImage = pngSignature + QByteArray(2 * 1024 * 1024 - pngSignature.size(), 'p');
         QTest::newRow("image at the bucket's limit")
@@ -296,6 +303,12 @@ private Q_SLOTS:
         QTest::newRow("form part without its blank line")
             << "project-files" << QByteArray() << Headers{{"Content-Type", formType}}
             << "--" + boundary + "\r\n" + filePart("text/plain") + "data\r\n--" + boundary + "--\r\n" << "400" << "InvalidRequest";
+        Headers tooMany;
+        for (int i = 0; i < MultipartForm::maxParts; ++i)
+            tooMany.append({field("f" + QByteArray::number(i)), "x"});
+        tooMany.append({filePart("text/plain"), "data"});
+        QTest::newRow("form of one part too many")
+            << "project-files" << QByteArray() << Headers{{"Content-Type", formType}} << form(tooMany) << "400" << "InvalidRequest";
         QTest::newRow("form part over the limit")
             << "avatars" << QByteArray() << Headers{{"Content-Type", formType}}
             << form({{filePart("image/png"), pngSignature + QByteArray(2 * 1024 * 1024 + 1 - pngSignature.size(), 'p')}})
