@@ -476,14 +476,21 @@ void TestHostedClient::pagingOverManyRows()
 {
     constexpr int total = 2500;
     constexpr int page = 1000;
-    QJsonArray rows;
-    for (int i = 0; i < total; ++i) {
-        rows.append(QJsonObject{{QStringLiteral("project_id"), m_projectId},
-                                {QStringLiteral("collection"), QStringLiteral("checklist")},
-                                {QStringLiteral("id"), QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                {QStringLiteral("data"), QJsonObject{{QStringLiteral("n"), i}}}});
+    // Written as the app writes checklist items, at most 1,000 rows a request.
+    for (int from = 0; from < total; from += page) {
+        QJsonArray rows;
+        for (int i = from; i < std::min(from + page, total); ++i) {
+            const QString id = QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0'));
+            rows.append(QJsonObject{{QStringLiteral("project_id"), m_projectId},
+                                    {QStringLiteral("collection"), QStringLiteral("checklist")},
+                                    {QStringLiteral("id"), id},
+                                    {QStringLiteral("data"), QJsonObject{{QStringLiteral("id"), id},
+                                                                         {QStringLiteral("text"), QStringLiteral("item")},
+                                                                         {QStringLiteral("done"), false},
+                                                                         {QStringLiteral("owner"), QString()}}}});
+        }
+        await(m_client->execute(Query(QStringLiteral("project_records")).insert(rows)));
     }
-    await(m_client->execute(Query(QStringLiteral("project_records")).insert(rows)));
 
     QStringList ids;
     for (int from = 0;; from += page) {

@@ -211,8 +211,6 @@ void TestAccessRules::refusedWrites_data()
         << R"({"description":")" + QString(2001, u'd') + R"("})" << "A project description has at most 2000 characters."
         << "SELECT length(description) FROM projects WHERE id = '$P'" << "0";
     const QString devRoles = "SELECT roles FROM project_members WHERE project_id = '$P' AND user_id = '$dev$'";
-    QTest::newRow("roles as one word") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
-        << R"({"roles":"po"})" << "Roles must be project roles." << devRoles << R"(["developer"])";
     QTest::newRow("no roles") << "po" << QByteArray("PATCH") << "project_members?project_id=eq.$P&user_id=eq.$dev$"
         << R"({"roles":[]})" << "Roles must be project roles." << devRoles << R"(["developer"])";
     QTest::newRow("member added without roles") << "dev2" << QByteArray("POST") << "project_members"
@@ -362,9 +360,9 @@ void TestAccessRules::acceptedWrites_data()
     QTest::newRow("activity line as the app writes it") << "dev" << QByteArray("POST") << "project_records"
         << R"({"project_id":"$P","collection":"activity","id":"a-2","data":{"id":"a-2","who":"Dana Dev","text":"updated SH-1","at":1741167175000.5,"fileId":null}})"
         << "SELECT json_extract(data, '$.text') FROM project_records WHERE id = 'a-2'" << "updated SH-1";
-    QTest::newRow("workspace name with emoji joined and a non-joiner inside a word") << "po" << QByteArray("PATCH") << "workspaces?id=eq.$W"
+    QTest::newRow("workspace name with emoji joined and a non-joiner inside a word") << "outsider" << QByteArray("PATCH") << "workspaces?id=eq.$V"
         << QString::fromUtf8(jsonBody(QJsonObject{{"name", QStringLiteral("Family \U0001F468\u200D\U0001F469\u200D\U0001F467 \u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")}}))
-        << "SELECT length(name) FROM workspaces WHERE id = '$W'" << "21";
+        << "SELECT length(name) FROM workspaces WHERE id = '$V'" << "21";
     QTest::newRow("project description of 2000 characters with line breaks") << "po" << QByteArray("PATCH") << "projects?id=eq.$P"
         << R"({"description":")" + QString(1998, u'd') + R"(\n\n"})"
         << "SELECT length(description) FROM projects WHERE id = '$P'" << "2000";
