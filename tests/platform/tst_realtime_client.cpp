@@ -186,7 +186,30 @@ private Q_SLOTS:
         QTRY_COMPARE(records.size(), 1);
     }
 
-    void givesUpAfterTheRetriesAndRejoinsOnReconnect()
+    void retryWaits_data()
+    {
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<double>("unit");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("first, at once after the steps' start") << 1 << 0.9 << 1000;
+        QTest::addRow("second") << 2 << 0.9 << 2000;
+        QTest::addRow("third") << 3 << 0.0 << 5000;
+        QTest::addRow("last step") << 4 << 0.5 << 10000;
+        QTest::addRow("past the steps, lowest") << 5 << 0.0 << 10000;
+        QTest::addRow("past the steps, halfway") << 6 << 0.5 << 20000;
+        QTest::addRow("long after, three quarters") << 5000 << 0.75 << 25000;
+        QTest::addRow("a unit out of range stays under the ceiling") << 7 << 4.0 << 30000;
+    }
+
+    void retryWaits()
+    {
+        QFETCH(int, attempt);
+        QFETCH(double, unit);
+        QFETCH(int, expected);
+        QCOMPARE(Hosted::RetrySchedule().delay(attempt, unit), std::chrono::milliseconds(expected));
+    }
+
+    void retriesForEverUntilTheServerReturns()
     {
         RealtimeClient *alice = client("alice");
         RealtimeChannel *channel = alice->channel("ios:project:p1");
@@ -203,23 +226,42 @@ private Q_SLOTS:
         };
         const quint16 port = m_fixture->port();
         m_fixture->stop();
-        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Unsubscribed);
-        QCOMPARE(attempts(), alice->timings().maxRetries);
-        QTest::qWait(300);
-        QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
 
-        // Still down: a new round makes as many attempts, then fails the waiting subscribe.
-        states.clear();
-        QCOMPARE(subscribe(channel), QStringLiteral("The realtime connection was lost"));
-        QCOMPARE(attempts(), alice->timings().maxRetries);
-        QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
+        // Attempt after attempt, with nobody asking; the channel keeps waiting to join, and so
+        // does a subscribe made meanwhile.
+        QTRY_VERIFY(attempts() >= 12);
+        QCOMPARE(channel->status(), RealtimeChannel::Status::Subscribing);
+        auto outcome = std::make_shared<SubscribeOutcome>();
+        subscribeInto(channel, outcome);
+        QTest::qWait(100);
+        QVERIFY(!outcome->done);
 
-        // Back up: the channel, still wanted, joins with the next round, with no subscribe.
         m_fixture->start(port);
-        alice->reconnect();
         QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+        QCOMPARE(alice->retryIn(), std::nullopt);
         m_fixture->hub()->deliverChange({"files", RowChange::Type::Insert, json(R"({"id":"f1","project_id":"p1"})"), {}, {}});
         QTRY_COMPARE(records.size(), 1);
+    }
+
+    void reconnectTriesAtOnce()
+    {
+        RealtimeClient *alice = client("alice");
+        Hosted::RealtimeTimings timings = alice->timings();
+        timings.retry = {{1h}, 1h};
+        alice->setTimings(timings);
+        RealtimeChannel *channel = alice->channel("room");
+        QCOMPARE(subscribe(channel), QString());
+
+        m_fixture->restart();
+        QTRY_COMPARE(alice->state(), RealtimeClient::State::Disconnected);
+        QVERIFY(alice->retryIn() > 59min);
+        // The window came back, or a request was answered: no waiting out the hour.
+        alice->reconnect();
+        QCOMPARE(alice->state(), RealtimeClient::State::Connecting);
+        QCOMPARE(alice->retryIn(), std::nullopt);
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
     }
 
     void reconnectLeavesAChannelLeftOnPurpose()
@@ -294,8 +336,7 @@ private:
         Hosted::RealtimeTimings timings;
         timings.heartbeatInterval = 150ms;
         timings.timeout = 2s;
-        timings.reconnectDelay = 50ms;
-        timings.maxRetries = 3;
+        timings.retry = {{50ms}, 50ms};
         timings.disconnectDelay = 150ms;
         auto client = std::make_unique<RealtimeClient>(m_fixture->projectUrl(), RealtimeFixture::anonKey, timings);
         client->setAccessToken(m_fixture->token(user, tokenSeconds));

@@ -54,7 +54,7 @@ QCoro::Task<Response> Client::send(Request request)
     if (request.bearer.isEmpty())
         request.bearer = co_await m_auth->bearer();
     Response response = co_await m_transport.send(std::move(request));
-    // The server answers again: a realtime socket that gave up may try once more.
+    // The server answers again: a realtime socket waiting for its next attempt tries now.
     m_realtime.reconnect();
     co_return response;
 }

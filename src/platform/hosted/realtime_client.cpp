@@ -50,7 +50,6 @@ RealtimeClient::RealtimeClient(const QUrl &projectUrl, const QString &apiKey, Re
     m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::sendHeartbeat);
     m_reconnectTimer.setSingleShot(true);
-    m_reconnectTimer.setInterval(m_timings.reconnectDelay);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::connectSocket);
     m_disconnectTimer.setSingleShot(true);
     m_disconnectTimer.setInterval(m_timings.disconnectDelay);
@@ -68,7 +67,6 @@ void RealtimeClient::setTimings(const RealtimeTimings &timings)
 {
     m_timings = timings;
     m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
-    m_reconnectTimer.setInterval(m_timings.reconnectDelay);
     m_disconnectTimer.setInterval(m_timings.disconnectDelay);
 }
 
@@ -133,7 +131,7 @@ void RealtimeClient::disconnectSocket()
 {
     m_reconnectTimer.stop();
     m_disconnectTimer.stop();
-    m_retries = 0;
+    m_attempts = 0;
     unsubscribeAll();
     if (m_state == State::Disconnected)
         return;
@@ -145,13 +143,19 @@ void RealtimeClient::disconnectSocket()
 
 void RealtimeClient::reconnect()
 {
-    if (m_state != State::Disconnected || m_reconnectTimer.isActive() || !anyChannelWanted())
+    if (m_state != State::Disconnected || !anyChannelWanted())
         return;
-    qCInfo(lcRealtime) << "realtime reconnecting";
-    // This attempt is the round's first.
-    m_retries = 1;
+    qCInfo(lcRealtime) << "realtime reconnecting now";
     connectSocket();
 }
+
+std::optional<std::chrono::milliseconds> RealtimeClient::retryIn() const
+{
+    if (m_state != State::Disconnected || !m_reconnectTimer.isActive())
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max(0, m_reconnectTimer.remainingTime()));
+}
+
 
 void RealtimeClient::unsubscribeAll()
 {
@@ -187,7 +191,7 @@ void RealtimeClient::setState(State state)
 
 void RealtimeClient::onConnected()
 {
-    m_retries = 0;
+    m_attempts = 0;
     m_heartbeatRef.clear();
     setState(State::Connected);
     m_heartbeatTimer.start();
@@ -203,25 +207,19 @@ void RealtimeClient::onClosed()
         return;
     m_heartbeatTimer.stop();
     m_heartbeatRef.clear();
+    const bool retry = !std::exchange(m_closingOnPurpose, false) && anyChannelWanted();
+    // Scheduled first, so that whoever hears of the lost connection also learns the wait.
+    if (retry) {
+        ++m_attempts;
+        const std::chrono::milliseconds wait = m_timings.retry.delay(m_attempts);
+        qCInfo(lcRealtime) << "realtime connection lost; attempt" << m_attempts << "in" << wait.count() << "ms";
+        m_reconnectTimer.start(wait);
+    }
     setState(State::Disconnected);
-    if (m_closingOnPurpose) {
-        m_closingOnPurpose = false;
+    if (!retry)
         return;
-    }
-    if (!anyChannelWanted())
-        return;
-    if (m_retries >= m_timings.maxRetries) {
-        qCWarning(lcRealtime) << "realtime connection failed after" << m_retries << "retries";
-        m_retries = 0;
-        const QList<RealtimeChannel *> channels = m_channels;
-        for (RealtimeChannel *channel : channels)
-            channel->onSocketGaveUp();
-        return;
-    }
-    ++m_retries;
     for (RealtimeChannel *channel : std::as_const(m_channels))
         channel->onSocketClosed();
-    m_reconnectTimer.start();
 }
 
 QString RealtimeClient::nextRef()

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/hosted/retry_schedule.h"
+
 #include <chrono>
 #include <stdexcept>
 
@@ -31,17 +33,18 @@ public:
 struct RealtimeTimings {
     std::chrono::milliseconds heartbeatInterval{25000};
     std::chrono::milliseconds timeout{10000};
-    std::chrono::milliseconds reconnectDelay{7000};
-    int maxRetries = 5;
+    //! The waits before the attempts to connect again after a lost connection, and before
+    //! a channel's rejoins.
+    RetrySchedule retry;
     std::chrono::milliseconds disconnectDelay{50000};
 };
 
 //! The realtime socket of one backend: connects when a channel subscribes, sends heartbeats,
 //! reconnects after a lost connection (rejoining its channels) and closes when no channel is left.
 //!
-//! A round of reconnecting makes maxRetries attempts, reconnectDelay apart. When a round
-//! fails, waiting subscribes fail, but the channels stay wanted: reconnect() starts the next
-//! round, and the channels rejoin once it connects.
+//! While a channel is wanted, a lost connection is tried again for ever, the retry
+//! schedule's waits apart; reconnect() tries at once. Waiting subscribes wait until their
+//! channel joins.
 //! Lives on the main thread; every channel event is emitted there, in the order it arrived.
 class RealtimeClient : public QObject
 {
@@ -77,10 +80,13 @@ public:
 
     //! Closes the socket without reconnecting; subscribed channels become unsubscribed.
     void disconnectSocket();
-    //! Starts a new round of attempts when the last round failed and a channel still wants
-    //! to be joined; does nothing otherwise. For when the network, the server or the user
-    //! comes back.
+    //! Tries to connect at once when the socket waits for its next attempt (a channel still
+    //! wants to be joined); does nothing otherwise. For when the network, the server or the
+    //! user comes back.
     void reconnect();
+    //! The wait until the next attempt to connect; none unless one is scheduled. Already
+    //! set when the state becomes Disconnected after a lost connection.
+    std::optional<std::chrono::milliseconds> retryIn() const;
 
 Q_SIGNALS:
     void stateChanged(Hosted::RealtimeClient::State state);
@@ -112,7 +118,8 @@ private:
     QList<RealtimeChannel *> m_channels;
     quint64 m_ref = 0;
     QString m_heartbeatRef;
-    int m_retries = 0;
+    //! The attempts since the connection was lost.
+    int m_attempts = 0;
     bool m_closingOnPurpose = false;
     QTimer m_heartbeatTimer;
     QTimer m_reconnectTimer;
