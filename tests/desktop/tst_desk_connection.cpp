@@ -1,5 +1,6 @@
-// The desk's connection, offscreen, against the local server: the status bar's live,
-// connecting and offline states, and retries that never stop however long the server is away.
+// The desk's connection, offscreen, against the local server behind a proxy that can go
+// silent: the status bar's live, connecting and offline states, retries that never stop
+// however long the server is away, and a frozen server noticed.
 
 #include "core/account/account.h"
 #include "core/account/router.h"
@@ -9,12 +10,14 @@
 #include "core/project/project_model.h"
 #include "desktop/desk_project.h"
 #include "desktop/desk_status_bar.h"
+#include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
 #include "../support/server_fixture.h"
+#include "../support/silent_proxy.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void offlineCountsDownUntilRetryNow();
     void outage_data();
     void outage();
+    void silentServer_data();
+    void silentServer();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -68,6 +73,7 @@ private:
 
     QTemporaryDir m_settings;
     std::unique_ptr<TestSupport::ServerFixture> m_server;
+    std::unique_ptr<SilentProxy> m_proxy;
     DesktopAppearance m_desktop;
     std::unique_ptr<Theme> m_theme;
     QNetworkAccessManager m_network;
@@ -94,7 +100,8 @@ void TestDeskConnection::initTestCase()
     m_project.key = QStringLiteral("AC");
     m_project.members = {Member{m_ann, {Role::po}, true}};
 
-    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
+    m_proxy = std::make_unique<SilentProxy>(quint16(m_server->url().port()));
+    Backend::configureForTesting(m_proxy->url(), m_server->key(), m_proxy->url());
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
     m_account = std::make_unique<Account>(Backend::db());
 }
@@ -104,10 +111,12 @@ void TestDeskConnection::init()
     ProjectCache::clear();
     QSettings().remove(QStringLiteral("lastPlace"));
     realtime().setTimings(paced(0.01));
+    Backend::db().setTransferTimeout(15s);
 }
 
 void TestDeskConnection::cleanup()
 {
+    m_proxy->setSilent(false);
     if (!m_server->isRunning())
         m_server->restart();
 }
@@ -202,6 +211,41 @@ void TestDeskConnection::outage()
     QTRY_VERIFY(desk->model().files().contains(id));
     // Left once and joined once: one reload.
     QCOMPARE(joins.count(), 2);
+}
+
+void TestDeskConnection::silentServer_data()
+{
+    QTest::addColumn<bool>("byHeartbeat");
+    QTest::addRow("a heartbeat's reply overdue") << true;
+    QTest::addRow("a request silent") << false;
+}
+
+void TestDeskConnection::silentServer()
+{
+    QFETCH(bool, byHeartbeat);
+    Hosted::RealtimeTimings timings = paced(0.01);
+    // Only the way under test is quick enough to notice.
+    timings.heartbeatInterval = byHeartbeat ? 100ms : 1h;
+    timings.timeout = 300ms;
+    realtime().setTimings(timings);
+    Backend::db().setTransferTimeout(byHeartbeat ? 1h : 300ms);
+    const auto desk = openDesk();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 10000);
+
+    // The server freezes: no byte comes back, and the connection stays open.
+    m_proxy->setSilent(true);
+    if (!byHeartbeat) {
+        const auto failure = TestSupport::failure<Hosted::BackendError>(
+            Backend::db().execute(Hosted::Query(QStringLiteral("projects")).select(QStringLiteral("id"))));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), Hosted::BackendError::Timeout);
+    }
+    QTRY_COMPARE(desk->statusBar()->liveText(), connecting);
+    QVERIFY(!desk->model().joined());
+
+    // It thaws: a new connection, and the desk is live again.
+    m_proxy->setSilent(false);
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 5000);
 }
 
 QTEST_MAIN(TestDeskConnection)

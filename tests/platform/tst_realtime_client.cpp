@@ -1,6 +1,7 @@
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/realtime_client.h"
 #include "realtime_fixture.h"
+#include "../support/silent_proxy.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -264,6 +265,71 @@ private Q_SLOTS:
         QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
     }
 
+    void silentServerIsLeft_data()
+    {
+        QTest::addColumn<bool>("joinedFirst");
+        QTest::addRow("heartbeat unanswered") << true;
+        QTest::addRow("socket never opens") << false;
+    }
+
+    void silentServerIsLeft()
+    {
+        QFETCH(bool, joinedFirst);
+        SilentProxy proxy(m_fixture->port());
+        RealtimeClient *alice = client("alice", 3600, proxy.url());
+        Hosted::RealtimeTimings timings = alice->timings();
+        timings.timeout = 300ms;
+        alice->setTimings(timings);
+        RealtimeChannel *channel = alice->channel("room");
+        if (joinedFirst)
+            QCOMPARE(subscribe(channel), QString());
+        QSignalSpy states(alice, &RealtimeClient::stateChanged);
+
+        // The server freezes: the connection is given up and replaced, again and again.
+        proxy.setSilent(true);
+        auto outcome = std::make_shared<SubscribeOutcome>();
+        subscribeInto(channel, outcome);
+        QTRY_VERIFY(proxy.connections() >= 3);
+        QVERIFY(channel->status() != RealtimeChannel::Status::Subscribed);
+        QVERIFY(std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant> &args) {
+            return args.first().value<RealtimeClient::State>() == RealtimeClient::State::Disconnected;
+        }));
+
+        // It thaws: the next connection joins the channel, with no call from anyone.
+        proxy.setSilent(false);
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+    }
+
+    void unansweredJoinIsTriedAgain()
+    {
+        SilentProxy proxy(m_fixture->port());
+        RealtimeClient *alice = client("alice", 3600, proxy.url());
+        Hosted::RealtimeTimings timings = alice->timings();
+        timings.heartbeatInterval = 1h;
+        timings.timeout = 300ms;
+        alice->setTimings(timings);
+        QCOMPARE(subscribe(alice->channel("first")), QString());
+
+        // The join goes unanswered: the channel stays wanted and joins once the server answers.
+        proxy.setSilent(true);
+        RealtimeChannel *second = alice->channel("second");
+        QSignalSpy statuses(second, &RealtimeChannel::statusChanged);
+        auto outcome = std::make_shared<SubscribeOutcome>();
+        subscribeInto(second, outcome);
+        QTest::qWait(700);
+        QCOMPARE(second->status(), RealtimeChannel::Status::Subscribing);
+        QVERIFY(!outcome->done);
+        proxy.setSilent(false);
+        QTRY_COMPARE(second->status(), RealtimeChannel::Status::Subscribed);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+        QVERIFY(std::none_of(statuses.cbegin(), statuses.cend(), [](const QList<QVariant> &args) {
+            return args.first().value<RealtimeChannel::Status>() == RealtimeChannel::Status::Unsubscribed;
+        }));
+    }
+
     void reconnectLeavesAChannelLeftOnPurpose()
     {
         RealtimeClient *alice = client("alice");
@@ -331,14 +397,14 @@ private Q_SLOTS:
     }
 
 private:
-    RealtimeClient *client(const QString &user, int tokenSeconds = 3600)
+    RealtimeClient *client(const QString &user, int tokenSeconds = 3600, std::optional<QUrl> through = std::nullopt)
     {
         Hosted::RealtimeTimings timings;
         timings.heartbeatInterval = 150ms;
         timings.timeout = 2s;
         timings.retry = {{50ms}, 50ms};
         timings.disconnectDelay = 150ms;
-        auto client = std::make_unique<RealtimeClient>(m_fixture->projectUrl(), RealtimeFixture::anonKey, timings);
+        auto client = std::make_unique<RealtimeClient>(through.value_or(m_fixture->projectUrl()), RealtimeFixture::anonKey, timings);
         client->setAccessToken(m_fixture->token(user, tokenSeconds));
         m_clients.push_back(std::move(client));
         return m_clients.back().get();

@@ -50,9 +50,11 @@ RealtimeChannel::RealtimeChannel(RealtimeClient *client, const QString &name, co
 {
     m_joinTimer.setSingleShot(true);
     m_joinTimer.setInterval(client->timings().timeout);
+    // A join left unanswered is tried again, as after a channel error.
     connect(&m_joinTimer, &QTimer::timeout, this, [this] {
         sendLeave();
-        failJoin(QStringLiteral("Subscribing to the channel timed out"));
+        m_joinRef.clear();
+        m_rejoinTimer.start();
     });
     m_rejoinTimer.setSingleShot(true);
     m_rejoinTimer.setInterval(client->timings().retry.delay(1));

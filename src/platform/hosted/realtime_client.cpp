@@ -49,6 +49,10 @@ RealtimeClient::RealtimeClient(const QUrl &projectUrl, const QString &apiKey, Re
 
     m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::sendHeartbeat);
+    m_silenceTimer.setSingleShot(true);
+    connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
+        dropSocket(m_state == State::Connected ? "the heartbeat's reply is overdue" : "the socket did not open in time");
+    });
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::connectSocket);
     m_disconnectTimer.setSingleShot(true);
@@ -149,6 +153,12 @@ void RealtimeClient::reconnect()
     connectSocket();
 }
 
+void RealtimeClient::replaceConnection()
+{
+    if (m_state == State::Connected)
+        dropSocket("its server went silent");
+}
+
 std::optional<std::chrono::milliseconds> RealtimeClient::retryIn() const
 {
     if (m_state != State::Disconnected || !m_reconnectTimer.isActive())
@@ -156,6 +166,14 @@ std::optional<std::chrono::milliseconds> RealtimeClient::retryIn() const
     return std::chrono::milliseconds(std::max(0, m_reconnectTimer.remainingTime()));
 }
 
+void RealtimeClient::dropSocket(const char *why)
+{
+    qCInfo(lcRealtime) << "realtime connection dropped:" << why;
+    m_socket->abort();
+    // A socket that never got far may not report the state it is already in.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        onClosed();
+}
 
 void RealtimeClient::unsubscribeAll()
 {
@@ -178,6 +196,7 @@ void RealtimeClient::connectSocket()
     m_reconnectTimer.stop();
     m_closingOnPurpose = false;
     setState(State::Connecting);
+    m_silenceTimer.start(m_timings.timeout);
     m_socket->open(m_socketUrl);
 }
 
@@ -191,6 +210,7 @@ void RealtimeClient::setState(State state)
 
 void RealtimeClient::onConnected()
 {
+    m_silenceTimer.stop();
     m_attempts = 0;
     m_heartbeatRef.clear();
     setState(State::Connected);
@@ -206,6 +226,7 @@ void RealtimeClient::onClosed()
     if (m_state == State::Disconnected)
         return;
     m_heartbeatTimer.stop();
+    m_silenceTimer.stop();
     m_heartbeatRef.clear();
     const bool retry = !std::exchange(m_closingOnPurpose, false) && anyChannelWanted();
     // Scheduled first, so that whoever hears of the lost connection also learns the wait.
@@ -247,14 +268,12 @@ bool RealtimeClient::sendBinary(const QByteArray &frame)
 
 void RealtimeClient::sendHeartbeat()
 {
-    if (!m_heartbeatRef.isEmpty()) {
-        // The last heartbeat went unanswered: the connection is dead even if TCP has not noticed.
-        qCInfo(lcRealtime) << "realtime heartbeat timed out";
-        m_socket->abort();
+    // One heartbeat at a time: an unanswered one ends the connection when its reply is overdue.
+    if (!m_heartbeatRef.isEmpty())
         return;
-    }
     m_heartbeatRef = nextRef();
     push({std::nullopt, m_heartbeatRef, QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {}});
+    m_silenceTimer.start(m_timings.timeout);
 }
 
 void RealtimeClient::onTextMessage(const QString &text)
@@ -265,8 +284,10 @@ void RealtimeClient::onTextMessage(const QString &text)
         return;
     }
     if (message->topic == QLatin1String("phoenix")) {
-        if (message->ref == m_heartbeatRef)
+        if (message->ref == m_heartbeatRef) {
             m_heartbeatRef.clear();
+            m_silenceTimer.stop();
+        }
         return;
     }
     const QList<RealtimeChannel *> channels = m_channels;
