@@ -51,7 +51,7 @@ Transport::~Transport()
 
 void Transport::close()
 {
-    // Each abort resumes a sender, which deletes its reply: hold guarded pointers. A
+    // Each abort resumes a sender, which lets its reply go: hold guarded pointers. A
     // resumed sender may start another call; while closing, send() refuses those, and
     // the loop ends the ones that began before, so no coroutine is left waiting on a
     // reply that the network manager would delete unfinished.
@@ -103,7 +103,10 @@ QCoro::Task<Response> Transport::send(Request request)
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply> reply(co_await m_network.sendCustomRequest(networkRequest, request.verb, request.body));
+    // Deleted later: a reply that timed out resumes this from inside its own abort().
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        co_await m_network.sendCustomRequest(networkRequest, request.verb, request.body),
+        [](QNetworkReply *finished) { finished->deleteLater(); });
     // Only close() aborts on purpose; any other abort is the transfer timeout's.
     if (reply->error() == QNetworkReply::OperationCanceledError && !m_closed)
         throw BackendError(BackendError::Timeout, 0, QString(), QStringLiteral("The server did not answer in time."));
