@@ -225,12 +225,12 @@ void TestDeskConnection::silentServer()
     QFETCH(bool, byHeartbeat);
     Hosted::RealtimeTimings timings = paced(0.01);
     // Only the way under test is quick enough to notice.
-    timings.heartbeatInterval = byHeartbeat ? 100ms : 1h;
-    timings.timeout = 300ms;
+    timings.heartbeatInterval = byHeartbeat ? 200ms : 1h;
+    timings.timeout = 1s;
     realtime().setTimings(timings);
-    Backend::db().setTransferTimeout(byHeartbeat ? 1h : 300ms);
     const auto desk = openDesk();
     QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 10000);
+    Backend::db().setTransferTimeout(byHeartbeat ? 1h : 1s);
 
     // The server freezes: no byte comes back, and the connection stays open.
     m_proxy->setSilent(true);

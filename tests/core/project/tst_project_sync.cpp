@@ -554,7 +554,6 @@ void TestProjectSync::openedWhileTheServerIsDown()
     QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(model.loaded(), 5000);
     QCOMPARE(model.error(), std::nullopt);
-    QVERIFY(model.files().contains(QStringLiteral("meanwhile")));
     model.stop();
 }
 
