@@ -35,8 +35,8 @@ struct RealtimeTimings {
     std::chrono::milliseconds heartbeatInterval{5000};
     //! How long opening the socket, a join or a heartbeat's reply may take.
     std::chrono::milliseconds timeout{10000};
-    //! The waits before the attempts to connect again after a lost connection, and before
-    //! a channel's rejoins.
+    //! The waits before the attempts to connect again after a lost connection; its first
+    //! wait also comes before a channel's rejoin after a channel error or an unanswered join.
     RetrySchedule retry;
     std::chrono::milliseconds disconnectDelay{50000};
 };
