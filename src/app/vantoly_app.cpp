@@ -101,7 +101,8 @@ VantolyApp::~VantolyApp()
 
 void VantolyApp::watchForReturns()
 {
-    // A realtime socket that gave up tries again when the user or the network comes back.
+    // A realtime socket waiting for its next attempt tries at once when the user or the
+    // network comes back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             Backend::db().realtime().reconnect();

@@ -1,6 +1,7 @@
 #include "desktop/desk_project.h"
 
 #include "core/account/account.h"
+#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_handle.h"
@@ -11,6 +12,7 @@
 #include "desktop/palette.h"
 #include "desktop/tab_order.h"
 #include "desktop/tab_strip.h"
+#include "platform/hosted/client.h"
 #include "views/chat/chat_view.h"
 #include "views/chat/composer.h"
 #include "views/connectors/connectors_sheet.h"
@@ -135,7 +137,7 @@ void DeskProject::build()
     m_body = new QWidget(m_content);
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     column->addWidget(m_body, 1);
-    m_statusBar = new DeskStatusBar(*m_model, m_account, m_styles, m_content);
+    m_statusBar = new DeskStatusBar(*m_model, Backend::db().realtime(), m_account, m_styles, m_content);
     column->addWidget(m_statusBar);
 
     if (m_explorer) {

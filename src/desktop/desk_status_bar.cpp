@@ -3,6 +3,8 @@
 #include "core/account/account.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_styles.h"
+#include "platform/hosted/realtime_client.h"
+#include "views/welcome/text_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,8 +46,9 @@ private:
 
 } // namespace
 
-DeskStatusBar::DeskStatusBar(ProjectModel &model, const Account &account, const DeskStyles &styles, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_styles(styles)
+DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realtime, const Account &account,
+                             const DeskStyles &styles, QWidget *parent)
+    : QWidget(parent), m_model(model), m_realtime(realtime), m_account(account), m_styles(styles)
 {
     setFixedHeight(styles.bar.statusHeight);
     auto *layout = new QHBoxLayout(this);
@@ -74,6 +77,10 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, const Account &account, const 
     };
 
     layout->addWidget(group(m_liveDot, m_live, Token::muted));
+    m_retry = new TextButton(styles.colors, tr("Retry now"), styles.bar.status.pixelSize(), Token::brandText, false, this);
+    m_retry->hide();
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_realtime.reconnect(); });
+    layout->addWidget(m_retry);
     m_members = label(this);
     layout->addWidget(m_members);
     m_drafts = label(this);
@@ -88,6 +95,9 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, const Account &account, const 
     connect(&model, &ProjectModel::filesChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &DeskStatusBar::refresh);
     connect(&account, &Account::projectsChanged, this, &DeskStatusBar::refresh);
+    connect(&realtime, &Hosted::RealtimeClient::stateChanged, this, &DeskStatusBar::refreshLive);
+    m_countdown.setInterval(std::chrono::seconds(1));
+    connect(&m_countdown, &QTimer::timeout, this, &DeskStatusBar::refreshLive);
     refresh();
 }
 
@@ -111,13 +121,30 @@ QString DeskStatusBar::waitingText() const
     return m_waitingItem->isHidden() ? QString() : m_waiting->text();
 }
 
-void DeskStatusBar::refresh()
+void DeskStatusBar::refreshLive()
 {
     // Live only while changes reach the desk: loaded, and the project channel joined.
     const bool live = m_model.loaded() && m_model.joined();
+    const std::optional<std::chrono::milliseconds> wait = live ? std::nullopt : m_realtime.retryIn();
     static_cast<StatusDot *>(m_liveDot)->setToken(live ? Token::stGreen : Token::muted);
-    m_live->setText(live ? tr("Live") : tr("Connecting\u2026"));
+    if (live) {
+        m_live->setText(tr("Live"));
+    } else if (wait) {
+        const auto seconds = std::max<qint64>(1, (wait->count() + 999) / 1000);
+        m_live->setText(tr("Offline \u00B7 retrying in %1 s").arg(seconds));
+    } else {
+        m_live->setText(tr("Connecting\u2026"));
+    }
+    m_retry->setVisible(wait.has_value());
+    if (!wait)
+        m_countdown.stop();
+    else if (!m_countdown.isActive())
+        m_countdown.start();
+}
 
+void DeskStatusBar::refresh()
+{
+    refreshLive();
     const qsizetype members = memberCount();
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
     m_drafts->setText(tr("%1 drafts open").arg(m_model.draftCount(false)));

@@ -1,22 +1,32 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class Account;
 class ProjectModel;
+class QAbstractButton;
 class QLabel;
 struct DeskStyles;
 
-//! The strip under the desk: live (loaded, with the project channel joined) or connecting,
-//! the member count, the open drafts and the drafts waiting on the user. Read-only; follows
-//! the model, and the account's row of the project for its members.
+namespace Hosted {
+class RealtimeClient;
+}
+
+//! The strip under the desk: live (loaded, with the project channel joined), connecting, or
+//! offline with the time left to the next attempt and "Retry now"; then the member count,
+//! the open drafts and the drafts waiting on the user. Follows the model, the realtime
+//! socket, and the account's row of the project for its members.
 class DeskStatusBar : public QWidget
 {
     Q_OBJECT
 public:
-    DeskStatusBar(ProjectModel &model, const Account &account, const DeskStyles &styles, QWidget *parent = nullptr);
+    DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realtime, const Account &account,
+                  const DeskStyles &styles, QWidget *parent = nullptr);
 
     QString liveText() const;
+    //! Shown while offline: tries to connect at once.
+    QAbstractButton *retryButton() const { return m_retry; }
     QString membersText() const;
     QString draftsText() const;
     //! Empty when no draft waits on the user.
@@ -27,13 +37,18 @@ protected:
 
 private:
     void refresh();
+    void refreshLive();
     qsizetype memberCount() const;
 
     ProjectModel &m_model;
+    Hosted::RealtimeClient &m_realtime;
     const Account &m_account;
     const DeskStyles &m_styles;
     QWidget *m_liveDot;
     QLabel *m_live;
+    QAbstractButton *m_retry;
+    //! Counts down the wait while offline.
+    QTimer m_countdown;
     QLabel *m_members;
     QLabel *m_drafts;
     QWidget *m_waitingItem;

@@ -112,7 +112,6 @@ private Q_SLOTS:
     void newLookKeepsTheExplorer();
     void workspaceCrumbFollowsTheAccount();
     void memberCountFollowsTheAccount();
-    void liveOnlyWhileJoined();
     void refusedApproveOffersItNoMore();
     void laterUploadKeepsTheEarlierFailureOnScreen();
     void restoreOverADraftAsksFirst();
@@ -148,8 +147,7 @@ void TestDeskView::initTestCase()
     const QString projectId = m_server->createProject(m_ann, QStringLiteral("Acme"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
     Hosted::RealtimeTimings timings;
-    timings.reconnectDelay = std::chrono::milliseconds(50);
-    timings.maxRetries = 3;
+    timings.retry = {{std::chrono::milliseconds(50)}, std::chrono::milliseconds(50)};
     Backend::db().realtime().setTimings(timings);
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
     m_account = std::make_unique<Account>(Backend::db());
@@ -445,31 +443,6 @@ void TestDeskView::memberCountFollowsTheAccount()
                          {QJsonObject{{"project_id", "counted"}, {"user_id", bo}, {"roles", QJsonArray{"dev"}}, {"is_admin", false}}});
     await(m_account->load());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("2 members"));
-}
-
-void TestDeskView::liveOnlyWhileJoined()
-{
-    const auto desk = openDesk();
-    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
-    QVERIFY(desk->model().joined());
-
-    // The server goes: the bar stops claiming live updates while the socket retries and
-    // after it gave up.
-    m_server->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"), 5000);
-    Hosted::RealtimeClient &realtime = Backend::db().realtime();
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(realtime.channels().cbegin(), realtime.channels().cend(),
-                                         [](const Hosted::RealtimeChannel *channel) {
-                                             return channel->status() == Hosted::RealtimeChannel::Status::Unsubscribed;
-                                         }),
-                             5000);
-    QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"));
-
-    // Back, and a new round started (as the app does when its window is activated): the
-    // channel joins, and the bar is live again.
-    m_server->restart();
-    realtime.reconnect();
-    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 5000);
 }
 
 void TestDeskView::refusedApproveOffersItNoMore()

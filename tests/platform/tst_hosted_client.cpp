@@ -1,10 +1,12 @@
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
+#include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/transport.h"
 
 #include "../support/coro_wait.h"
 #include "../support/fixed_site.h"
 #include "../support/server_fixture.h"
+#include "../support/silent_proxy.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void rpc();
+    void silentRequestReplacesTheSocket();
 
 private:
     std::unique_ptr<Hosted::Client> newClient(std::unique_ptr<Hosted::SessionStorage> storage = nullptr);
@@ -562,6 +565,32 @@ void TestHostedClient::rpc()
     QCOMPARE(refused->httpStatus(), 400);
     QCOMPARE(refused->code(), QStringLiteral("P0001"));
     QCOMPARE(refused->userMessage(), QStringLiteral("Give the workspace a name."));
+}
+
+void TestHostedClient::silentRequestReplacesTheSocket()
+{
+    using namespace std::chrono_literals;
+    SilentProxy proxy(quint16(m_server->url().port()));
+    Hosted::Client client(proxy.url(), m_server->key(), std::make_unique<Hosted::MemoryStorage>());
+    await(client.auth().signIn(QStringLiteral("ada@example.com"), password));
+    Hosted::RealtimeChannel *channel = client.realtime().channel(QStringLiteral("room"));
+    await(channel->subscribe());
+    QSignalSpy states(&client.realtime(), &Hosted::RealtimeClient::stateChanged);
+
+    // The server freezes: the request fails as timed out, and the socket, as silent, is dropped
+    // for a new one.
+    proxy.setSilent(true);
+    client.setTransferTimeout(300ms);
+    const auto silent = failure<BackendError>(client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id"))));
+    QVERIFY(silent);
+    QCOMPARE(silent->kind(), BackendError::Timeout);
+    QVERIFY(!states.isEmpty());
+    QCOMPARE(states.first().first().value<Hosted::RealtimeClient::State>(), Hosted::RealtimeClient::State::Disconnected);
+
+    // It thaws: the channel joins again on its own.
+    proxy.setSilent(false);
+    QTRY_COMPARE(channel->status(), Hosted::RealtimeChannel::Status::Subscribed);
+    QCOMPARE(await(client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id")))).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHostedClient)

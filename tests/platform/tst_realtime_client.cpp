@@ -1,6 +1,7 @@
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/realtime_client.h"
 #include "realtime_fixture.h"
+#include "../support/silent_proxy.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -186,7 +187,30 @@ private Q_SLOTS:
         QTRY_COMPARE(records.size(), 1);
     }
 
-    void givesUpAfterTheRetriesAndRejoinsOnReconnect()
+    void retryWaits_data()
+    {
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<double>("unit");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("first, at once after the steps' start") << 1 << 0.9 << 1000;
+        QTest::addRow("second") << 2 << 0.9 << 2000;
+        QTest::addRow("third") << 3 << 0.0 << 5000;
+        QTest::addRow("last step") << 4 << 0.5 << 10000;
+        QTest::addRow("past the steps, lowest") << 5 << 0.0 << 10000;
+        QTest::addRow("past the steps, halfway") << 6 << 0.5 << 20000;
+        QTest::addRow("long after, three quarters") << 5000 << 0.75 << 25000;
+        QTest::addRow("a unit out of range stays under the ceiling") << 7 << 4.0 << 30000;
+    }
+
+    void retryWaits()
+    {
+        QFETCH(int, attempt);
+        QFETCH(double, unit);
+        QFETCH(int, expected);
+        QCOMPARE(Hosted::RetrySchedule().delay(attempt, unit), std::chrono::milliseconds(expected));
+    }
+
+    void retriesForEverUntilTheServerReturns()
     {
         RealtimeClient *alice = client("alice");
         RealtimeChannel *channel = alice->channel("ios:project:p1");
@@ -203,23 +227,107 @@ private Q_SLOTS:
         };
         const quint16 port = m_fixture->port();
         m_fixture->stop();
-        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Unsubscribed);
-        QCOMPARE(attempts(), alice->timings().maxRetries);
-        QTest::qWait(300);
-        QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
 
-        // Still down: a new round makes as many attempts, then fails the waiting subscribe.
-        states.clear();
-        QCOMPARE(subscribe(channel), QStringLiteral("The realtime connection was lost"));
-        QCOMPARE(attempts(), alice->timings().maxRetries);
-        QCOMPARE(alice->state(), RealtimeClient::State::Disconnected);
+        // Attempt after attempt, with nobody asking; the channel keeps waiting to join, and so
+        // does a subscribe made meanwhile.
+        QTRY_VERIFY(attempts() >= 12);
+        QCOMPARE(channel->status(), RealtimeChannel::Status::Subscribing);
+        auto outcome = std::make_shared<SubscribeOutcome>();
+        subscribeInto(channel, outcome);
+        QTest::qWait(100);
+        QVERIFY(!outcome->done);
 
-        // Back up: the channel, still wanted, joins with the next round, with no subscribe.
         m_fixture->start(port);
-        alice->reconnect();
         QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+        QCOMPARE(alice->retryIn(), std::nullopt);
         m_fixture->hub()->deliverChange({"files", RowChange::Type::Insert, json(R"({"id":"f1","project_id":"p1"})"), {}, {}});
         QTRY_COMPARE(records.size(), 1);
+    }
+
+    void reconnectTriesAtOnce()
+    {
+        RealtimeClient *alice = client("alice");
+        Hosted::RealtimeTimings timings = alice->timings();
+        timings.retry = {{1h}, 1h};
+        alice->setTimings(timings);
+        RealtimeChannel *channel = alice->channel("room");
+        QCOMPARE(subscribe(channel), QString());
+
+        m_fixture->restart();
+        QTRY_COMPARE(alice->state(), RealtimeClient::State::Disconnected);
+        QVERIFY(alice->retryIn() > 59min);
+        // The window came back, or a request was answered: no waiting out the hour.
+        alice->reconnect();
+        QCOMPARE(alice->state(), RealtimeClient::State::Connecting);
+        QCOMPARE(alice->retryIn(), std::nullopt);
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+    }
+
+    void silentServerIsLeft_data()
+    {
+        QTest::addColumn<bool>("joinedFirst");
+        QTest::addRow("heartbeat unanswered") << true;
+        QTest::addRow("socket never opens") << false;
+    }
+
+    void silentServerIsLeft()
+    {
+        QFETCH(bool, joinedFirst);
+        SilentProxy proxy(m_fixture->port());
+        RealtimeClient *alice = client("alice", 3600, proxy.url());
+        Hosted::RealtimeTimings timings = alice->timings();
+        timings.timeout = 300ms;
+        alice->setTimings(timings);
+        RealtimeChannel *channel = alice->channel("room");
+        if (joinedFirst)
+            QCOMPARE(subscribe(channel), QString());
+        QSignalSpy states(alice, &RealtimeClient::stateChanged);
+
+        // The server freezes: the connection is given up and replaced, again and again.
+        proxy.setSilent(true);
+        auto outcome = std::make_shared<SubscribeOutcome>();
+        subscribeInto(channel, outcome);
+        QTRY_VERIFY(proxy.connections() >= 3);
+        QVERIFY(channel->status() != RealtimeChannel::Status::Subscribed);
+        QVERIFY(std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant> &args) {
+            return args.first().value<RealtimeClient::State>() == RealtimeClient::State::Disconnected;
+        }));
+
+        // It thaws: the next connection joins the channel, with no call from anyone.
+        proxy.setSilent(false);
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+    }
+
+    void unansweredJoinIsTriedAgain()
+    {
+        SilentProxy proxy(m_fixture->port());
+        RealtimeClient *alice = client("alice", 3600, proxy.url());
+        Hosted::RealtimeTimings timings = alice->timings();
+        timings.heartbeatInterval = 1h;
+        timings.timeout = 300ms;
+        alice->setTimings(timings);
+        QCOMPARE(subscribe(alice->channel("first")), QString());
+
+        // The join goes unanswered: the channel stays wanted and joins once the server answers.
+        proxy.setSilent(true);
+        RealtimeChannel *second = alice->channel("second");
+        QSignalSpy statuses(second, &RealtimeChannel::statusChanged);
+        auto outcome = std::make_shared<SubscribeOutcome>();
+        subscribeInto(second, outcome);
+        QTest::qWait(700);
+        QCOMPARE(second->status(), RealtimeChannel::Status::Subscribing);
+        QVERIFY(!outcome->done);
+        proxy.setSilent(false);
+        QTRY_COMPARE(second->status(), RealtimeChannel::Status::Subscribed);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->error, QString());
+        QVERIFY(std::none_of(statuses.cbegin(), statuses.cend(), [](const QList<QVariant> &args) {
+            return args.first().value<RealtimeChannel::Status>() == RealtimeChannel::Status::Unsubscribed;
+        }));
     }
 
     void reconnectLeavesAChannelLeftOnPurpose()
@@ -289,15 +397,14 @@ private Q_SLOTS:
     }
 
 private:
-    RealtimeClient *client(const QString &user, int tokenSeconds = 3600)
+    RealtimeClient *client(const QString &user, int tokenSeconds = 3600, std::optional<QUrl> through = std::nullopt)
     {
         Hosted::RealtimeTimings timings;
         timings.heartbeatInterval = 150ms;
         timings.timeout = 2s;
-        timings.reconnectDelay = 50ms;
-        timings.maxRetries = 3;
+        timings.retry = {{50ms}, 50ms};
         timings.disconnectDelay = 150ms;
-        auto client = std::make_unique<RealtimeClient>(m_fixture->projectUrl(), RealtimeFixture::anonKey, timings);
+        auto client = std::make_unique<RealtimeClient>(through.value_or(m_fixture->projectUrl()), RealtimeFixture::anonKey, timings);
         client->setAccessToken(m_fixture->token(user, tokenSeconds));
         m_clients.push_back(std::move(client));
         return m_clients.back().get();

@@ -152,8 +152,8 @@ public:
     //! Opens the project channel and the user's reply channel and merges their events
     //! until stop(). Returns at once; a failed subscribe is dropped (the socket joins again
     //! once it reconnects). Each rejoin of the project channel after the first join starts
-    //! one load(), for the changes made while it was away. A second call while listening
-    //! does nothing.
+    //! one load(), for the changes made while it was away, and so does the first join after
+    //! a failed load. A second call while listening does nothing.
     void listen();
 
     //! Merges of the realtime events; listen() feeds them, each event on its own.

@@ -203,14 +203,15 @@ void ProjectModel::listen()
                                      else if (listener == reads)
                                          onUnread(change);
                                  }));
-    // The first join follows the load the caller starts; every later one missed events.
+    // The first join follows the load the caller starts, unless that one failed; every
+    // later one missed events.
     m_connections.append(connect(project, &Hosted::RealtimeChannel::statusChanged, this,
                                  [this, joinedBefore = false](Hosted::RealtimeChannel::Status status) mutable {
                                      const bool joined = status == Hosted::RealtimeChannel::Status::Subscribed;
                                      setJoined(joined);
                                      if (!joined)
                                          return;
-                                     if (joinedBefore)
+                                     if (joinedBefore || m_error)
                                          load();
                                      joinedBefore = true;
                                  }));

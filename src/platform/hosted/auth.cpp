@@ -96,7 +96,7 @@ QCoro::Task<Session> Auth::refreshSession()
 {
     if (m_refreshing) {
         // Waits for the refresh in flight; its reply is bounded by the transfer time-out.
-        co_await qCoro(this, &Auth::refreshSettled, std::chrono::milliseconds(2 * Transport::transferTimeoutMs));
+        co_await qCoro(this, &Auth::refreshSettled, 2 * m_transport.transferTimeout());
         if (m_refreshError)
             std::rethrow_exception(m_refreshError);
         if (!m_session)

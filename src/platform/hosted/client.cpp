@@ -53,10 +53,17 @@ QCoro::Task<Response> Client::send(Request request)
 {
     if (request.bearer.isEmpty())
         request.bearer = co_await m_auth->bearer();
-    Response response = co_await m_transport.send(std::move(request));
-    // The server answers again: a realtime socket that gave up may try once more.
+    std::optional<Response> response;
+    try {
+        response = co_await m_transport.send(std::move(request));
+    } catch (const BackendError &error) {
+        if (error.kind() == BackendError::Timeout)
+            m_realtime.replaceConnection();
+        throw;
+    }
+    // The server answers again: a realtime socket waiting for its next attempt tries now.
     m_realtime.reconnect();
-    co_return response;
+    co_return std::move(*response);
 }
 
 QCoro::Task<QJsonArray> Client::execute(Query query)

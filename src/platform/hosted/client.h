@@ -47,8 +47,12 @@ public:
     QCoro::Task<QJsonValue> rpc(QString function, QJsonObject arguments = {});
 
     //! Sends a request with the current bearer unless it names its own. A reply tells the
-    //! realtime socket the server is back (RealtimeClient::reconnect()).
+    //! realtime socket the server is back (RealtimeClient::reconnect()); a request the
+    //! server left silent for the transfer timeout replaces the socket's connection too
+    //! (RealtimeClient::replaceConnection()), since it will be as silent.
     QCoro::Task<Response> send(Request request);
+    //! How long a request may go without a byte either way before it fails with Timeout.
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transport.setTransferTimeout(timeout); }
 
 private:
     Transport m_transport;

@@ -50,12 +50,14 @@ RealtimeChannel::RealtimeChannel(RealtimeClient *client, const QString &name, co
 {
     m_joinTimer.setSingleShot(true);
     m_joinTimer.setInterval(client->timings().timeout);
+    // A join left unanswered is tried again, as after a channel error.
     connect(&m_joinTimer, &QTimer::timeout, this, [this] {
         sendLeave();
-        failJoin(QStringLiteral("Subscribing to the channel timed out"));
+        m_joinRef.clear();
+        m_rejoinTimer.start();
     });
     m_rejoinTimer.setSingleShot(true);
-    m_rejoinTimer.setInterval(client->timings().reconnectDelay);
+    m_rejoinTimer.setInterval(client->timings().retry.delay(1));
     connect(&m_rejoinTimer, &QTimer::timeout, this, [this] {
         if (m_wanted && m_client->state() == RealtimeClient::State::Connected)
             sendJoin();
@@ -115,7 +117,7 @@ QCoro::Task<> RealtimeChannel::subscribe()
         else
             m_client->connectSocket();
     } else {
-        // Still wanted after a failed round: this call starts the next one.
+        // Still waiting to join: a socket waiting for its next attempt tries at once.
         m_client->reconnect();
     }
     // Only the result is read after the wait: the channel may be gone by then.
@@ -232,17 +234,6 @@ void RealtimeChannel::onSocketDisconnected()
 {
     if (m_wanted)
         failJoin(QStringLiteral("The realtime connection was lost"));
-}
-
-void RealtimeChannel::onSocketGaveUp()
-{
-    if (!m_wanted)
-        return;
-    m_joinRef.clear();
-    m_joinTimer.stop();
-    m_rejoinTimer.stop();
-    setStatus(Status::Unsubscribed);
-    settleJoin(QStringLiteral("The realtime connection was lost"));
 }
 
 void RealtimeChannel::handle(const Phoenix::Message &message)

@@ -56,7 +56,8 @@ struct PostgresChangeBinding {
 };
 
 //! A realtime channel on the client's socket. Listeners are registered before subscribe(), so
-//! the join carries them all. After a lost connection the channel rejoins on its own.
+//! the join carries them all. After a lost connection, a channel error or a join left
+//! unanswered the channel rejoins on its own; only a refused join or a close ends it.
 class RealtimeChannel : public QObject
 {
     Q_OBJECT
@@ -74,8 +75,9 @@ public:
     //! Broadcasts of \a event reach broadcastReceived(); "*" takes every event.
     void onBroadcast(const QString &event);
 
-    //! Connects the socket if needed and joins. Throws RealtimeError when the server refuses the
-    //! join, the join times out, the connection cannot be made or the channel is removed.
+    //! Connects the socket if needed and joins, waiting through lost connections. Throws
+    //! RealtimeError when the server refuses the join or closes the channel, or the channel
+    //! is left or removed.
     QCoro::Task<> subscribe();
     //! Leaves the channel; the server's reply is not awaited.
     void unsubscribe();
@@ -111,9 +113,6 @@ private:
     void onSocketClosed();
     //! Closed on purpose: pending and wanted joins end.
     void onSocketDisconnected();
-    //! A round of reconnecting failed: pending joins fail, but the channel stays wanted
-    //! and joins again when a later round connects.
-    void onSocketGaveUp();
     void handle(const Phoenix::Message &message);
     void handleJoinReply(const QJsonObject &payload);
     void handlePostgresChange(const QJsonObject &payload);

@@ -49,8 +49,11 @@ RealtimeClient::RealtimeClient(const QUrl &projectUrl, const QString &apiKey, Re
 
     m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::sendHeartbeat);
+    m_silenceTimer.setSingleShot(true);
+    connect(&m_silenceTimer, &QTimer::timeout, this, [this] {
+        dropSocket(m_state == State::Connected ? "the heartbeat's reply is overdue" : "the socket did not open in time");
+    });
     m_reconnectTimer.setSingleShot(true);
-    m_reconnectTimer.setInterval(m_timings.reconnectDelay);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::connectSocket);
     m_disconnectTimer.setSingleShot(true);
     m_disconnectTimer.setInterval(m_timings.disconnectDelay);
@@ -68,7 +71,6 @@ void RealtimeClient::setTimings(const RealtimeTimings &timings)
 {
     m_timings = timings;
     m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
-    m_reconnectTimer.setInterval(m_timings.reconnectDelay);
     m_disconnectTimer.setInterval(m_timings.disconnectDelay);
 }
 
@@ -133,7 +135,7 @@ void RealtimeClient::disconnectSocket()
 {
     m_reconnectTimer.stop();
     m_disconnectTimer.stop();
-    m_retries = 0;
+    m_attempts = 0;
     unsubscribeAll();
     if (m_state == State::Disconnected)
         return;
@@ -145,12 +147,32 @@ void RealtimeClient::disconnectSocket()
 
 void RealtimeClient::reconnect()
 {
-    if (m_state != State::Disconnected || m_reconnectTimer.isActive() || !anyChannelWanted())
+    if (m_state != State::Disconnected || !anyChannelWanted())
         return;
-    qCInfo(lcRealtime) << "realtime reconnecting";
-    // This attempt is the round's first.
-    m_retries = 1;
+    qCInfo(lcRealtime) << "realtime reconnecting now";
     connectSocket();
+}
+
+void RealtimeClient::replaceConnection()
+{
+    if (m_state == State::Connected)
+        dropSocket("its server went silent");
+}
+
+std::optional<std::chrono::milliseconds> RealtimeClient::retryIn() const
+{
+    if (m_state != State::Disconnected || !m_reconnectTimer.isActive())
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max(0, m_reconnectTimer.remainingTime()));
+}
+
+void RealtimeClient::dropSocket(const char *why)
+{
+    qCInfo(lcRealtime) << "realtime connection dropped:" << why;
+    m_socket->abort();
+    // A socket that never got far may not report the state it is already in.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        onClosed();
 }
 
 void RealtimeClient::unsubscribeAll()
@@ -174,6 +196,7 @@ void RealtimeClient::connectSocket()
     m_reconnectTimer.stop();
     m_closingOnPurpose = false;
     setState(State::Connecting);
+    m_silenceTimer.start(m_timings.timeout);
     m_socket->open(m_socketUrl);
 }
 
@@ -187,7 +210,8 @@ void RealtimeClient::setState(State state)
 
 void RealtimeClient::onConnected()
 {
-    m_retries = 0;
+    m_silenceTimer.stop();
+    m_attempts = 0;
     m_heartbeatRef.clear();
     setState(State::Connected);
     m_heartbeatTimer.start();
@@ -202,26 +226,21 @@ void RealtimeClient::onClosed()
     if (m_state == State::Disconnected)
         return;
     m_heartbeatTimer.stop();
+    m_silenceTimer.stop();
     m_heartbeatRef.clear();
+    const bool retry = !std::exchange(m_closingOnPurpose, false) && anyChannelWanted();
+    // Scheduled first, so that whoever hears of the lost connection also learns the wait.
+    if (retry) {
+        ++m_attempts;
+        const std::chrono::milliseconds wait = m_timings.retry.delay(m_attempts);
+        qCInfo(lcRealtime) << "realtime connection lost; attempt" << m_attempts << "in" << wait.count() << "ms";
+        m_reconnectTimer.start(wait);
+    }
     setState(State::Disconnected);
-    if (m_closingOnPurpose) {
-        m_closingOnPurpose = false;
+    if (!retry)
         return;
-    }
-    if (!anyChannelWanted())
-        return;
-    if (m_retries >= m_timings.maxRetries) {
-        qCWarning(lcRealtime) << "realtime connection failed after" << m_retries << "retries";
-        m_retries = 0;
-        const QList<RealtimeChannel *> channels = m_channels;
-        for (RealtimeChannel *channel : channels)
-            channel->onSocketGaveUp();
-        return;
-    }
-    ++m_retries;
     for (RealtimeChannel *channel : std::as_const(m_channels))
         channel->onSocketClosed();
-    m_reconnectTimer.start();
 }
 
 QString RealtimeClient::nextRef()
@@ -249,14 +268,12 @@ bool RealtimeClient::sendBinary(const QByteArray &frame)
 
 void RealtimeClient::sendHeartbeat()
 {
-    if (!m_heartbeatRef.isEmpty()) {
-        // The last heartbeat went unanswered: the connection is dead even if TCP has not noticed.
-        qCInfo(lcRealtime) << "realtime heartbeat timed out";
-        m_socket->abort();
+    // One heartbeat at a time: an unanswered one ends the connection when its reply is overdue.
+    if (!m_heartbeatRef.isEmpty())
         return;
-    }
     m_heartbeatRef = nextRef();
     push({std::nullopt, m_heartbeatRef, QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {}});
+    m_silenceTimer.start(m_timings.timeout);
 }
 
 void RealtimeClient::onTextMessage(const QString &text)
@@ -267,8 +284,10 @@ void RealtimeClient::onTextMessage(const QString &text)
         return;
     }
     if (message->topic == QLatin1String("phoenix")) {
-        if (message->ref == m_heartbeatRef)
+        if (message->ref == m_heartbeatRef) {
             m_heartbeatRef.clear();
+            m_silenceTimer.stop();
+        }
         return;
     }
     const QList<RealtimeChannel *> channels = m_channels;

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/hosted/retry_schedule.h"
+
 #include <chrono>
 #include <stdexcept>
 
@@ -29,19 +31,23 @@ public:
 
 //! The socket's timings; tests shorten them.
 struct RealtimeTimings {
-    std::chrono::milliseconds heartbeatInterval{25000};
+    //! How often a heartbeat goes out while none is awaiting its reply.
+    std::chrono::milliseconds heartbeatInterval{5000};
+    //! How long opening the socket, a join or a heartbeat's reply may take.
     std::chrono::milliseconds timeout{10000};
-    std::chrono::milliseconds reconnectDelay{7000};
-    int maxRetries = 5;
+    //! The waits before the attempts to connect again after a lost connection; its first
+    //! wait also comes before a channel's rejoin after a channel error or an unanswered join.
+    RetrySchedule retry;
     std::chrono::milliseconds disconnectDelay{50000};
 };
 
 //! The realtime socket of one backend: connects when a channel subscribes, sends heartbeats,
 //! reconnects after a lost connection (rejoining its channels) and closes when no channel is left.
 //!
-//! A round of reconnecting makes maxRetries attempts, reconnectDelay apart. When a round
-//! fails, waiting subscribes fail, but the channels stay wanted: reconnect() starts the next
-//! round, and the channels rejoin once it connects.
+//! A silent server is a lost connection: a socket that does not open within the timeout, or
+//! a heartbeat whose reply is that late, is dropped. While a channel is wanted, a lost
+//! connection is tried again for ever, the retry schedule's waits apart; reconnect() tries
+//! at once. Waiting subscribes wait until their channel joins.
 //! Lives on the main thread; every channel event is emitted there, in the order it arrived.
 class RealtimeClient : public QObject
 {
@@ -77,10 +83,16 @@ public:
 
     //! Closes the socket without reconnecting; subscribed channels become unsubscribed.
     void disconnectSocket();
-    //! Starts a new round of attempts when the last round failed and a channel still wants
-    //! to be joined; does nothing otherwise. For when the network, the server or the user
-    //! comes back.
+    //! Tries to connect at once when the socket waits for its next attempt (a channel still
+    //! wants to be joined); does nothing otherwise. For when the network, the server or the
+    //! user comes back.
     void reconnect();
+    //! Drops the connection as a lost one, for when its server has gone silent: the channels
+    //! rejoin on the next. Does nothing unless connected.
+    void replaceConnection();
+    //! The wait until the next attempt to connect; none unless one is scheduled. Already
+    //! set when the state becomes Disconnected after a lost connection.
+    std::optional<std::chrono::milliseconds> retryIn() const;
 
 Q_SIGNALS:
     void stateChanged(Hosted::RealtimeClient::State state);
@@ -100,6 +112,8 @@ private:
     void onTextMessage(const QString &text);
     void onBinaryMessage(const QByteArray &frame);
     void sendHeartbeat();
+    //! Drops the socket as lost: the connection is tried again.
+    void dropSocket(const char *why);
     void scheduleDisconnectIfIdle();
     void unsubscribeAll();
     bool anyChannelWanted() const;
@@ -112,9 +126,12 @@ private:
     QList<RealtimeChannel *> m_channels;
     quint64 m_ref = 0;
     QString m_heartbeatRef;
-    int m_retries = 0;
+    //! The attempts since the connection was lost.
+    int m_attempts = 0;
     bool m_closingOnPurpose = false;
     QTimer m_heartbeatTimer;
+    //! Runs while a heartbeat or the opening awaits the server.
+    QTimer m_silenceTimer;
     QTimer m_reconnectTimer;
     QTimer m_disconnectTimer;
 };

@@ -51,7 +51,7 @@ Transport::~Transport()
 
 void Transport::close()
 {
-    // Each abort resumes a sender, which deletes its reply: hold guarded pointers. A
+    // Each abort resumes a sender, which lets its reply go: hold guarded pointers. A
     // resumed sender may start another call; while closing, send() refuses those, and
     // the loop ends the ones that began before, so no coroutine is left waiting on a
     // reply that the network manager would delete unfinished.
@@ -97,13 +97,19 @@ QCoro::Task<Response> Transport::send(Request request)
     if (m_closed)
         throw BackendError(BackendError::Cancelled, 0, QString(), QStringLiteral("The call was cancelled."));
     QNetworkRequest networkRequest(urlFor(request));
-    networkRequest.setTransferTimeout(transferTimeoutMs);
+    networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
     networkRequest.setRawHeader("apikey", m_key.toUtf8());
     networkRequest.setRawHeader("Authorization", "Bearer " + request.bearer.toUtf8());
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply> reply(co_await m_network.sendCustomRequest(networkRequest, request.verb, request.body));
+    // Deleted later: a reply that timed out resumes this from inside its own abort().
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        co_await m_network.sendCustomRequest(networkRequest, request.verb, request.body),
+        [](QNetworkReply *finished) { finished->deleteLater(); });
+    // Only close() aborts on purpose; any other abort is the transfer timeout's.
+    if (reply->error() == QNetworkReply::OperationCanceledError && !m_closed)
+        throw BackendError(BackendError::Timeout, 0, QString(), QStringLiteral("The server did not answer in time."));
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <utility>
 
 namespace Hosted {
@@ -56,18 +57,22 @@ public:
     QUrl urlFor(const Request &request) const;
 
     //! Sends \a request with the apikey header and its bearer; throws BackendError on any
-    //! status outside 2xx and on transport failures.
+    //! status outside 2xx and on transport failures, Timeout when the server stays silent
+    //! for transferTimeout().
     QCoro::Task<Response> send(Request request);
+
+    //! How long a request may go without a byte either way; for the requests sent from now on.
+    std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
 
     //! Aborts every request in flight and refuses new ones: senders resume at once with a
     //! Cancelled error. Called when the owner goes.
     void close();
 
-    static constexpr int transferTimeoutMs = 60'000;
-
 private:
     QUrl m_address;
     QString m_key;
+    std::chrono::milliseconds m_transferTimeout{15'000};
     QNetworkAccessManager m_network;
     bool m_closed = false;
 };

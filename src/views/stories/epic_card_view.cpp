@@ -105,7 +105,11 @@ EpicCardView::EpicCardView(const Styles &styles, ProjectModel &model, StoryWrite
     connect(m_release, &ReleaseMenu::releaseChosen, this, [this](const QString &id, const QString &name) {
         runStoryEdit(m_write, StoryEdit{id, StoryEdit::Field::release, name}, m_meta.key, m_failure);
     });
-    connect(&m_model, &ProjectModel::filesChanged, this, &EpicCardView::refresh);
+    connect(&m_model, &ProjectModel::filesChanged, this, [this](const RowChanges &changes) {
+        if (changes.reset || changes.inserted.contains(m_id) || changes.updated.contains(m_id))
+            m_meta = m_model.files().value(m_id).story.value_or(m_meta);
+        refresh();
+    });
     connect(&m_model, &ProjectModel::versionsChanged, this, &EpicCardView::refresh);
     dress();
     refresh();

@@ -24,6 +24,8 @@ class EpicCardView : public QWidget
 public:
     EpicCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent = nullptr);
 
+    //! The epic as the caller holds it. Whenever the store names the epic's file changed,
+    //! the card reads the epic again from the store.
     void setEpic(const QString &id, const StoryMeta &meta);
 
     //! False while there is no such epic.

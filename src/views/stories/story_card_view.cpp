@@ -109,7 +109,12 @@ StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWri
     connect(m_release, &ReleaseMenu::releaseChosen, this,
             [this](const QString &, const QString &name) { edit(StoryEdit::Field::release, name); });
     connect(m_progressRow, &QAbstractButton::clicked, this, [this] { Q_EMIT openRequested(m_epicId); });
-    connect(&m_model, &ProjectModel::filesChanged, this, &StoryCardView::refresh);
+    connect(&m_model, &ProjectModel::filesChanged, this, [this](const RowChanges &changes) {
+        // The store holds the story as it stands, an edit of this card's included.
+        if (changes.reset || changes.inserted.contains(m_id) || changes.updated.contains(m_id))
+            m_meta = m_model.files().value(m_id).story.value_or(m_meta);
+        refresh();
+    });
     connect(&m_model, &ProjectModel::versionsChanged, this, &StoryCardView::refresh);
     connect(&m_model, &ProjectModel::factsChanged, this, &StoryCardView::refresh);
     connect(&m_model.coding(), &ProjectCoding::sessionsChanged, this, &StoryCardView::refreshSession);

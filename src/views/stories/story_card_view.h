@@ -36,7 +36,8 @@ class StoryCardView : public QWidget
 public:
     StoryCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent = nullptr);
 
-    //! The story as the caller holds it; call again whenever it changes.
+    //! The story as the caller holds it. Whenever the store names the story's file changed,
+    //! the card reads the story again from the store.
     void setStory(const QString &id, const StoryMeta &meta);
     //! The account's profiles by user id.
     void setPeople(const QHash<QString, Person> &people);

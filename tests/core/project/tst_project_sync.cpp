@@ -66,6 +66,7 @@ private Q_SLOTS:
     void refusedWriteShowsTheServersVersions();
     void downloadsIntoTheCacheOnce();
     void rejoinAfterAnOutageReloads();
+    void openedWhileTheServerIsDown();
 
 private:
     Project project(const QString &id) const;
@@ -86,8 +87,7 @@ void TestProjectSync::initTestCase()
     m_broken = m_server->createProject(m_ann, QStringLiteral("Broken"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_site.url());
     Hosted::RealtimeTimings timings;
-    timings.reconnectDelay = std::chrono::milliseconds(50);
-    timings.maxRetries = 3;
+    timings.retry = {{std::chrono::milliseconds(50)}, std::chrono::milliseconds(50)};
     Backend::db().realtime().setTimings(timings);
     await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
 
@@ -522,31 +522,39 @@ void TestProjectSync::rejoinAfterAnOutageReloads()
     await(model.load());
     QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
     QCOMPARE(joins.count(), 1);
-    Hosted::RealtimeClient &realtime = Backend::db().realtime();
-    const auto gaveUp = [&] {
-        const QList<Hosted::RealtimeChannel *> channels = realtime.channels();
-        return realtime.state() == Hosted::RealtimeClient::State::Disconnected
-            && std::all_of(channels.cbegin(), channels.cend(), [](const Hosted::RealtimeChannel *channel) {
-                   return channel->status() == Hosted::RealtimeChannel::Status::Unsubscribed;
-               });
-    };
 
-    // The server goes away for longer than the socket's retries.
+    // The server goes away while the socket tries again and again.
+    QSignalSpy states(&Backend::db().realtime(), &Hosted::RealtimeClient::stateChanged);
     m_server->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!model.joined(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(gaveUp(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(states.count() > 12, 5000);
 
-    // It comes back with a change made meanwhile, which no event will ever bring.
+    // It comes back with a change made meanwhile, which no event will ever bring: the
+    // rejoin, with nobody asking, reloads the project.
     m_server->restart();
     m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, QStringLiteral("meanwhile"))});
-    QVERIFY(gaveUp());
-    // The next reply from the server starts a new round; the rejoin reloads the project.
-    await(Backend::db().execute(Query(QStringLiteral("projects")).select(QStringLiteral("id"))));
     QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(model.files().contains(QStringLiteral("meanwhile")), 5000);
     QCOMPARE(joins.count(), 3);
     model.stop();
     QVERIFY(!model.joined());
+}
+
+void TestProjectSync::openedWhileTheServerIsDown()
+{
+    m_server->stop();
+    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    model.listen();
+    await(model.load());
+    QVERIFY(model.error());
+    QVERIFY(!model.loaded());
+
+    // The first join after the failed load loads what it could not.
+    m_server->restart();
+    QTRY_VERIFY_WITH_TIMEOUT(model.joined(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(model.loaded(), 5000);
+    QCOMPARE(model.error(), std::nullopt);
+    model.stop();
 }
 
 QTEST_GUILESS_MAIN(TestProjectSync)

@@ -146,8 +146,7 @@ void TestDurability::killedMidWriteKeepsEveryAcknowledgedWrite()
 
     // Each writer also listens on the project channel, with retries that outlast the restart.
     Hosted::RealtimeTimings timings;
-    timings.reconnectDelay = std::chrono::milliseconds(100);
-    timings.maxRetries = 100;
+    timings.retry = {{std::chrono::milliseconds(100)}, std::chrono::milliseconds(100)};
     QList<QSet<QString>> heard(writers);
     std::vector<std::unique_ptr<Hosted::Client>> clients;
     QList<Hosted::RealtimeChannel *> channels;

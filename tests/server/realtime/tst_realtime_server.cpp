@@ -237,8 +237,7 @@ private:
         Hosted::RealtimeTimings timings;
         timings.heartbeatInterval = 200ms;
         timings.timeout = 2s;
-        timings.reconnectDelay = 100ms;
-        timings.maxRetries = 5;
+        timings.retry = {{100ms}, 100ms};
         timings.disconnectDelay = 200ms;
         auto client = std::make_unique<RealtimeClient>(m_server->url(), QString::fromLatin1(m_server->anonKey()), timings);
         client->setAccessToken(QString::fromLatin1(m_tokens.value(who)));

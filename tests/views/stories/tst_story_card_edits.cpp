@@ -83,9 +83,8 @@ void TestStoryCardEdits::editsReachTheServer()
     StoryCardView card(m_styles, *m_model, modelStoryWriter(*m_model, m_acme->account()));
     card.setPeople(m_acme->account().people());
     const QString id = QStringLiteral("s-2");
-    const auto showCurrent = [&] { card.setStory(id, *m_model->files().value(id).story); };
-    connect(m_model.get(), &ProjectModel::filesChanged, &card, showCurrent);
-    showCurrent();
+    // Set once, as the document screen does: the card follows the story on its own.
+    card.setStory(id, *m_model->files().value(id).story);
 
     // One change at a time, as a person makes them; each shows at once in the card.
     menuItem(card.statusMenu()->menu(), QStringLiteral("In progress"))->trigger();
@@ -139,6 +138,7 @@ void TestStoryCardEdits::epicReleaseReachesTheServer()
     EpicCardView card(m_styles, *m_model, modelStoryWriter(*m_model, m_acme->account()));
     card.setEpic(QStringLiteral("e-1"), *m_model->files().value(QStringLiteral("e-1")).story);
     menuItem(card.releaseMenu()->menu(), QStringLiteral("No release"))->trigger();
+    QCOMPARE(card.releaseMenu()->title(), QStringLiteral("No release"));
     QTRY_COMPARE(m_acme->serverStory(QStringLiteral("e-1")).contains(QLatin1String("release")), false);
     QVERIFY(serverActivity(7).contains(QStringLiteral("set the release of AC-1 to none")));
     QCOMPARE(card.failure(), QString());

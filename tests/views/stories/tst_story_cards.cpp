@@ -83,6 +83,8 @@ private Q_SLOTS:
     void failedEditShowsASentence();
     void cardSwitchesAtItsWidth();
     void epicCardSummarisesItsStories();
+    void storyCardFollowsTheStore();
+    void epicCardFollowsTheStore();
     void storyLineTurnsCompact();
 
 private:
@@ -421,6 +423,49 @@ void TestStoryCards::epicCardSummarisesItsStories()
 
     card.setEpic(QStringLiteral("s-12"), *m_model->files().value(QStringLiteral("s-12")).story);
     QVERIFY(!card.isShown());
+}
+
+void TestStoryCards::storyCardFollowsTheStore()
+{
+    StoryCardView card(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    card.setPeople(m_people);
+    const QString id = QStringLiteral("s-12");
+    card.setStory(id, *m_model->files().value(id).story);
+    QCOMPARE(card.statusMenu()->status(), QStringLiteral("in_progress"));
+
+    // The store's story changes (an edit changes it first, a teammate's through its echo):
+    // the pill and the fields show it, with no new setStory.
+    m_model->changeFiles({id}, [&](ProjectModel::Files &files) {
+        StoryMeta &meta = *files[id].story;
+        meta.status = QStringLiteral("blocked");
+        meta.owner = QStringLiteral("u-omar");
+        meta.points = 8;
+        meta.note = QStringLiteral("Keys arrived");
+    });
+    QCOMPARE(card.statusMenu()->status(), QStringLiteral("blocked"));
+    QCOMPARE(card.ownerMenu()->title(), QStringLiteral("Omar Haddad"));
+    QCOMPARE(card.pointsField()->text(), QStringLiteral("8"));
+    QCOMPARE(card.note()->text(), QStringLiteral("Keys arrived"));
+
+    // A story the caller gave is kept while the store changes other files only.
+    StoryMeta given = *m_model->files().value(id).story;
+    given.points = 13;
+    card.setStory(id, given);
+    m_model->changeFiles({QStringLiteral("s-13")}, [](ProjectModel::Files &files) {
+        files[QStringLiteral("s-13")].story->points = 1;
+    });
+    QCOMPARE(card.pointsField()->text(), QStringLiteral("13"));
+}
+
+void TestStoryCards::epicCardFollowsTheStore()
+{
+    EpicCardView card(m_styles, *m_model, {});
+    const QString id = QStringLiteral("e-4");
+    card.setEpic(id, *m_model->files().value(id).story);
+    QCOMPARE(card.releaseMenu()->title(), QStringLiteral("Beta"));
+
+    m_model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].story->release = QStringLiteral("R&D"); });
+    QCOMPARE(card.releaseMenu()->title(), QStringLiteral("R&D"));
 }
 
 void TestStoryCards::storyLineTurnsCompact()

@@ -1,0 +1,252 @@
+// The desk's connection, offscreen, against the local server behind a proxy that can go
+// silent: the status bar's live, connecting and offline states, retries that never stop
+// however long the server is away, and a frozen server noticed.
+
+#include "core/account/account.h"
+#include "core/account/router.h"
+#include "core/backend/backend.h"
+#include "core/backend/image_cache.h"
+#include "core/project/project_cache.h"
+#include "core/project/project_model.h"
+#include "desktop/desk_project.h"
+#include "desktop/desk_status_bar.h"
+#include "platform/hosted/backend_error.h"
+#include "platform/hosted/client.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
+
+#include "../support/coro_wait.h"
+#include "../support/server_fixture.h"
+#include "../support/silent_proxy.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Hosted::RealtimeClient;
+using TestSupport::await;
+
+namespace {
+
+const QString password = QStringLiteral("a long enough password");
+const QString live = QStringLiteral("Live");
+const QString connecting = QStringLiteral("Connecting\u2026");
+
+//! The socket's timings with every wait of the retry schedule \a factor times as long, so
+//! that minutes of an outage pass in seconds.
+Hosted::RealtimeTimings paced(double factor)
+{
+    Hosted::RealtimeTimings timings;
+    for (std::chrono::milliseconds &step : timings.retry.steps)
+        step = std::chrono::milliseconds(qint64(double(step.count()) * factor));
+    timings.retry.ceiling = std::chrono::milliseconds(qint64(double(timings.retry.ceiling.count()) * factor));
+    return timings;
+}
+
+} // namespace
+
+class TestDeskConnection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void offlineCountsDownUntilRetryNow();
+    void outage_data();
+    void outage();
+    void silentServer_data();
+    void silentServer();
+
+private:
+    std::unique_ptr<DeskProject> openDesk();
+    RealtimeClient &realtime() { return Backend::db().realtime(); }
+    //! The attempts to connect that \a states saw.
+    static qsizetype attempts(const QSignalSpy &states);
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<TestSupport::ServerFixture> m_server;
+    std::unique_ptr<SilentProxy> m_proxy;
+    DesktopAppearance m_desktop;
+    std::unique_ptr<Theme> m_theme;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ImageCache> m_images;
+    std::unique_ptr<Account> m_account;
+    Router m_router;
+    Project m_project;
+    QString m_ann;
+};
+
+void TestDeskConnection::initTestCase()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("VantolyTest"));
+    m_theme = std::make_unique<Theme>(&m_desktop);
+    m_images = std::make_unique<ImageCache>(&m_network);
+
+    m_server = std::make_unique<TestSupport::ServerFixture>();
+    QVERIFY(m_server->isRunning());
+    m_ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
+    m_project.id = m_server->createProject(m_ann, QStringLiteral("Acme"));
+    m_project.slug = QStringLiteral("acme");
+    m_project.name = QStringLiteral("Acme");
+    m_project.key = QStringLiteral("AC");
+    m_project.members = {Member{m_ann, {Role::po}, true}};
+
+    m_proxy = std::make_unique<SilentProxy>(quint16(m_server->url().port()));
+    Backend::configureForTesting(m_proxy->url(), m_server->key(), m_proxy->url());
+    await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
+    m_account = std::make_unique<Account>(Backend::db());
+}
+
+void TestDeskConnection::init()
+{
+    ProjectCache::clear();
+    QSettings().remove(QStringLiteral("lastPlace"));
+    realtime().setTimings(paced(0.01));
+    Backend::db().setTransferTimeout(15s);
+}
+
+void TestDeskConnection::cleanup()
+{
+    m_proxy->setSilent(false);
+    if (!m_server->isRunning())
+        m_server->restart();
+}
+
+std::unique_ptr<DeskProject> TestDeskConnection::openDesk()
+{
+    auto model = std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    auto desk = std::make_unique<DeskProject>(std::move(model), true, m_router, *m_account, *m_theme, m_images.get());
+    desk->resize(1200, 800);
+    desk->show();
+    return desk;
+}
+
+qsizetype TestDeskConnection::attempts(const QSignalSpy &states)
+{
+    return std::count_if(states.cbegin(), states.cend(), [](const QList<QVariant> &args) {
+        return args.first().value<RealtimeClient::State>() == RealtimeClient::State::Connecting;
+    });
+}
+
+void TestDeskConnection::offlineCountsDownUntilRetryNow()
+{
+    const auto desk = openDesk();
+    DeskStatusBar *bar = desk->statusBar();
+    QTRY_COMPARE_WITH_TIMEOUT(bar->liveText(), live, 10000);
+    QVERIFY(bar->retryButton()->isHidden());
+
+    // The server goes; the next attempt is 20 s away, and the bar says so.
+    Hosted::RealtimeTimings timings;
+    timings.retry = {{20s}, 20s};
+    realtime().setTimings(timings);
+    m_server->stop();
+    const QRegularExpression offline(QStringLiteral("^Offline \u00B7 retrying in (\\d+) s$"));
+    QTRY_VERIFY(offline.match(bar->liveText()).hasMatch());
+    const int left = offline.match(bar->liveText()).captured(1).toInt();
+    QVERIFY(left > 15 && left <= 20);
+    QVERIFY(!bar->retryButton()->isHidden());
+    QVERIFY(!desk->model().joined());
+
+    // Back: "Retry now" does not wait the 20 s out.
+    m_server->restart();
+    bar->retryButton()->click();
+    QCOMPARE(realtime().state(), RealtimeClient::State::Connecting);
+    QCOMPARE(bar->liveText(), connecting);
+    QVERIFY(bar->retryButton()->isHidden());
+    QTRY_COMPARE(bar->liveText(), live);
+}
+
+void TestDeskConnection::outage_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addRow("a minute") << 60;
+    QTest::addRow("five minutes") << 300;
+}
+
+void TestDeskConnection::outage()
+{
+    QFETCH(int, seconds);
+    // A hundredth of every wait: the outage lasts a hundredth as long, to the socket alike.
+    constexpr double pace = 0.01;
+    const std::chrono::milliseconds away = std::chrono::seconds(seconds);
+    // The attempts that fit in the outage even when every wait is the longest it may be.
+    const Hosted::RetrySchedule schedule;
+    int least = 0;
+    for (std::chrono::milliseconds spent{0}; (spent += schedule.delay(least + 1, 1.0)) <= away;)
+        ++least;
+    QVERIFY(least >= 5);
+
+    const auto desk = openDesk();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 10000);
+    QSignalSpy joins(&desk->model(), &ProjectModel::joinedChanged);
+    QSignalSpy states(&realtime(), &RealtimeClient::stateChanged);
+
+    m_server->stop();
+    QTRY_VERIFY(desk->statusBar()->liveText() != live);
+    QTest::qWait(int(double(away.count()) * pace));
+    // Nobody touched anything: the socket tried all along and is still at it.
+    QTRY_VERIFY(attempts(states) >= least);
+    QVERIFY(realtime().state() == RealtimeClient::State::Connecting || realtime().retryIn());
+    QVERIFY(desk->statusBar()->liveText() != live);
+
+    // A teammate's change, made while this desk was away, which no event will bring.
+    const QString id = QStringLiteral("meanwhile-%1").arg(seconds);
+    m_server->restart();
+    m_server->insertRows(QStringLiteral("files"),
+                         {QJsonObject{{"project_id", m_project.id}, {"id", id}, {"name", id + ".md"},
+                                      {"type", "file"}, {"kind", "markdown"}, {"feeds", QJsonArray()}}});
+    const qsizetype before = attempts(states);
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 5000);
+    // Live from the first attempt made after the server came back.
+    QVERIFY(attempts(states) - before <= 1);
+    QTRY_VERIFY(desk->model().files().contains(id));
+    // Left once and joined once: one reload.
+    QCOMPARE(joins.count(), 2);
+}
+
+void TestDeskConnection::silentServer_data()
+{
+    QTest::addColumn<bool>("byHeartbeat");
+    QTest::addRow("a heartbeat's reply overdue") << true;
+    QTest::addRow("a request silent") << false;
+}
+
+void TestDeskConnection::silentServer()
+{
+    QFETCH(bool, byHeartbeat);
+    Hosted::RealtimeTimings timings = paced(0.01);
+    // Only the way under test is quick enough to notice.
+    timings.heartbeatInterval = byHeartbeat ? 200ms : 1h;
+    timings.timeout = 1s;
+    realtime().setTimings(timings);
+    const auto desk = openDesk();
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 10000);
+    Backend::db().setTransferTimeout(byHeartbeat ? 1h : 1s);
+
+    // The server freezes: no byte comes back, and the connection stays open.
+    m_proxy->setSilent(true);
+    if (!byHeartbeat) {
+        const auto failure = TestSupport::failure<Hosted::BackendError>(
+            Backend::db().execute(Hosted::Query(QStringLiteral("projects")).select(QStringLiteral("id"))));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), Hosted::BackendError::Timeout);
+    }
+    QTRY_COMPARE(desk->statusBar()->liveText(), connecting);
+    QVERIFY(!desk->model().joined());
+
+    // It thaws: a new connection, and the desk is live again.
+    m_proxy->setSilent(false);
+    QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 5000);
+}
+
+QTEST_MAIN(TestDeskConnection)
+#include "tst_desk_connection.moc"
