@@ -25,6 +25,8 @@
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
+#include "views/welcome/text_button.h"
+#include "views/welcome/welcome_account_group.h"
 #include "views/welcome/welcome_view.h"
 
 #include <QAction>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void init();
     void rootViewFollowsThePhase();
     void rootViewWelcomesUsersWithoutAWorkspace();
+    void theNextUserIsNotHeldInTheWelcomeFlow();
     void composerOpensTheBriefWithTheAgentsDraft();
     void askCommandAndLinks();
     void inboxFollowsTheAccount();
@@ -255,6 +258,46 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
     QTRY_VERIFY(!flow);
     TestSupport::await(client.auth().signOut());
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+}
+
+void TestApp::theNextUserIsNotHeldInTheWelcomeFlow()
+{
+    m_server.createUser("dan@nowhere.test", password, {"Dan Dale", {}, "DD", "sky", "Developer"});
+    // The shared client: the creation request uses its session.
+    Hosted::Client &client = Backend::db();
+    Account account(client);
+    Router router;
+    RootView root(account, router, *m_theme, nullptr);
+    root.resize(1320, 860);
+    root.show();
+    account.watch();
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    const auto signIn = [&](const QString &email) {
+        auto *view = qobject_cast<SignInView *>(root.current());
+        QVERIFY(view);
+        QTest::keyClicks(view->emailField(), email);
+        QTest::keyClicks(view->passwordField(), password);
+        QTest::keyClick(view->passwordField(), Qt::Key_Return);
+    };
+
+    // A new user names a workspace; the flow holds on through its invite step.
+    signIn("dan@nowhere.test");
+    QTRY_COMPARE(root.screen(), RootView::Screen::welcome);
+    auto *welcome = qobject_cast<WelcomeView *>(root.current());
+    QTRY_COMPARE(welcome->step(), WelcomeStep::create);
+    QTest::keyClicks(welcome->nameField(), "Dan's place");
+    QTest::mouseClick(welcome->primaryButton(), Qt::LeftButton);
+    QTRY_COMPARE(welcome->step(), WelcomeStep::invite);
+    QVERIFY(router.welcoming());
+
+    // "Not you?": a member of another workspace lands on their projects home.
+    QTest::mouseClick(welcome->accountGroup()->notYou(), Qt::LeftButton);
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    signIn("ann@acme.test");
+    QTRY_VERIFY(account.loaded() && account.meId() == m_ann);
+    QCOMPARE(root.screen(), RootView::Screen::projectsHome);
+    TestSupport::await(client.auth().signOut());
+    QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
 }
 
 void TestApp::composerOpensTheBriefWithTheAgentsDraft()
