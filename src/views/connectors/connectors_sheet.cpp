@@ -9,6 +9,7 @@
 #include "views/connectors/connected_row.h"
 #include "views/connectors/connector_controls.h"
 #include "views/controls/push_button.h"
+#include "views/controls/steady_scroll_area.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
@@ -88,7 +89,8 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     layout->addWidget(header);
     layout->addWidget(separator(m_style, this));
 
-    auto *scroll = new QScrollArea(this);
+    // A card replaced under the focus leaves the sheet where it is.
+    auto *scroll = new SteadyScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

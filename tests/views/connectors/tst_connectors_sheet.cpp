@@ -20,11 +20,13 @@
 #include "../../support/server_fixture.h"
 #include "../../support/url_sink.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void loadingThenRows();
     void longRowsKeepToTheSheet();
     void tokenAddEndsOnTheHonestNotice();
+    void anotherMembersConnectionKeepsTheOpenForm();
     void rowControls_data();
     void rowControls();
     void rowActions();
@@ -258,6 +261,46 @@ void TestConnectorsSheet::tokenAddEndsOnTheHonestNotice()
     QSettings settings;
     for (const QString &key : settings.allKeys())
         QVERIFY(!settings.value(key).toString().contains("figd_typed-token"));
+    model->stop();
+}
+
+void TestConnectorsSheet::anotherMembersConnectionKeepsTheOpenForm()
+{
+    const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::pm}, false}});
+    const auto sheet = sheetFor(*model, model->connectors());
+    sheet->resize(ConnectorsSheet::sheetWidth, 480);
+    sheet->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+    QTRY_COMPARE(sheet->teamNote().value_or(QString()), "Nothing connected for the team yet.");
+    AddConnector *panel = sheet->teamPanel();
+    auto *scroll = sheet->findChild<QScrollArea *>();
+    PushButton *open = named<PushButton>(named<QWidget>(panel, "figma"), "main");
+    scroll->ensureWidgetVisible(open);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QPointer<TextInput> token = named<ConnectorForm>(panel, "form")->findChild<TextInput *>();
+    QVERIFY(token);
+    QTest::mouseClick(token, Qt::LeftButton);
+    QTRY_VERIFY(token->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "figd_half");
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    // Another member connects Linear: its row and card follow, the form stays as it was.
+    m_server->insertRows(QStringLiteral("project_connectors"),
+                         {QJsonObject{{"project_id", m_project}, {"provider", "linear"}, {"name", "Linear"},
+                                      {"auth", "oauth"}, {"status", "connected"}, {"created_by", m_other}}});
+    QTRY_COMPARE(names(sheet->teamRows()), QStringList{"Linear"});
+    QTRY_COMPARE(named<QWidget>(panel, "linear")->findChild<TightLabel *>()->title(), "Connected");
+    QTest::qWait(50);
+    QVERIFY(token && token->isVisible());
+    QVERIFY(token->hasFocus());
+    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+    // Typing goes on in the field; a space presses no other card's button.
+    QTest::keyClicks(QApplication::focusWidget(), " rest");
+    QCOMPARE(token->text(), "figd_half rest");
+    QCOMPARE(panel->form().value_or(QString()), "figma");
+    QVERIFY(m_urls.opened.isEmpty());
+    QVERIFY(!panel->busy());
     model->stop();
 }
 
