@@ -6,6 +6,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
@@ -284,21 +285,20 @@ void MembersSheet::rebuildFooter(const Project &project, bool manage)
                              .arg(c[Token::lineStrong].name(), c[Token::ink].name()));
     auto *menu = new QMenu(m_add);
     const std::optional<Workspace> workspace = m_account.workspace(project);
-    menu->addSection(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with"));
+    menu->addSection(plainMenuText(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with")));
     const QList<Person> people = candidates();
     if (people.isEmpty()) {
         menu->addAction(tr("Everyone is already here"))->setEnabled(false);
     }
     for (const Person &person : people) {
         const QString title = person.title.isEmpty() ? person.name : person.name + QStringLiteral(" · ") + person.title;
-        connect(menu->addAction(title), &QAction::triggered, this, [this, person] { add(person); });
+        connect(menu->addAction(plainMenuText(title)), &QAction::triggered, this, [this, person] { add(person); });
     }
     menu->addSeparator();
     connect(menu->addAction(tr("Invite by email…")), &QAction::triggered, this, [this] {
         m_email->clear();
         m_inviteRow->show();
         m_email->setFocus();
-        fit();
     });
     m_add->setMenu(menu);
     m_sheet->setLeading(m_add);

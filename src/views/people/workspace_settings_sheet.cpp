@@ -7,6 +7,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/controls/switch_button.h"
 #include "views/controls/workspace_tile.h"
@@ -276,7 +277,8 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
                 });
                 items->addSeparator();
             }
-            QAction *leave = items->addAction(own ? tr("Leave %1").arg(workspace.name) : tr("Remove from %1").arg(workspace.name));
+            QAction *leave = items->addAction(plainMenuText(own ? tr("Leave %1").arg(workspace.name)
+                                                                   : tr("Remove from %1").arg(workspace.name)));
             leave->setEnabled(!lastAdmin);
             connect(leave, &QAction::triggered, this, [this, workspaceId, userId, own] {
                 // Leaving closes the sheet once the server has let go; a refusal shows here.

@@ -16,6 +16,7 @@
 #include "views/forms/text_input.h"
 #include "views/layouts/team_columns.h"
 #include "views/new_project/invite_form.h"
+#include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
 #include "views/new_project/seed_card.h"
 #include "views/people/domain_row.h"
@@ -390,6 +391,52 @@ private Q_SLOTS:
         QTRY_COMPARE(again.noticeText(), QStringLiteral("This invite has been used already."));
         QVERIFY(!again.joinButton()->isEnabled());
         signInAs(pm);
+    }
+
+    // Names with "&", markup and "%1" show as they stand in every menu that lists them.
+    void menusShowNamesAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addRow("leave the workspace") << "leave" << QStringList{QStringLiteral("Leave R&D <b>Lab</b> %1")};
+        QTest::addRow("add people") << "add"
+                                    << QStringList{QStringLiteral("People in R&D <b>Lab</b> %1"),
+                                                   QStringLiteral("Nora & <b>Quinn</b> \u00b7 Consultant")};
+        QTest::addRow("new project's teammates") << "teammates"
+                                                 << QStringList{QStringLiteral("Nora & <b>Quinn</b> \u00b7 Consultant")};
+    }
+
+    void menusShowNamesAsTheyStand()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, shown);
+        m_server->exec(QStringLiteral("UPDATE workspaces SET name = 'R&D <b>Lab</b> %1' WHERE name = 'Vantoly Demo'"));
+        m_server->exec(QStringLiteral("UPDATE profiles SET name = 'Nora & <b>Quinn</b>' WHERE name = 'Nora Quinn'"));
+        const auto restore = qScopeGuard([this] {
+            m_server->exec(QStringLiteral("UPDATE workspaces SET name = 'Vantoly Demo' WHERE name = 'R&D <b>Lab</b> %1'"));
+            m_server->exec(QStringLiteral("UPDATE profiles SET name = 'Nora Quinn' WHERE name = 'Nora & <b>Quinn</b>'"));
+            signInAs(pm);
+            await(m_account->load());
+        });
+        signInAs(menu == QLatin1String("leave") ? developer : pm);
+        await(m_account->load());
+        const std::optional<Workspace> lab = workspaceNamed(QStringLiteral("R&D <b>Lab</b> %1"));
+        QVERIFY(lab);
+
+        QStringList texts;
+        if (menu == QLatin1String("leave")) {
+            WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), *lab);
+            texts = TestSupport::shownMenuTexts(sheet.memberMenu(m_account->meId())->items());
+        } else if (menu == QLatin1String("add")) {
+            MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
+            texts = TestSupport::shownMenuTexts(sheet.addButton()->menu());
+        } else {
+            Router router;
+            NewProjectForm form(m_styles, *m_account, router, m_images.get(), lab->id);
+            texts = TestSupport::shownMenuTexts(form.addMenu());
+        }
+        for (const QString &text : std::as_const(shown))
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u'|')));
     }
 
     void membersAsADeveloper()
