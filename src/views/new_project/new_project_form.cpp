@@ -261,8 +261,6 @@ void NewProjectForm::refreshTeam()
     }
     m_teamBox->setVisible(!m_team.isEmpty());
     refreshMenu();
-    if (isVisible())
-        fit();
 }
 
 void NewProjectForm::refreshMenu()
@@ -334,7 +332,7 @@ void NewProjectForm::failed(const QString &failure)
     refreshButton();
     m_error->setText(tr("Couldn't create the project: %1").arg(failure));
     m_error->show();
-    fit();
+    m_sheet->reveal(m_error);
 }
 
 void NewProjectForm::keyPressEvent(QKeyEvent *event)
@@ -349,13 +347,6 @@ void NewProjectForm::keyPressEvent(QKeyEvent *event)
 
 void NewProjectForm::showEvent(QShowEvent *event)
 {
-    fit();
     QDialog::showEvent(event);
     m_name->setFocus();
-}
-
-void NewProjectForm::fit()
-{
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
 }

@@ -117,18 +117,11 @@ void NewWorkspaceForm::failed(const QString &failure)
     refreshButton();
     m_error->setText(tr("Couldn't create it: %1").arg(failure));
     m_error->show();
-    fit();
+    m_sheet->reveal(m_error);
 }
 
 void NewWorkspaceForm::showEvent(QShowEvent *event)
 {
-    fit();
     QDialog::showEvent(event);
     m_name->setFocus();
-}
-
-void NewWorkspaceForm::fit()
-{
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
 }

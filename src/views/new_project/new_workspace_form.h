@@ -41,7 +41,6 @@ protected:
 private:
     void refreshButton();
     void failed(const QString &failure);
-    void fit();
 
     Account &m_account;
     bool m_busy = false;

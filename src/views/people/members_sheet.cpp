@@ -171,8 +171,6 @@ void MembersSheet::refresh()
                          + tr(". Anyone can hold several roles; they get every home and permission those roles have."));
     rebuildRows(project, manage);
     rebuildFooter(project, manage);
-    if (isVisible())
-        fit();
 }
 
 void MembersSheet::rebuildRows(const Project &project, bool manage)
@@ -337,7 +335,6 @@ void MembersSheet::invited(const std::optional<Writes::Invited> &result, const Q
     setNote(inviteNote(*result, current().name));
     m_email->clear();
     m_inviteRow->hide();
-    fit();
 }
 
 void MembersSheet::refreshInviteButton()
@@ -355,16 +352,15 @@ void MembersSheet::showFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
-    if (isVisible())
-        fit();
+    if (failure)
+        m_sheet->reveal(m_failure);
 }
 
 void MembersSheet::setNote(const QString &note)
 {
     m_note->setText(note);
     m_note->show();
-    if (isVisible())
-        fit();
+    m_sheet->reveal(m_note);
 }
 
 void MembersSheet::keyPressEvent(QKeyEvent *event)
@@ -373,16 +369,4 @@ void MembersSheet::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
-}
-
-void MembersSheet::showEvent(QShowEvent *event)
-{
-    fit();
-    QDialog::showEvent(event);
-}
-
-void MembersSheet::fit()
-{
-    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
-    adjustSize();
 }

@@ -221,8 +221,6 @@ void ProjectSettingsSheet::refresh()
     }
     row->addLayout(texts, 1);
     refreshButtons();
-    if (isVisible())
-        fit();
 }
 
 void ProjectSettingsSheet::refreshButtons()
@@ -273,8 +271,8 @@ void ProjectSettingsSheet::showFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
-    if (isVisible())
-        fit();
+    if (failure)
+        m_sheet->reveal(m_failure);
 }
 
 void ProjectSettingsSheet::pickLogo()
@@ -286,16 +284,4 @@ void ProjectSettingsSheet::pickLogo()
     change([id = project.id, file = *file, previous = project.logoPath] {
         return People::setImage(People::ImageKind::projectLogo, id, file, previous);
     });
-}
-
-void ProjectSettingsSheet::showEvent(QShowEvent *event)
-{
-    fit();
-    QDialog::showEvent(event);
-}
-
-void ProjectSettingsSheet::fit()
-{
-    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
-    adjustSize();
 }

@@ -57,16 +57,12 @@ public:
     void save();
     void deleteProject();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
     void refreshButtons();
     void change(std::function<QCoro::Task<>()> action, std::function<void()> succeeded = {});
     void showFailure(const std::optional<QString> &failure);
     void pickLogo();
-    void fit();
 
     const Styles &m_styles;
     Account &m_account;

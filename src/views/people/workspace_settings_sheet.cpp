@@ -163,8 +163,6 @@ void WorkspaceSettingsSheet::refresh()
     rebuildPeople(workspace, admin);
     rebuildInvites(admin);
     refreshSave();
-    if (isVisible())
-        fit();
 }
 
 void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
@@ -335,7 +333,7 @@ void WorkspaceSettingsSheet::rebuildInvites(bool admin)
             change([id] { return People::cancelInvite(id); });
             // Gone at once; a failed cancel brings it back with the next load.
             m_invites.removeIf([&](const People::PendingInvite &each) { return each.id == id; });
-            QMetaObject::invokeMethod(this, [this] { rebuildInvites(adminViewer()); fit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { rebuildInvites(adminViewer()); }, Qt::QueuedConnection);
         });
         m_inviteMenus.insert(invite.id, menu);
         line->addWidget(menu);
@@ -365,8 +363,6 @@ void WorkspaceSettingsSheet::loadInvites()
     loadInvitesInto(m_workspace.id, this, [this](const QList<People::PendingInvite> &invites) {
         m_invites = invites;
         rebuildInvites(adminViewer());
-        if (isVisible())
-            fit();
     });
 }
 
@@ -380,8 +376,8 @@ void WorkspaceSettingsSheet::showFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
-    if (isVisible())
-        fit();
+    if (failure)
+        m_sheet->reveal(m_failure);
 }
 
 void WorkspaceSettingsSheet::pickLogo()
@@ -404,16 +400,4 @@ void WorkspaceSettingsSheet::openInviteForm()
     // However it closes, the open invitations are read again.
     connect(m_inviteForm, &QDialog::finished, this, &WorkspaceSettingsSheet::loadInvites);
     m_inviteForm->open();
-}
-
-void WorkspaceSettingsSheet::showEvent(QShowEvent *event)
-{
-    fit();
-    QDialog::showEvent(event);
-}
-
-void WorkspaceSettingsSheet::fit()
-{
-    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
-    adjustSize();
 }

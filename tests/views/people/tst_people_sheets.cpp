@@ -35,7 +35,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
@@ -490,6 +492,42 @@ private Q_SLOTS:
             QStringLiteral("Invited fresh@elsewhere.test, but couldn't email them. Send them this link: https://vantoly.test/join/")));
     }
 
+    // After an add, an invite or a removal, and when the invitations arrive, the sheet is as
+    // tall as what it shows: its notes in sight, no blank space left by a removed row.
+    void sheetsFitWhatTheyShow()
+    {
+        signInAs(pm);
+        MembersSheet members(m_styles, *m_account, m_images.get(), vd());
+        members.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&members));
+        QTRY_VERIFY2(fitted(members.sheet()), qPrintable(fitReport(members.sheet())));
+
+        menuItem(members.addButton()->menu(), QStringLiteral("Invite by email…"))->trigger();
+        QTest::keyClicks(members.inviteField(), QStringLiteral("fits@elsewhere.test"));
+        QTest::keyClick(members.inviteField(), Qt::Key_Return);
+        QTRY_VERIFY(!members.note().isEmpty());
+        QLabel *note = shownLabel(&members, members.note());
+        QVERIFY(note);
+        QTRY_VERIFY2(fitted(members.sheet()) && inSight(members.sheet(), note), qPrintable(fitReport(members.sheet())));
+
+        const QList<Member> team = vd().members;
+        const auto nora = std::find_if(team.cbegin(), team.cend(), [this](const Member &member) {
+            return m_account->people().value(member.personId).name == QLatin1String("Nora Quinn");
+        });
+        QVERIFY(nora != team.cend());
+        const QString noraId = nora->personId;
+        menuItem(members.memberMenu(noraId)->items(), QStringLiteral("Remove from project"))->trigger();
+        QTRY_VERIFY(!members.rolePicker(noraId));
+        QTRY_VERIFY2(fitted(members.sheet()), qPrintable(fitReport(members.sheet())));
+
+        await(Writes::invite(workspaceA().id, {QStringLiteral("waiting@elsewhere.test")}, false));
+        WorkspaceSettingsSheet settings(m_styles, *m_account, m_images.get(), workspaceA());
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QTRY_VERIFY(shownLabel(&settings, QStringLiteral("Invited, not joined yet")));
+        QTRY_VERIFY2(fitted(settings.sheet()), qPrintable(fitReport(settings.sheet())));
+    }
+
     void projectSettingsDeleteLandsOnTheProjectsHome()
     {
         signInAs(pm);
@@ -581,6 +619,28 @@ private Q_SLOTS:
     }
 
 private:
+    //! As tall as its form, up to the sheet's maximum.
+    static bool fitted(const Sheet *sheet) { return sheet->height() == sheet->sizeHint().height(); }
+    static QString fitReport(const Sheet *sheet)
+    {
+        return QStringLiteral("height %1, form %2").arg(sheet->height()).arg(sheet->sizeHint().height());
+    }
+    //! Wholly inside the sheet's scrolling body as it stands.
+    static bool inSight(const Sheet *sheet, const QWidget *widget)
+    {
+        const QWidget *viewport = sheet->body()->viewport();
+        const QRect area(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        return widget->isVisible() && viewport->rect().contains(area);
+    }
+    static QLabel *shownLabel(const QWidget *parent, const QString &text)
+    {
+        for (QLabel *label : parent->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == text)
+                return label;
+        }
+        return nullptr;
+    }
+
     static constexpr int pm = 1;
     static constexpr int developer = 5;
     static constexpr int guest = 9;
