@@ -36,6 +36,8 @@ Q_SIGNALS:
     void created(const QString &workspaceId);
 
 protected:
+    //! Return and Enter create from anywhere in the form.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -18,6 +18,7 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -139,7 +140,6 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
     m_sheet->addAction(m_save);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &ProjectSettingsSheet::save);
-    connect(m_name, &QLineEdit::returnPressed, this, &ProjectSettingsSheet::save);
     connect(m_name, &QLineEdit::textChanged, this, &ProjectSettingsSheet::refreshButtons);
     connect(m_description, &TextArea::textChanged, this, &ProjectSettingsSheet::refreshButtons);
     connect(&account, &Account::projectsChanged, this, &ProjectSettingsSheet::refresh);
@@ -230,6 +230,15 @@ void ProjectSettingsSheet::refreshButtons()
     m_save->setEnabled(edits() && !Texts::trimmedHorizontally(m_name->text()).isEmpty() && changed);
     if (m_delete)
         m_delete->setEnabled(!m_deleting && confirms(m_confirm->text(), project.name));
+}
+
+void ProjectSettingsSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        save();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ProjectSettingsSheet::save()

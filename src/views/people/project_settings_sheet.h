@@ -57,6 +57,10 @@ public:
     void save();
     void deleteProject();
 
+protected:
+    //! Return and Enter save from anywhere but the description, which takes line breaks.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void refresh();
     void refreshButtons();

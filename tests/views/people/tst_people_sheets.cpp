@@ -42,6 +42,7 @@
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTest>
 
 Q_DECLARE_METATYPE(JoinInviteSheet::Lookup)
@@ -575,6 +576,33 @@ private Q_SLOTS:
         QTRY_COMPARE(vd().description, QStringLiteral("The demo storefront, renamed."));
         QCOMPARE(vd().name, QStringLiteral("Vantoly Shop"));
         signInAs(pm);
+    }
+
+    // Return creates or saves from anywhere in the form, not only from its name field; in
+    // the description it breaks the line.
+    void returnActsFromAnywhereInTheForm()
+    {
+        signInAs(pm);
+        NewWorkspaceForm form(m_styles, *m_account);
+        form.show();
+        form.nameField()->setText(QStringLiteral("Return team"));
+        QSignalSpy created(&form, &NewWorkspaceForm::created);
+        form.setFocus();
+        QTest::keyClick(&form, Qt::Key_Return);
+        QTRY_COMPARE(created.size(), 1);
+
+        Router router;
+        ProjectSettingsSheet sheet(m_styles, *m_account, router, m_images.get(), vd());
+        sheet.show();
+        QVERIFY(sheet.manages());
+        sheet.descriptionField()->setPlainText(QStringLiteral("Line one"));
+        sheet.descriptionField()->moveCursor(QTextCursor::End);
+        QTest::keyClick(sheet.descriptionField(), Qt::Key_Return);
+        QTest::keyClicks(sheet.descriptionField(), QStringLiteral("Line two"));
+        QVERIFY(sheet.isVisible());
+        QTest::keyClick(sheet.confirmField(), Qt::Key_Return);
+        QTRY_VERIFY(!sheet.isVisible());
+        QTRY_COMPARE(vd().description, QStringLiteral("Line one\nLine two"));
     }
 
     // The one admin of a project can't leave its workspace: the sheet stays open and says why.
