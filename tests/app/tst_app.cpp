@@ -377,6 +377,13 @@ void TestApp::askCommandAndLinks()
     app.askWindow()->close();
     app.askAction()->trigger();
     QVERIFY(app.askWindow()->isVisible());
+    // Its keys reach it from the main window, with no tray or menu bar in sight.
+    app.askWindow()->close();
+    QTRY_VERIFY(!app.askWindow() || !app.askWindow()->isVisible());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(app.askWindow() && app.askWindow()->isVisible());
 
     // Closing the main window ends its watch; opening it again starts another.
     main->close();
