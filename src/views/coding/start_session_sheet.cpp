@@ -227,4 +227,5 @@ void StartSessionSheet::finished(const std::optional<QString> &failure)
     }
     m_failure->setText(*failure);
     m_failure->show();
+    m_sheet->reveal(m_failure);
 }
