@@ -78,7 +78,7 @@ private Q_SLOTS:
     void progressNarrowShowsOnlyTheCurrentLabel();
     void previewCard_data();
     void previewCard();
-    void previewFadesTheCardInWhenTheStepChanges();
+    void previewFadesTheCardInAfterLoading();
     void emailsLeaveOutTheUsersOwnAddress_data();
     void emailsLeaveOutTheUsersOwnAddress();
     void notYouSignsOut();
@@ -263,7 +263,7 @@ void TestWelcome::previewCard()
     QCOMPARE(place.center().x(), preview.rect().center().x());
 }
 
-void TestWelcome::previewFadesTheCardInWhenTheStepChanges()
+void TestWelcome::previewFadesTheCardInAfterLoading()
 {
     WelcomePreview preview(m_styles.colors);
     preview.resize(600, 700);
@@ -272,8 +272,12 @@ void TestWelcome::previewFadesTheCardInWhenTheStepChanges()
     QCOMPARE(preview.cardOpacity(), 0.0);
     preview.setInputs(inputs("Acme", {}, WelcomeStep::create));
     QTRY_COMPARE(preview.cardOpacity(), 1.0);
-    // Typing changes nothing of the fade.
+    // Typing changes nothing of the fade, and neither does a later step: the card stays.
     preview.setInputs(inputs("Acme Labs", {}, WelcomeStep::create));
+    QCOMPARE(preview.cardOpacity(), 1.0);
+    preview.setInputs(inputs("Acme Labs", {"ana@acme.io"}, WelcomeStep::invite));
+    QCOMPARE(preview.cardOpacity(), 1.0);
+    preview.setInputs(inputs("Acme Labs", {"ana@acme.io"}, WelcomeStep::project));
     QCOMPARE(preview.cardOpacity(), 1.0);
     // A narrow pane gives the card its width less the padding.
     preview.resize(400, 700);
