@@ -150,8 +150,11 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
         tr("What's synced shows up as it is in the tool. Changes approved here go back to it; anything else Vantoly does "
            "there happens only when someone asks, and client stakeholders can only read. Sign-ins are stored encrypted "
            "and never leave Vantoly's servers. ");
+    // The link takes the text's colour, told apart by its underline only.
     auto *footer = new QLabel(footerText.toHtmlEscaped() + QStringLiteral("<a href=\"")
-                                  + guides.toString(QUrl::FullyEncoded).toHtmlEscaped() + QStringLiteral("\">")
+                                  + guides.toString(QUrl::FullyEncoded).toHtmlEscaped()
+                                  + QStringLiteral("\" style=\"color:%1; text-decoration:underline\">")
+                                        .arg(m_style.colors[Token::muted].name())
                                   + tr("All connector guides").toHtmlEscaped() + QStringLiteral("</a>"),
                               body);
     footer->setObjectName(QStringLiteral("footer"));

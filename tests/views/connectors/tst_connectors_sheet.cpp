@@ -29,6 +29,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void removal();
     void addWithoutSignInClosesIntoTheChat();
     void toolTile();
+    void footerLinkTakesTheTextColour();
     void grabs();
 
 private:
@@ -440,6 +443,29 @@ void TestConnectorsSheet::toolTile()
     // White in either appearance, the border inside the edge.
     const QImage image = known.grab().toImage();
     QCOMPARE(image.pixelColor(16, 2).rgb() & 0xFFFFFF, 0xFFFFFFu);
+}
+
+void TestConnectorsSheet::footerLinkTakesTheTextColour()
+{
+    const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::po}, false}});
+    ProjectConnectors idle(m_project);
+    const auto sheet = sheetFor(*model, idle);
+    auto *footer = named<QLabel>(sheet.get(), "footer");
+    QVERIFY(footer);
+    QTextDocument document;
+    document.setHtml(footer->text());
+    QStringList links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextCharFormat format = part.fragment().charFormat();
+            if (!format.isAnchor())
+                continue;
+            links.append(part.fragment().text());
+            QCOMPARE(format.foreground().color(), footer->palette().color(QPalette::WindowText));
+            QVERIFY(format.fontUnderline());
+        }
+    }
+    QCOMPARE(links, QStringList{"All connector guides"});
 }
 
 void TestConnectorsSheet::grabs()
