@@ -21,6 +21,8 @@
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
+#include "views/controls/push_button.h"
+#include "views/forms/text_input.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"

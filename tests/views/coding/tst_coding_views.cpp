@@ -389,7 +389,8 @@ void TestCodingViews::endingFollowsTheSteps()
     session.storyKey = QStringLiteral("SHO-7");
     session.branch = QStringLiteral("vantoly/SHO-7-tier");
     session.status = QStringLiteral("working");
-    session.steps = {CodeSession::Step{QStringLiteral("Read the story")}, CodeSession::Step{QStringLiteral("Wrote the tiers")}};
+    session.steps = {CodeSession::Step{QStringLiteral("Read the story"), std::nullopt},
+                     CodeSession::Step{QStringLiteral("Wrote the tiers"), std::nullopt}};
     const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
     SessionPanel panel(m_theme->styles(), *model);
     panel.resize(560, 400);
