@@ -53,8 +53,11 @@ RootView::RootView(Account &account, Router &router, Theme &theme, ImageCache *i
     , m_stack(new QStackedLayout(this))
 {
     connect(&m_account, &Account::phaseChanged, this, [this](Account::Phase phase) {
-        if (phase == Account::Phase::signedOut)
+        // What one user had open or under way is not the next user's.
+        if (phase == Account::Phase::signedOut) {
             m_router.setProject(std::nullopt);
+            m_router.setWelcoming(false);
+        }
         refresh();
         refreshSheet();
     });

@@ -16,8 +16,8 @@ struct Styles;
 //! router. While starting, the brand mark; signed out, the sign-in screen; signed in,
 //! the welcome flow (no workspace membership once loaded, or while the router holds
 //! it), else the projects home, else the desk of the router's project. It resolves
-//! waiting project links, closes the project on sign-out, and presents the join
-//! invitation while signed in.
+//! waiting project links, closes the project and ends the welcome flow's hold on
+//! sign-out, and presents the join invitation while signed in.
 class RootView : public QWidget
 {
     Q_OBJECT

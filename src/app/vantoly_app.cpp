@@ -2,6 +2,7 @@
 
 #include "app/tray.h"
 #include "core/backend/backend.h"
+#include "desktop/account_menu.h"
 #include "platform/hosted/client.h"
 #include "views/theme/fonts.h"
 
@@ -119,6 +120,7 @@ void VantolyApp::watchForReturns()
 void VantolyApp::buildCommands()
 {
     m_askAction = new QAction(tr("Ask Vantoly…"), this);
+    m_askAction->setShortcut(AccountMenu::askShortcut());
     connect(m_askAction, &QAction::triggered, this, [this] { m_mac.openWindow(QStringLiteral("ask")); });
 
     m_webAction = new QAction(tr("Vantoly on the Web"), this);

@@ -82,6 +82,11 @@ void AccountMenu::rebuildMenu()
     menu->clear();
     menu->addAction(emailHeader(m_account.email(), m_headerMargins, menu));
     menu->addAction(tr("All projects"), this, [this] { m_router.setProject(std::nullopt); });
+    // Also where no tray or menu bar shows the command. The keys show here and work
+    // window-wide through the application's command; here they act only in the open menu.
+    QAction *ask = menu->addAction(tr("Ask Vantoly\u2026"), this, [this] { m_router.open(QUrl(QStringLiteral("vantoly://ask"))); });
+    ask->setShortcut(askShortcut());
+    ask->setShortcutContext(Qt::WidgetShortcut);
 
     const std::optional<Person> me = m_account.me();
     const std::optional<QString> avatar = me ? me->avatar_path : std::nullopt;

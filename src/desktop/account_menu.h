@@ -3,6 +3,7 @@
 #include "desktop/desk_controls.h"
 
 #include <QCoro/QCoroTask>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -16,8 +17,9 @@ class Router;
 class Theme;
 struct DeskStyles;
 
-//! The signed-in user's menu, labelled with the user's avatar: all projects, adding,
-//! changing or removing the profile photo, the theme, the web app and signing out.
+//! The signed-in user's menu, labelled with the user's avatar: all projects, the Ask
+//! window, adding, changing or removing the profile photo, the theme, the web app and
+//! signing out.
 //! A photo change reloads the account when it succeeds, so every avatar of the user
 //! follows; a failure shows the alert "Couldn't change your photo".
 class AccountMenu : public DeskLayoutButton
@@ -26,6 +28,9 @@ class AccountMenu : public DeskLayoutButton
 public:
     //! Asks for a picture; none when the person cancels.
     using PhotoPicker = std::function<std::optional<QString>(QWidget *parent)>;
+
+    //! The keys of "Ask Vantoly…", wherever the command shows.
+    static QKeySequence askShortcut() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space); }
 
     //! Everything given must outlive the menu.
     AccountMenu(Account &account, Router &router, Theme &theme, ImageCache *cache, const DeskStyles &styles,

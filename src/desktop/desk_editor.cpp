@@ -73,14 +73,28 @@ void DeskEditor::refresh()
     if (m_shown == next)
         return;
     m_shown = next;
-    // Later: the old page may be the one whose click opened the next.
+    // Later: the old page may be the one whose click opened the next. The Home page waits
+    // hidden, with its work under way, while the project stays loaded.
     if (m_page) {
         m_layout->removeWidget(m_page);
         m_page->hide();
-        m_page->deleteLater();
+        if (m_page != m_home)
+            m_page->deleteLater();
     }
-    m_page = build(next);
+    const bool loaded = next.kind != Content::Kind::skeleton && next.kind != Content::Kind::failed;
+    if (m_home && !loaded) {
+        m_home->deleteLater();
+        m_home = nullptr;
+    }
+    if (next.kind == Content::Kind::home && m_home) {
+        m_page = m_home;
+    } else {
+        m_page = build(next);
+        if (next.kind == Content::Kind::home)
+            m_home = m_page;
+    }
     m_layout->addWidget(m_page, 1);
+    m_page->show();
 }
 
 QWidget *DeskEditor::build(const Content &content)

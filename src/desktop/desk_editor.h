@@ -14,6 +14,8 @@ struct DeskStyles;
 //! The middle column of the desk: the tab strip and, below it, the active tab's page:
 //! the role home, a planning view, the coding page, or a file with its version bar.
 //! A skeleton while the project loads; the error with a retry when the first load failed.
+//! The Home page lives as long as the project stays loaded; the other pages are built
+//! each time their tab opens.
 class DeskEditor : public QWidget
 {
     Q_OBJECT
@@ -48,5 +50,7 @@ private:
     TabStrip *m_tabStrip;
     QVBoxLayout *m_layout;
     QWidget *m_page = nullptr;
+    //! The Home page, built once and kept across tab switches.
+    QWidget *m_home = nullptr;
     std::optional<Content> m_shown;
 };

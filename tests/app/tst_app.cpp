@@ -21,10 +21,14 @@
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
+#include "views/controls/push_button.h"
+#include "views/forms/text_input.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
+#include "views/welcome/text_button.h"
+#include "views/welcome/welcome_account_group.h"
 #include "views/welcome/welcome_view.h"
 
 #include <QAction>
@@ -82,6 +86,7 @@ private Q_SLOTS:
     void init();
     void rootViewFollowsThePhase();
     void rootViewWelcomesUsersWithoutAWorkspace();
+    void theNextUserIsNotHeldInTheWelcomeFlow();
     void composerOpensTheBriefWithTheAgentsDraft();
     void askCommandAndLinks();
     void inboxFollowsTheAccount();
@@ -257,6 +262,46 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
 }
 
+void TestApp::theNextUserIsNotHeldInTheWelcomeFlow()
+{
+    m_server.createUser("dan@nowhere.test", password, {"Dan Dale", {}, "DD", "sky", "Developer"});
+    // The shared client: the creation request uses its session.
+    Hosted::Client &client = Backend::db();
+    Account account(client);
+    Router router;
+    RootView root(account, router, *m_theme, nullptr);
+    root.resize(1320, 860);
+    root.show();
+    account.watch();
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    const auto signIn = [&](const QString &email) {
+        auto *view = qobject_cast<SignInView *>(root.current());
+        QVERIFY(view);
+        QTest::keyClicks(view->emailField(), email);
+        QTest::keyClicks(view->passwordField(), password);
+        QTest::keyClick(view->passwordField(), Qt::Key_Return);
+    };
+
+    // A new user names a workspace; the flow holds on through its invite step.
+    signIn("dan@nowhere.test");
+    QTRY_COMPARE(root.screen(), RootView::Screen::welcome);
+    auto *welcome = qobject_cast<WelcomeView *>(root.current());
+    QTRY_COMPARE(welcome->step(), WelcomeStep::create);
+    QTest::keyClicks(welcome->nameField(), "Dan's place");
+    QTest::mouseClick(welcome->primaryButton(), Qt::LeftButton);
+    QTRY_COMPARE(welcome->step(), WelcomeStep::invite);
+    QVERIFY(router.welcoming());
+
+    // "Not you?": a member of another workspace lands on their projects home.
+    QTest::mouseClick(welcome->accountGroup()->notYou(), Qt::LeftButton);
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    signIn("ann@acme.test");
+    QTRY_VERIFY(account.loaded() && account.meId() == m_ann);
+    QCOMPARE(root.screen(), RootView::Screen::projectsHome);
+    TestSupport::await(client.auth().signOut());
+    QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
+}
+
 void TestApp::composerOpensTheBriefWithTheAgentsDraft()
 {
     // The agent answers on this server's own site.
@@ -334,6 +379,13 @@ void TestApp::askCommandAndLinks()
     app.askWindow()->close();
     app.askAction()->trigger();
     QVERIFY(app.askWindow()->isVisible());
+    // Its keys reach it from the main window, with no tray or menu bar in sight.
+    app.askWindow()->close();
+    QTRY_VERIFY(!app.askWindow() || !app.askWindow()->isVisible());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(app.askWindow() && app.askWindow()->isVisible());
 
     // Closing the main window ends its watch; opening it again starts another.
     main->close();

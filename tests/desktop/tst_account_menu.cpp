@@ -46,6 +46,7 @@ private Q_SLOTS:
     void photoIsAddedAndRemoved();
     void cancelledOrRefusedPickChangesNothing();
     void allProjectsLeavesTheProject();
+    void askOpensTheAskWindow();
 
 private:
     std::unique_ptr<AccountMenu> makeMenu();
@@ -92,7 +93,8 @@ std::unique_ptr<AccountMenu> TestAccountMenu::makeMenu()
 void TestAccountMenu::photoIsAddedAndRemoved()
 {
     const auto menu = makeMenu();
-    QCOMPARE(menuTexts(menu->menu()).mid(0, 3), (QStringList{"ada@example.com", "All projects", "Add a photo\u2026"}));
+    QCOMPARE(menuTexts(menu->menu()).mid(0, 4),
+             (QStringList{"ada@example.com", "All projects", "Ask Vantoly\u2026", "Add a photo\u2026"}));
     QVERIFY(!menuItem(menu->menu(), QStringLiteral("Remove photo")));
 
     QImage picture(300, 200, QImage::Format_RGB32);
@@ -157,6 +159,18 @@ void TestAccountMenu::allProjectsLeavesTheProject()
     QCOMPARE(m_router.project(), std::nullopt);
     menuItem(menu->menu(), QStringLiteral("All projects"))->trigger();
     QCOMPARE(m_router.project(), std::nullopt);
+}
+
+void TestAccountMenu::askOpensTheAskWindow()
+{
+    // Where neither a tray nor a menu bar shows the command, the account menu does.
+    const auto menu = makeMenu();
+    const int asks = m_router.asks();
+    QAction *ask = menuItem(menu->menu(), QStringLiteral("Ask Vantoly\u2026"));
+    QVERIFY(ask);
+    QCOMPARE(ask->shortcut(), AccountMenu::askShortcut());
+    ask->trigger();
+    QCOMPARE(m_router.asks(), asks + 1);
 }
 
 QTEST_MAIN(TestAccountMenu)

@@ -55,6 +55,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 using TestSupport::await;
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void restoreOverADraftAsksFirst();
     void deskButtonsRingOnlyFromTheKeyboard();
     void tabsFromTheKeyboard();
+    void homeStaysAcrossTabSwitches();
     void tabGoesRegionByRegion();
 
 private:
@@ -673,6 +675,29 @@ void TestDeskView::tabsFromTheKeyboard()
     QCOMPARE(state.active(), ProjectPick::view("backlog"));
     QTest::keyClick(tabs.at(1), Qt::Key_Left);
     QVERIFY(tabs.at(0)->hasFocus());
+}
+
+void TestDeskView::homeStaysAcrossTabSwitches()
+{
+    const auto desk = openDesk();
+    DeskState &state = desk->state();
+    QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
+    QCOMPARE(state.active(), ProjectPick::home());
+    QPointer<QWidget> home = desk->editor()->page();
+    QVERIFY(home);
+    const QList<DeskTab *> tabs = desk->editor()->tabStrip()->tabWidgets();
+    QCOMPARE(tabs.at(1)->title(), QStringLiteral("Backlog"));
+
+    // Away and back: the same page, with whatever it had under way.
+    QTest::mouseClick(tabs.at(1), Qt::LeftButton);
+    QCOMPARE(state.active(), ProjectPick::view("backlog"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(home);
+    QVERIFY(!home->isVisible());
+    QTest::mouseClick(tabs.at(0), Qt::LeftButton);
+    QCOMPARE(state.active(), ProjectPick::home());
+    QCOMPARE(desk->editor()->page(), home.data());
+    QVERIFY(home->isVisible());
 }
 
 void TestDeskView::tabGoesRegionByRegion()

@@ -25,4 +25,26 @@ inline QAction *menuItem(const QMenu *menu, const QString &text)
     return nullptr;
 }
 
+//! What a menu draws for an item's \a text: "&&" shows as "&"; a lone "&" marks the next
+//! letter as the item's shortcut and doesn't show.
+inline QString shownMenuText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && ++i == text.size())
+            break;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+//! The texts of a menu's actions as the menu draws them.
+inline QStringList shownMenuTexts(const QMenu *menu)
+{
+    QStringList result;
+    for (const QString &text : menuTexts(menu))
+        result.append(shownMenuText(text));
+    return result;
+}
+
 } // namespace TestSupport

@@ -78,7 +78,8 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     , m_setupArea(new QWidget)
     , m_setupLayout(new QVBoxLayout(m_setupArea))
     , m_sessions(new QWidget)
-    , m_counts(plainLabel(QString()))
+    , m_sessionsTitle(plainLabel(tr("Sessions")))
+    , m_counts(new ElidingLabel)
     , m_everyone(new QToolButton)
     , m_mine(new QToolButton)
     , m_empty(plainLabel(tr("No sessions yet. Open a story and press “Vantoly builds it”.")))
@@ -125,20 +126,39 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     auto *sessions = new QVBoxLayout(m_sessions);
     sessions->setContentsMargins(0, 0, 0, 0);
     sessions->setSpacing(12);
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
-    header->addWidget(plainLabel(tr("Sessions")));
-    m_counts->setWordWrap(true);
-    header->addWidget(m_counts, 1);
+    // The title, the counts and the filter on one line when the counts fit whole, else the
+    // counts under the title and the filter.
+    auto *header = new QWidget;
+    auto *headerFit = new FirstFit(header);
+    QLabel *title = m_sessionsTitle;
+    m_counts->setWrapping();
     for (QToolButton *segment : {m_everyone, m_mine}) {
         segment->setAutoRaise(true);
         segment->setCheckable(true);
         segment->setFixedHeight(22);
-        header->addWidget(segment);
     }
     m_everyone->setText(tr("Everyone"));
     m_mine->setText(tr("Mine"));
-    sessions->addLayout(header);
+    auto *oneLine = new QHBoxLayout;
+    oneLine->setSpacing(12);
+    oneLine->addItem(headerFit->use(title));
+    oneLine->addItem(headerFit->use(m_counts, FirstFit::Sizing::Whole));
+    oneLine->addStretch(1);
+    oneLine->addItem(headerFit->use(m_everyone));
+    oneLine->addItem(headerFit->use(m_mine));
+    headerFit->addArrangement(oneLine);
+    auto *twoLines = new QVBoxLayout;
+    twoLines->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addItem(headerFit->use(title));
+    top->addStretch(1);
+    top->addItem(headerFit->use(m_everyone));
+    top->addItem(headerFit->use(m_mine));
+    twoLines->addLayout(top);
+    twoLines->addItem(headerFit->use(m_counts, FirstFit::Sizing::NoIdealWidth));
+    headerFit->addArrangement(twoLines);
+    sessions->addWidget(header);
     m_empty->setWordWrap(true);
     sessions->addWidget(m_empty);
     m_groups->setSpacing(12);
@@ -205,6 +225,7 @@ void CodingView::dress()
     const CodingStyle s = CodingStyle::build(m_theme.styles().colors);
     dressLabel(m_title, s.title, s.ink);
     dressLabel(m_lede, s.body, s.muted);
+    dressLabel(m_sessionsTitle, s.section, s.ink);
     dressLabel(m_counts, s.note, s.muted);
     dressLabel(m_empty, s.body, s.muted);
     QPalette page = m_scroll->palette();

@@ -79,7 +79,8 @@ private:
     QVBoxLayout *m_setupLayout;
     QPointer<CodingSetup> m_setup;
     QWidget *m_sessions;
-    QLabel *m_counts;
+    QLabel *m_sessionsTitle;
+    ElidingLabel *m_counts;
     QToolButton *m_everyone;
     QToolButton *m_mine;
     QLabel *m_empty;

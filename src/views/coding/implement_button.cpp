@@ -7,27 +7,44 @@
 #include "views/coding/coding_start.h"
 #include "views/coding/coding_style.h"
 #include "views/coding/start_session_sheet.h"
+#include "views/controls/plain_text.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 
 const QString toolKey = QStringLiteral("devTool");
 const QString reposKey = QStringLiteral("devRepos");
+constexpr int headerWidth = 280;
 
-//! \a text as a menu item shows it: an ampersand is not a shortcut mark.
-QString itemText(QString text)
+//! A menu's heading that wraps to as many lines as it needs: a section's text would be
+//! cut to the width of the items.
+QWidgetAction *headerLine(const QString &text, QMenu *menu)
 {
-    return text.replace(u'&', QStringLiteral("&&"));
+    auto *action = new QWidgetAction(menu);
+    action->setText(plainMenuText(text));
+    action->setEnabled(false);
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("menuHeader"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setContentsMargins(12, 6, 12, 4);
+    label->setFixedWidth(headerWidth);
+    label->setMinimumHeight(label->heightForWidth(headerWidth));
+    action->setDefaultWidget(label);
+    return action;
 }
 
 } // namespace
@@ -63,6 +80,7 @@ ImplementButton::ImplementButton(const Styles &styles, ProjectModel &model, cons
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     connect(m_main, &QToolButton::clicked, this, [this] {
+        // With a session of its own the story's work shows below, and startSession() opens nothing.
         if (m_build)
             startSession();
         else
@@ -146,6 +164,7 @@ void ImplementButton::refresh()
                                                                CodingRules::liveSession(sessions, m_id).has_value(),
                                                                hasCurrent, tool});
     m_build = control.layout == CodingRules::Control::Layout::build;
+    m_opensSheet = control.opensSheet;
     const QColor label = m_build ? s.onBrand : s.ink;
     const auto dress = [&](QToolButton *button, const QColor &color) {
         QPalette palette = button->palette();
@@ -202,7 +221,8 @@ void ImplementButton::fillMenu(bool vantoly, bool hasCurrent, int footer)
         build->setEnabled(!hasCurrent);
         m_menu->addSeparator();
     }
-    m_menu->addSection(itemText(tr("Or open %1 in Claude Code on your own account. Nothing runs until you press send.").arg(m_meta.key)));
+    m_menu->addAction(headerLine(
+        tr("Or open %1 in Claude Code on your own account. Nothing runs until you press send.").arg(m_meta.key), m_menu));
     const auto handoffItem = [&](const QString &title, const QString &mode, const QUrl &address) {
         QAction *item = m_menu->addAction(title + (!vantoly && tool == mode ? tr(" · default") : QString()), this,
                                           [this, mode] { handoff(mode); });
@@ -220,7 +240,7 @@ void ImplementButton::fillMenu(bool vantoly, bool hasCurrent, int footer)
             CodingRules::chosenRepo(QSettings().value(reposKey, QStringLiteral("{}")).toString(), m_model.project().id, repos);
         m_menu->addSection(tr("Repository for Claude Code"));
         for (const QString &repo : repos) {
-            m_menu->addAction(itemText(repo) + (repo == chosen ? tr(" · selected") : QString()), this, [this, repo] {
+            m_menu->addAction(plainMenuText(repo) + (repo == chosen ? tr(" · selected") : QString()), this, [this, repo] {
                 QSettings settings;
                 settings.setValue(reposKey, CodingRules::withRepo(settings.value(reposKey, QStringLiteral("{}")).toString(),
                                                                   m_model.project().id, repo));
@@ -259,7 +279,7 @@ void ImplementButton::handoff(const QString &mode)
 
 void ImplementButton::startSession()
 {
-    if (m_sheet)
+    if (m_sheet || !m_opensSheet)
         return;
     const auto file = m_model.files().constFind(m_id);
     const std::optional<QString> name = file == m_model.files().cend() ? std::nullopt : std::optional(file->name);

@@ -39,7 +39,7 @@ public:
 
     //! Hands the story to the outside tool in \a mode ("web" or "terminal").
     void handoff(const QString &mode);
-    //! Opens the start sheet.
+    //! Opens the start sheet; nothing while the story has a session of its own.
     void startSession();
 
 protected:
@@ -62,6 +62,7 @@ private:
     HomeNav m_nav;
     CodingLinks m_links;
     bool m_build = false;
+    bool m_opensSheet = false;
     QToolButton *m_main;
     QWidget *m_separator;
     QToolButton *m_more;

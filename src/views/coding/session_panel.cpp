@@ -156,6 +156,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     column->addWidget(rule);
 
     auto *content = new QVBoxLayout;
+    m_content = content;
     content->setContentsMargins(12, 10, 12, 10);
     content->setSpacing(10);
     column->addLayout(content);
@@ -364,6 +365,12 @@ void SessionPanel::refresh()
     dressLabel(m_paragraph, s.body, s.text2);
     m_paragraph->setText(panel.paragraph);
     m_paragraph->setVisible(!panel.paragraph.isEmpty());
+    // What a session waits for comes before its steps; how a failed or stopped one ended, after them.
+    const bool after = session.status == QLatin1String("failed") || session.status == QLatin1String("stopped");
+    if ((m_content->indexOf(m_paragraph) > m_content->indexOf(m_steps)) != after) {
+        m_content->removeWidget(m_paragraph);
+        m_content->insertWidget(m_content->indexOf(m_steps) + (after ? 1 : 0), m_paragraph);
+    }
 
     // Steps: the last eight unless every one was asked for.
     while (QLayoutItem *item = m_stepRows->takeAt(0)) {
@@ -450,6 +457,10 @@ void SessionPanel::send(const QString &kind)
     const QString text = kind == QLatin1String("stop") ? QString() : m_text->toPlainText().trimmed();
     if (m_busy || kind.isEmpty() || (kind != QLatin1String("stop") && text.isEmpty()))
         return;
+    // A pressed button that now waits hands its focus to the panel, not to the next control
+    // down the page: the page would scroll to that one.
+    if (m_send->hasFocus() || m_stop->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     m_busy = true;
     m_failure.reset();
     refresh();

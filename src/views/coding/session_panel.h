@@ -85,6 +85,7 @@ private:
     QLabel *m_credits;
     PushButton *m_stop;
     QLabel *m_branch;
+    QVBoxLayout *m_content;
     QLabel *m_paragraph;
     QToolButton *m_showAll;
     QWidget *m_steps;

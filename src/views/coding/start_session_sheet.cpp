@@ -147,14 +147,6 @@ StartSessionSheet::StartSessionSheet(const Styles &styles, ProjectModel &model, 
     refresh();
 }
 
-void StartSessionSheet::showEvent(QShowEvent *event)
-{
-    // The sheet's wrapping subtitle would size it by its scrolling body alone.
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
-    QDialog::showEvent(event);
-}
-
 void StartSessionSheet::setEmail(const QString &email)
 {
     m_email = email;
@@ -235,4 +227,5 @@ void StartSessionSheet::finished(const std::optional<QString> &failure)
     }
     m_failure->setText(*failure);
     m_failure->show();
+    m_sheet->reveal(m_failure);
 }

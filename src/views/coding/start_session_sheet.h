@@ -41,9 +41,6 @@ public:
     //! Starts the session, or sends only the note when it started already.
     void start();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
     void finished(const std::optional<QString> &failure);

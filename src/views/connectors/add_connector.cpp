@@ -74,6 +74,11 @@ AddConnector::AddConnector(const ConnectorStyle &style, ProjectConnectors &conne
     }
     layout->addWidget(m_noteLabel);
     m_noteLabel->hide();
+    m_cards = new QWidget(this);
+    auto *grid = new QVBoxLayout(m_cards);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    layout->addWidget(m_cards);
     rebuild();
 }
 
@@ -222,33 +227,66 @@ void AddConnector::resizeEvent(QResizeEvent *event)
     rebuild();
 }
 
+QString AddConnector::cardState(const QString &id) const
+{
+    // An open form follows the busy state by itself.
+    if (m_form == id)
+        return QStringLiteral("form");
+    const auto added = m_added.constFind(id);
+    if (added != m_added.cend() && ConnectorProvider::of(id))
+        return QStringLiteral("added:") + *added;
+    if (!m_busy)
+        return QStringLiteral("idle");
+    return *m_busy == id ? QStringLiteral("busy") : QStringLiteral("waiting");
+}
+
 void AddConnector::rebuild()
 {
     m_noteLabel->setVisible(m_note.has_value());
     m_noteLabel->setText(m_note.value_or(QString()));
     dressLabel(m_noteLabel, m_noteLabel->font(), m_style.colors[m_noteIsError ? Token::stRed : Token::text2]);
 
-    // Later: the click that asked for this may come from a button of the old cards.
-    if (m_cards) {
-        m_cards->hide();
-        m_cards->deleteLater();
+    // The rows are laid out anew; the cards themselves stay where their look is unchanged.
+    auto *grid = static_cast<QVBoxLayout *>(m_cards->layout());
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        if (QLayout *line = item->layout()) {
+            while (QLayoutItem *inner = line->takeAt(0))
+                delete inner;
+        }
+        delete item;
     }
-    m_cards = new QWidget(this);
-    auto *grid = new QVBoxLayout(m_cards);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
+    QHash<QString, std::pair<QWidget *, QString>> kept;
     m_rows = rows(offered(m_personal), m_form, m_single);
     for (const QStringList &row : std::as_const(m_rows)) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
-        for (const QString &id : row)
-            line->addWidget(card(id), 1);
+        for (const QString &id : row) {
+            const QString state = cardState(id);
+            QWidget *widget = nullptr;
+            const auto old = m_cardOf.constFind(id);
+            if (old != m_cardOf.cend() && old->second == state) {
+                widget = old->first;
+            } else {
+                widget = card(id);
+                widget->show();
+            }
+            if (auto *form = widget->findChild<ConnectorForm *>())
+                form->setBusy(m_busy == form->formId());
+            kept.insert(id, {widget, state});
+            line->addWidget(widget, 1);
+        }
         if (row.size() == 1 && m_form != row.first() && !m_single)
             line->addStretch(1);
         grid->addLayout(line);
     }
-    layout()->addWidget(m_cards);
-    m_cards->show();
+    for (auto it = m_cardOf.cbegin(); it != m_cardOf.cend(); ++it) {
+        if (kept.value(it.key()).first == it->first)
+            continue;
+        // Later: the click that asked for this may come from a button of the old card.
+        it->first->hide();
+        it->first->deleteLater();
+    }
+    m_cardOf = std::move(kept);
 }
 
 QWidget *AddConnector::card(const QString &id)
@@ -352,7 +390,6 @@ void AddConnector::addForm(QVBoxLayout *layout, const ConnectorProvider *provide
 {
     auto *form = new ConnectorForm(m_style, provider, m_values, layout->parentWidget());
     form->setObjectName(QStringLiteral("form"));
-    form->setBusy(m_busy == form->formId());
     connect(form, &ConnectorForm::cancelled, this, [this] {
         m_form.reset();
         rebuild();

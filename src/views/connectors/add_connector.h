@@ -75,7 +75,11 @@ private:
     //! Why the new connection \a id, as the list now holds it, isn't working; none when it
     //! is connected, waits for a sign-in, or isn't listed.
     std::optional<QString> unfinished(const std::optional<QString> &id) const;
+    //! Puts the cards in rows, making anew only the cards whose look changed: an open
+    //! form stays the same widget, with its typed text, its focus and its place.
     void rebuild();
+    //! What the card of \a id shows besides its provider.
+    QString cardState(const QString &id) const;
     QWidget *card(const QString &id);
     QWidget *customCard();
     void addForm(QVBoxLayout *layout, const ConnectorProvider *provider);
@@ -93,5 +97,7 @@ private:
     ConnectorFormValues m_values;
     QList<QStringList> m_rows;
     QLabel *m_noteLabel;
-    QWidget *m_cards = nullptr;
+    QWidget *m_cards;
+    //! The cards shown, by provider id, and the state each was made for.
+    QHash<QString, std::pair<QWidget *, QString>> m_cardOf;
 };

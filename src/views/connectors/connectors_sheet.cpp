@@ -9,6 +9,7 @@
 #include "views/connectors/connected_row.h"
 #include "views/connectors/connector_controls.h"
 #include "views/controls/push_button.h"
+#include "views/controls/steady_scroll_area.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
@@ -88,7 +89,8 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     layout->addWidget(header);
     layout->addWidget(separator(m_style, this));
 
-    auto *scroll = new QScrollArea(this);
+    // A card replaced under the focus leaves the sheet where it is.
+    auto *scroll = new SteadyScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -148,8 +150,11 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
         tr("What's synced shows up as it is in the tool. Changes approved here go back to it; anything else Vantoly does "
            "there happens only when someone asks, and client stakeholders can only read. Sign-ins are stored encrypted "
            "and never leave Vantoly's servers. ");
+    // The link takes the text's colour, told apart by its underline only.
     auto *footer = new QLabel(footerText.toHtmlEscaped() + QStringLiteral("<a href=\"")
-                                  + guides.toString(QUrl::FullyEncoded).toHtmlEscaped() + QStringLiteral("\">")
+                                  + guides.toString(QUrl::FullyEncoded).toHtmlEscaped()
+                                  + QStringLiteral("\" style=\"color:%1; text-decoration:underline\">")
+                                        .arg(m_style.colors[Token::muted].name())
                                   + tr("All connector guides").toHtmlEscaped() + QStringLiteral("</a>"),
                               body);
     footer->setObjectName(QStringLiteral("footer"));

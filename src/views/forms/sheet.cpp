@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Sheet::Sheet(const SheetStyle &style, const QString &title, const QString &subtitle, int width, QWidget *parent)
@@ -36,6 +38,7 @@ Sheet::Sheet(const SheetStyle &style, const QString &title, const QString &subti
     m_content->setSpacing(m_style.bodySpacing);
     fieldsLayout->addLayout(m_content);
     fieldsLayout->addStretch(1);
+    fields->installEventFilter(this);
     m_body->setWidget(fields);
     m_body->setWidgetResizable(true);
     m_body->setFrameShape(QFrame::NoFrame);
@@ -106,6 +109,61 @@ QSize Sheet::sizeHint() const
     QLayout *stack = layout();
     const int height = tall(stack->itemAt(0)) + tall(m_body->widget()->layout()) + tall(stack->itemAt(2));
     return {width(), qMin(height, m_style.maxHeight)};
+}
+
+bool Sheet::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        fitLater();
+    return QWidget::event(event);
+}
+
+bool Sheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body->widget() && event->type() == QEvent::LayoutRequest)
+        fitLater();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Sheet::showEvent(QShowEvent *event)
+{
+    // Before the window appears, so it opens at the form's height.
+    fit();
+    QWidget::showEvent(event);
+}
+
+void Sheet::reveal(QWidget *content)
+{
+    fitLater();
+    // After the queued fit and the layout requests it leads to.
+    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(content)] {
+        if (target)
+            m_body->ensureWidgetVisible(target, 0, 0);
+    });
+}
+
+void Sheet::fitLater()
+{
+    // After the request at hand has laid the content out.
+    if (m_fitQueued || !isVisible())
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(this, &Sheet::fit, Qt::QueuedConnection);
+}
+
+void Sheet::fit()
+{
+    m_fitQueued = false;
+    const int height = sizeHint().height();
+    QWidget *window = parentWidget();
+    if (height == minimumHeight() && height == this->height())
+        return;
+    setMinimumHeight(height);
+    if (!window || !window->isWindow())
+        return;
+    if (window->layout())
+        window->layout()->activate();
+    window->adjustSize();
 }
 
 void Sheet::changeEvent(QEvent *event)

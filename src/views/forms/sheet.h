@@ -10,7 +10,10 @@ struct SheetStyle;
 
 //! The frame of a form sheet: title and subtitle on top, the fields in a body that
 //! scrolls when the sheet would grow past its maximum height, and a button row with
-//! one leading view and the actions at the trailing end. Fixed width.
+//! one leading view and the actions at the trailing end. Fixed width. As the only view
+//! of a window (a dialog), it keeps that window as tall as the whole form, up to the
+//! maximum: when shown, and after every change of its content once the layouts have run
+//! (rows made while the sheet shows appear only on the next turn of the event loop).
 class Sheet : public QWidget
 {
     Q_OBJECT
@@ -30,15 +33,24 @@ public:
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
     QScrollArea *body() const { return m_body; }
+    //! Scrolls the body to \a content, one of its fields, once the sheet has fitted what
+    //! it shows now: a sentence that just appeared is read where the form is cut.
+    void reveal(QWidget *content);
 
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyStyle();
+    void fitLater();
+    //! Sets the minimum height to the whole form's and sizes the window to it.
+    void fit();
 
     const SheetStyle &m_style;
     QLabel *m_title;
@@ -47,4 +59,5 @@ private:
     QVBoxLayout *m_content;
     QHBoxLayout *m_buttons;
     QWidget *m_leading = nullptr;
+    bool m_fitQueued = false;
 };

@@ -290,7 +290,7 @@ QCoro::Task<> BaCriteriaRow::draftCriteria(QStringList criteria)
 {
     QPointer<BaCriteriaRow> self(this);
     QPointer<QWidget> panel = m_panel;
-    ProjectModel &model = m_context.model;
+    QPointer<ProjectModel> model = &m_context.model;
     const HomeNav nav = m_context.nav;
     const QString id = m_entry.row.id;
     m_busy = true;
@@ -298,12 +298,13 @@ QCoro::Task<> BaCriteriaRow::draftCriteria(QStringList criteria)
         m_spark->setBusy(true);
     m_failure->hide();
 
+    // The write goes on when the row or its page goes meanwhile; only the view's part waits for them.
     co_await QCoro::sleepFor(std::chrono::milliseconds(900));
-    if (!panel)
+    if (!model)
         co_return;
     std::optional<QString> failure;
     try {
-        co_await model.edits<CriteriaDrafts>().draft(id, criteria);
+        co_await model->edits<CriteriaDrafts>().draft(id, criteria);
     } catch (const std::exception &error) {
         failure = tr("Couldn't save the criteria: ") + errorMessage(error);
     }
@@ -316,7 +317,8 @@ QCoro::Task<> BaCriteriaRow::draftCriteria(QStringList criteria)
         if (m_spark)
             m_spark->setBusy(false);
     }
-    if (panel)
+    // A failure stays on the row to be read; the story opens on a draft that was saved.
+    if (!failure && panel)
         nav.open(id);
 }
 

@@ -63,8 +63,8 @@ public:
     //! 0 on one line, 1 on two.
     int arrangement() const;
 
-    //! Waits 0.9 s, writes \a criteria into the story's draft, then opens the story,
-    //! whether the write succeeded or not.
+    //! Waits 0.9 s, writes \a criteria into the story's draft, then opens the story; a
+    //! failure shows on the row instead. The write is made when the row has gone meanwhile.
     QCoro::Task<> draftCriteria(QStringList criteria);
 
 private:

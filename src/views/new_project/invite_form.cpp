@@ -164,7 +164,7 @@ void InviteForm::finish(const QList<Writes::Invited> &results, const QString &fa
     if (!failure.isEmpty()) {
         m_error->setText(tr("Couldn't invite them: %1").arg(failure));
         m_error->show();
-        fit();
+        m_sheet->reveal(m_error);
         return;
     }
     m_results = results;
@@ -223,8 +223,6 @@ void InviteForm::showResults()
     m_cancel->hide();
     m_invite->hide();
     m_done->show();
-    // Measured once the new rows have their fonts and sizes.
-    QMetaObject::invokeMethod(this, &InviteForm::fit, Qt::QueuedConnection);
 }
 
 void InviteForm::keyPressEvent(QKeyEvent *event)
@@ -242,13 +240,6 @@ void InviteForm::keyPressEvent(QKeyEvent *event)
 
 void InviteForm::showEvent(QShowEvent *event)
 {
-    fit();
     QDialog::showEvent(event);
     m_emails->setFocus();
-}
-
-void InviteForm::fit()
-{
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
 }

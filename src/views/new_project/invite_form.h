@@ -60,7 +60,6 @@ private:
     void refreshButton();
     void finish(const QList<Writes::Invited> &results, const QString &failure);
     void showResults();
-    void fit();
 
     const Styles &m_styles;
     Account &m_account;

@@ -7,6 +7,7 @@
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
@@ -260,8 +261,6 @@ void NewProjectForm::refreshTeam()
     }
     m_teamBox->setVisible(!m_team.isEmpty());
     refreshMenu();
-    if (isVisible())
-        fit();
 }
 
 void NewProjectForm::refreshMenu()
@@ -274,7 +273,9 @@ void NewProjectForm::refreshMenu()
     const QList<Person> offered = others();
     if (offered.isEmpty()) {
         const std::optional<Workspace> space = workspace();
-        m_addMenu->addAction(tr("No one else in %1 yet. Invite people first.").arg(space ? space->name : tr("this workspace")))
+        m_addMenu
+            ->addAction(plainMenuText(
+                tr("No one else in %1 yet. Invite people first.").arg(space ? space->name : tr("this workspace"))))
             ->setEnabled(false);
         return;
     }
@@ -282,7 +283,7 @@ void NewProjectForm::refreshMenu()
     for (const Person &person : offered) {
         const QString title = person.title.isEmpty() ? person.name : person.name + QStringLiteral(" \u00b7 ") + person.title;
         const QString personId = person.id;
-        m_addMenu->addAction(title, this, [this, personId] {
+        m_addMenu->addAction(plainMenuText(title), this, [this, personId] {
             m_team.append({personId, {wireValue(Role::developer)}, false});
             refreshTeam();
         });
@@ -331,7 +332,7 @@ void NewProjectForm::failed(const QString &failure)
     refreshButton();
     m_error->setText(tr("Couldn't create the project: %1").arg(failure));
     m_error->show();
-    fit();
+    m_sheet->reveal(m_error);
 }
 
 void NewProjectForm::keyPressEvent(QKeyEvent *event)
@@ -346,13 +347,6 @@ void NewProjectForm::keyPressEvent(QKeyEvent *event)
 
 void NewProjectForm::showEvent(QShowEvent *event)
 {
-    fit();
     QDialog::showEvent(event);
     m_name->setFocus();
-}
-
-void NewProjectForm::fit()
-{
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
 }

@@ -87,7 +87,6 @@ private:
     void refreshButton();
     void refreshTeam();
     void refreshMenu();
-    void fit();
 
     const Styles &m_styles;
     NewProjectStyles m_looks;

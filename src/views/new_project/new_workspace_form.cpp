@@ -16,6 +16,7 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 
 using Color::Token;
@@ -76,7 +77,6 @@ NewWorkspaceForm::NewWorkspaceForm(const Styles &styles, Account &account, QWidg
     m_sheet->addAction(m_create);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_create, &QAbstractButton::clicked, this, &NewWorkspaceForm::create);
-    connect(m_name, &QLineEdit::returnPressed, this, &NewWorkspaceForm::create);
     connect(m_name, &QLineEdit::textChanged, this, &NewWorkspaceForm::refreshButton);
     refreshButton();
 }
@@ -117,18 +117,20 @@ void NewWorkspaceForm::failed(const QString &failure)
     refreshButton();
     m_error->setText(tr("Couldn't create it: %1").arg(failure));
     m_error->show();
-    fit();
+    m_sheet->reveal(m_error);
+}
+
+void NewWorkspaceForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        create();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void NewWorkspaceForm::showEvent(QShowEvent *event)
 {
-    fit();
     QDialog::showEvent(event);
     m_name->setFocus();
-}
-
-void NewWorkspaceForm::fit()
-{
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
 }

@@ -36,12 +36,13 @@ Q_SIGNALS:
     void created(const QString &workspaceId);
 
 protected:
+    //! Return and Enter create from anywhere in the form.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void refreshButton();
     void failed(const QString &failure);
-    void fit();
 
     Account &m_account;
     bool m_busy = false;

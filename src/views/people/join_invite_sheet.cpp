@@ -98,7 +98,6 @@ JoinInviteSheet::JoinInviteSheet(const Styles &styles, Account &account, const Q
     connect(m_notNow, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_join, &QAbstractButton::clicked, this, &JoinInviteSheet::join);
     lookUp(token, this, [this](const Lookup &lookup) { present(lookup); });
-    fit();
 }
 
 QString JoinInviteSheet::title(const Lookup &lookup)
@@ -153,7 +152,6 @@ void JoinInviteSheet::present(const Lookup &lookup)
         }
     }
     m_join->setEnabled(lookup.preview && !lookup.preview->accepted);
-    fit();
 }
 
 void JoinInviteSheet::join()
@@ -174,7 +172,6 @@ void JoinInviteSheet::joined(const QString &failure)
     }
     m_failure->setText(failure);
     m_failure->show();
-    fit();
 }
 
 void JoinInviteSheet::keyPressEvent(QKeyEvent *event)
@@ -184,10 +181,4 @@ void JoinInviteSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void JoinInviteSheet::fit()
-{
-    m_sheet->setMinimumHeight(m_sheet->sizeHint().height());
-    adjustSize();
 }

@@ -60,7 +60,6 @@ protected:
 private:
     void present(const Lookup &lookup);
     void joined(const QString &failure);
-    void fit();
 
     const Styles &m_styles;
     Account &m_account;

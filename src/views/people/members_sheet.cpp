@@ -6,6 +6,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
@@ -170,8 +171,6 @@ void MembersSheet::refresh()
                          + tr(". Anyone can hold several roles; they get every home and permission those roles have."));
     rebuildRows(project, manage);
     rebuildFooter(project, manage);
-    if (isVisible())
-        fit();
 }
 
 void MembersSheet::rebuildRows(const Project &project, bool manage)
@@ -284,21 +283,20 @@ void MembersSheet::rebuildFooter(const Project &project, bool manage)
                              .arg(c[Token::lineStrong].name(), c[Token::ink].name()));
     auto *menu = new QMenu(m_add);
     const std::optional<Workspace> workspace = m_account.workspace(project);
-    menu->addSection(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with"));
+    menu->addSection(plainMenuText(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with")));
     const QList<Person> people = candidates();
     if (people.isEmpty()) {
         menu->addAction(tr("Everyone is already here"))->setEnabled(false);
     }
     for (const Person &person : people) {
         const QString title = person.title.isEmpty() ? person.name : person.name + QStringLiteral(" · ") + person.title;
-        connect(menu->addAction(title), &QAction::triggered, this, [this, person] { add(person); });
+        connect(menu->addAction(plainMenuText(title)), &QAction::triggered, this, [this, person] { add(person); });
     }
     menu->addSeparator();
     connect(menu->addAction(tr("Invite by email…")), &QAction::triggered, this, [this] {
         m_email->clear();
         m_inviteRow->show();
         m_email->setFocus();
-        fit();
     });
     m_add->setMenu(menu);
     m_sheet->setLeading(m_add);
@@ -337,7 +335,6 @@ void MembersSheet::invited(const std::optional<Writes::Invited> &result, const Q
     setNote(inviteNote(*result, current().name));
     m_email->clear();
     m_inviteRow->hide();
-    fit();
 }
 
 void MembersSheet::refreshInviteButton()
@@ -355,16 +352,15 @@ void MembersSheet::showFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
-    if (isVisible())
-        fit();
+    if (failure)
+        m_sheet->reveal(m_failure);
 }
 
 void MembersSheet::setNote(const QString &note)
 {
     m_note->setText(note);
     m_note->show();
-    if (isVisible())
-        fit();
+    m_sheet->reveal(m_note);
 }
 
 void MembersSheet::keyPressEvent(QKeyEvent *event)
@@ -373,16 +369,4 @@ void MembersSheet::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
-}
-
-void MembersSheet::showEvent(QShowEvent *event)
-{
-    fit();
-    QDialog::showEvent(event);
-}
-
-void MembersSheet::fit()
-{
-    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
-    adjustSize();
 }

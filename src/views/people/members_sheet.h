@@ -63,7 +63,6 @@ public:
     void invite();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -75,7 +74,6 @@ private:
     void setNote(const QString &note);
     void invited(const std::optional<Writes::Invited> &result, const QString &failure);
     void refreshInviteButton();
-    void fit();
 
     const Styles &m_styles;
     Account &m_account;

@@ -18,6 +18,7 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -139,7 +140,6 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
     m_sheet->addAction(m_save);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_save, &QAbstractButton::clicked, this, &ProjectSettingsSheet::save);
-    connect(m_name, &QLineEdit::returnPressed, this, &ProjectSettingsSheet::save);
     connect(m_name, &QLineEdit::textChanged, this, &ProjectSettingsSheet::refreshButtons);
     connect(m_description, &TextArea::textChanged, this, &ProjectSettingsSheet::refreshButtons);
     connect(&account, &Account::projectsChanged, this, &ProjectSettingsSheet::refresh);
@@ -221,8 +221,6 @@ void ProjectSettingsSheet::refresh()
     }
     row->addLayout(texts, 1);
     refreshButtons();
-    if (isVisible())
-        fit();
 }
 
 void ProjectSettingsSheet::refreshButtons()
@@ -232,6 +230,15 @@ void ProjectSettingsSheet::refreshButtons()
     m_save->setEnabled(edits() && !Texts::trimmedHorizontally(m_name->text()).isEmpty() && changed);
     if (m_delete)
         m_delete->setEnabled(!m_deleting && confirms(m_confirm->text(), project.name));
+}
+
+void ProjectSettingsSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        save();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ProjectSettingsSheet::save()
@@ -273,8 +280,8 @@ void ProjectSettingsSheet::showFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
-    if (isVisible())
-        fit();
+    if (failure)
+        m_sheet->reveal(m_failure);
 }
 
 void ProjectSettingsSheet::pickLogo()
@@ -286,16 +293,4 @@ void ProjectSettingsSheet::pickLogo()
     change([id = project.id, file = *file, previous = project.logoPath] {
         return People::setImage(People::ImageKind::projectLogo, id, file, previous);
     });
-}
-
-void ProjectSettingsSheet::showEvent(QShowEvent *event)
-{
-    fit();
-    QDialog::showEvent(event);
-}
-
-void ProjectSettingsSheet::fit()
-{
-    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
-    adjustSize();
 }

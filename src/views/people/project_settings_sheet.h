@@ -58,7 +58,8 @@ public:
     void deleteProject();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    //! Return and Enter save from anywhere but the description, which takes line breaks.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
@@ -66,7 +67,6 @@ private:
     void change(std::function<QCoro::Task<>()> action, std::function<void()> succeeded = {});
     void showFailure(const std::optional<QString> &failure);
     void pickLogo();
-    void fit();
 
     const Styles &m_styles;
     Account &m_account;

@@ -7,6 +7,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/controls/switch_button.h"
 #include "views/controls/workspace_tile.h"
@@ -162,8 +163,6 @@ void WorkspaceSettingsSheet::refresh()
     rebuildPeople(workspace, admin);
     rebuildInvites(admin);
     refreshSave();
-    if (isVisible())
-        fit();
 }
 
 void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
@@ -276,7 +275,8 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
                 });
                 items->addSeparator();
             }
-            QAction *leave = items->addAction(own ? tr("Leave %1").arg(workspace.name) : tr("Remove from %1").arg(workspace.name));
+            QAction *leave = items->addAction(plainMenuText(own ? tr("Leave %1").arg(workspace.name)
+                                                                   : tr("Remove from %1").arg(workspace.name)));
             leave->setEnabled(!lastAdmin);
             connect(leave, &QAction::triggered, this, [this, workspaceId, userId, own] {
                 // Leaving closes the sheet once the server has let go; a refusal shows here.
@@ -333,7 +333,7 @@ void WorkspaceSettingsSheet::rebuildInvites(bool admin)
             change([id] { return People::cancelInvite(id); });
             // Gone at once; a failed cancel brings it back with the next load.
             m_invites.removeIf([&](const People::PendingInvite &each) { return each.id == id; });
-            QMetaObject::invokeMethod(this, [this] { rebuildInvites(adminViewer()); fit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { rebuildInvites(adminViewer()); }, Qt::QueuedConnection);
         });
         m_inviteMenus.insert(invite.id, menu);
         line->addWidget(menu);
@@ -363,8 +363,6 @@ void WorkspaceSettingsSheet::loadInvites()
     loadInvitesInto(m_workspace.id, this, [this](const QList<People::PendingInvite> &invites) {
         m_invites = invites;
         rebuildInvites(adminViewer());
-        if (isVisible())
-            fit();
     });
 }
 
@@ -378,8 +376,8 @@ void WorkspaceSettingsSheet::showFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
-    if (isVisible())
-        fit();
+    if (failure)
+        m_sheet->reveal(m_failure);
 }
 
 void WorkspaceSettingsSheet::pickLogo()
@@ -402,16 +400,4 @@ void WorkspaceSettingsSheet::openInviteForm()
     // However it closes, the open invitations are read again.
     connect(m_inviteForm, &QDialog::finished, this, &WorkspaceSettingsSheet::loadInvites);
     m_inviteForm->open();
-}
-
-void WorkspaceSettingsSheet::showEvent(QShowEvent *event)
-{
-    fit();
-    QDialog::showEvent(event);
-}
-
-void WorkspaceSettingsSheet::fit()
-{
-    m_sheet->setMinimumHeight(qMin(m_sheet->sizeHint().height(), 760));
-    adjustSize();
 }

@@ -66,9 +66,6 @@ public:
     //! Loads the open invitations (admins only; a failure empties the list).
     void loadInvites();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void refresh();
     void rebuildLogo(const Workspace &workspace, bool admin);
@@ -80,7 +77,6 @@ private:
     void showFailure(const std::optional<QString> &failure);
     void pickLogo();
     void openInviteForm();
-    void fit();
 
     const Styles &m_styles;
     Account &m_account;

@@ -9,6 +9,7 @@
 #include "core/backend/error_text.h"
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
+#include "views/controls/breaking_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
@@ -252,8 +253,9 @@ QWidget *WelcomeView::heading(const QString &title, const QString &subtitle)
     const Tokens &c = m_styles.colors;
     auto *widget = new QWidget;
     QVBoxLayout *layout = stack(widget, 8);
-    m_title = styledLabel(title, Fonts::system(30, QFont::DemiBold, -0.9), c[Token::ink]);
-    m_title->setWordWrap(true);
+    // The first name in it may be one long word: it breaks rather than widen the column.
+    m_title = new BreakingLabel(title);
+    dressLabel(m_title, Fonts::system(30, QFont::DemiBold, -0.9), c[Token::ink]);
     QLabel *sub = styledLabel(subtitle, Fonts::system(14.5), c[Token::text2]);
     sub->setWordWrap(true);
     layout->addWidget(m_title);

@@ -374,11 +374,16 @@ WelcomePreview::Card WelcomePreview::card(const Inputs &inputs)
 void WelcomePreview::setInputs(const Inputs &inputs)
 {
     m_card = card(inputs);
+    // The card fades in once, when the flow leaves loading; later steps change it in place.
     if (inputs.step != m_step) {
+        const bool wasLoading = m_step == WelcomeStep::loading;
         m_step = inputs.step;
-        m_fadeIn->stop();
-        m_opacity->setOpacity(0);
-        if (m_step != WelcomeStep::loading) {
+        if (m_step == WelcomeStep::loading) {
+            m_fadeIn->stop();
+            m_opacity->setOpacity(0);
+        } else if (wasLoading) {
+            m_fadeIn->stop();
+            m_opacity->setOpacity(0);
             m_fadeIn->setStartValue(0.0);
             m_fadeIn->start();
         }

@@ -29,6 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
@@ -59,10 +62,18 @@ private Q_SLOTS:
     void startShowsOnCardAndPageAndEndsFailed();
     void answerGoesOutAsAnAnswer();
     void sheetRetriesOnlyTheNote();
+    void mainButtonStartsNothingWhileTheStoryHasASession_data();
+    void mainButtonStartsNothingWhileTheStoryHasASession();
+    void panelButtonsKeepThePageStill_data();
+    void panelButtonsKeepThePageStill();
+    void endingFollowsTheSteps_data();
+    void endingFollowsTheSteps();
     void setupWidths_data();
     void setupWidths();
     void arrangementsFollowTheWidth_data();
     void arrangementsFollowTheWidth();
+    void pageKeepsToItsWidth_data();
+    void pageKeepsToItsWidth();
     void commitTrailerWithoutAnAddress_data();
     void commitTrailerWithoutAnAddress();
     void documentCardReachesTheCodingPage();
@@ -252,6 +263,18 @@ void TestCodingViews::sheetRetriesOnlyTheNote()
     sheet.noteField()->setPlainText(QString(10'001, u'x'));
     sheet.startButton()->click();
     QTRY_COMPARE(sheet.failure(), "That message is too long.");
+    // The sentence is read where the form is: the sheet fits it in, or scrolls to it.
+    QLabel *failure = nullptr;
+    for (QLabel *label : sheet.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == sheet.failure())
+            failure = label;
+    }
+    QVERIFY(failure);
+    const auto inSight = [&] {
+        const QWidget *viewport = sheet.sheet()->body()->viewport();
+        return viewport->rect().contains(QRect(failure->mapTo(viewport, QPoint(0, 0)), failure->size()));
+    };
+    QTRY_VERIFY(inSight());
     QCOMPARE(model->coding().sessions().size(), 1);
     sheet.noteField()->setPlainText("Keep the old endpoint");
     sheet.startButton()->click();
@@ -263,6 +286,133 @@ void TestCodingViews::sheetRetriesOnlyTheNote()
                            [](const CodeSession::Step &step) { return step.t == "Instruction: Keep the old endpoint"; });
     };
     QTRY_VERIFY(noted());
+    model->stop();
+}
+
+void TestCodingViews::mainButtonStartsNothingWhileTheStoryHasASession_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("working") << "working" << "Vantoly is on it";
+    QTest::addRow("asking") << "asking" << "Vantoly is on it";
+    QTest::addRow("failed") << "failed" << "Vantoly's work";
+}
+
+void TestCodingViews::mainButtonStartsNothingWhileTheStoryHasASession()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, title);
+    m_server->insertRows(QStringLiteral("code_sessions"),
+                         {QJsonObject{{"project_id", m_project}, {"file_id", "story"}, {"story_key", "SHO-7"}, {"title", "Tier"},
+                                      {"branch", "vantoly/SHO-7-tier"}, {"status", status}, {"requested_by", m_dev},
+                                      {"cap_credits", 1500}}});
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    StoryCardView card(m_theme->styles(), *model, modelStoryWriter(*model, *m_account));
+    card.setPeople(m_account->people());
+    card.setAccount(m_account.get());
+    card.setStory("story", *model->files().value("story").story);
+    card.resize(720, 400);
+    card.show();
+    ImplementButton *control = card.implementButton();
+    QTRY_COMPARE(control->mainButton()->text(), title);
+    QTest::mouseClick(control->mainButton(), Qt::LeftButton);
+    QVERIFY(!control->sheet());
+    control->startSession();
+    QVERIFY(!control->sheet());
+    model->stop();
+}
+
+void TestCodingViews::panelButtonsKeepThePageStill_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addRow("answer") << "send";
+    QTest::addRow("stop") << "stop";
+}
+
+void TestCodingViews::panelButtonsKeepThePageStill()
+{
+    QFETCH(QString, button);
+    m_server->insertRows(QStringLiteral("code_sessions"),
+                         {QJsonObject{{"project_id", m_project}, {"file_id", "story"}, {"story_key", "SHO-7"}, {"title", "Tier"},
+                                      {"branch", "vantoly/SHO-7-tier"}, {"status", "asking"}, {"requested_by", m_dev},
+                                      {"question", "Which tiers first?"}, {"cap_credits", 1500},
+                                      {"steps", QJsonArray{QJsonObject{{"t", "Read the story"}}}}}});
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    model->coding().start(std::nullopt);
+    QTRY_VERIFY(model->coding().loaded());
+
+    // A story page: room above the panel, and a field far below it.
+    QScrollArea scroll;
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addSpacing(600);
+    auto *panel = new SessionPanel(m_theme->styles(), *model);
+    panel->setPeople(m_account->people());
+    panel->setSession(model->coding().sessions().first());
+    column->addWidget(panel);
+    column->addSpacing(1500);
+    column->addWidget(new QLineEdit);
+    scroll.setWidget(page);
+    scroll.setWidgetResizable(true);
+    scroll.resize(720, 400);
+    scroll.show();
+    QVERIFY(QTest::qWaitForWindowActive(&scroll));
+    scroll.ensureWidgetVisible(panel->sendButton());
+    const int shown = scroll.verticalScrollBar()->value();
+    QVERIFY(shown > 0);
+
+    PushButton *pressed = button == QLatin1String("stop") ? panel->stopButton() : panel->sendButton();
+    if (pressed == panel->sendButton())
+        QTest::keyClicks(panel->composer(), "Gold only");
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(scroll.verticalScrollBar()->value(), shown);
+    QTRY_VERIFY(panel->stopButton()->isEnabled());
+    QCOMPARE(scroll.verticalScrollBar()->value(), shown);
+    model->stop();
+}
+
+void TestCodingViews::endingFollowsTheSteps_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("after");
+    QTest::addRow("failed") << "failed" << true;
+    QTest::addRow("stopped") << "stopped" << true;
+    QTest::addRow("queued") << "queued" << false;
+}
+
+void TestCodingViews::endingFollowsTheSteps()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, after);
+    CodeSession session;
+    session.id = QStringLiteral("s1");
+    session.storyKey = QStringLiteral("SHO-7");
+    session.branch = QStringLiteral("vantoly/SHO-7-tier");
+    session.status = QStringLiteral("working");
+    session.steps = {CodeSession::Step{QStringLiteral("Read the story"), std::nullopt},
+                     CodeSession::Step{QStringLiteral("Wrote the tiers"), std::nullopt}};
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    SessionPanel panel(m_theme->styles(), *model);
+    panel.resize(560, 400);
+    panel.show();
+    // From a running session to the one at hand, as the panel follows its store.
+    panel.setSession(session);
+    session.status = status;
+    panel.setSession(session);
+    QVERIFY(!panel.paragraph().isEmpty());
+    QLabel *paragraph = nullptr;
+    QLabel *firstStep = nullptr;
+    for (QLabel *label : panel.findChildren<QLabel *>()) {
+        if (label->text() == panel.paragraph())
+            paragraph = label;
+        if (label->objectName() == QLatin1String("stepText") && label->text() == QLatin1String("Read the story"))
+            firstStep = label;
+    }
+    QVERIFY(paragraph && firstStep);
+    QTRY_VERIFY(paragraph->isVisible() && firstStep->isVisible());
+    const int paragraphAt = paragraph->mapTo(&panel, QPoint(0, 0)).y();
+    const int stepAt = firstStep->mapTo(&panel, QPoint(0, 0)).y();
+    QCOMPARE(paragraphAt > stepAt, after);
     model->stop();
 }
 
@@ -344,6 +494,44 @@ void TestCodingViews::arrangementsFollowTheWidth()
     shown->resize(width, 600);
     shown->show();
     QTRY_COMPARE(chosen(), arrangement);
+    model->stop();
+}
+
+void TestCodingViews::pageKeepsToItsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addRow("460") << 460;
+    QTest::addRow("380") << 380;
+}
+
+void TestCodingViews::pageKeepsToItsWidth()
+{
+    QFETCH(int, width);
+    m_server->insertRows(QStringLiteral("code_sessions"),
+                         {QJsonObject{{"project_id", m_project}, {"file_id", "story"}, {"story_key", "SHO-7"}, {"title", "Tier"},
+                                      {"branch", "vantoly/SHO-7-tier"}, {"status", "failed"}, {"requested_by", m_dev},
+                                      {"cap_credits", 1500}}});
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::pm}, false}}, m_dev);
+    CodingView page(*model, *m_account, HomeNav(), *m_theme, [] {});
+    page.resize(width, 700);
+    page.show();
+    QTRY_COMPARE(page.rows().size(), 1);
+    auto *scroll = page.findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    // No page wider than its view, and the filter whole inside it.
+    QTRY_VERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("page %1, view %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
+    QWidget *mine = page.mineButton();
+    QVERIFY(mine->mapTo(scroll->viewport(), QPoint(mine->width(), 0)).x() <= scroll->viewport()->width());
+    // The section's title in the section style.
+    QLabel *title = nullptr;
+    for (QLabel *label : page.findChildren<QLabel *>()) {
+        if (label->text() == QLatin1String("Sessions"))
+            title = label;
+    }
+    QVERIFY(title);
+    QCOMPARE(title->font().weight(), QFont::DemiBold);
+    QCOMPARE(title->font().pointSizeF(), 15.0);
     model->stop();
 }
 
@@ -437,6 +625,16 @@ void TestCodingViews::handoffReachesTheTool()
                                   "Vantoly can build stories itself once the tech lead or the PM switches on coding."));
     control.mainButton()->click();
     QCOMPARE(m_urls.opened.size(), 2);
+
+    // The menu's heading shows whole, on as many lines as it takes.
+    control.menu()->popup(control.mapToGlobal(QPoint(0, control.height())));
+    QTRY_VERIFY(control.menu()->isVisible());
+    auto *heading = control.menu()->findChild<QLabel *>("menuHeader");
+    QVERIFY(heading && heading->isVisible());
+    QCOMPARE(heading->text(), "Or open SHO-7 in Claude Code on your own account. Nothing runs until you press send.");
+    QVERIFY(heading->height() >= heading->heightForWidth(heading->width()));
+    QVERIFY(control.menu()->rect().contains(heading->geometry()));
+    control.menu()->hide();
     model->stop();
 }
 

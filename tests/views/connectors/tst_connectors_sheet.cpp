@@ -20,13 +20,17 @@
 #include "../../support/server_fixture.h"
 #include "../../support/url_sink.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
 
@@ -72,12 +76,14 @@ private Q_SLOTS:
     void loadingThenRows();
     void longRowsKeepToTheSheet();
     void tokenAddEndsOnTheHonestNotice();
+    void anotherMembersConnectionKeepsTheOpenForm();
     void rowControls_data();
     void rowControls();
     void rowActions();
     void removal();
     void addWithoutSignInClosesIntoTheChat();
     void toolTile();
+    void footerLinkTakesTheTextColour();
     void grabs();
 
 private:
@@ -261,6 +267,46 @@ void TestConnectorsSheet::tokenAddEndsOnTheHonestNotice()
     model->stop();
 }
 
+void TestConnectorsSheet::anotherMembersConnectionKeepsTheOpenForm()
+{
+    const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::pm}, false}});
+    const auto sheet = sheetFor(*model, model->connectors());
+    sheet->resize(ConnectorsSheet::sheetWidth, 480);
+    sheet->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+    QTRY_COMPARE(sheet->teamNote().value_or(QString()), "Nothing connected for the team yet.");
+    AddConnector *panel = sheet->teamPanel();
+    auto *scroll = sheet->findChild<QScrollArea *>();
+    PushButton *open = named<PushButton>(named<QWidget>(panel, "figma"), "main");
+    scroll->ensureWidgetVisible(open);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QPointer<TextInput> token = named<ConnectorForm>(panel, "form")->findChild<TextInput *>();
+    QVERIFY(token);
+    QTest::mouseClick(token, Qt::LeftButton);
+    QTRY_VERIFY(token->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "figd_half");
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    // Another member connects Linear: its row and card follow, the form stays as it was.
+    m_server->insertRows(QStringLiteral("project_connectors"),
+                         {QJsonObject{{"project_id", m_project}, {"provider", "linear"}, {"name", "Linear"},
+                                      {"auth", "oauth"}, {"status", "connected"}, {"created_by", m_other}}});
+    QTRY_COMPARE(names(sheet->teamRows()), QStringList{"Linear"});
+    QTRY_COMPARE(named<QWidget>(panel, "linear")->findChild<TightLabel *>()->title(), "Connected");
+    QTest::qWait(50);
+    QVERIFY(token && token->isVisible());
+    QVERIFY(token->hasFocus());
+    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+    // Typing goes on in the field; a space presses no other card's button.
+    QTest::keyClicks(QApplication::focusWidget(), " rest");
+    QCOMPARE(token->text(), "figd_half rest");
+    QCOMPARE(panel->form().value_or(QString()), "figma");
+    QVERIFY(m_urls.opened.isEmpty());
+    QVERIFY(!panel->busy());
+    model->stop();
+}
+
 void TestConnectorsSheet::rowControls_data()
 {
     QTest::addColumn<Connector>("c");
@@ -397,6 +443,29 @@ void TestConnectorsSheet::toolTile()
     // White in either appearance, the border inside the edge.
     const QImage image = known.grab().toImage();
     QCOMPARE(image.pixelColor(16, 2).rgb() & 0xFFFFFF, 0xFFFFFFu);
+}
+
+void TestConnectorsSheet::footerLinkTakesTheTextColour()
+{
+    const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::po}, false}});
+    ProjectConnectors idle(m_project);
+    const auto sheet = sheetFor(*model, idle);
+    auto *footer = named<QLabel>(sheet.get(), "footer");
+    QVERIFY(footer);
+    QTextDocument document;
+    document.setHtml(footer->text());
+    QStringList links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto part = block.begin(); !part.atEnd(); ++part) {
+            const QTextCharFormat format = part.fragment().charFormat();
+            if (!format.isAnchor())
+                continue;
+            links.append(part.fragment().text());
+            QCOMPARE(format.foreground().color(), footer->palette().color(QPalette::WindowText));
+            QVERIFY(format.fontUnderline());
+        }
+    }
+    QCOMPARE(links, QStringList{"All connector guides"});
 }
 
 void TestConnectorsSheet::grabs()

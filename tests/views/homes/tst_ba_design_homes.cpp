@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using TestSupport::await;
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void analystSeesTheMap();
     void mapIsATableFrom620();
     void draftCriteriaOpensTheStoryAfterTheWait();
+    void draftingKeepsItsFailureAndOutlivesItsPanel();
     void askOpensTheFileThenTheChat();
     void designerSeesTheSampleNeedOnlyWhilePending();
     void galleryShowsThePictureAndTheSketch();
@@ -195,6 +197,40 @@ void TestBaDesignHomes::draftCriteriaOpensTheStoryAfterTheWait()
     QCOMPARE(draft.v, 2);
     QVERIFY(draft.content.contains(QLatin1String("- Given no orders yet")));
     QVERIFY(!draft.content.contains(QLatin1String("*No acceptance criteria yet.*")));
+}
+
+void TestBaDesignHomes::draftingKeepsItsFailureAndOutlivesItsPanel()
+{
+    signInAs(QStringLiteral("ines"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    m_home.nav.calls.clear();
+    const HomeContext home = m_home.context(*model);
+    auto panel = std::make_unique<BaMissingCriteria>(home);
+    panel->resize(900, 800);
+    panel->show();
+    BaCriteriaRow *row = rowOf(panel.get(), "VD-37");
+    QVERIFY(row && row->sparkButton());
+
+    // A failed write stays on the row to be read; the story doesn't open over it.
+    TestSupport::ServerFixture &server = m_home.demo().server();
+    server.exec(QStringLiteral("ALTER TABLE file_versions RENAME TO file_versions_away"));
+    auto restore = qScopeGuard([&server] { server.exec(QStringLiteral("ALTER TABLE file_versions_away RENAME TO file_versions")); });
+    QTest::mouseClick(row->sparkButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(row->failure().startsWith(QStringLiteral("Couldn't save the criteria: ")), 5000);
+    QVERIFY(!row->sparkButton()->isBusy());
+    QCOMPARE(m_home.nav.calls, QStringList());
+    restore.dismiss();
+    server.exec(QStringLiteral("ALTER TABLE file_versions_away RENAME TO file_versions"));
+
+    // Tried again, and the panel goes during the wait: the draft is written all the same.
+    const int before = model->versions().value(QStringLiteral("vd37")).size();
+    QTest::mouseClick(row->sparkButton(), Qt::LeftButton);
+    QVERIFY(row->failure().isEmpty());
+    panel.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(model->versions().value(QStringLiteral("vd37")).size(), before + 1, 5000);
+    QVERIFY(model->versions().value(QStringLiteral("vd37")).last().isDraft());
+    QCOMPARE(m_home.nav.calls, QStringList());
 }
 
 void TestBaDesignHomes::askOpensTheFileThenTheChat()

@@ -16,6 +16,7 @@
 #include "views/forms/text_input.h"
 #include "views/layouts/team_columns.h"
 #include "views/new_project/invite_form.h"
+#include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
 #include "views/new_project/seed_card.h"
 #include "views/people/domain_row.h"
@@ -34,11 +35,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTest>
 
 Q_DECLARE_METATYPE(JoinInviteSheet::Lookup)
@@ -392,6 +396,52 @@ private Q_SLOTS:
         signInAs(pm);
     }
 
+    // Names with "&", markup and "%1" show as they stand in every menu that lists them.
+    void menusShowNamesAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addRow("leave the workspace") << "leave" << QStringList{QStringLiteral("Leave R&D <b>Lab</b> %1")};
+        QTest::addRow("add people") << "add"
+                                    << QStringList{QStringLiteral("People in R&D <b>Lab</b> %1"),
+                                                   QStringLiteral("Nora & <b>Quinn</b> \u00b7 Consultant")};
+        QTest::addRow("new project's teammates") << "teammates"
+                                                 << QStringList{QStringLiteral("Nora & <b>Quinn</b> \u00b7 Consultant")};
+    }
+
+    void menusShowNamesAsTheyStand()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, shown);
+        m_server->exec(QStringLiteral("UPDATE workspaces SET name = 'R&D <b>Lab</b> %1' WHERE name = 'Vantoly Demo'"));
+        m_server->exec(QStringLiteral("UPDATE profiles SET name = 'Nora & <b>Quinn</b>' WHERE name = 'Nora Quinn'"));
+        const auto restore = qScopeGuard([this] {
+            m_server->exec(QStringLiteral("UPDATE workspaces SET name = 'Vantoly Demo' WHERE name = 'R&D <b>Lab</b> %1'"));
+            m_server->exec(QStringLiteral("UPDATE profiles SET name = 'Nora Quinn' WHERE name = 'Nora & <b>Quinn</b>'"));
+            signInAs(pm);
+            await(m_account->load());
+        });
+        signInAs(menu == QLatin1String("leave") ? developer : pm);
+        await(m_account->load());
+        const std::optional<Workspace> lab = workspaceNamed(QStringLiteral("R&D <b>Lab</b> %1"));
+        QVERIFY(lab);
+
+        QStringList texts;
+        if (menu == QLatin1String("leave")) {
+            WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), *lab);
+            texts = TestSupport::shownMenuTexts(sheet.memberMenu(m_account->meId())->items());
+        } else if (menu == QLatin1String("add")) {
+            MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
+            texts = TestSupport::shownMenuTexts(sheet.addButton()->menu());
+        } else {
+            Router router;
+            NewProjectForm form(m_styles, *m_account, router, m_images.get(), lab->id);
+            texts = TestSupport::shownMenuTexts(form.addMenu());
+        }
+        for (const QString &text : std::as_const(shown))
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u'|')));
+    }
+
     void membersAsADeveloper()
     {
         signInAs(developer);
@@ -443,6 +493,42 @@ private Q_SLOTS:
             QStringLiteral("Invited fresh@elsewhere.test, but couldn't email them. Send them this link: https://vantoly.test/join/")));
     }
 
+    // After an add, an invite or a removal, and when the invitations arrive, the sheet is as
+    // tall as what it shows: its notes in sight, no blank space left by a removed row.
+    void sheetsFitWhatTheyShow()
+    {
+        signInAs(pm);
+        MembersSheet members(m_styles, *m_account, m_images.get(), vd());
+        members.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&members));
+        QTRY_VERIFY2(fitted(members.sheet()), qPrintable(fitReport(members.sheet())));
+
+        menuItem(members.addButton()->menu(), QStringLiteral("Invite by email…"))->trigger();
+        QTest::keyClicks(members.inviteField(), QStringLiteral("fits@elsewhere.test"));
+        QTest::keyClick(members.inviteField(), Qt::Key_Return);
+        QTRY_VERIFY(!members.note().isEmpty());
+        QLabel *note = shownLabel(&members, members.note());
+        QVERIFY(note);
+        QTRY_VERIFY2(fitted(members.sheet()) && inSight(members.sheet(), note), qPrintable(fitReport(members.sheet())));
+
+        const QList<Member> team = vd().members;
+        const auto nora = std::find_if(team.cbegin(), team.cend(), [this](const Member &member) {
+            return m_account->people().value(member.personId).name == QLatin1String("Nora Quinn");
+        });
+        QVERIFY(nora != team.cend());
+        const QString noraId = nora->personId;
+        menuItem(members.memberMenu(noraId)->items(), QStringLiteral("Remove from project"))->trigger();
+        QTRY_VERIFY(!members.rolePicker(noraId));
+        QTRY_VERIFY2(fitted(members.sheet()), qPrintable(fitReport(members.sheet())));
+
+        await(Writes::invite(workspaceA().id, {QStringLiteral("waiting@elsewhere.test")}, false));
+        WorkspaceSettingsSheet settings(m_styles, *m_account, m_images.get(), workspaceA());
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QTRY_VERIFY(shownLabel(&settings, QStringLiteral("Invited, not joined yet")));
+        QTRY_VERIFY2(fitted(settings.sheet()), qPrintable(fitReport(settings.sheet())));
+    }
+
     void projectSettingsDeleteLandsOnTheProjectsHome()
     {
         signInAs(pm);
@@ -492,6 +578,33 @@ private Q_SLOTS:
         signInAs(pm);
     }
 
+    // Return creates or saves from anywhere in the form, not only from its name field; in
+    // the description it breaks the line.
+    void returnActsFromAnywhereInTheForm()
+    {
+        signInAs(pm);
+        NewWorkspaceForm form(m_styles, *m_account);
+        form.show();
+        form.nameField()->setText(QStringLiteral("Return team"));
+        QSignalSpy created(&form, &NewWorkspaceForm::created);
+        form.setFocus();
+        QTest::keyClick(&form, Qt::Key_Return);
+        QTRY_COMPARE(created.size(), 1);
+
+        Router router;
+        ProjectSettingsSheet sheet(m_styles, *m_account, router, m_images.get(), vd());
+        sheet.show();
+        QVERIFY(sheet.manages());
+        sheet.descriptionField()->setPlainText(QStringLiteral("Line one"));
+        sheet.descriptionField()->moveCursor(QTextCursor::End);
+        QTest::keyClick(sheet.descriptionField(), Qt::Key_Return);
+        QTest::keyClicks(sheet.descriptionField(), QStringLiteral("Line two"));
+        QVERIFY(sheet.isVisible());
+        QTest::keyClick(sheet.confirmField(), Qt::Key_Return);
+        QTRY_VERIFY(!sheet.isVisible());
+        QTRY_COMPARE(vd().description, QStringLiteral("Line one\nLine two"));
+    }
+
     // The one admin of a project can't leave its workspace: the sheet stays open and says why.
     void refusedLeaveStaysInTheSheet()
     {
@@ -534,6 +647,28 @@ private Q_SLOTS:
     }
 
 private:
+    //! As tall as its form, up to the sheet's maximum.
+    static bool fitted(const Sheet *sheet) { return sheet->height() == sheet->sizeHint().height(); }
+    static QString fitReport(const Sheet *sheet)
+    {
+        return QStringLiteral("height %1, form %2").arg(sheet->height()).arg(sheet->sizeHint().height());
+    }
+    //! Wholly inside the sheet's scrolling body as it stands.
+    static bool inSight(const Sheet *sheet, const QWidget *widget)
+    {
+        const QWidget *viewport = sheet->body()->viewport();
+        const QRect area(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        return widget->isVisible() && viewport->rect().contains(area);
+    }
+    static QLabel *shownLabel(const QWidget *parent, const QString &text)
+    {
+        for (QLabel *label : parent->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == text)
+                return label;
+        }
+        return nullptr;
+    }
+
     static constexpr int pm = 1;
     static constexpr int developer = 5;
     static constexpr int guest = 9;

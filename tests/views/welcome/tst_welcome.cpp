@@ -78,7 +78,7 @@ private Q_SLOTS:
     void progressNarrowShowsOnlyTheCurrentLabel();
     void previewCard_data();
     void previewCard();
-    void previewFadesTheCardInWhenTheStepChanges();
+    void previewFadesTheCardInAfterLoading();
     void emailsLeaveOutTheUsersOwnAddress_data();
     void emailsLeaveOutTheUsersOwnAddress();
     void notYouSignsOut();
@@ -86,6 +86,7 @@ private Q_SLOTS:
     void joiningAsTheDemoPersonWithoutAWorkspace();
     void aNewAccountCreatesInvitesAndStarts();
     void accountGroupFitsItsWidth();
+    void aLongFirstNameKeepsToTheColumn();
 
 private:
     //! Signs in as the demo person without a workspace, who has none again.
@@ -262,7 +263,7 @@ void TestWelcome::previewCard()
     QCOMPARE(place.center().x(), preview.rect().center().x());
 }
 
-void TestWelcome::previewFadesTheCardInWhenTheStepChanges()
+void TestWelcome::previewFadesTheCardInAfterLoading()
 {
     WelcomePreview preview(m_styles.colors);
     preview.resize(600, 700);
@@ -271,8 +272,12 @@ void TestWelcome::previewFadesTheCardInWhenTheStepChanges()
     QCOMPARE(preview.cardOpacity(), 0.0);
     preview.setInputs(inputs("Acme", {}, WelcomeStep::create));
     QTRY_COMPARE(preview.cardOpacity(), 1.0);
-    // Typing changes nothing of the fade.
+    // Typing changes nothing of the fade, and neither does a later step: the card stays.
     preview.setInputs(inputs("Acme Labs", {}, WelcomeStep::create));
+    QCOMPARE(preview.cardOpacity(), 1.0);
+    preview.setInputs(inputs("Acme Labs", {"ana@acme.io"}, WelcomeStep::invite));
+    QCOMPARE(preview.cardOpacity(), 1.0);
+    preview.setInputs(inputs("Acme Labs", {"ana@acme.io"}, WelcomeStep::project));
     QCOMPARE(preview.cardOpacity(), 1.0);
     // A narrow pane gives the card its width less the padding.
     preview.resize(400, 700);
@@ -493,6 +498,35 @@ void TestWelcome::accountGroupFitsItsWidth()
     group.resize(group.minimumSizeHint().width(), 20);
     QCOMPARE(group.arrangement(), WelcomeAccountGroup::Arrangement::buttonOnly);
     QCOMPARE(group.shownEmail(), QString());
+}
+
+void TestWelcome::aLongFirstNameKeepsToTheColumn()
+{
+    TestSupport::DemoSession &session = *m_session;
+    const QString password = QStringLiteral("lime and ink 7");
+    const QString first = QStringLiteral("bartholomewmaximilianalexandervonwittelsbachhohenzollern");
+    session.server().createUser(first + QStringLiteral("@acme-labs.test"), password);
+    await(Backend::db().auth().signIn(first + QStringLiteral("@acme-labs.test"), password));
+    Account account(Backend::db());
+    account.watch();
+    QTRY_VERIFY(account.loaded() && account.me());
+
+    Router router;
+    WelcomeView view(account, router, m_styles, nullptr);
+    view.resize(900, 700);
+    view.show();
+    QTRY_COMPARE(view.step(), WelcomeStep::create);
+    QVERIFY(view.title()->text().contains(first));
+    // The name breaks inside itself; the title, the field and the button stay in the view.
+    for (QWidget *widget : {static_cast<QWidget *>(view.title()), static_cast<QWidget *>(view.nameField()),
+                            static_cast<QWidget *>(view.primaryButton())}) {
+        QTRY_VERIFY(widget->isVisible());
+        QVERIFY2(widget->mapTo(&view, QPoint(widget->width(), 0)).x() <= view.width(),
+                 qPrintable(QStringLiteral("%1 ends at %2").arg(QString::fromLatin1(widget->metaObject()->className()))
+                                .arg(widget->mapTo(&view, QPoint(widget->width(), 0)).x())));
+    }
+    QVERIFY(view.title()->height() >= view.title()->heightForWidth(view.title()->width()));
+    account.cancelWatch();
 }
 
 void TestWelcome::notYouSignsOut()
