@@ -43,6 +43,7 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
         Q_EMIT card->failed(*refusal);
     else if (!failure.isEmpty())
         Q_EMIT card->failed(failure);
+
 }
 
 } // namespace
@@ -85,6 +86,7 @@ private:
             return;
         const QString key = story().meta.key;
         m_takeOut->setToolTip(SprintCard::tr("Take %1 out of %2").arg(key, m_sprintName));
+
         m_takeOut->setAccessibleName(SprintCard::tr("Remove %1 from %2").arg(key, m_sprintName));
     }
 
@@ -341,9 +343,12 @@ void SprintCard::addOpenSection()
         m_note->setContentsMargins(indent, 8, insetX, 8);
         m_layout->addWidget(m_note);
     }
-    m_rows = new QVBoxLayout;
+    // The rows sit in a widget of their own, so a rebuild takes them along with it.
+    auto *rows = new QWidget;
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    m_layout->addLayout(m_rows);
+    m_layout->addWidget(rows);
     for (const StoryRow &story : std::as_const(m_stories)) {
         SprintStoryRow *row = storyRow(story);
         m_rows->addWidget(row);
