@@ -40,10 +40,11 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
     if (!card)
         co_return;
     if (refusal)
-        Q_EMIT card->failed(*refusal);
+        Q_EMIT card->settled(*refusal);
     else if (!failure.isEmpty())
-        Q_EMIT card->failed(failure);
-
+        Q_EMIT card->settled(failure);
+    else
+        Q_EMIT card->settled(std::nullopt);
 }
 
 } // namespace
