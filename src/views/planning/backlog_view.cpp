@@ -8,6 +8,7 @@
 #include "core/planning/planning.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/layouts/flow_layout.h"
 #include "views/planning/backlog_card.h"
@@ -48,10 +49,10 @@ QCoro::Task<> createItem(ProjectModel &model, QString kind, QString title, std::
 
 BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BacklogStyle::build(theme.styles())),
-      m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(new QLabel(tr("Backlog"))), m_hint(new QLabel),
+      m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(plainLabel(tr("Backlog"))), m_hint(plainLabel({})),
       m_newEpic(new PushButton(theme.styles().quiet, tr("New epic"))),
-      m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(new QLabel),
-      m_addRow(new NewStoryRow(m_style, theme.styles())), m_empty(new QLabel), m_cards(new QVBoxLayout),
+      m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(plainLabel({})),
+      m_addRow(new NewStoryRow(m_style, theme.styles())), m_empty(plainLabel({})), m_cards(new QVBoxLayout),
       m_newStory(new PushButton(theme.styles().quiet, tr("New story")))
 {
     auto *outer = new QVBoxLayout(this);
@@ -78,6 +79,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     header->addLayout(heading, 1);
     header->addWidget(m_newEpic, 0, Qt::AlignTop);
     column->addLayout(header);
+
 
     m_progress->setMaximumWidth(420);
     column->addWidget(m_progress);

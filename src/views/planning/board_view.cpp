@@ -9,6 +9,7 @@
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
 #include "core/text/localized_compare.h"
+#include "views/controls/label_p.h"
 #include "views/controls/side_scroll.h"
 #include "views/planning/board_column.h"
 #include "views/planning/board_column_model.h"
@@ -45,8 +46,7 @@ QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHa
 
 BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
-      m_title(new QLabel(this)), m_hint(new QLabel(this)), m_failure(new QLabel(this)), m_scroll(new QScrollArea(this)),
-
+      m_title(plainLabel({})), m_hint(plainLabel({})), m_failure(plainLabel({})), m_scroll(new QScrollArea(this)),
       m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this)),
       m_collator(localizedStandardCollator())
 {

@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/planning/followed_rows_p.h"
 #include "views/planning/planning_style_p.h"
@@ -86,8 +87,7 @@ private:
         if (!m_takeOut)
             return;
         const QString key = story().meta.key;
-        m_takeOut->setToolTip(SprintCard::tr("Take %1 out of %2").arg(key, m_sprintName));
-
+        m_takeOut->setToolTip(plainToolTip(SprintCard::tr("Take %1 out of %2").arg(key, m_sprintName)));
         m_takeOut->setAccessibleName(SprintCard::tr("Remove %1 from %2").arg(key, m_sprintName));
     }
 

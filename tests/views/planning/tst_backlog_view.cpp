@@ -12,6 +12,7 @@
 
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
+#include "../../support/shown_text.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void newEpicWithReturn();
     void newStoryInAnEpic();
     void emptyProjectAndStakeholder();
+    void markupInTheSprintNameShowsAsWritten();
 
 private:
     std::unique_ptr<ProjectModel> modelFor(const QString &projectId, const QString &meId, Role role);
@@ -117,6 +119,9 @@ void TestBacklogView::totalsAndCards()
     QVERIFY(!view.isEmptyShown());
 
     // The epic's title opens its document.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!cards[0]->isStacked());
     QSignalSpy opened(&view, &BacklogView::openRequested);
     QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->titleRect().center());
     QCOMPARE(opened.size(), 1);
@@ -257,6 +262,22 @@ void TestBacklogView::emptyProjectAndStakeholder()
     QVERIFY(!readOnly.newEpicButton()->isVisibleTo(&readOnly));
     QVERIFY(!readOnly.newStoryButton()->isVisibleTo(&readOnly));
     QCOMPARE(readOnly.cards()[0]->addRect(), QRect());
+}
+
+void TestBacklogView::markupInTheSprintNameShowsAsWritten()
+{
+    const QString name = QStringLiteral("<b>Bold</b> <i>run</i>");
+    m_model->changeFacts([&name](QJsonObject &facts) {
+        facts.insert(QStringLiteral("sprint"),
+                     QJsonObject{{"number", 9}, {"name", name}, {"days", QJsonArray{"Mon", "Tue"}}, {"today", 0}, {"doneBefore", QJsonArray()}});
+    });
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.hint().endsWith(name + QStringLiteral(" is running")));
+    QVERIFY2(TestSupport::shownTexts(view).contains(view.hint()), qPrintable(TestSupport::shownTexts(view).join(u'|')));
+    m_model->changeFacts([](QJsonObject &facts) { facts.remove(QStringLiteral("sprint")); });
 }
 
 QTEST_MAIN(TestBacklogView)

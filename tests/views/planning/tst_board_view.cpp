@@ -10,6 +10,7 @@
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
+#include "../../support/shown_text.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -117,6 +118,7 @@ private Q_SLOTS:
     void pressAndMoveDragsACard();
     void keysAndMenuMoveTheFocusedCard();
     void pageScrollsToEveryCard();
+    void markupInTheSprintNameShowsAsWritten();
     void failedMoveGoesBack();
     void developerMovesOnlyOwnStories();
 
@@ -396,6 +398,21 @@ void TestBoardView::pageScrollsToEveryCard()
         for (const QString &id : ids)
             files.remove(id);
     });
+}
+
+void TestBoardView::markupInTheSprintNameShowsAsWritten()
+{
+    const QString name = QStringLiteral("<b>Bold</b> <i>run</i>");
+    m_model->changeFacts([&name](QJsonObject &facts) {
+        facts.insert(QStringLiteral("sprint"),
+                     QJsonObject{{"number", 9}, {"name", name}, {"days", QJsonArray{"Mon", "Tue"}}, {"today", 0}, {"doneBefore", QJsonArray()}});
+    });
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QCOMPARE(board.title(), name);
+    QVERIFY2(TestSupport::shownTexts(board).contains(name), qPrintable(TestSupport::shownTexts(board).join(u'|')));
+    m_model->changeFacts([](QJsonObject &facts) { facts.remove(QStringLiteral("sprint")); });
 }
 
 void TestBoardView::failedMoveGoesBack()

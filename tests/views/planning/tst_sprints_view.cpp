@@ -19,6 +19,7 @@
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
+#include "../../support/tool_tips.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -341,7 +342,7 @@ void TestSprintsView::takeOutAndRemoveAfterAsking()
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     SprintCard *running = cardNumbered(view, 4);
     QCOMPARE(running->takeOutButtons().size(), 2);
-    QCOMPARE(running->takeOutButtons()[1]->toolTip(), "Take AC-2 out of Sprint 4");
+    QCOMPARE(TestSupport::shownToolTip(*running->takeOutButtons()[1]), "Take AC-2 out of Sprint 4");
     running->takeOutButtons()[1]->click();
     QTRY_COMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 0);
     QTRY_COMPARE(m_plan->serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);
