@@ -16,6 +16,8 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void filterAndSearch();
     void collapsing();
     void tableRowsByWidth();
+    void narrowAndScrollingPagesKeepToTheirWidth();
     void newEpicWithReturn();
     void newStoryInAnEpic();
     void emptyProjectAndStakeholder();
@@ -182,6 +185,36 @@ void TestBacklogView::collapsing()
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("note"), 1); });
     QTest::qWait(1);
     QTRY_VERIFY(!view.cards()[0]->table()->isVisibleTo(view.cards()[0]));
+}
+
+void TestBacklogView::narrowAndScrollingPagesKeepToTheirWidth()
+{
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 2000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Laid out for its width: one line per epic header, the action beside the title.
+    const int margin = BacklogStyle::build(m_plan->theme().styles()).margin;
+    QTRY_VERIFY(!view.cards()[0]->isStacked());
+    QTRY_COMPARE(view.newEpicButton()->y(), margin);
+    const int wideHeader = view.cards()[0]->table()->y();
+
+    // Short enough to scroll: the rows keep to their cards beside the scroll bar.
+    view.resize(1000, 300);
+    auto *scroll = view.findChild<QScrollArea *>();
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY2(view.cards()[0]->table()->width() <= view.cards()[0]->width(),
+                 qPrintable(QStringLiteral("rows %1 in a card of %2")
+                                .arg(view.cards()[0]->table()->width())
+                                .arg(view.cards()[0]->width())));
+    QVERIFY(view.cards()[0]->mapTo(scroll->viewport(), QPoint(view.cards()[0]->width(), 0)).x()
+            <= scroll->viewport()->width());
+
+    // Below 520 the epic's header takes a second line for its status and figures, and the
+    // header's action goes under the title.
+    view.resize(420, 2000);
+    QTRY_VERIFY(view.cards()[0]->table()->y() > wideHeader);
+    QTRY_VERIFY(view.newEpicButton()->y() > margin + 30);
 }
 
 void TestBacklogView::tableRowsByWidth()
