@@ -149,8 +149,7 @@ void BoardView::refresh(const FileChanges &changes)
     // Without a running sprint the hint says so and counts nothing.
     m_hint->setText(BoardFigures::hint(running ? Planning::stories(m_model.files(), m_model.versions(), sprint)
                                                : QList<StoryRow>(),
-                                       running));
-
+                                       running, Days::today()));
 }
 
 BoardCardData BoardView::cardOf(const StoryRow &story, const QHash<QString, Person> &people) const
