@@ -147,7 +147,8 @@ void DeskStatusBar::refresh()
     refreshLive();
     const qsizetype members = memberCount();
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
-    m_drafts->setText(tr("%1 drafts open").arg(m_model.draftCount(false)));
+    const qsizetype open = m_model.draftCount(false);
+    m_drafts->setText(open == 1 ? tr("1 draft open") : tr("%1 drafts open").arg(open));
 
     const qsizetype waiting = m_model.draftCount(true);
     m_waiting->setText(waiting == 1 ? tr("1 draft waiting on you") : tr("%1 drafts waiting on you").arg(waiting));

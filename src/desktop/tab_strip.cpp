@@ -152,6 +152,10 @@ void TabStrip::showActive()
 
 bool TabStrip::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        // Once the row has its new width and the scroll bar its new range.
+        QMetaObject::invokeMethod(this, &TabStrip::showActive, Qt::QueuedConnection);
+    }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
         if (delta.x() == 0 && delta.y() != 0) {

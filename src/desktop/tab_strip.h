@@ -15,8 +15,8 @@ struct DeskStyles;
 
 //! The row of editor tabs: the pinned Home tab, one tab per open pick whose file is in
 //! the tree, and the "+" menu, all scrolling sideways together. The active tab is
-//! scrolled into view whenever it changes, and an edge fades where more tabs lie
-//! beyond it.
+//! scrolled into view whenever it changes and whenever the strip's width does, and an
+//! edge fades where more tabs lie beyond it.
 class TabStrip : public QWidget
 {
     Q_OBJECT

@@ -205,7 +205,7 @@ void TestDeskView::opensLandsAndApproves()
 
     QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
     QCOMPARE(desk->statusBar()->membersText(), QStringLiteral("1 member"));
-    QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 drafts open"));
+    QCOMPARE(desk->statusBar()->draftsText(), QStringLiteral("1 draft open"));
     QCOMPARE(desk->statusBar()->waitingText(), QStringLiteral("1 draft waiting on you"));
     QCOMPARE(state.expanded(), QSet<QString>{"docs"});
     QCOMPARE(state.active(), ProjectPick::file("brief"));
@@ -245,6 +245,11 @@ void TestDeskView::opensLandsAndApproves()
     state.setActive(ProjectPick::file("brief"));
     QVERIFY(inView(narrow.tabWidgets().last()));
     QVERIFY(narrow.moreBefore());
+    // Widened until every tab fits, then narrowed again, the strip keeps the active tab in view.
+    narrow.resize(800, 40);
+    QTRY_VERIFY(!narrow.moreBefore() && !narrow.moreAfter());
+    narrow.resize(160, 40);
+    QTRY_VERIFY(inView(narrow.tabWidgets().last()));
     state.show(QStringLiteral("sprints"));
     QCOMPARE(narrow.tabWidgets().last()->title(), QStringLiteral("Sprints"));
     QVERIFY(inView(narrow.tabWidgets().last()));

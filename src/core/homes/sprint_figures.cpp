@@ -45,10 +45,8 @@ SprintStats statsOf(const QList<StoryRow> &stories, const std::optional<ActiveSp
     stats.total = qMax<qint64>(points.all, 1);
     stats.done = points.done;
     stats.pct = percent(stats.done, stats.total);
-    if (sprint && !sprint->end.value_or(QString()).isEmpty())
-        stats.daysLeft = qMax<qint64>(Days::between(today, *sprint->end), 0);
-    else if (sprint)
-        stats.daysLeft = qMax<qint64>(sprint->days.size() - 1 - sprint->today, 0);
+    if (sprint)
+        stats.daysLeft = Planning::daysLeft(*sprint, today);
     for (const StoryRow &row : std::as_const(stats.stories)) {
         if (hasStatus(row, QLatin1String("blocked")))
             stats.blocked.append(row);

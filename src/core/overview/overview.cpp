@@ -86,7 +86,7 @@ QCoro::Task<> Overview::load(Account &account)
     setLoading(true);
     const QString projectColumn = QStringLiteral("project_id");
     Hosted::Client &db = Backend::db();
-    // The six start here and run side by side; after a failure the others end unobserved.
+    // The eight start here and run side by side; after a failure the others end unobserved.
     auto facts = RowPages::read<FactsRow>(db, Query(QStringLiteral("projects"))
                                                   .select(QStringLiteral("id, facts"))
                                                   .in(QStringLiteral("id"), ids));
@@ -103,10 +103,17 @@ QCoro::Task<> Overview::load(Account &account)
                 .in(projectColumn, ids)
                 .isNot(QStringLiteral("story"), Query::Is::Null));
     auto drafts = RowPages::read<DraftRow>(db, Query(QStringLiteral("file_versions"))
-                                                  .select(QStringLiteral("project_id, file_id, v, note, author"))
+                                                  .select(QStringLiteral("project_id, file_id, v, note, author, content"))
                                                   .in(projectColumn, ids)
                                                   .eq(QStringLiteral("status"), QStringLiteral("draft"))
                                                   .order(QStringLiteral("v"), Query::Direction::Descending));
+    auto markdown = RowPages::read<DocRow>(db, Query(QStringLiteral("files"))
+                                                  .select(QStringLiteral("project_id, id, name, doc_role"))
+                                                  .in(projectColumn, ids)
+                                                  .eq(QStringLiteral("kind"), QStringLiteral("markdown")));
+    auto numbers = RowPages::read<VersionNumber>(db, Query(QStringLiteral("file_versions"))
+                                                         .select(QStringLiteral("project_id, file_id, v"))
+                                                         .in(projectColumn, ids));
     auto reads = RowPages::read<ReadRow>(db, Query(QStringLiteral("chat_reads"))
                                                 .select(QStringLiteral("project_id, unread"))
                                                 .eq(QStringLiteral("user_id"), meId));
@@ -125,6 +132,8 @@ QCoro::Task<> Overview::load(Account &account)
         rows.docs = co_await std::move(docs);
         rows.stories = co_await std::move(stories);
         rows.drafts = co_await std::move(drafts);
+        rows.markdown = co_await std::move(markdown);
+        rows.numbers = co_await std::move(numbers);
         rows.reads = co_await std::move(reads);
         rows.records = co_await std::move(records);
         QStringList documents;

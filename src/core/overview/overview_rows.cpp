@@ -27,11 +27,6 @@ QString fileKey(const QString &projectId, const QString &fileId)
     return projectId + QLatin1Char('/') + fileId;
 }
 
-QString versionKey(const QString &projectId, const QString &fileId, qint64 v)
-{
-    return fileKey(projectId, fileId) + QLatin1Char('/') + QString::number(v);
-}
-
 bool blank(const QString &content)
 {
     return content.trimmed().isEmpty();
@@ -182,7 +177,13 @@ DraftRow DraftRow::fromJson(const Json::Source &source)
 {
     const Json::Fields fields(source, "draft version");
     return {fields.text("project_id"), fields.text("file_id"), fields.integer("v"), fields.text("note"),
-            fields.text("author")};
+            fields.text("author"), fields.text("content")};
+}
+
+VersionNumber VersionNumber::fromJson(const Json::Source &source)
+{
+    const Json::Fields fields(source, "version number");
+    return {fields.text("project_id"), fields.text("file_id"), fields.integer("v")};
 }
 
 ReadRow ReadRow::fromJson(const Json::Source &source)
@@ -280,16 +281,16 @@ Derived derive(const Loaded &rows, const QList<Project> &members, const QString 
             projectById.insert(project.id, &project);
     }
 
-    QHash<QString, const DocRow *> docByKey;
-    for (const DocRow &row : rows.docs) {
+    QHash<QString, const DocRow *> fileByKey;
+    for (const DocRow &row : rows.markdown) {
         const QString key = fileKey(row.project_id, row.id);
-        if (!docByKey.contains(key))
-            docByKey.insert(key, &row);
+        if (!fileByKey.contains(key))
+            fileByKey.insert(key, &row);
     }
-    QSet<QString> written;
-    for (const VersionBits &row : rows.versions) {
-        if (!blank(row.content))
-            written.insert(versionKey(row.project_id, row.file_id, row.v));
+    QHash<QString, qint64> newest;
+    for (const VersionNumber &row : rows.numbers) {
+        qint64 &v = newest[fileKey(row.project_id, row.file_id)];
+        v = std::max(v, row.v);
     }
     QSet<QString> seen;
     for (const DraftRow &draft : rows.drafts) {
@@ -302,11 +303,12 @@ Derived derive(const Loaded &rows, const QList<Project> &members, const QString 
         if (!project)
             continue;
         const std::optional<Member> me = project->member(meId);
-        const DocRow *doc = docByKey.value(key);
-        if (!me || !doc || !written.contains(versionKey(draft.project_id, draft.file_id, draft.v))
-            || !canApprove(me->roles, doc->doc_role))
+        const DocRow *file = fileByKey.value(key);
+        // A draft with a newer version after it waits for nobody.
+        if (!me || !file || blank(draft.content) || newest.value(key, draft.v) != draft.v
+            || !canApprove(me->roles, file->doc_role))
             continue;
-        derived.needs.append({*project, draft.file_id, doc->name, int(draft.v), draft.author, draft.note});
+        derived.needs.append({*project, draft.file_id, file->name, int(draft.v), draft.author, draft.note});
     }
 
     for (const RecordRow &record : rows.records) {

@@ -35,7 +35,7 @@ struct FactsRow
     static FactsRow fromJson(const Json::Source &source);
 };
 
-//! A markdown document of one of the five phase roles.
+//! A markdown file: for the cards one of the five phase documents, for the needs any.
 struct DocRow
 {
     QString project_id;
@@ -65,8 +65,19 @@ struct DraftRow
     qint64 v = 0;
     QString note;
     QString author;
+    QString content;
 
     static DraftRow fromJson(const Json::Source &source);
+};
+
+//! The number of a version of any file.
+struct VersionNumber
+{
+    QString project_id;
+    QString file_id;
+    qint64 v = 0;
+
+    static VersionNumber fromJson(const Json::Source &source);
 };
 
 struct ReadRow
@@ -107,6 +118,8 @@ struct Loaded
     QList<ReadRow> reads;
     QList<RecordRow> records;
     QList<VersionBits> versions;
+    QList<DocRow> markdown;        //!< every markdown file, for the needs
+    QList<VersionNumber> numbers;  //!< every version, for the needs
 };
 
 //! What one load publishes.
@@ -126,7 +139,9 @@ double points(const std::optional<QString> &text);
 int percent(double done, double total);
 
 //! The cards, needs and activity of \a rows for the \a members projects (in the account's
-//! order) and the user \a meId.
+//! order) and the user \a meId. A need is a markdown file whose latest version is a draft
+//! with text that one of the user's roles in its project may approve: the rule of the
+//! drafts a project's status bar counts as waiting.
 Derived derive(const Loaded &rows, const QList<Project> &members, const QString &meId);
 
 } // namespace OverviewRows

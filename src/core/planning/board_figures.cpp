@@ -1,5 +1,6 @@
 #include "core/planning/board_figures.h"
 
+#include "core/planning/planning.h"
 #include "core/planning/story_rights.h"
 #include "core/text/numbers_p.h"
 
@@ -25,17 +26,13 @@ double columnWidth(double boardWidth)
     return std::clamp((boardWidth - 56 - 48) / 5, 196.0, 300.0);
 }
 
-qint64 daysLeft(const ActiveSprint &sprint)
-{
-    return std::max<qint64>(Numbers::add(Numbers::add(sprint.days.size(), -1), -sprint.today), 0);
-}
-
 QString title(const std::optional<ActiveSprint> &running)
 {
     return running ? running->name : tr("All work");
 }
 
-QString hint(const QList<StoryRow> &shown, const std::optional<ActiveSprint> &running, const QLocale &locale)
+QString hint(const QList<StoryRow> &shown, const std::optional<ActiveSprint> &running, const QString &today,
+            const QLocale &locale)
 {
     if (!running)
         return tr("No sprint is running, so the board shows every story");
@@ -47,7 +44,7 @@ QString hint(const QList<StoryRow> &shown, const std::optional<ActiveSprint> &ru
             done = Numbers::add(done, story.meta.points);
     }
     return tr("%1 of %2 points done · %3 days left")
-        .arg(locale.toString(done), locale.toString(total), locale.toString(daysLeft(*running)));
+        .arg(locale.toString(done), locale.toString(total), locale.toString(Planning::daysLeft(*running, today)));
 }
 
 QHash<QString, QString> epicTitles(const QList<EpicRow> &epics)

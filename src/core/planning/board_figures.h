@@ -21,13 +21,11 @@ inline constexpr QLatin1StringView dragPrefix{"vantoly-story:"};
 //! columns share the width, each 196 to 300 wide.
 double columnWidth(double boardWidth);
 
-//! The sprint's day labels after today; 0 on or past the last.
-qint64 daysLeft(const ActiveSprint &sprint);
-
 //! The running sprint's name, else "All work".
 QString title(const std::optional<ActiveSprint> &running);
-//! "5 of 13 points done · 3 days left", else the sentence that the board shows every story.
-QString hint(const QList<StoryRow> &shown, const std::optional<ActiveSprint> &running,
+//! "5 of 13 points done · 3 days left" (Planning::daysLeft on \a today), else the sentence
+//! that the board shows every story.
+QString hint(const QList<StoryRow> &shown, const std::optional<ActiveSprint> &running, const QString &today,
              const QLocale &locale = QLocale());
 
 //! Epic titles by lower-cased key; the first epic of a key wins.

@@ -258,6 +258,13 @@ QList<ReleaseRecord> releases(const QJsonObject &facts)
     }
 }
 
+qint64 daysLeft(const ActiveSprint &sprint, const QString &today)
+{
+    if (!sprint.end.value_or(QString()).isEmpty())
+        return std::max<qint64>(Days::between(today, *sprint.end), 0);
+    return std::max<qint64>(Numbers::add(Numbers::add(sprint.days.size(), -1), -sprint.today), 0);
+}
+
 Velocity velocity(const QList<SprintRecord> &sprints)
 {
     QList<SprintRecord> closed;

@@ -15,7 +15,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QStyleHints>
 
 ExplorerView::ExplorerView(ExplorerState &state, ExplorerModel &model, const ExplorerStyle &style, QWidget *parent)
@@ -76,12 +75,15 @@ void ExplorerView::hideEvent(QHideEvent *event)
     m_pulse->stop();
 }
 
-void ExplorerView::updateGeometries()
+void ExplorerView::doItemsLayout()
 {
-    QListView::updateGeometries();
-    // Room to scroll past the last line.
-    const int end = contentsSize().height() + m_style.bottomSpace - viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, end));
+    QListView::doItemsLayout();
+    // The room past the last line is part of the content, so the scroll bar's range and
+    // whether it shows come from one height; stretching the range after Qt set it made
+    // the bar show and hide for ever where the lines fit but the room did not.
+    const QSize lines = contentsSize();
+    resizeContents(lines.width(), lines.height() + m_style.bottomSpace);
+    updateGeometries();
 }
 
 QString ExplorerView::keyAt(const QPoint &pos) const

@@ -38,13 +38,14 @@ public:
     //! the top level anywhere else.
     FolderId folderAt(const QPoint &pos) const;
 
+    void doItemsLayout() override;
+
 Q_SIGNALS:
     //! A single click on a line, after the double-click time.
     void lineClicked(const QString &key);
     void lineDoubleClicked(const QString &key);
 
 protected:
-    void updateGeometries() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

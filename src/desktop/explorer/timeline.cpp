@@ -3,6 +3,7 @@
 #include "desktop/desk_paint_p.h"
 #include "desktop/explorer/explorer_style.h"
 #include "desktop/explorer/timeline_model.h"
+#include "views/controls/label_p.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,7 +99,7 @@ Timeline::Timeline(DeskState &desk, const ExplorerStyle &style, QWidget *parent)
     row->setContentsMargins(style.timelineInset, 0, style.timelineInset, 0);
     row->setSpacing(8);
     m_title = new QLabel(tr("TIMELINE"), header);
-    m_file = new QLabel(header);
+    m_file = plainLabel({}, header);
     row->addWidget(m_title);
     row->addWidget(m_file, 1);
     column->addWidget(header);

@@ -87,8 +87,8 @@ FirstFit::~FirstFit() = default;
 
 QLayoutItem *FirstFit::use(QWidget *widget, Sizing sizing)
 {
-    if (widget->parentWidget() != parentWidget())
-        addChildWidget(widget);
+    // Also for a widget already a child: one made after its parent showed is shown here.
+    addChildWidget(widget);
     return new StandIn(widget, sizing);
 }
 

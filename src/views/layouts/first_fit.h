@@ -22,7 +22,7 @@ public:
         Least, //!< wants only its minimum width and takes what is left
     };
 
-    //! Lays out `parent`; the widgets used are made its children.
+    //! Lays out `parent`; the widgets used are made its children, and show with it.
     explicit FirstFit(QWidget *parent);
     ~FirstFit() override;
 

@@ -1,11 +1,11 @@
 #include "views/markdown/block_view.h"
 
 #include "core/markdown/design_link.h"
+#include "views/controls/side_scroll.h"
 #include "views/markdown/design_card.h"
 #include "views/markdown/fill_p.h"
 #include "views/markdown/markdown_list.h"
 #include "views/markdown/markdown_styles.h"
-#include "views/markdown/side_scroll.h"
 #include "views/markdown/table_view.h"
 #include "views/markdown/text_view.h"
 

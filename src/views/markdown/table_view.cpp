@@ -1,7 +1,7 @@
 #include "views/markdown/table_view.h"
 
+#include "views/controls/side_scroll.h"
 #include "views/markdown/markdown_styles.h"
-#include "views/markdown/side_scroll.h"
 #include "views/markdown/table_layout.h"
 #include "views/markdown/text_view.h"
 

@@ -18,6 +18,8 @@ constexpr int insetY = 12;
 constexpr int chevron = 20;
 constexpr int addSize = 22;
 constexpr int spacing = 12;
+constexpr int stackedBelow = 520;
+constexpr int lineGap = 6;
 } // namespace
 
 BacklogCard::BacklogCard(const BacklogStyle &style, const Styles &styles, ProjectModel &model, Account &account,
@@ -30,7 +32,35 @@ BacklogCard::BacklogCard(const BacklogStyle &style, const Styles &styles, Projec
 
 int BacklogCard::headerHeight() const
 {
-    return 2 * insetY + std::max(QFontMetrics(m_style.epicTitle).height(), chevron);
+    const int line = std::max(QFontMetrics(m_style.epicTitle).height(), chevron);
+    if (!isStacked())
+        return 2 * insetY + line;
+    return 2 * insetY + stackedTitleHeight() + lineGap + std::max(m_styles.statusPill.height, QFontMetrics(m_style.small).height());
+}
+
+bool BacklogCard::isStacked() const
+{
+    return m_epic && m_width < stackedBelow;
+}
+
+int BacklogCard::titleLeft() const
+{
+    return insetX + chevron + spacing;
+}
+
+int BacklogCard::titleRoom() const
+{
+    const int right = m_width - insetX - (m_canEdit ? addSize + spacing : 0);
+    return std::max(right - titleLeft(), 0);
+}
+
+int BacklogCard::stackedTitleHeight() const
+{
+    const QFontMetrics metrics(m_style.epicTitle);
+    const int keyWidth = QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10;
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(titleRoom() - keyWidth, 1), 2 * metrics.lineSpacing()),
+                                              Qt::TextWordWrap, m_epic->title);
+    return std::clamp(bounds.height(), metrics.height(), 2 * metrics.lineSpacing());
 }
 
 void BacklogCard::setEpic(const EpicRow &epic, const QList<StoryRow> &rows, bool open, bool filtering, bool canEdit,
@@ -115,10 +145,30 @@ QRect BacklogCard::titleRect() const
 {
     if (!m_epic)
         return {};
-    const int left = chevronRect().right() + 1 + spacing;
     const int width = QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10
         + QFontMetrics(m_style.epicTitle).horizontalAdvance(m_epic->title);
-    return {left, insetY, std::min(width, this->width() / 2), headerHeight() - 2 * insetY};
+    if (isStacked())
+        return {titleLeft(), insetY, std::min(width, titleRoom()), stackedTitleHeight()};
+    return {titleLeft(), insetY, std::min(width, this->width() / 2), headerHeight() - 2 * insetY};
+}
+
+int BacklogCard::paintPill(QPainter &painter, int x, int centreY, bool fromLeft) const
+{
+    const StatusPillStyle &pill = m_styles.statusPill;
+    const QString label = StoryStatus::labelFor(m_epic->status);
+    const int pillWidth = 2 * pill.paddingX + pill.dot + pill.spacing + QFontMetrics(pill.font).horizontalAdvance(label);
+    const int left = fromLeft ? x : x - pillWidth;
+    const QRectF frame(left + 0.5, centreY - pill.height / 2.0 + 0.5, pillWidth - 1, pill.height - 1);
+    painter.setPen(QPen(pill.outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_styles.colors[statusColor(m_epic->status)]);
+    painter.drawEllipse(QRectF(frame.left() + pill.paddingX, centreY - pill.dot / 2.0, pill.dot, pill.dot));
+    painter.setFont(pill.font);
+    painter.setPen(pill.text);
+    painter.drawText(frame.adjusted(pill.paddingX + pill.dot + pill.spacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+    return pillWidth;
 }
 
 void BacklogCard::paintEvent(QPaintEvent *)
@@ -143,7 +193,7 @@ void BacklogCard::paintEvent(QPaintEvent *)
                                            m_style.muted, 10);
     chevronIcon.paint(&painter, chevronRect().adjusted(5, 5, -5, -5));
     const int header = headerHeight();
-    const int left = chevronRect().right() + 1 + spacing;
+    const int left = titleLeft();
     if (!m_epic) {
         painter.setFont(m_style.epicTitle);
         painter.setPen(m_style.ink);
@@ -164,49 +214,61 @@ void BacklogCard::paintEvent(QPaintEvent *)
         right = addRect().left() - spacing;
     }
     const QLocale locale;
-    painter.setFont(m_style.small);
-    painter.setPen(m_style.muted);
-    if (m_width >= 760) {
-        painter.drawText(QRect(right - 110, 0, 110, header), Qt::AlignRight | Qt::AlignVCenter, summary());
-        right -= 110 + spacing;
+    if (isStacked()) {
+        // Key and title on up to two lines, then the status and the figures.
+        const int titleHeight = stackedTitleHeight();
+        painter.setFont(m_style.key);
+        painter.setPen(m_style.muted);
+        const int keyWidth = QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10;
+        const int ascent = QFontMetrics(m_style.epicTitle).ascent();
+        painter.drawText(QPoint(left, insetY + ascent), m_epic->key);
+        painter.setFont(m_style.epicTitle);
+        painter.setPen(m_style.ink);
+        painter.save();
+        const QRect titleBox(left + keyWidth, insetY, std::max(right - left - keyWidth, 0), titleHeight);
+        painter.setClipRect(titleBox);
+        painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_epic->title);
+        painter.restore();
+        const int lineY = insetY + titleHeight + lineGap;
+        const int lineHeight = header - insetY - lineY;
+        const int pillWidth = paintPill(painter, left, lineY + lineHeight / 2, true);
+        painter.setFont(m_style.small);
+        painter.setPen(m_style.muted);
+        const QRect figures(left + pillWidth + 8, lineY, std::max(right - left - pillWidth - 8, 0), lineHeight);
+        painter.drawText(figures, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(m_style.small)
+                             .elidedText(locale.toString(m_epic->pct) + QStringLiteral("% \u00b7 ") + summary(),
+                                         Qt::ElideRight, figures.width()));
+    } else {
+        painter.setFont(m_style.small);
+        painter.setPen(m_style.muted);
+        if (m_width >= 760) {
+            painter.drawText(QRect(right - 110, 0, 110, header), Qt::AlignRight | Qt::AlignVCenter, summary());
+            right -= 110 + spacing;
+        }
+        if (m_width >= 600) {
+            painter.drawText(QRect(right - 34, 0, 34, header), Qt::AlignRight | Qt::AlignVCenter,
+                             locale.toString(m_epic->pct) + QLatin1Char('%'));
+            right -= 34 + spacing;
+            const QRectF track(right - 120, header / 2.0 - 3, 120, 6);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_styles.progress.track);
+            painter.drawRoundedRect(track, 3, 3);
+            painter.setBrush(m_styles.progress.fill);
+            painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * std::clamp<qint64>(m_epic->pct, 0, 100) / 100.0, 6)), 3, 3);
+            right -= 120 + spacing;
+        }
+        right -= paintPill(painter, right, header / 2, false) + spacing;
+        painter.setFont(m_style.key);
+        painter.setPen(m_style.muted);
+        painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, m_epic->key);
+        const int textLeft = left + QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10;
+        painter.setFont(m_style.epicTitle);
+        painter.setPen(m_style.ink);
+        const int room = std::max(right - textLeft, 0);
+        painter.drawText(QRect(textLeft, 0, room, header), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(m_style.epicTitle).elidedText(m_epic->title, Qt::ElideRight, room));
     }
-    if (m_width >= 600) {
-        painter.drawText(QRect(right - 34, 0, 34, header), Qt::AlignRight | Qt::AlignVCenter,
-                         locale.toString(m_epic->pct) + QLatin1Char('%'));
-        right -= 34 + spacing;
-        const QRectF track(right - 120, header / 2.0 - 3, 120, 6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_styles.progress.track);
-        painter.drawRoundedRect(track, 3, 3);
-        painter.setBrush(m_styles.progress.fill);
-        painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * std::clamp<qint64>(m_epic->pct, 0, 100) / 100.0, 6)), 3, 3);
-        right -= 120 + spacing;
-    }
-    if (m_width >= 520) {
-        const StatusPillStyle &pill = m_styles.statusPill;
-        const QString label = StoryStatus::labelFor(m_epic->status);
-        const int pillWidth = 2 * pill.paddingX + pill.dot + pill.spacing + QFontMetrics(pill.font).horizontalAdvance(label);
-        const QRectF frame(right - pillWidth + 0.5, (header - pill.height) / 2.0 + 0.5, pillWidth - 1, pill.height - 1);
-        painter.setPen(QPen(pill.outline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_styles.colors[statusColor(m_epic->status)]);
-        painter.drawEllipse(QRectF(frame.left() + pill.paddingX, header / 2.0 - pill.dot / 2.0, pill.dot, pill.dot));
-        painter.setFont(pill.font);
-        painter.setPen(pill.text);
-        painter.drawText(frame.adjusted(pill.paddingX + pill.dot + pill.spacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
-        right -= pillWidth + spacing;
-    }
-    painter.setFont(m_style.key);
-    painter.setPen(m_style.muted);
-    painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, m_epic->key);
-    const int titleLeft = left + QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10;
-    painter.setFont(m_style.epicTitle);
-    painter.setPen(m_style.ink);
-    const int room = std::max(right - titleLeft, 0);
-    painter.drawText(QRect(titleLeft, 0, room, header), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(m_style.epicTitle).elidedText(m_epic->title, Qt::ElideRight, room));
 
     const QString text = message();
     if (!text.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Account;
+class QPainter;
 class ProjectModel;
 class StoryTable;
 struct BacklogStyle;
@@ -38,6 +39,9 @@ public:
     QRect chevronRect() const;
     QRect titleRect() const;
     QRect addRect() const;
+    //! Whether the epic's header takes two lines: the key and title, then the status,
+    //! percentage and summary (below 520 wide).
+    bool isStacked() const;
 
 Q_SIGNALS:
     void toggleRequested();
@@ -53,6 +57,13 @@ private:
     //! Whether the card already shows \a rows so.
     bool shows(const QList<StoryRow> &rows, bool open, int width) const;
     int headerHeight() const;
+    //! Where the key starts, and the width from there that the key and title may take.
+    int titleLeft() const;
+    int titleRoom() const;
+    //! The height of the stacked header's first line: the title on up to two lines.
+    int stackedTitleHeight() const;
+    //! The epic's status pill with its trailing edge (leading edge when \a fromLeft) at \a x.
+    int paintPill(QPainter &painter, int x, int centreY, bool fromLeft) const;
 
     const BacklogStyle &m_style;
     const Styles &m_styles;

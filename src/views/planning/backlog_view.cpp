@@ -8,11 +8,13 @@
 #include "core/planning/planning.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/layouts/flow_layout.h"
 #include "views/planning/backlog_card.h"
 #include "views/planning/filter_chip.h"
 #include "views/planning/new_story_row.h"
+#include "views/planning/planning_style_p.h"
 #include "views/planning/story_table.h"
 #include "views/stories/progress_bar.h"
 #include "views/theme/styles.h"
@@ -48,10 +50,10 @@ QCoro::Task<> createItem(ProjectModel &model, QString kind, QString title, std::
 
 BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BacklogStyle::build(theme.styles())),
-      m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(new QLabel(tr("Backlog"))), m_hint(new QLabel),
+      m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(plainLabel(tr("Backlog"))), m_hint(plainLabel({})),
       m_newEpic(new PushButton(theme.styles().quiet, tr("New epic"))),
-      m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(new QLabel),
-      m_addRow(new NewStoryRow(m_style, theme.styles())), m_empty(new QLabel), m_cards(new QVBoxLayout),
+      m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(plainLabel({})),
+      m_addRow(new NewStoryRow(m_style, theme.styles())), m_empty(plainLabel({})), m_cards(new QVBoxLayout),
       m_newStory(new PushButton(theme.styles().quiet, tr("New story")))
 {
     auto *outer = new QVBoxLayout(this);
@@ -63,21 +65,23 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_page->setMaximumWidth(m_style.maxWidth);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll bar coming or going changes the width the rows are laid out for.
+    m_scroll->viewport()->installEventFilter(this);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *column = new QVBoxLayout(m_page);
     column->setContentsMargins(m_style.margin, m_style.margin, m_style.margin, m_style.margin);
     column->setSpacing(m_style.spacing);
 
-    auto *header = new QHBoxLayout;
+    m_header = new QBoxLayout(QBoxLayout::LeftToRight);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
     heading->addWidget(m_title);
     heading->addWidget(m_hint);
     m_hint->setWordWrap(true);
-    header->addLayout(heading, 1);
-    header->addWidget(m_newEpic, 0, Qt::AlignTop);
-    column->addLayout(header);
+    m_header->addLayout(heading, 1);
+    m_header->addWidget(m_newEpic, 0, Qt::AlignTop);
+    column->addLayout(m_header);
 
     m_progress->setMaximumWidth(420);
     column->addWidget(m_progress);
@@ -224,6 +228,7 @@ void BacklogView::refresh()
     m_filterRow->setDirection(width >= 640 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_search->setFixedWidth(width >= 640 ? 220 : std::max(width, 0));
     m_newEpic->setVisible(editor);
+    PlanningStyle::placeHeaderAction(m_header, m_title, m_hint, m_newEpic, width);
     m_newStory->setVisible(editor && !(epics.isEmpty() && stories.isEmpty()));
     m_empty->setVisible(epics.isEmpty() && stories.isEmpty());
 
@@ -320,6 +325,13 @@ void BacklogView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_refresh.start();
+}
+
+bool BacklogView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        m_refresh.start();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BacklogView::paintEvent(QPaintEvent *)

@@ -54,6 +54,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -82,6 +83,7 @@ private:
 
     QScrollArea *m_scroll;
     QWidget *m_page;
+    QBoxLayout *m_header;
     QLabel *m_title;
     QLabel *m_hint;
     PushButton *m_newEpic;

@@ -5,9 +5,11 @@
 #include "views/planning/board_column_model.h"
 #include "views/planning/board_style.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QListView>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,9 +30,10 @@ BoardColumn::BoardColumn(const BoardStyle &style, int status, Drop drop, QWidget
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setLayoutMode(QListView::Batched);
+    m_list->setAccessibleName(StoryStatus(StoryStatus::Value(status)).label());
     // A drag takes the selected card: a press selects it; the cards draw no selection.
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
@@ -42,13 +45,19 @@ BoardColumn::BoardColumn(const BoardStyle &style, int status, Drop drop, QWidget
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex &index) { Q_EMIT openRequested(m_model->card(index.row()).story.id); });
-    const auto repaint = [this] { update(); };
+    const auto repaint = [this] {
+        fitList();
+        update();
+    };
     connect(m_model, &QAbstractItemModel::rowsInserted, this, repaint);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, repaint);
     connect(m_model, &QAbstractItemModel::dataChanged, this, repaint);
     connect(m_model, &QAbstractItemModel::modelReset, this, repaint);
+    fitList();
 }
 
 int BoardColumn::headerHeight() const
@@ -59,7 +68,69 @@ int BoardColumn::headerHeight() const
 void BoardColumn::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_delegate->setWidth(m_list->viewport()->width());
+    m_delegate->setWidth(width() - 2 * m_style.columnPadding);
+    fitList();
+}
+
+void BoardColumn::fitList()
+{
+    int height = 0;
+    const QStyleOptionViewItem option;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        height += m_delegate->sizeHint(option, m_model->index(row)).height();
+    m_list->setFixedHeight(m_model->rowCount() == 0 ? m_style.emptyDropHeight : height);
+    // The cards' heights follow the width: lay them out again for it.
+    m_list->doItemsLayout();
+}
+
+bool BoardColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = m_list->currentIndex();
+        const int step = key->key() == Qt::Key_Right ? 1 : key->key() == Qt::Key_Left ? -1 : 0;
+        if (current.isValid() && step != 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            const int status = m_status + step;
+            if (status >= 0 && status < int(StoryStatus::allCases().size()))
+                Q_EMIT moveRequested(m_model->card(current.row()).story.id, status);
+            return true;
+        }
+        const bool menuKey = key->key() == Qt::Key_Menu
+            || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (current.isValid() && menuKey) {
+            showMenu(current.row(), m_list->viewport()->mapToGlobal(m_list->visualRect(current).center()));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu && (watched == m_list || watched == m_list->viewport())) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        // From the keyboard the menu is the focused card's; from the mouse the card's under it.
+        const QModelIndex index = menu->reason() == QContextMenuEvent::Keyboard
+            ? m_list->currentIndex()
+            : m_list->indexAt(m_list->viewport()->mapFromGlobal(menu->globalPos()));
+        if (index.isValid()) {
+            m_list->setCurrentIndex(index);
+            showMenu(index.row(), menu->globalPos());
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardColumn::showMenu(int row, const QPoint &where)
+{
+    const QString id = m_model->card(row).story.id;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(tr("Move %1").arg(m_model->card(row).story.meta.key));
+    for (const StoryStatus::Value value : StoryStatus::allCases()) {
+        QAction *action = menu->addAction(StoryStatus(value).label());
+        action->setCheckable(true);
+        action->setChecked(value == m_status);
+        action->setEnabled(value != m_status);
+        connect(action, &QAction::triggered, this, [this, id, value] { Q_EMIT moveRequested(id, value); });
+    }
+    menu->popup(where);
 }
 
 void BoardColumn::paintEvent(QPaintEvent *)

@@ -156,7 +156,8 @@ Qt::ItemFlags BoardColumnModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    // Selectable, as a list drags only its selected items: the press that starts a drag selects the card.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
 QStringList BoardColumnModel::mimeTypes() const

@@ -9,12 +9,15 @@
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
 #include "core/text/localized_compare.h"
+#include "views/controls/label_p.h"
+#include "views/controls/side_scroll.h"
 #include "views/planning/board_column.h"
 #include "views/planning/board_column_model.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -43,11 +46,21 @@ QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHa
 
 BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
-      m_title(new QLabel(this)), m_hint(new QLabel(this)), m_failure(new QLabel(this)), m_scroll(new QScrollArea(this)),
+      m_title(plainLabel({})), m_hint(plainLabel({})), m_failure(plainLabel({})), m_scroll(new QScrollArea(this)),
       m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this)),
       m_collator(localizedStandardCollator())
 {
-    auto *column = new QVBoxLayout(this);
+    // The page scrolls down; the row of columns scrolls sideways within it.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    auto *page = new QWidget;
+    m_scroll->setWidget(page);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
     column->setSpacing(m_style.spacing);
     auto *heading = new QVBoxLayout;
@@ -65,20 +78,20 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     auto *columns = new QHBoxLayout(row);
     columns->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
     columns->setSpacing(m_style.columnSpacing);
-    columns->setAlignment(Qt::AlignLeft);
+    columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (const StoryStatus::Value value : StoryStatus::allCases()) {
         const QString raw = StoryStatus(value).rawValue();
         auto *board = new BoardColumn(m_style, value, [this, raw](const QStringList &texts) { return drop(texts, raw); }, row);
         connect(board, &BoardColumn::openRequested, this, &BoardView::openRequested);
-        columns->addWidget(board);
+        connect(board, &BoardColumn::moveRequested, this, [this](const QString &fileId, int status) {
+            if (move(fileId, StoryStatus(StoryStatus::Value(status)).rawValue()))
+                m_following = fileId;
+        });
+        columns->addWidget(board, 0, Qt::AlignTop);
         m_columns.append(board);
     }
-    m_scroll->setWidget(row);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    column->addWidget(m_scroll, 1);
+    column->addWidget(new SideScroll(row, Qt::transparent, 0));
+    column->addStretch(1);
 
     // Cards show their owners' names: a change of people builds the columns again.
     connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(true); });
@@ -130,12 +143,13 @@ void BoardView::refresh(const FileChanges &changes)
     else
         followStories(sprint, changes.ids);
     m_sprint = sprint;
+    follow();
 
     m_title->setText(BoardFigures::title(running));
     // Without a running sprint the hint says so and counts nothing.
     m_hint->setText(BoardFigures::hint(running ? Planning::stories(m_model.files(), m_model.versions(), sprint)
                                                : QList<StoryRow>(),
-                                       running));
+                                       running, Days::today()));
 }
 
 BoardCardData BoardView::cardOf(const StoryRow &story, const QHash<QString, Person> &people) const
@@ -198,14 +212,34 @@ void BoardView::followStories(const std::optional<qint64> &sprint, const QSet<QS
 bool BoardView::drop(const QStringList &texts, const QString &status)
 {
     const std::optional<QString> id = BoardFigures::droppedStory(texts, m_model.files());
-    if (!id)
-        return false;
-    const QString owner = m_model.files().value(*id).story->owner;
-    if (!BoardFigures::mayMove(m_model.project().member(m_model.meId()), owner, m_account.me()))
+    return id && move(*id, status);
+}
+
+bool BoardView::move(const QString &fileId, const QString &status)
+{
+    const std::optional<StoryMeta> story = m_model.files().value(fileId).story;
+    if (!story || !BoardFigures::mayMove(m_model.project().member(m_model.meId()), story->owner, m_account.me()))
         return false;
     m_failure->hide();
-    moveStory(m_model, *id, status, m_account.people(), m_failure);
+    moveStory(m_model, fileId, status, m_account.people(), m_failure);
     return true;
+}
+
+void BoardView::follow()
+{
+    if (m_following.isEmpty())
+        return;
+    for (BoardColumn *column : std::as_const(m_columns)) {
+        const qsizetype row = column->model()->rowOf(m_following);
+        if (row < 0)
+            continue;
+        // The card moved from the keyboard keeps the focus in its new column.
+        QListView *list = column->list();
+        list->setCurrentIndex(column->model()->index(int(row)));
+        list->setFocus(Qt::OtherFocusReason);
+        m_following.clear();
+        return;
+    }
 }
 
 void BoardView::layOutColumns()

@@ -23,8 +23,9 @@ class Theme;
 
 //! The kanban board: one column per story status with a card for every story of the
 //! running sprint, or of the project when none runs. Dragging a card into another
-//! column asks to move the story; a move that fails goes back and says why. A change
-//! of some stories moves or changes only their cards.
+//! column, Ctrl+Right or Ctrl+Left on a focused card, or a status from its menu asks to
+//! move the story; a move that fails goes back and says why. A change of some stories
+//! moves or changes only their cards. The page scrolls down, the columns sideways.
 class BoardView : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     //! The drop rule: whether \a texts dropped on the column of \a status are taken;
     //! a taken drop starts the move.
     bool drop(const QStringList &texts, const QString &status);
+    //! Moves the story of \a fileId to \a status when this member may: whether it started.
+    bool move(const QString &fileId, const QString &status);
 
 Q_SIGNALS:
     void openRequested(const QString &fileId);
@@ -60,6 +63,8 @@ private:
     BoardCardData cardOf(const StoryRow &story, const QHash<QString, Person> &people) const;
     void dress();
     void layOutColumns();
+    //! Focuses the card moved from the keyboard once it shows.
+    void follow();
 
     ProjectModel &m_model;
     Account &m_account;
@@ -70,6 +75,7 @@ private:
     QLabel *m_failure;
     QScrollArea *m_scroll;
     QList<BoardColumn *> m_columns;
+    QString m_following; //!< the story of the card to focus once it shows
     //! Recomputes once per event-loop turn after the model changed.
     PlanningRefresh *m_refresh;
     std::optional<qint64> m_sprint; //!< the running sprint the columns show

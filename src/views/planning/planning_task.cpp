@@ -7,23 +7,22 @@
 namespace {
 
 QCoro::Task<> guarded(QCoro::Task<> work, QPointer<QObject> owner, QString doing,
-                      std::function<void(const QString &)> failed)
+                      std::function<void(const std::optional<QString> &)> settled)
 {
-    QString sentence;
+    std::optional<QString> failure;
     try {
         co_await std::move(work);
-        co_return;
     } catch (const std::exception &error) {
-        sentence = doing + QStringLiteral(": ") + errorMessage(error);
+        failure = doing + QStringLiteral(": ") + errorMessage(error);
     }
     if (owner)
-        failed(sentence);
+        settled(failure);
 }
 
 } // namespace
 
 void runPlanningEdit(QCoro::Task<> work, QObject *owner, const QString &doing,
-                     std::function<void(const QString &sentence)> failed)
+                     std::function<void(const std::optional<QString> &failure)> settled)
 {
-    guarded(std::move(work), owner, doing, std::move(failed));
+    guarded(std::move(work), owner, doing, std::move(settled));
 }

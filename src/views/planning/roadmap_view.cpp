@@ -8,6 +8,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/controls/side_scroll.h"
 #include "views/forms/text_input.h"
 #include "views/planning/epic_tile.h"
 #include "views/planning/followed_rows_p.h"
@@ -18,37 +19,26 @@
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int cardPadding = 14;
 
-void transparent(QScrollArea *scroll)
-{
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-}
-
 } // namespace
 
 RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
     : SchedulePage(model, account, theme, tr("Roadmap"), tr("New release"), 16, parent), m_run(runner()),
-      m_rowScroll(new QScrollArea), m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)),
+      m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)),
       m_columnRow(new QHBoxLayout), m_tail(new QHBoxLayout), m_form(nullptr),
       m_formName(new TextInput(theme.styles().input)), m_formDate(new QDateEdit),
       m_formAdd(new PushButton(theme.styles().limeSmall, tr("Add"))), m_collator(localizedStandardCollator())
 {
-    m_rowScroll->setWidget(m_rowPage);
-    transparent(m_rowScroll);
-    m_rowScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rowScroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // As high as its cards: the page scrolls down, this row only sideways.
     m_row->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
     m_row->setSpacing(14);
     m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column()->addWidget(m_rowScroll);
+    column()->addWidget(new SideScroll(m_rowPage, Qt::transparent, 0));
 
     // The new-release form stays while the rows change around it.
     auto *form = new ScheduleCard(m_style, ScheduleCard::Look::form);
@@ -76,7 +66,7 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     buttons->addStretch(1);
     fields->addLayout(buttons);
     form->hide();
-    m_row->addWidget(form);
+    m_row->addWidget(form, 0, Qt::AlignTop);
     for (QHBoxLayout *part : {m_columnRow, m_tail}) {
         part->setSpacing(m_row->spacing());
         part->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -194,7 +184,6 @@ void RoadmapView::refresh(const FileChanges &changes)
     }
     if (m_released)
         m_released->setFixedWidth(width - 20);
-    m_rowPage->adjustSize();
 }
 
 void RoadmapView::restyle()

@@ -11,7 +11,6 @@ class PushButton;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class ReleaseColumn;
 class TextInput;
@@ -58,7 +57,6 @@ private:
     void add();
 
     EditRunner m_run;
-    QScrollArea *m_rowScroll;
     QWidget *m_rowPage;
     QHBoxLayout *m_row;
     QHBoxLayout *m_columnRow;

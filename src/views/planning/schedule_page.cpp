@@ -95,16 +95,17 @@ bool SchedulePage::isPlanner() const
     return member && StoryRights::canPlan(member->roles);
 }
 
-void SchedulePage::showFailure(const QString &sentence)
+void SchedulePage::showFailure(const std::optional<QString> &sentence)
 {
-    m_failure->setText(sentence);
-    m_failure->show();
+    m_failure->setText(sentence.value_or(QString()));
+    m_failure->setVisible(sentence.has_value());
 }
 
 EditRunner SchedulePage::runner()
 {
     return [this](QCoro::Task<> work, const QString &doing) {
-        runPlanningEdit(std::move(work), this, doing, [this](const QString &sentence) { showFailure(sentence); });
+        runPlanningEdit(std::move(work), this, doing,
+                        [this](const std::optional<QString> &sentence) { showFailure(sentence); });
     };
 }
 

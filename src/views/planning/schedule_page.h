@@ -53,7 +53,8 @@ protected:
     void placeHeader(int width, bool planner);
     //! Whether the signed-in member plans sprints and releases.
     bool isPlanner() const;
-    void showFailure(const QString &sentence);
+    //! Shows the sentence of a failed change; none, after a success, takes it away.
+    void showFailure(const std::optional<QString> &sentence);
     //! Runs edits whose failures this page shows.
     EditRunner runner();
 

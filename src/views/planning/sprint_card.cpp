@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/planning/followed_rows_p.h"
 #include "views/planning/planning_style_p.h"
@@ -40,9 +41,11 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
     if (!card)
         co_return;
     if (refusal)
-        Q_EMIT card->failed(*refusal);
+        Q_EMIT card->settled(*refusal);
     else if (!failure.isEmpty())
-        Q_EMIT card->failed(failure);
+        Q_EMIT card->settled(failure);
+    else
+        Q_EMIT card->settled(std::nullopt);
 }
 
 } // namespace
@@ -84,7 +87,7 @@ private:
         if (!m_takeOut)
             return;
         const QString key = story().meta.key;
-        m_takeOut->setToolTip(SprintCard::tr("Take %1 out of %2").arg(key, m_sprintName));
+        m_takeOut->setToolTip(plainToolTip(SprintCard::tr("Take %1 out of %2").arg(key, m_sprintName)));
         m_takeOut->setAccessibleName(SprintCard::tr("Remove %1 from %2").arg(key, m_sprintName));
     }
 
@@ -341,9 +344,12 @@ void SprintCard::addOpenSection()
         m_note->setContentsMargins(indent, 8, insetX, 8);
         m_layout->addWidget(m_note);
     }
-    m_rows = new QVBoxLayout;
+    // The rows sit in a widget of their own, so a rebuild takes them along with it.
+    auto *rows = new QWidget;
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    m_layout->addLayout(m_rows);
+    m_layout->addWidget(rows);
     for (const StoryRow &story : std::as_const(m_stories)) {
         SprintStoryRow *row = storyRow(story);
         m_rows->addWidget(row);

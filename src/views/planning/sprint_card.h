@@ -24,7 +24,7 @@ struct Styles;
 //! its state: start or remove a planned sprint, complete a running one with the
 //! choice where its unfinished stories go. A remove that would send stories back to
 //! the backlog asks first. Edits run through the page's runner, which shows their
-//! failures; a refused start is reported through failed(). A change of its stories
+//! failures; how a start ended is reported through settled(). A change of its stories
 //! alone changes its figures and the rows of those stories in place.
 class SprintCard : public QWidget
 {
@@ -68,7 +68,8 @@ public:
 
 Q_SIGNALS:
     void openRequested(const QString &fileId);
-    void failed(const QString &sentence);
+    //! A start ended: none when it succeeded, else the sentence about its failure.
+    void settled(const std::optional<QString> &failure);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -140,7 +140,7 @@ void SprintsView::refresh(const FileChanges &changes)
         if (!card) {
             card = new SprintCard(m_style, m_theme.styles(), m_model, m_account, runner(), page());
             connect(card, &SprintCard::openRequested, this, &SprintsView::openRequested);
-            connect(card, &SprintCard::failed, this, &SprintsView::showFailure);
+            connect(card, &SprintCard::settled, this, &SprintsView::showFailure);
         }
         card->set(sprint, sprints, m_stories.value(sprint.number), planner, !wide);
         order.append(card);

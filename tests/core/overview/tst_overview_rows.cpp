@@ -260,22 +260,27 @@ void TestOverviewRows::needs_data()
     QTest::addColumn<QList<DraftRow>>("drafts");
     QTest::addColumn<QStringList>("needs");
 
-    const auto draft = [](const QString &fileId, qint64 v) {
-        return DraftRow{p1, fileId, v, QStringLiteral("note"), QStringLiteral("Ann")};
+    const auto draft = [](const QString &fileId, qint64 v, const QString &content = QStringLiteral("text")) {
+        return DraftRow{p1, fileId, v, QStringLiteral("note"), QStringLiteral("Ann"), content};
     };
     QTest::newRow("newest draft of each file")
-        << QList<Role>{Role::po} << QList<DraftRow>{draft("b", 3), draft("r", 2), draft("b", 2)}
-        << QStringList{"Brief.md v3", "Research.md v2"};
+        << QList<Role>{Role::po} << QList<DraftRow>{draft("r", 2), draft("b", 2), draft("b", 1)}
+        << QStringList{"Research.md v2", "Brief.md v2"};
     QTest::newRow("blank newest draft hides the older one")
-        << QList<Role>{Role::po} << QList<DraftRow>{draft("b", 4), draft("b", 3)} << QStringList{};
+        << QList<Role>{Role::po} << QList<DraftRow>{draft("b", 2, " \n"), draft("b", 1)} << QStringList{};
+    // The brief's version 3 is approved: its draft 2 waits for nobody.
+    QTest::newRow("a newer version after the draft")
+        << QList<Role>{Role::po} << QList<DraftRow>{draft("n", 2)} << QStringList{};
+    QTest::newRow("any markdown file, not only the phase documents")
+        << QList<Role>{Role::po} << QList<DraftRow>{draft("s", 1)} << QStringList{"Style.md v1"};
     QTest::newRow("research draft for a developer")
-        << QList<Role>{Role::developer} << QList<DraftRow>{draft("b", 3), draft("r", 2)} << QStringList{"Research.md v2"};
+        << QList<Role>{Role::developer} << QList<DraftRow>{draft("r", 2), draft("b", 2)} << QStringList{"Research.md v2"};
     QTest::newRow("a stakeholder approves nothing")
-        << QList<Role>{Role::stakeholder} << QList<DraftRow>{draft("b", 3), draft("r", 2)} << QStringList{};
-    QTest::newRow("a file that is not a document")
+        << QList<Role>{Role::stakeholder} << QList<DraftRow>{draft("r", 2), draft("b", 2)} << QStringList{};
+    QTest::newRow("a file that is not markdown")
         << QList<Role>{Role::po} << QList<DraftRow>{draft("x", 1)} << QStringList{};
     QTest::newRow("a project the user is not in")
-        << QList<Role>{Role::po} << QList<DraftRow>{{QStringLiteral("p9"), "b", 3, "", ""}} << QStringList{};
+        << QList<Role>{Role::po} << QList<DraftRow>{{QStringLiteral("p9"), "b", 2, "", "", "text"}} << QStringList{};
 }
 
 void TestOverviewRows::needs()
@@ -284,9 +289,11 @@ void TestOverviewRows::needs()
     QFETCH(QList<DraftRow>, drafts);
     QFETCH(QStringList, needs);
     Loaded rows;
-    rows.docs = {{p1, "b", "Brief.md", QStringLiteral("brief")}, {p1, "r", "Research.md", QStringLiteral("research")}};
-    rows.versions = {version("b", "draft", "two", 2), version("b", "draft", "three", 3), version("b", "draft", " ", 4),
-                     version("r", "draft", "text", 2), version("x", "draft", "text", 1)};
+    rows.markdown = {{p1, "b", "Brief.md", QStringLiteral("brief")},
+                     {p1, "r", "Research.md", QStringLiteral("research")},
+                     {p1, "n", "Notes.md", QStringLiteral("prd")},
+                     {p1, "s", "Style.md", std::nullopt}};
+    rows.numbers = {{p1, "b", 1}, {p1, "b", 2}, {p1, "r", 2}, {p1, "n", 2}, {p1, "n", 3}, {p1, "s", 1}, {p1, "x", 1}};
     rows.drafts = drafts;
     Project other = project(QStringLiteral("p9"), {Role::po});
     other.members.clear();

@@ -191,6 +191,12 @@ void TestPlanningFigures::boardHeading_data()
                                              << "5 of 13 points done · 0 days left";
     QTest::newRow("today past the end") << OptionalSprint(running(7, 14, 20)) << "Sprint 7"
                                         << "5 of 13 points done · 0 days left";
+    // With an end day the calendar counts, as on the homes, whatever the labels say.
+    ActiveSprint ending = running(7, 14, 10);
+    ending.end = QStringLiteral("2026-03-13");
+    QTest::newRow("ends in 8 days") << OptionalSprint(ending) << "Sprint 7" << "5 of 13 points done · 8 days left";
+    ending.end = QStringLiteral("2026-03-01");
+    QTest::newRow("ended") << OptionalSprint(ending) << "Sprint 7" << "5 of 13 points done · 0 days left";
 }
 
 void TestPlanningFigures::boardHeading()
@@ -201,7 +207,7 @@ void TestPlanningFigures::boardHeading()
     // A status outside the five still counts in the total.
     const Stories shown{story("a", "done", 5), story("b", "Blocked", 8)};
     QCOMPARE(BoardFigures::title(sprint), title);
-    QCOMPARE(BoardFigures::hint(shown, sprint, english), hint);
+    QCOMPARE(BoardFigures::hint(shown, sprint, QStringLiteral("2026-03-05"), english), hint);
 }
 
 void TestPlanningFigures::epicTitles()

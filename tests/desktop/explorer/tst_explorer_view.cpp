@@ -144,6 +144,8 @@ private Q_SLOTS:
     void toastComesInFromTheBottom();
     void placeholdersPulseWhileLoading();
     void listScrollsPastItsLastLine();
+    void scrollBarSettlesWhereOnlyTheRoomOverflows_data();
+    void scrollBarSettlesWhereOnlyTheRoomOverflows();
     void filesDroppedOnAFileRowGoIntoItsFolder();
     void stakeholderSeesAReadOnlyPane();
     void download();
@@ -578,6 +580,58 @@ void TestExplorerView::listScrollsPastItsLastLine()
     QVERIFY(o.list().rowCount() * style.rowHeight > o.view()->viewport()->height());
 
     o.view()->verticalScrollBar()->setValue(o.view()->verticalScrollBar()->maximum());
+    const QRect last = o.view()->visualRect(o.list().index(o.list().rowCount() - 1));
+    QCOMPARE(o.view()->viewport()->height() - (last.bottom() + 1), style.bottomSpace);
+}
+
+void TestExplorerView::scrollBarSettlesWhereOnlyTheRoomOverflows_data()
+{
+    // How much of the room past the last line the pane leaves out: the lines fit, the
+    // room does not, so the list scrolls by that much.
+    QTest::addColumn<int>("cut");
+    QTest::newRow("one pixel") << 1;
+    QTest::newRow("half the room") << ExplorerStyle::build(m_theme->styles()).bottomSpace / 2;
+    QTest::newRow("all of the room") << ExplorerStyle::build(m_theme->styles()).bottomSpace;
+}
+
+void TestExplorerView::scrollBarSettlesWhereOnlyTheRoomOverflows()
+{
+    QFETCH(int, cut);
+    const Open o = open(newProject(), m_ann);
+    o.desk->setExpanded({"docs", "research"});
+    QCoreApplication::processEvents();
+    const ExplorerStyle style = ExplorerStyle::build(m_theme->styles());
+    const int lines = o.list().rowCount() * style.rowHeight;
+    const int around = o.pane->height() - o.view()->viewport()->height();
+    o.pane->resize(270, around + lines + style.bottomSpace - cut);
+
+    // Counts the scroll bar's showing and hiding; it must come to rest.
+    QScrollBar *bar = o.view()->verticalScrollBar();
+    int toggles = 0;
+    struct Counter : QObject
+    {
+        int &count;
+        explicit Counter(int &count) : count(count) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                ++count;
+            return false;
+        }
+    } counter(toggles);
+    bar->installEventFilter(&counter);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    const int settled = toggles;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    bar->removeEventFilter(&counter);
+    QCOMPARE(toggles, settled);
+    QCOMPARE(o.view()->viewport()->height(), lines + style.bottomSpace - cut);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum(), cut);
+
+    bar->setValue(bar->maximum());
     const QRect last = o.view()->visualRect(o.list().index(o.list().rowCount() - 1));
     QCOMPARE(o.view()->viewport()->height() - (last.bottom() + 1), style.bottomSpace);
 }

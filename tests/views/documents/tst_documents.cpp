@@ -2,6 +2,7 @@
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
+#include "views/controls/side_scroll.h"
 #include "views/documents/block_renderer.h"
 #include "views/documents/diff_view.h"
 #include "views/documents/doc_screen.h"
@@ -10,7 +11,6 @@
 #include "views/layouts/lazy_column.h"
 #include "views/markdown/inline_text.h"
 #include "views/markdown/markdown_styles.h"
-#include "views/markdown/side_scroll.h"
 #include "views/theme/styles.h"
 
 #include "../../support/coro_wait.h"

@@ -24,6 +24,7 @@
 #include "../../support/coro_wait.h"
 #include "../../support/home_fixture.h"
 
+#include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void productOwnerSeesThePulse();
     void stakeholderReadsOnly();
     void newProjectShowsItsPhase();
+    void tileThatComesLaterShows();
     void milestoneDays_data();
     void milestoneDays();
     void freshActivityLosesItsHighlightAtTheTick();
@@ -163,6 +165,29 @@ void TestRoleHome::newProjectShowsItsPhase()
     QCOMPARE(pulse->tile(Pulse::Kind::milestone)->texts(),
              (QStringList{"Next milestone", "Nothing planned", "Add one when the PRD is approved"}));
     grab(home, QStringLiteral("field-notes"));
+}
+
+void TestRoleHome::tileThatComesLaterShows()
+{
+    // A release planned while the home shows brings its tile in at once.
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Field Notes"));
+    QVERIFY(model);
+    RoleHome home(m_home.context(*model));
+    home.resize(1200, 1000);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    Pulse *pulse = home.pulse();
+    QVERIFY(!pulse->kinds().contains(Pulse::Kind::release));
+    model->changeFacts([](QJsonObject &facts) {
+        facts.insert(QStringLiteral("releases"),
+                     QJsonArray{QJsonObject{{"name", "1.0"}, {"date", "2027-03-01"}, {"state", "planned"}}});
+    });
+    QTRY_VERIFY(pulse->tile(Pulse::Kind::release));
+    PulseTile *release = pulse->tile(Pulse::Kind::release);
+    QTRY_VERIFY(release->isVisible());
+    QVERIFY(release->width() > 0 && release->height() > 0);
+    QCOMPARE(release->texts().value(1), QStringLiteral("1.0"));
 }
 
 void TestRoleHome::milestoneDays_data()

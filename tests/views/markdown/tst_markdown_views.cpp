@@ -1,4 +1,5 @@
 #include "views/controls/push_button.h"
+#include "views/controls/side_scroll.h"
 #include "views/markdown/block_view.h"
 #include "views/markdown/design_card.h"
 #include "views/markdown/drawn_text.h"
@@ -7,7 +8,6 @@
 #include "views/markdown/markdown_list.h"
 #include "views/markdown/markdown_styles.h"
 #include "views/markdown/markdown_view.h"
-#include "views/markdown/side_scroll.h"
 #include "views/markdown/table_layout.h"
 #include "views/markdown/table_view.h"
 

@@ -12,9 +12,12 @@
 
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
+#include "../../support/shown_text.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,9 +48,11 @@ private Q_SLOTS:
     void filterAndSearch();
     void collapsing();
     void tableRowsByWidth();
+    void narrowAndScrollingPagesKeepToTheirWidth();
     void newEpicWithReturn();
     void newStoryInAnEpic();
     void emptyProjectAndStakeholder();
+    void markupInTheSprintNameShowsAsWritten();
 
 private:
     std::unique_ptr<ProjectModel> modelFor(const QString &projectId, const QString &meId, Role role);
@@ -117,6 +122,9 @@ void TestBacklogView::totalsAndCards()
     QVERIFY(!view.isEmptyShown());
 
     // The epic's title opens its document.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!cards[0]->isStacked());
     QSignalSpy opened(&view, &BacklogView::openRequested);
     QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->titleRect().center());
     QCOMPARE(opened.size(), 1);
@@ -177,6 +185,36 @@ void TestBacklogView::collapsing()
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("note"), 1); });
     QTest::qWait(1);
     QTRY_VERIFY(!view.cards()[0]->table()->isVisibleTo(view.cards()[0]));
+}
+
+void TestBacklogView::narrowAndScrollingPagesKeepToTheirWidth()
+{
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 2000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Laid out for its width: one line per epic header, the action beside the title.
+    const int margin = BacklogStyle::build(m_plan->theme().styles()).margin;
+    QTRY_VERIFY(!view.cards()[0]->isStacked());
+    QTRY_COMPARE(view.newEpicButton()->y(), margin);
+    const int wideHeader = view.cards()[0]->table()->y();
+
+    // Short enough to scroll: the rows keep to their cards beside the scroll bar.
+    view.resize(1000, 300);
+    auto *scroll = view.findChild<QScrollArea *>();
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY2(view.cards()[0]->table()->width() <= view.cards()[0]->width(),
+                 qPrintable(QStringLiteral("rows %1 in a card of %2")
+                                .arg(view.cards()[0]->table()->width())
+                                .arg(view.cards()[0]->width())));
+    QVERIFY(view.cards()[0]->mapTo(scroll->viewport(), QPoint(view.cards()[0]->width(), 0)).x()
+            <= scroll->viewport()->width());
+
+    // Below 520 the epic's header takes a second line for its status and figures, and the
+    // header's action goes under the title.
+    view.resize(420, 2000);
+    QTRY_VERIFY(view.cards()[0]->table()->y() > wideHeader);
+    QTRY_VERIFY(view.newEpicButton()->y() > margin + 30);
 }
 
 void TestBacklogView::tableRowsByWidth()
@@ -257,6 +295,22 @@ void TestBacklogView::emptyProjectAndStakeholder()
     QVERIFY(!readOnly.newEpicButton()->isVisibleTo(&readOnly));
     QVERIFY(!readOnly.newStoryButton()->isVisibleTo(&readOnly));
     QCOMPARE(readOnly.cards()[0]->addRect(), QRect());
+}
+
+void TestBacklogView::markupInTheSprintNameShowsAsWritten()
+{
+    const QString name = QStringLiteral("<b>Bold</b> <i>run</i>");
+    m_model->changeFacts([&name](QJsonObject &facts) {
+        facts.insert(QStringLiteral("sprint"),
+                     QJsonObject{{"number", 9}, {"name", name}, {"days", QJsonArray{"Mon", "Tue"}}, {"today", 0}, {"doneBefore", QJsonArray()}});
+    });
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.hint().endsWith(name + QStringLiteral(" is running")));
+    QVERIFY2(TestSupport::shownTexts(view).contains(view.hint()), qPrintable(TestSupport::shownTexts(view).join(u'|')));
+    m_model->changeFacts([](QJsonObject &facts) { facts.remove(QStringLiteral("sprint")); });
 }
 
 QTEST_MAIN(TestBacklogView)

@@ -1,5 +1,6 @@
 // The board against the local server: cards by status, drops with synthetic drag
-// events as a product owner and as a developer, and a move whose write fails.
+// events as a product owner and as a developer, a drag started by the mouse, moves from
+// the keyboard and the card's menu, the page scrolling, and a move whose write fails.
 
 #include "core/project/project_model.h"
 #include "views/planning/board_column.h"
@@ -9,12 +10,18 @@
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
+#include "../../support/shown_text.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QJsonArray>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -108,6 +115,10 @@ private Q_SLOTS:
     void storyChangesTouchOnlyTheirCards();
     void productOwnerMovesAnyStory();
     void dropsThatAreRefused();
+    void pressAndMoveDragsACard();
+    void keysAndMenuMoveTheFocusedCard();
+    void pageScrollsToEveryCard();
+    void markupInTheSprintNameShowsAsWritten();
     void failedMoveGoesBack();
     void developerMovesOnlyOwnStories();
 
@@ -273,6 +284,135 @@ void TestBoardView::dropsThatAreRefused()
     // The highlight follows the drag in and out.
     QVERIFY(!dragAndDrop(board.columns()[done], QStringLiteral("vantoly-story:s-2"), true));
     QCOMPARE(keysOf(board.columns()[done]), QStringList{});
+}
+
+void TestBoardView::pressAndMoveDragsACard()
+{
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
+    board.resize(1200, 700);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QListView *list = board.columns()[ready]->list();
+    QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+
+    // The drag a press and two moves start; it lives until control returns to the loop.
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(list->viewport(), at + QPoint(4, 4));
+    QTest::mouseMove(list->viewport(), at + QPoint(40, 30));
+    const QDrag *drag = list->findChild<QDrag *>();
+    QVERIFY2(drag, "no drag started");
+    QVERIFY(drag->mimeData());
+    const QString payload = drag->mimeData()->text();
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at + QPoint(40, 30));
+    QCOMPARE(payload, "vantoly-story:s-2");
+
+    // What the drag carries, dropped on another column, writes the story's new status.
+    QVERIFY(dragAndDrop(board.columns()[inProgress], payload));
+    QTRY_COMPARE(keysOf(board.columns()[inProgress]), (QStringList{"AC-2", "AC-3"}));
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "in_progress");
+    QVERIFY(dragAndDrop(board.columns()[ready], payload));
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "ready");
+}
+
+void TestBoardView::keysAndMenuMoveTheFocusedCard()
+{
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
+    board.resize(1200, 700);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QApplication::setActiveWindow(&board);
+    QListView *readyList = board.columns()[ready]->list();
+    QTest::mouseClick(readyList->viewport(), Qt::LeftButton, {},
+                      readyList->visualRect(readyList->model()->index(0, 0)).center());
+    QTRY_VERIFY(readyList->hasFocus());
+
+    // Ctrl+Right writes the next status; the card keeps the focus in its new column.
+    QTest::keyClick(readyList, Qt::Key_Right, Qt::ControlModifier);
+    QTRY_COMPARE(keysOf(board.columns()[inProgress]), (QStringList{"AC-2", "AC-3"}));
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "in_progress");
+    QListView *progressList = board.columns()[inProgress]->list();
+    QTRY_VERIFY(progressList->hasFocus());
+    QCOMPARE(progressList->currentIndex().row(), 0);
+
+    // Ctrl+Left from the first column goes nowhere; from the second, back.
+    QTest::keyClick(progressList, Qt::Key_Left, Qt::ControlModifier);
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "ready");
+    QTRY_VERIFY(readyList->hasFocus());
+    QTest::keyClick(readyList, Qt::Key_Left, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(keysOf(board.columns()[ready]), QStringList{"AC-2"});
+
+    // Shift+F10 opens the card's menu of statuses; the current one is checked and off.
+    QTest::keyClick(readyList, Qt::Key_F10, Qt::ShiftModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList labels;
+    for (const QAction *action : menu->actions())
+        labels.append(action->text());
+    QCOMPARE(labels, (QStringList{"Ready", "In progress", "Blocked", "In review", "Done"}));
+    QVERIFY(menu->actions()[0]->isChecked() && !menu->actions()[0]->isEnabled());
+    menu->actions()[inReview]->trigger();
+    menu->close();
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "in_review");
+    QTRY_COMPARE(keysOf(board.columns()[inReview]), QStringList{"AC-2"});
+    QVERIFY(dragAndDrop(board.columns()[ready], QStringLiteral("vantoly-story:s-2")));
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "ready");
+}
+
+void TestBoardView::pageScrollsToEveryCard()
+{
+    // Twelve more ready stories: the column grows and the page scrolls down to the last.
+    const ProjectModel::Files saved = m_model->files();
+    QStringList ids;
+    for (int i = 10; i < 22; ++i)
+        ids.append(QStringLiteral("s-%1").arg(i));
+    m_model->changeFiles(ids, [&](ProjectModel::Files &files) {
+        for (const QString &id : ids) {
+            FileRow row = saved.value(QStringLiteral("s-2"));
+            row.id = id;
+            row.story->key = QStringLiteral("AC-%1").arg(id.sliced(2));
+            files.insert(id, row);
+        }
+    });
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
+    board.resize(1200, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QListView *list = board.columns()[ready]->list();
+    QTRY_COMPARE(list->model()->rowCount(), 13);
+    QCoreApplication::processEvents();
+
+    // The column shows every card itself; the page, not the column, scrolls.
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    auto *page = board.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(page);
+    QTRY_VERIFY(page->verticalScrollBar()->maximum() > 0);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    const QRect last = list->visualRect(list->model()->index(12, 0));
+    QVERIFY(list->viewport()->rect().contains(last));
+    const QPoint bottom = list->viewport()->mapTo(&board, last.bottomLeft());
+    QVERIFY2(bottom.y() < board.height(), qPrintable(QString::number(bottom.y())));
+
+    m_model->changeFiles(ids, [&ids](ProjectModel::Files &files) {
+        for (const QString &id : ids)
+            files.remove(id);
+    });
+}
+
+void TestBoardView::markupInTheSprintNameShowsAsWritten()
+{
+    const QString name = QStringLiteral("<b>Bold</b> <i>run</i>");
+    m_model->changeFacts([&name](QJsonObject &facts) {
+        facts.insert(QStringLiteral("sprint"),
+                     QJsonObject{{"number", 9}, {"name", name}, {"days", QJsonArray{"Mon", "Tue"}}, {"today", 0}, {"doneBefore", QJsonArray()}});
+    });
+    BoardView board(*m_model, m_acme->account(), m_acme->theme());
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QCOMPARE(board.title(), name);
+    QVERIFY2(TestSupport::shownTexts(board).contains(name), qPrintable(TestSupport::shownTexts(board).join(u'|')));
+    m_model->changeFacts([](QJsonObject &facts) { facts.remove(QStringLiteral("sprint")); });
 }
 
 void TestBoardView::failedMoveGoesBack()

@@ -7,6 +7,7 @@
 #include "platform/hosted/client.h"
 #include "views/controls/layout_button.h"
 #include "views/controls/push_button.h"
+#include "views/controls/side_scroll.h"
 #include "views/forms/text_input.h"
 #include "views/planning/date_button.h"
 #include "views/planning/epic_tile.h"
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void storyChangesTouchOnlyTheirTiles_data();
     void storyChangesTouchOnlyTheirTiles();
     void failureStaysOnThePage();
+    void columnsShowWhole_data();
+    void columnsShowWhole();
 
 private:
     std::unique_ptr<TestSupport::PlanningProject> m_plan;
@@ -345,6 +348,62 @@ void TestRoadmapView::failureStaysOnThePage()
     QCOMPARE(Planning::releases(m_model->facts()).value(0).state, "planned");
     QTRY_COMPARE(namesOf(view.columns()), (QStringList{"v1", "v3"}));
     m_plan->server().restart();
+
+    // The next change that goes through takes the sentence away.
+    view.columns()[1]->removeButton()->click();
+    QTRY_COMPARE(Planning::releases(m_plan->serverFacts()).size(), 2);
+    QTRY_COMPARE(view.failure(), QString());
+}
+
+void TestRoadmapView::columnsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1320, 860);
+    QTest::newRow("short") << QSize(1320, 500);
+    QTest::newRow("narrow") << QSize(600, 860);
+}
+
+void TestRoadmapView::columnsShowWhole()
+{
+    // Three epics in v1 make it the tallest card of the row.
+    QFETCH(QSize, size);
+    const FileRow epic = m_model->files().value(QStringLiteral("e-1"));
+    m_model->changeFiles({QStringLiteral("e-2"), QStringLiteral("e-8"), QStringLiteral("e-9")},
+                         [&epic](ProjectModel::Files &files) {
+                             files[QStringLiteral("e-2")].story->release = QStringLiteral("v1");
+                             for (const QString id : {QStringLiteral("e-8"), QStringLiteral("e-9")}) {
+                                 FileRow row = epic;
+                                 row.id = id;
+                                 row.story->key = id.toUpper();
+                                 files.insert(id, row);
+                             }
+                         });
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.columns().value(0) ? view.columns()[0]->tiles().size() : 0, 4);
+    view.newReleaseButton()->click();
+    QCoreApplication::processEvents();
+
+    // Whatever the window, the row shows its cards whole: nothing below its own bottom.
+    auto *row = view.findChild<SideScroll *>();
+    QVERIFY(row);
+    QList<QWidget *> whole{view.formName(), view.formDate(), view.formAddButton()};
+    for (ReleaseColumn *column : view.columns()) {
+        whole << column->markReleasedButton() << column->removeButton();
+        for (EpicTile *tile : column->tiles())
+            whole << tile;
+    }
+    for (QWidget *widget : std::as_const(whole)) {
+        QVERIFY(widget->isVisible());
+        const QRect inRow(widget->mapTo(row->viewport(), QPoint(0, 0)), widget->size());
+        QVERIFY2(inRow.bottom() < row->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                .arg(widget->metaObject()->className())
+                                .arg(inRow.bottom())
+                                .arg(row->viewport()->height())));
+    }
 }
 
 QTEST_MAIN(TestRoadmapView)

@@ -19,6 +19,7 @@
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
+#include "../../support/tool_tips.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void chartScale();
     void storyChangesTouchOnlyTheirRows_data();
     void storyChangesTouchOnlyTheirRows();
+    void eachStoryShowsOnceAfterRebuilds();
     void developerSeesNoControls();
     void takeOutAndRemoveAfterAsking();
     void completeCarriesOver();
@@ -286,6 +288,44 @@ void TestSprintsView::storyChangesTouchOnlyTheirRows()
     }
 }
 
+void TestSprintsView::eachStoryShowsOnceAfterRebuilds()
+{
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The story lines a person sees on the running card, by key, once widgets let go are gone.
+    const auto shown = [&view] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SprintCard *card = cardNumbered(view, 4);
+        QStringList keys;
+        for (const StoryLine *line : card->findChildren<StoryLine *>()) {
+            if (line->isVisibleTo(card))
+                keys.append(line->story().meta.key);
+        }
+        keys.sort();
+        return keys;
+    };
+    const QStringList both{"AC-1", "AC-2"};
+    QTRY_COMPARE(shown(), both);
+
+    cardNumbered(view, 4)->completeButton()->click();
+    QTRY_COMPARE(shown(), both);
+    cardNumbered(view, 4)->cancelCompleteButton()->click();
+    QTRY_COMPARE(shown(), both);
+    cardNumbered(view, 4)->toggle();
+    QTRY_COMPARE(shown(), QStringList());
+    cardNumbered(view, 4)->toggle();
+    QTRY_COMPARE(shown(), both);
+    // Compact cards build their rows anew.
+    view.resize(420, 900);
+    QTRY_VERIFY(cardNumbered(view, 4)->takeOutButtons().value(0) && cardNumbered(view, 4)->takeOutButtons()[0]->text().isEmpty());
+    QTRY_COMPARE(shown(), both);
+    // A story taken out leaves no row behind.
+    cardNumbered(view, 4)->takeOutButtons()[1]->click();
+    QTRY_COMPARE(shown(), QStringList{"AC-1"});
+}
+
 void TestSprintsView::developerSeesNoControls()
 {
     std::unique_ptr<ProjectModel> model = m_plan->load(m_plan->omar(), QStringLiteral("omar"));
@@ -302,7 +342,7 @@ void TestSprintsView::takeOutAndRemoveAfterAsking()
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     SprintCard *running = cardNumbered(view, 4);
     QCOMPARE(running->takeOutButtons().size(), 2);
-    QCOMPARE(running->takeOutButtons()[1]->toolTip(), "Take AC-2 out of Sprint 4");
+    QCOMPARE(TestSupport::shownToolTip(*running->takeOutButtons()[1]), "Take AC-2 out of Sprint 4");
     running->takeOutButtons()[1]->click();
     QTRY_COMPARE(m_model->files().value(QStringLiteral("s-2")).story->sprint, 0);
     QTRY_COMPARE(m_plan->serverStory(QStringLiteral("s-2"))["sprint"].toInt(), 0);

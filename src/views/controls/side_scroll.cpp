@@ -1,4 +1,4 @@
-#include "views/markdown/side_scroll.h"
+#include "views/controls/side_scroll.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -89,6 +89,16 @@ void SideScroll::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     placeContent();
+}
+
+bool SideScroll::viewportEvent(QEvent *event)
+{
+    // The content's size hint changed: take its new height and give it its new size.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        placeContent();
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 void SideScroll::placeContent()

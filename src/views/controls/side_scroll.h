@@ -8,7 +8,8 @@
 class QWidget;
 
 //! Scrolls its content sideways, never down: as high as the content (and the scroll
-//! bar while one shows), content at the leading edge. While content lies beyond the
+//! bar while one shows), content at the leading edge; it follows the content's size
+//! as that changes. While content lies beyond the
 //! trailing edge, a fade from clear to `fade` covers the last `fadeWidth` pixels;
 //! it lets clicks through.
 class SideScroll : public QScrollArea
@@ -35,6 +36,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     QSize measure(int width) const;
