@@ -103,6 +103,7 @@ private Q_SLOTS:
     void needsAndCardsOpenTheirProject();
     void sheetsAreKeyedByTheirId();
     void aFailedFirstLoadOffersToTryAgain();
+    void aLoadThatFailsAtSignInOffersToTryAgain();
 
 private:
     std::unique_ptr<DeskProjects> makeHome(Account &account, Overview &overview);
@@ -583,6 +584,45 @@ void TestDeskProjects::aFailedFirstLoadOffersToTryAgain()
     QTRY_VERIFY_WITH_TIMEOUT(overview.loaded(), 10000);
     QVERIFY(!page->loadFailed());
     QVERIFY(!page->cards().first()->showsPlaceholder());
+}
+
+void TestDeskProjects::aLoadThatFailsAtSignInOffersToTryAgain()
+{
+    // An activity line without its time fails every load of the overview.
+    const QList<Project> projects = m_account->projects();
+    const auto shop = std::find_if(projects.cbegin(), projects.cend(),
+                                   [](const Project &project) { return project.name == QLatin1String("Vantoly Shop"); });
+    QVERIFY(shop != projects.cend());
+    m_server->exec(QStringLiteral("INSERT INTO project_records (project_id, collection, id, data, at, written_by) "
+                                  "VALUES (?, 'activity', 'no-time', ?, 0, ?)"),
+                   {shop->id, QStringLiteral(R"({"id":"no-time","who":"Maya","text":"wrote it"})"), m_account->meId()});
+
+    // The home shows, with the shared overview, as soon as the user is signed in: while
+    // the account still loads its projects.
+    Account account(Backend::db());
+    std::unique_ptr<DeskProjects> home;
+    connect(&account, &Account::phaseChanged, &account, [&](Account::Phase phase) {
+        if (phase != Account::Phase::signedIn || home)
+            return;
+        QVERIFY(!account.loaded());
+        home = std::make_unique<DeskProjects>(account, m_router, *m_theme, nullptr);
+        home->resize(1320, 860);
+        home->show();
+    });
+    account.watch();
+    QTRY_VERIFY_WITH_TIMEOUT(account.loaded(), 10000);
+    QVERIFY(home);
+    QTRY_VERIFY_WITH_TIMEOUT(home->page() && home->page()->loadFailed(), 10000);
+    QCOMPARE(home->page()->loadFailed()->title(), QStringLiteral("Couldn't load your projects"));
+    QVERIFY(!Overview::shared().loaded());
+
+    m_server->exec(QStringLiteral("DELETE FROM project_records WHERE id = 'no-time'"));
+    QTest::mouseClick(home->page()->loadFailed()->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Overview::shared().loaded(), 10000);
+    QVERIFY(!home->page()->loadFailed());
+    QVERIFY(!home->page()->cards().first()->showsPlaceholder());
+    account.cancelWatch();
+    home.reset();
 }
 
 QTEST_MAIN(TestDeskProjects)
