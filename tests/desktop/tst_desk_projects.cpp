@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void workspaceRowCounts();
     void cardShowsItsSummary_data();
     void cardShowsItsSummary();
+    void cardStatusFollowsItsCounts();
     void hoverLooks();
     void listPutsDividersBetweenRows();
     void homeShowsTheSelectedWorkspace();
@@ -335,6 +337,44 @@ void TestDeskProjects::cardShowsItsSummary()
     QCOMPARE(card.unreadText(), QString());
     QCOMPARE(card.lastLine(), QString());
     QCOMPARE(card.needsText(), needsText);
+}
+
+void TestDeskProjects::cardStatusFollowsItsCounts()
+{
+    Project project;
+    project.id = QStringLiteral("p");
+    project.name = QStringLiteral("Counts");
+    project.members = {{m_account->meId(), {Role::po}, false}};
+    const ProjectsStyles styles = ProjectsStyles::build(Appearance::light);
+    const Styles &shared = m_theme->styles();
+    ProjectCard card({styles, shared.tile, shared.avatar, nullptr}, *m_account, project);
+    Overview::Card summary;
+    summary.loaded = true;
+    card.setSummary(summary, 0);
+    card.resize(420, card.heightForWidth(420) > 0 ? card.heightForWidth(420) : 300);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    // As wide as its text and not cut by the widgets around it.
+    const auto whole = [&card](const QString &text) {
+        for (const QLabel *label : card.findChildren<QLabel *>()) {
+            if (label->text() != text)
+                continue;
+            QRect shown = card.rect();
+            for (const QWidget *up = label->parentWidget(); up != &card; up = up->parentWidget())
+                shown &= QRect(up->mapTo(&card, QPoint(0, 0)), up->size());
+            const QRect placed(label->mapTo(&card, QPoint(0, 0)), label->size());
+            return label->isVisible() && label->width() >= label->sizeHint().width() && shown.contains(placed);
+        }
+        return false;
+    };
+    // Counts that come and grow after the card shows are read whole.
+    for (const int needs : {1, 12, 1}) {
+        summary.unread = needs * 10;
+        card.setSummary(summary, needs);
+        QCoreApplication::processEvents();
+        QVERIFY2(whole(card.needsText()), qPrintable(card.needsText()));
+        QVERIFY2(whole(card.unreadText()), qPrintable(card.unreadText()));
+    }
 }
 
 void TestDeskProjects::hoverLooks()
