@@ -21,11 +21,13 @@
 #include "views/theme/theme.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -295,10 +297,18 @@ void DeliveryNeeds::refresh()
         column->addWidget(m_failureText);
     }
     // A row is built only near the view, and kept while its need and what its actions show stay.
+    const QStringList before = m_order;
     QStringList items;
     m_order.clear();
-    for (const HomeNeed &need : needs) {
+    for (const HomeNeed &need : needs)
         m_order.append(need.key);
+    // Rows move unless the list only grew or shrank at its end.
+    const auto startsWith = [](const QStringList &list, const QStringList &start) {
+        return list.size() >= start.size() && std::equal(start.cbegin(), start.cend(), list.cbegin());
+    };
+    if (!startsWith(m_order, before) && !startsWith(before, m_order))
+        settle();
+    for (const HomeNeed &need : needs) {
         items.append(QStringList{need.key, actionState(need, deciderName, myFirst), need.title, need.sub,
                                  need.open.value_or(QString()), QString::number(need.version.value_or(0))}
                          .join(QChar(0)));
@@ -369,8 +379,10 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     auto *actionsRow = new QHBoxLayout(actionsHost);
     actionsRow->setContentsMargins(0, 0, 0, 0);
     actionsRow->setSpacing(6);
-    for (QWidget *action : actions(need, deciderName, myFirst))
+    for (QWidget *action : actions(need, deciderName, myFirst)) {
+        action->installEventFilter(this);
         actionsRow->addWidget(action, 0, Qt::AlignVCenter);
+    }
     flex->addWidget(actionsHost);
     return row;
 }
@@ -383,7 +395,10 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
     const std::optional<QString> open = need.open;
     const auto plain = [&](const QString &title, std::function<void()> act) {
         auto *button = new HomeButton(theme, title);
-        connect(button, &QAbstractButton::clicked, this, std::move(act));
+        connect(button, &QAbstractButton::clicked, this, [this, act = std::move(act)] {
+            settle();
+            act();
+        });
         return button;
     };
     const auto openIt = [&nav, open] {
@@ -400,6 +415,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         connect(approveButton, &QAbstractButton::clicked, this, [this, approveButton, key, open, version] {
             if (!open || !version || m_approving.contains(key))
                 return;
+            settle();
             approveButton->setBusy(true);
             approve(key, *open, *version);
         });
@@ -450,6 +466,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
             return {plain(tr("Open"), openIt)};
         auto *draftButton = new PushButton(theme.styles().limeSmall, tr("Draft with Vantoly"));
         connect(draftButton, &QAbstractButton::clicked, this, [this, open] {
+            settle();
             m_context.nav.open(*open);
             draft(*open);
         });
@@ -459,6 +476,20 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         return {plain(tr("Choose"), [&nav] { nav.chat(); })};
     }
     return {};
+}
+
+void DeliveryNeeds::settle()
+{
+    m_settling.start();
+}
+
+bool DeliveryNeeds::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_settling.isValid()
+        && m_settling.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version)

@@ -4,6 +4,7 @@
 #include "core/rows/project_records.h"
 #include "views/controls/painted_button.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -65,7 +66,9 @@ private:
 //! "Needs decision": what waits on the user, a dot of its kind and the actions that
 //! settle it: approve a draft, answer or nudge a blocker, pick a risk owner, let the
 //! agent draft an empty document, or open the thing. Nudges and the last failure
-//! outlive refreshes.
+//! outlive refreshes. For a double-click interval after an action starts or rows
+//! move, presses on the rows' actions do nothing: the second press of a double click
+//! would land on whatever took the place of the first.
 class DeliveryNeeds : public QWidget
 {
     Q_OBJECT
@@ -79,7 +82,12 @@ public:
     QStringList keys() const;
     std::optional<QString> failure() const { return m_failure; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    //! Starts the interval in which presses on the actions do nothing.
+    void settle();
     //! What decides the actions of a need besides the need itself.
     QString actionState(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst) const;
     QWidget *needRow(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
@@ -98,6 +106,7 @@ private:
     QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
     QSet<QString> m_nudged;
     QSet<QString> m_approving; //!< keys whose approval runs
+    QElapsedTimer m_settling;
     std::optional<QString> m_failure;
     HomeText *m_failureText = nullptr;
 };

@@ -21,11 +21,15 @@
 #include "../../../support/coro_wait.h"
 #include "../../../support/home_fixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using TestSupport::await;
 
@@ -110,6 +114,26 @@ T *withText(const QWidget *root, const QString &text)
     return nullptr;
 }
 
+//! Presses and releases the left button at \a pos of \a window, as the pointer would:
+//! the press goes to whatever lies there.
+void clickAt(QWidget &window, QPoint pos)
+{
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, pos);
+}
+
+//! The double-click interval for as long as it lives.
+class DoubleClickInterval
+{
+public:
+    explicit DoubleClickInterval(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_old); }
+    void set(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+
+private:
+    int m_old = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
+
 bool showsNote(const QWidget *row, const QString &title)
 {
     const QList<DeliveryIconLabel *> notes = row ? row->findChildren<DeliveryIconLabel *>() : QList<DeliveryIconLabel *>();
@@ -141,6 +165,7 @@ private Q_SLOTS:
     void productOwnerApprovesAndNudges();
     void newProjectDraftsItsEmptyDocument();
     void refusedOwnerComesBack();
+    void aDoubleClickApprovesOneDocument();
 
 private:
     void signInAs(const QString &first);
@@ -402,6 +427,8 @@ void TestDeliveryHome::shapeButtonPadding()
 
 void TestDeliveryHome::productOwnerApprovesAndNudges()
 {
+    // The nudge may follow the approval at once.
+    DoubleClickInterval interval(0);
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
@@ -557,6 +584,57 @@ void TestDeliveryHome::refusedOwnerComesBack()
                    member);
     QVERIFY2(failure.startsWith(QStringLiteral("Couldn't assign it: ")), qPrintable(failure));
     QCOMPARE(owner(), maya);
+}
+
+void TestDeliveryHome::aDoubleClickApprovesOneDocument()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    model->listen();
+    QTRY_VERIFY(model->joined());
+    // Tall enough to show the needs without scrolling.
+    RoleHome home(m_home.context(*model));
+    home.resize(1320, 2400);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    auto *needs = home.findChild<DeliveryNeeds *>();
+    QVERIFY(needs);
+    const auto approveOf = [&](const QString &key) {
+        return needs->row(key) ? withText<PushButton>(needs->row(key), QStringLiteral("Approve")) : nullptr;
+    };
+    // Two drafts one above the other.
+    QString first, second;
+    const QStringList keys = needs->keys();
+    for (qsizetype i = 0; i + 1 < keys.size() && first.isEmpty(); ++i) {
+        if (approveOf(keys.at(i)) && approveOf(keys.at(i + 1)))
+            std::tie(first, second) = std::pair(keys.at(i), keys.at(i + 1));
+    }
+    QVERIFY2(!first.isEmpty(), qPrintable(keys.join(u',')));
+    QCoreApplication::processEvents();
+    const QPoint pos = approveOf(first)->mapTo(&home, approveOf(first)->rect().center());
+    QCOMPARE(home.childAt(pos), approveOf(first));
+
+    DoubleClickInterval interval(0);
+    clickAt(home, pos);
+    // However long the approval takes, the second press comes within the interval.
+    interval.set(3600 * 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!needs->keys().contains(first), 10000);
+    QVERIFY(!needs->failure());
+    QCoreApplication::processEvents();
+    // The next draft's "Approve" has slid under the pointer; the second press leaves it.
+    QCOMPARE(home.childAt(pos), approveOf(second));
+    clickAt(home, pos);
+    QVERIFY(!approveOf(second)->isBusy());
+    QCoreApplication::processEvents();
+    QVERIFY(approveOf(second) && !approveOf(second)->isBusy());
+    QCOMPARE(open(QStringLiteral("Vantoly Shop"))->versions().value(second).last().status, QStringLiteral("draft"));
+
+    // Past the interval a press approves it.
+    interval.set(0);
+    clickAt(home, pos);
+    QTRY_VERIFY_WITH_TIMEOUT(!needs->keys().contains(second), 10000);
+    model->stop();
 }
 
 QTEST_MAIN(TestDeliveryHome)
