@@ -308,6 +308,10 @@ void DeliveryNeeds::refresh()
     };
     if (!startsWith(m_order, before) && !startsWith(before, m_order))
         settle();
+    for (const QString &key : QSet<QString>(m_approving)) {
+        if (!m_order.contains(key))
+            m_approving.remove(key);
+    }
     for (const HomeNeed &need : needs) {
         items.append(QStringList{need.key, actionState(need, deciderName, myFirst), need.title, need.sub,
                                  need.open.value_or(QString()), QString::number(need.version.value_or(0))}
@@ -417,7 +421,10 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
                 return;
             settle();
             approveButton->setBusy(true);
+            m_approving.insert(key);
             approve(key, *open, *version);
+            // The row shows its approval from now on, so that its end makes a new one.
+            QMetaObject::invokeMethod(this, &DeliveryNeeds::refresh, Qt::QueuedConnection);
         });
         return {plain(tr("Review"), openIt), approveButton};
     }
@@ -495,12 +502,11 @@ bool DeliveryNeeds::eventFilter(QObject *watched, QEvent *event)
 QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version)
 {
     QPointer self(this);
-    m_approving.insert(key);
     try {
+        // On success the row stays busy until the approved draft's need goes.
         co_await m_context.model.edits<DocumentEdits>().approve(fileId, version);
         if (!self)
             co_return;
-        m_approving.remove(key);
         showFailure(std::nullopt);
     } catch (const std::exception &error) {
         if (!self)

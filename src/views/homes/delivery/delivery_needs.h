@@ -66,9 +66,10 @@ private:
 //! "Needs decision": what waits on the user, a dot of its kind and the actions that
 //! settle it: approve a draft, answer or nudge a blocker, pick a risk owner, let the
 //! agent draft an empty document, or open the thing. Nudges and the last failure
-//! outlive refreshes. For a double-click interval after an action starts or rows
-//! move, presses on the rows' actions do nothing: the second press of a double click
-//! would land on whatever took the place of the first.
+//! outlive refreshes. An approved need's row stays, busy, until the need goes. For a
+//! double-click interval after an action starts or rows move, presses on the rows'
+//! actions do nothing: the second press of a double click would land on whatever took
+//! the place of the first.
 class DeliveryNeeds : public QWidget
 {
     Q_OBJECT
@@ -105,7 +106,7 @@ private:
     QStringList m_order; //!< the needs' keys
     QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
     QSet<QString> m_nudged;
-    QSet<QString> m_approving; //!< keys whose approval runs
+    QSet<QString> m_approving; //!< keys whose approval runs or succeeded, while their need is listed
     QElapsedTimer m_settling;
     std::optional<QString> m_failure;
     HomeText *m_failureText = nullptr;

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void newProjectDraftsItsEmptyDocument();
     void refusedOwnerComesBack();
     void aDoubleClickApprovesOneDocument();
+    void approveRecoversAfterAFailure();
 
 private:
     void signInAs(const QString &first);
@@ -635,6 +636,39 @@ void TestDeliveryHome::aDoubleClickApprovesOneDocument()
     clickAt(home, pos);
     QTRY_VERIFY_WITH_TIMEOUT(!needs->keys().contains(second), 10000);
     model->stop();
+}
+
+void TestDeliveryHome::approveRecoversAfterAFailure()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    RoleHome home(m_home.context(*model));
+    home.resize(1320, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    auto *needs = home.findChild<DeliveryNeeds *>();
+    QVERIFY(needs);
+    const auto approveOf = [&](const QString &key) {
+        return needs->row(key) ? withText<PushButton>(needs->row(key), QStringLiteral("Approve")) : nullptr;
+    };
+    const QStringList keys = needs->keys();
+    const auto draft = std::find_if(keys.cbegin(), keys.cend(), [&](const QString &key) { return approveOf(key); });
+    QVERIFY2(draft != keys.cend(), qPrintable(keys.join(u',')));
+    const QString key = *draft;
+
+    // A retry may come at once.
+    DoubleClickInterval interval(0);
+    m_home.demo().server().stop();
+    QTest::mouseClick(approveOf(key), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(needs->failure(), 10000);
+    QVERIFY2(needs->failure()->startsWith(QStringLiteral("Couldn't approve it: ")), qPrintable(*needs->failure()));
+    // The button is back, and takes the next try.
+    QTRY_VERIFY(approveOf(key) && approveOf(key)->isEnabled() && !approveOf(key)->isBusy());
+    m_home.demo().server().restart();
+    QTest::mouseClick(approveOf(key), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!needs->failure(), 10000);
+    QCOMPARE(open(QStringLiteral("Vantoly Shop"))->versions().value(key).last().status, QStringLiteral("approved"));
 }
 
 QTEST_MAIN(TestDeliveryHome)
