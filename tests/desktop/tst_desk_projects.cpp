@@ -21,6 +21,7 @@
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
+#include "../support/cut_buttons.h"
 #include "../support/menu_items.h"
 #include "../support/server_fixture.h"
 
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void menusAndButtonsFollowTheWorkspaceRole();
     void needsAndCardsOpenTheirProject();
     void sheetsAreKeyedByTheirId();
+    void aLongDraftNoteLeavesTheHomeWhole_data();
+    void aLongDraftNoteLeavesTheHomeWhole();
     void aFailedFirstLoadOffersToTryAgain();
     void aLoadThatFailsAtSignInOffersToTryAgain();
 
@@ -605,6 +608,33 @@ void TestDeskProjects::sheetsAreKeyedByTheirId()
     home->sheetDialog()->reject();
     QCOMPARE(home->sheet(), std::nullopt);
     QVERIFY(!home->sheetDialog());
+}
+
+void TestDeskProjects::aLongDraftNoteLeavesTheHomeWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("900") << 900;
+    QTest::newRow("1320") << 1320;
+}
+
+void TestDeskProjects::aLongDraftNoteLeavesTheHomeWhole()
+{
+    QFETCH(int, width);
+    const QString note = QStringLiteral("Tightened the checkout flow and the refund wording after review, ").repeated(2).left(110);
+    QCOMPARE(note.size(), 110);
+    m_server->exec(QStringLiteral("UPDATE file_versions SET note = ? WHERE status = 'draft'"), {note});
+    Overview overview;
+    await(overview.load(*m_account));
+    QVERIFY(overview.loaded());
+    QVERIFY(!overview.needs().isEmpty());
+    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, &overview);
+    home->resize(width, 860);
+    home->show();
+    QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(!home->page()->needRows().isEmpty());
+    const QStringList cut = TestSupport::cutButtons(*home);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 void TestDeskProjects::aFailedFirstLoadOffersToTryAgain()

@@ -19,6 +19,7 @@
 #include "views/theme/theme.h"
 
 #include "../../../support/coro_wait.h"
+#include "../../../support/cut_buttons.h"
 #include "../../../support/home_fixture.h"
 
 #include <QGuiApplication>
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void newProjectDraftsItsEmptyDocument();
     void refusedOwnerComesBack();
     void aDoubleClickApprovesOneDocument();
+    void aLongNoteLeavesTheHomeWhole_data();
+    void aLongNoteLeavesTheHomeWhole();
     void approveRecoversAfterAFailure();
 
 private:
@@ -636,6 +639,35 @@ void TestDeliveryHome::aDoubleClickApprovesOneDocument()
     clickAt(home, pos);
     QTRY_VERIFY_WITH_TIMEOUT(!needs->keys().contains(second), 10000);
     model->stop();
+}
+
+void TestDeliveryHome::aLongNoteLeavesTheHomeWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("900") << 900;
+    QTest::newRow("1320") << 1320;
+}
+
+void TestDeliveryHome::aLongNoteLeavesTheHomeWhole()
+{
+    QFETCH(int, width);
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    // VD-33 is blocked in the next release: its chip shows the note.
+    const QString note = QStringLiteral("Waiting on the payment provider's sandbox keys, ").repeated(4).left(150);
+    QCOMPARE(note.size(), 150);
+    QVERIFY(model->files().value(QStringLiteral("vd33")).story);
+    model->changeFiles({QStringLiteral("vd33")},
+                       [&](ProjectModel::Files &files) { files[QStringLiteral("vd33")].story->note = note; });
+    RoleHome home(m_home.context(*model));
+    home.resize(width, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QCoreApplication::processEvents();
+    QVERIFY(home.findChild<QWidget *>(QStringLiteral("holdUps")));
+    const QStringList cut = TestSupport::cutButtons(home);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 void TestDeliveryHome::approveRecoversAfterAFailure()
