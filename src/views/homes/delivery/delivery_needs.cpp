@@ -202,7 +202,7 @@ void DeliveryOwnerPicker::paintEvent(QPaintEvent *)
     painter.drawText(QRect(27, 0, width() - 27, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-void DeliveryOwnerPicker::reportFailures(QObject *receiver, std::function<void(const QString &)> report)
+void DeliveryOwnerPicker::reportOutcomes(QObject *receiver, std::function<void(const std::optional<QString> &)> report)
 {
     m_receiver = receiver;
     m_report = std::move(report);
@@ -212,9 +212,11 @@ QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
 {
     // Kept apart from the picker, which the owner set meanwhile may have rebuilt away.
     const QPointer<QObject> receiver = m_receiver;
-    const std::function<void(const QString &)> report = m_report;
+    const std::function<void(const std::optional<QString> &)> report = m_report;
     try {
         co_await m_context.model.edits<RecordEdits>().assignRisk(m_risk, owner);
+        if (receiver && report)
+            report(std::nullopt);
     } catch (const std::exception &error) {
         if (receiver && report)
             report(tr("Couldn't assign it: %1").arg(errorMessage(error)));
@@ -459,7 +461,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         if (risk == m_risks.cend())
             return {};
         auto *picker = new DeliveryOwnerPicker(m_context, *risk, tr("Assign owner"));
-        picker->reportFailures(this, [this](const QString &message) { showFailure(message); });
+        picker->reportOutcomes(this, [this](const std::optional<QString> &failure) { showFailure(failure); });
         return {picker};
     }
     case Kind::review:

@@ -41,10 +41,11 @@ public:
     ~DeliveryOwnerPicker() override;
 
     QMenu *ownerMenu() const { return m_menu; }
-    //! Where a failed assignment is told: "Couldn't assign it: <reason>", once the stored
-    //! owner is back in the model. `report` is called while `receiver` lives, also when
-    //! this picker is gone by then (its row rebuilt by the owner set meanwhile).
-    void reportFailures(QObject *receiver, std::function<void(const QString &)> report);
+    //! Where an assignment's end is told: "Couldn't assign it: <reason>" once the stored
+    //! owner is back in the model after a failure, none after a success. `report` is
+    //! called while `receiver` lives, also when this picker is gone by then (its row
+    //! rebuilt by the owner set meanwhile).
+    void reportOutcomes(QObject *receiver, std::function<void(const std::optional<QString> &)> report);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -60,7 +61,7 @@ private:
     QString m_label;
     QMenu *m_menu;
     QPointer<QObject> m_receiver;
-    std::function<void(const QString &)> m_report;
+    std::function<void(const std::optional<QString> &)> m_report;
 };
 
 //! "Needs decision": what waits on the user, a dot of its kind and the actions that

@@ -557,7 +557,7 @@ void TestDeliveryHome::refusedOwnerComesBack()
         const QList<Risk> risks = model->risks();
         picker = std::make_unique<DeliveryOwnerPicker>(
             home, *std::find_if(risks.cbegin(), risks.cend(), [](const Risk &each) { return each.id == QLatin1String("r1"); }));
-        picker->reportFailures(this, [&failure](const QString &message) { failure = message; });
+        picker->reportOutcomes(this, [&failure](const std::optional<QString> &message) { failure = message.value_or(QString()); });
         QStringList items;
         QAction *chosen = nullptr;
         for (QAction *action : picker->ownerMenu()->actions()) {
