@@ -21,12 +21,14 @@
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
+#include "../support/cut_buttons.h"
 #include "../support/menu_items.h"
 #include "../support/server_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void workspaceRowCounts();
     void cardShowsItsSummary_data();
     void cardShowsItsSummary();
+    void cardStatusFollowsItsCounts();
     void hoverLooks();
     void listPutsDividersBetweenRows();
     void homeShowsTheSelectedWorkspace();
@@ -102,7 +105,10 @@ private Q_SLOTS:
     void menusAndButtonsFollowTheWorkspaceRole();
     void needsAndCardsOpenTheirProject();
     void sheetsAreKeyedByTheirId();
+    void aLongDraftNoteLeavesTheHomeWhole_data();
+    void aLongDraftNoteLeavesTheHomeWhole();
     void aFailedFirstLoadOffersToTryAgain();
+    void aLoadThatFailsAtSignInOffersToTryAgain();
 
 private:
     std::unique_ptr<DeskProjects> makeHome(Account &account, Overview &overview);
@@ -336,6 +342,44 @@ void TestDeskProjects::cardShowsItsSummary()
     QCOMPARE(card.needsText(), needsText);
 }
 
+void TestDeskProjects::cardStatusFollowsItsCounts()
+{
+    Project project;
+    project.id = QStringLiteral("p");
+    project.name = QStringLiteral("Counts");
+    project.members = {{m_account->meId(), {Role::po}, false}};
+    const ProjectsStyles styles = ProjectsStyles::build(Appearance::light);
+    const Styles &shared = m_theme->styles();
+    ProjectCard card({styles, shared.tile, shared.avatar, nullptr}, *m_account, project);
+    Overview::Card summary;
+    summary.loaded = true;
+    card.setSummary(summary, 0);
+    card.resize(420, card.heightForWidth(420) > 0 ? card.heightForWidth(420) : 300);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    // As wide as its text and not cut by the widgets around it.
+    const auto whole = [&card](const QString &text) {
+        for (const QLabel *label : card.findChildren<QLabel *>()) {
+            if (label->text() != text)
+                continue;
+            QRect shown = card.rect();
+            for (const QWidget *up = label->parentWidget(); up != &card; up = up->parentWidget())
+                shown &= QRect(up->mapTo(&card, QPoint(0, 0)), up->size());
+            const QRect placed(label->mapTo(&card, QPoint(0, 0)), label->size());
+            return label->isVisible() && label->width() >= label->sizeHint().width() && shown.contains(placed);
+        }
+        return false;
+    };
+    // Counts that come and grow after the card shows are read whole.
+    for (const int needs : {1, 12, 1}) {
+        summary.unread = needs * 10;
+        card.setSummary(summary, needs);
+        QCoreApplication::processEvents();
+        QVERIFY2(whole(card.needsText()), qPrintable(card.needsText()));
+        QVERIFY2(whole(card.unreadText()), qPrintable(card.unreadText()));
+    }
+}
+
 void TestDeskProjects::hoverLooks()
 {
     const ProjectsStyles styles = ProjectsStyles::build(Appearance::light);
@@ -566,6 +610,33 @@ void TestDeskProjects::sheetsAreKeyedByTheirId()
     QVERIFY(!home->sheetDialog());
 }
 
+void TestDeskProjects::aLongDraftNoteLeavesTheHomeWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("900") << 900;
+    QTest::newRow("1320") << 1320;
+}
+
+void TestDeskProjects::aLongDraftNoteLeavesTheHomeWhole()
+{
+    QFETCH(int, width);
+    const QString note = QStringLiteral("Tightened the checkout flow and the refund wording after review, ").repeated(2).left(110);
+    QCOMPARE(note.size(), 110);
+    m_server->exec(QStringLiteral("UPDATE file_versions SET note = ? WHERE status = 'draft'"), {note});
+    Overview overview;
+    await(overview.load(*m_account));
+    QVERIFY(overview.loaded());
+    QVERIFY(!overview.needs().isEmpty());
+    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, &overview);
+    home->resize(width, 860);
+    home->show();
+    QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(!home->page()->needRows().isEmpty());
+    const QStringList cut = TestSupport::cutButtons(*home);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+}
+
 void TestDeskProjects::aFailedFirstLoadOffersToTryAgain()
 {
     Overview overview;
@@ -583,6 +654,45 @@ void TestDeskProjects::aFailedFirstLoadOffersToTryAgain()
     QTRY_VERIFY_WITH_TIMEOUT(overview.loaded(), 10000);
     QVERIFY(!page->loadFailed());
     QVERIFY(!page->cards().first()->showsPlaceholder());
+}
+
+void TestDeskProjects::aLoadThatFailsAtSignInOffersToTryAgain()
+{
+    // An activity line without its time fails every load of the overview.
+    const QList<Project> projects = m_account->projects();
+    const auto shop = std::find_if(projects.cbegin(), projects.cend(),
+                                   [](const Project &project) { return project.name == QLatin1String("Vantoly Shop"); });
+    QVERIFY(shop != projects.cend());
+    m_server->exec(QStringLiteral("INSERT INTO project_records (project_id, collection, id, data, at, written_by) "
+                                  "VALUES (?, 'activity', 'no-time', ?, 0, ?)"),
+                   {shop->id, QStringLiteral(R"({"id":"no-time","who":"Maya","text":"wrote it"})"), m_account->meId()});
+
+    // The home shows, with the shared overview, as soon as the user is signed in: while
+    // the account still loads its projects.
+    Account account(Backend::db());
+    std::unique_ptr<DeskProjects> home;
+    connect(&account, &Account::phaseChanged, &account, [&](Account::Phase phase) {
+        if (phase != Account::Phase::signedIn || home)
+            return;
+        QVERIFY(!account.loaded());
+        home = std::make_unique<DeskProjects>(account, m_router, *m_theme, nullptr);
+        home->resize(1320, 860);
+        home->show();
+    });
+    account.watch();
+    QTRY_VERIFY_WITH_TIMEOUT(account.loaded(), 10000);
+    QVERIFY(home);
+    QTRY_VERIFY_WITH_TIMEOUT(home->page() && home->page()->loadFailed(), 10000);
+    QCOMPARE(home->page()->loadFailed()->title(), QStringLiteral("Couldn't load your projects"));
+    QVERIFY(!Overview::shared().loaded());
+
+    m_server->exec(QStringLiteral("DELETE FROM project_records WHERE id = 'no-time'"));
+    QTest::mouseClick(home->page()->loadFailed()->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Overview::shared().loaded(), 10000);
+    QVERIFY(!home->page()->loadFailed());
+    QVERIFY(!home->page()->cards().first()->showsPlaceholder());
+    account.cancelWatch();
+    home.reset();
 }
 
 QTEST_MAIN(TestDeskProjects)

@@ -6,6 +6,7 @@
 #include "core/planning/planning.h"
 #include "core/planning/stories.h"
 #include "core/project/project_model.h"
+#include "core/project/tree.h"
 
 #include <algorithm>
 #include <tuple>
@@ -68,11 +69,22 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
     std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
         return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a)->id < std::get<1>(b)->id;
     });
+    // Drafts that would read alike name their folders.
+    QHash<QString, int> alike;
+    for (const auto &[name, row, last] : byName)
+        ++alike[QStringLiteral("Approve %1 v%2").arg(row->name).arg(last->v)];
     for (const auto &[name, row, last] : byName) {
         const FileRow &file = *row;
         const Version &latest = *last;
+        QString title = QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v);
+        if (alike.value(title) > 1) {
+            QStringList folders = Tree::path(model.files(), file.id);
+            folders.removeLast();
+            if (!folders.isEmpty())
+                title += QStringLiteral(" in ") + folders.join(u'/');
+        }
         const QString drafted = QStringLiteral("Drafted by %1.").arg(firstWord(latest.author));
-        result.append({file.id, Kind::approve, QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v),
+        result.append({file.id, Kind::approve, title,
                        latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id, latest.v});
     }
 

@@ -206,7 +206,11 @@ DeskProjects::DeskProjects(Account &account, Router &router, Theme &theme, Image
         if (isVisible())
             load();
     });
-    connect(&account, &Account::loadedChanged, this, &DeskProjects::refreshMain);
+    connect(&account, &Account::loadedChanged, this, [this](bool loaded) {
+        refreshMain();
+        if (loaded && isVisible())
+            load();
+    });
     connect(&account, &Account::loadingChanged, this, &DeskProjects::refreshMain);
     connect(&account, &Account::errorChanged, this, &DeskProjects::refreshMain);
     // Rebuilt from the event loop: the theme may change from the account menu's own click.
@@ -248,7 +252,9 @@ void DeskProjects::paintEvent(QPaintEvent *)
 
 void DeskProjects::load()
 {
-    if (m_live)
+    // Before the account has loaded its projects the user seems a member of none, which
+    // would pass for a loaded overview.
+    if (m_live && m_account.loaded())
         m_overview->load(m_account);
 }
 

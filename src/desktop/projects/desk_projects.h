@@ -32,8 +32,8 @@ class SideLink;
 
 //! The projects home, the main window's content while no project is open: a top bar
 //! with the search field and the account menu, the sidebar of workspaces, and the page
-//! of the selected workspace. It keeps the overview loaded: at every showing and every
-//! change of the account's projects.
+//! of the selected workspace. It keeps the overview loaded once the account has loaded:
+//! at every showing, when the account has loaded and at every change of its projects.
 class DeskProjects : public QWidget
 {
     Q_OBJECT

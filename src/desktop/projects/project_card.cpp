@@ -413,6 +413,10 @@ void ProjectCard::refreshStatus()
     m_unread->setVisible(unread >= 1);
     m_unreadText->setText(QString::number(unread));
     QWidget *status = m_unread->parentWidget();
+    // The rows hear of their texts' new sizes only from the event loop: told now, the
+    // status row's layout measures them as they are.
+    m_needsMarker->updateGeometry();
+    m_unread->updateGeometry();
     status->setFixedSize(status->layout()->sizeHint());
     status->parentWidget()->layout()->invalidate();
     if (m_card && m_card->last) {

@@ -152,6 +152,8 @@ RowButton::RowButton(const ProjectsStyles &styles, RowButtonStyle style, QWidget
     , m_styles(styles)
     , m_style(style)
 {
+    // Down to its least width: its eliding texts cut themselves short.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));

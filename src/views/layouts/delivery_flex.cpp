@@ -149,7 +149,9 @@ QSize DeliveryFlex::sizeHint() const
 
 QSize DeliveryFlex::minimumSize() const
 {
-    return shownMinimumWidth();
+    // Each item gets the smaller of the line and its own width: none widens the flow.
+    const QMargins margins = contentsMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
 void DeliveryFlex::setGeometry(const QRect &rect)

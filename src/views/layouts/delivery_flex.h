@@ -12,7 +12,8 @@
 //! An item may start from a basis width instead of its preferred one and take a share
 //! of its line's spare width (flex()); the first pushed item of a line sits, with the
 //! items after it, at the line's trailing edge (flexPushed()). No item is wider than
-//! the line. Items are centred vertically in their line. Hidden items take no place.
+//! the line, however wide its least width: the flow asks for no width of its own.
+//! Items are centred vertically in their line. Hidden items take no place.
 class DeliveryFlex : public ItemLayout
 {
     Q_OBJECT

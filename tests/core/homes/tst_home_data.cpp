@@ -559,6 +559,53 @@ private Q_SLOTS:
         QCOMPARE(needs(*store.model, me), expected);
     }
 
+    void alikeDraftsNameTheirFolders_data()
+    {
+        // Each draft as (id, name, folder path, versions before the draft); the titles in name order.
+        QTest::addColumn<QList<QStringList>>("drafts");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("one draft: no folder")
+            << QList<QStringList>{{"a", "Document 1.md", "Specs", "2"}} << QStringList{"Approve Document 1.md v3"};
+        QTest::newRow("same name and version in two folders")
+            << QList<QStringList>{{"a", "Document 1.md", "Specs", "2"}, {"b", "Document 1.md", "Research/Old", "2"}}
+            << QStringList{"Approve Document 1.md v3 in Specs", "Approve Document 1.md v3 in Research/Old"};
+        QTest::newRow("other versions read apart")
+            << QList<QStringList>{{"a", "Document 1.md", "Specs", "2"}, {"b", "Document 1.md", "Research", "0"}}
+            << QStringList{"Approve Document 1.md v3", "Approve Document 1.md v1"};
+        QTest::newRow("alike at the top level: no folder to name")
+            << QList<QStringList>{{"a", "Document 1.md", "", "0"}, {"b", "Document 1.md", "Specs", "0"}}
+            << QStringList{"Approve Document 1.md v1", "Approve Document 1.md v1 in Specs"};
+    }
+
+    void alikeDraftsNameTheirFolders()
+    {
+        QFETCH(QList<QStringList>, drafts);
+        Store store({Role::po});
+        for (const QStringList &each : std::as_const(drafts)) {
+            QList<V> versions(each.at(3).toInt(), approved);
+            versions.append(draft);
+            store.file(each.at(0), each.at(1), QStringLiteral("prd"), QStringLiteral("markdown"), versions);
+            // The folders, each named after its path.
+            std::optional<QString> parent;
+            for (const QString &folder : each.at(2).split(u'/', Qt::SkipEmptyParts)) {
+                FileRow row;
+                row.id = each.at(0) + u'/' + folder;
+                row.name = folder;
+                row.type = QStringLiteral("folder");
+                row.parentId = parent;
+                store.model->changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
+                parent = row.id;
+            }
+            store.model->changeFiles({each.at(0)}, [&](ProjectModel::Files &files) { files[each.at(0)].parentId = parent; });
+        }
+        QStringList titles;
+        for (const HomeNeed &need : needs(*store.model, std::nullopt)) {
+            if (need.kind == HomeNeed::Kind::approve)
+                titles.append(need.title);
+        }
+        QTEST(titles, "titles");
+    }
+
     void needsByRole()
     {
         const auto build = [](Store &store) {

@@ -824,6 +824,14 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QCOMPARE(ownerOf(QStringLiteral("r1")), QStringLiteral("Priya Raman"));
     QTRY_VERIFY(pickerOf(QStringLiteral("Payment provider late")));
     QVERIFY(texts(pickerOf(QStringLiteral("Payment provider late"))).contains(QStringLiteral("Priya Raman")));
+
+    // His role back, the next assignment takes the failure away.
+    m_home.demo().server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"pm\"]' WHERE user_id = ?"), {account.me()->id});
+    maya = TestSupport::menuItem(pickerOf(QStringLiteral("Payment provider late"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
+    QVERIFY(maya);
+    maya->trigger();
+    QTRY_COMPARE(ownerOf(QStringLiteral("r1")), QStringLiteral("Maya Lindqvist"));
+    QTRY_VERIFY(!register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
     account.cancelWatch();
 }
 

@@ -21,11 +21,13 @@
 #include "views/theme/theme.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -200,7 +202,7 @@ void DeliveryOwnerPicker::paintEvent(QPaintEvent *)
     painter.drawText(QRect(27, 0, width() - 27, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-void DeliveryOwnerPicker::reportFailures(QObject *receiver, std::function<void(const QString &)> report)
+void DeliveryOwnerPicker::reportOutcomes(QObject *receiver, std::function<void(const std::optional<QString> &)> report)
 {
     m_receiver = receiver;
     m_report = std::move(report);
@@ -210,9 +212,11 @@ QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
 {
     // Kept apart from the picker, which the owner set meanwhile may have rebuilt away.
     const QPointer<QObject> receiver = m_receiver;
-    const std::function<void(const QString &)> report = m_report;
+    const std::function<void(const std::optional<QString> &)> report = m_report;
     try {
         co_await m_context.model.edits<RecordEdits>().assignRisk(m_risk, owner);
+        if (receiver && report)
+            report(std::nullopt);
     } catch (const std::exception &error) {
         if (receiver && report)
             report(tr("Couldn't assign it: %1").arg(errorMessage(error)));
@@ -295,10 +299,22 @@ void DeliveryNeeds::refresh()
         column->addWidget(m_failureText);
     }
     // A row is built only near the view, and kept while its need and what its actions show stay.
+    const QStringList before = m_order;
     QStringList items;
     m_order.clear();
-    for (const HomeNeed &need : needs) {
+    for (const HomeNeed &need : needs)
         m_order.append(need.key);
+    // Rows move unless the list only grew or shrank at its end.
+    const auto startsWith = [](const QStringList &list, const QStringList &start) {
+        return list.size() >= start.size() && std::equal(start.cbegin(), start.cend(), list.cbegin());
+    };
+    if (!startsWith(m_order, before) && !startsWith(before, m_order))
+        settle();
+    for (const QString &key : QSet<QString>(m_approving)) {
+        if (!m_order.contains(key))
+            m_approving.remove(key);
+    }
+    for (const HomeNeed &need : needs) {
         items.append(QStringList{need.key, actionState(need, deciderName, myFirst), need.title, need.sub,
                                  need.open.value_or(QString()), QString::number(need.version.value_or(0))}
                          .join(QChar(0)));
@@ -369,8 +385,10 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     auto *actionsRow = new QHBoxLayout(actionsHost);
     actionsRow->setContentsMargins(0, 0, 0, 0);
     actionsRow->setSpacing(6);
-    for (QWidget *action : actions(need, deciderName, myFirst))
+    for (QWidget *action : actions(need, deciderName, myFirst)) {
+        action->installEventFilter(this);
         actionsRow->addWidget(action, 0, Qt::AlignVCenter);
+    }
     flex->addWidget(actionsHost);
     return row;
 }
@@ -383,7 +401,10 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
     const std::optional<QString> open = need.open;
     const auto plain = [&](const QString &title, std::function<void()> act) {
         auto *button = new HomeButton(theme, title);
-        connect(button, &QAbstractButton::clicked, this, std::move(act));
+        connect(button, &QAbstractButton::clicked, this, [this, act = std::move(act)] {
+            settle();
+            act();
+        });
         return button;
     };
     const auto openIt = [&nav, open] {
@@ -400,8 +421,12 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         connect(approveButton, &QAbstractButton::clicked, this, [this, approveButton, key, open, version] {
             if (!open || !version || m_approving.contains(key))
                 return;
+            settle();
             approveButton->setBusy(true);
+            m_approving.insert(key);
             approve(key, *open, *version);
+            // The row shows its approval from now on, so that its end makes a new one.
+            QMetaObject::invokeMethod(this, &DeliveryNeeds::refresh, Qt::QueuedConnection);
         });
         return {plain(tr("Review"), openIt), approveButton};
     }
@@ -436,7 +461,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         if (risk == m_risks.cend())
             return {};
         auto *picker = new DeliveryOwnerPicker(m_context, *risk, tr("Assign owner"));
-        picker->reportFailures(this, [this](const QString &message) { showFailure(message); });
+        picker->reportOutcomes(this, [this](const std::optional<QString> &failure) { showFailure(failure); });
         return {picker};
     }
     case Kind::review:
@@ -450,6 +475,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
             return {plain(tr("Open"), openIt)};
         auto *draftButton = new PushButton(theme.styles().limeSmall, tr("Draft with Vantoly"));
         connect(draftButton, &QAbstractButton::clicked, this, [this, open] {
+            settle();
             m_context.nav.open(*open);
             draft(*open);
         });
@@ -461,15 +487,28 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
     return {};
 }
 
+void DeliveryNeeds::settle()
+{
+    m_settling.start();
+}
+
+bool DeliveryNeeds::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_settling.isValid()
+        && m_settling.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version)
 {
     QPointer self(this);
-    m_approving.insert(key);
     try {
+        // On success the row stays busy until the approved draft's need goes.
         co_await m_context.model.edits<DocumentEdits>().approve(fileId, version);
         if (!self)
             co_return;
-        m_approving.remove(key);
         showFailure(std::nullopt);
     } catch (const std::exception &error) {
         if (!self)

@@ -4,6 +4,7 @@
 #include "core/rows/project_records.h"
 #include "views/controls/painted_button.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -40,10 +41,11 @@ public:
     ~DeliveryOwnerPicker() override;
 
     QMenu *ownerMenu() const { return m_menu; }
-    //! Where a failed assignment is told: "Couldn't assign it: <reason>", once the stored
-    //! owner is back in the model. `report` is called while `receiver` lives, also when
-    //! this picker is gone by then (its row rebuilt by the owner set meanwhile).
-    void reportFailures(QObject *receiver, std::function<void(const QString &)> report);
+    //! Where an assignment's end is told: "Couldn't assign it: <reason>" once the stored
+    //! owner is back in the model after a failure, none after a success. `report` is
+    //! called while `receiver` lives, also when this picker is gone by then (its row
+    //! rebuilt by the owner set meanwhile).
+    void reportOutcomes(QObject *receiver, std::function<void(const std::optional<QString> &)> report);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -59,13 +61,16 @@ private:
     QString m_label;
     QMenu *m_menu;
     QPointer<QObject> m_receiver;
-    std::function<void(const QString &)> m_report;
+    std::function<void(const std::optional<QString> &)> m_report;
 };
 
 //! "Needs decision": what waits on the user, a dot of its kind and the actions that
 //! settle it: approve a draft, answer or nudge a blocker, pick a risk owner, let the
 //! agent draft an empty document, or open the thing. Nudges and the last failure
-//! outlive refreshes.
+//! outlive refreshes. An approved need's row stays, busy, until the need goes. For a
+//! double-click interval after an action starts or rows move, presses on the rows'
+//! actions do nothing: the second press of a double click would land on whatever took
+//! the place of the first.
 class DeliveryNeeds : public QWidget
 {
     Q_OBJECT
@@ -79,7 +84,12 @@ public:
     QStringList keys() const;
     std::optional<QString> failure() const { return m_failure; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    //! Starts the interval in which presses on the actions do nothing.
+    void settle();
     //! What decides the actions of a need besides the need itself.
     QString actionState(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst) const;
     QWidget *needRow(const Homes::HomeNeed &need, const QString &deciderName, const QString &myFirst);
@@ -97,7 +107,8 @@ private:
     QStringList m_order; //!< the needs' keys
     QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
     QSet<QString> m_nudged;
-    QSet<QString> m_approving; //!< keys whose approval runs
+    QSet<QString> m_approving; //!< keys whose approval runs or succeeded, while their need is listed
+    QElapsedTimer m_settling;
     std::optional<QString> m_failure;
     HomeText *m_failureText = nullptr;
 };

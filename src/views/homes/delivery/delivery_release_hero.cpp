@@ -274,7 +274,7 @@ DeliveryChip::DeliveryChip(Theme &theme, Color::Token tone, const std::optional<
     setText(text);
     setFont(Fonts::system(12));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(m_key + text);
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
 }
@@ -288,7 +288,9 @@ QSize DeliveryChip::sizeHint() const
 
 QSize DeliveryChip::minimumSizeHint() const
 {
-    return sizeHint();
+    // The key and an ellipsis: the text is cut to the width the chip gets.
+    const int key = m_key.isEmpty() ? 0 : QFontMetrics(Fonts::fixed(11)).horizontalAdvance(m_key);
+    return {20 + key + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")), sizeHint().height()};
 }
 
 void DeliveryChip::paintEvent(QPaintEvent *)
@@ -308,7 +310,8 @@ void DeliveryChip::paintEvent(QPaintEvent *)
         x += QFontMetrics(painter.font()).horizontalAdvance(m_key);
     }
     painter.setFont(font());
-    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, qMax(width() - 10 - x, 0));
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 DeliveryReleaseHero::DeliveryReleaseHero(const HomeContext &context, QWidget *parent)

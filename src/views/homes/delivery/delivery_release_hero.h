@@ -74,7 +74,8 @@ private:
     Theme &m_theme;
 };
 
-//! A one-line capsule button in a tone: an optional key in a fixed font, then the text.
+//! A one-line capsule button in a tone: an optional key in a fixed font, then the text,
+//! cut with "…" when the chip gets less than its width.
 class DeliveryChip : public PaintedButton
 {
     Q_OBJECT

@@ -146,8 +146,10 @@ DeliveryRiskOwner *DeliveryRiskRegister::owner(const Risk &risk, bool owns)
 {
     auto *owner = new DeliveryRiskOwner(m_context, risk, owns);
     if (auto *picker = owner->findChild<DeliveryOwnerPicker *>()) {
-        picker->reportFailures(this, [this](const QString &message) {
-            m_failure = message;
+        picker->reportOutcomes(this, [this](const std::optional<QString> &failure) {
+            if (m_failure == failure.value_or(QString()))
+                return;
+            m_failure = failure.value_or(QString());
             schedule();
         });
     }

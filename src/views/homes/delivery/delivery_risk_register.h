@@ -58,7 +58,7 @@ public:
 //! list, of which only the rows near the view are built. The table's columns line up
 //! across its rows: each is as wide as its widest cell. The project manager assigns
 //! owners in place; everybody else reads them. The last failed assignment shows under
-//! the risks until the register is made again.
+//! the risks until one succeeds.
 class DeliveryRiskRegister : public DeliveryPanel
 {
     Q_OBJECT

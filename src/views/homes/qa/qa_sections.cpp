@@ -222,6 +222,8 @@ void QASections::fill(List &list, const QList<StoryRow> &rows, const QString &fo
 
 void QASections::fillBugs(const QList<StoryRow> &bugs)
 {
+    // Empty, the holder would still take the column's spacing.
+    m_bugsHolder->setVisible(!bugs.isEmpty());
     if (m_bugsPanel && bugs == m_bugs)
         return;
     if (!m_bugsPanel && bugs.isEmpty())
@@ -245,7 +247,9 @@ void QASections::fillBugs(const QList<StoryRow> &bugs)
 
 void QASections::place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases)
 {
-    if (focus && m_verify && m_verify->row().id == focus->id) {
+    // A story without versions has nothing to verify against: no pane at all.
+    const bool verifies = focus && !m_context.model.versions().value(focus->id).isEmpty();
+    if (verifies && m_verify && m_verify->row().id == focus->id) {
         m_verify->setStory(*focus, cases.value(focus->id));
         return;
     }
@@ -255,7 +259,7 @@ void QASections::place(const std::optional<StoryRow> &focus, const QHash<QString
     m_verify = nullptr;
     delete m_pickPanel;
     m_pickPanel = nullptr;
-    if (focus) {
+    if (verifies) {
         // The pane hands its outcomes to the home, which outlives it.
         m_verify = new QAVerify(m_context, *focus, cases.value(focus->id),
                                 [home = QPointer(this)](const QString &title, const std::optional<QString> &detail) {
@@ -263,7 +267,7 @@ void QASections::place(const std::optional<StoryRow> &focus, const QHash<QString
                                         home->say(title, detail);
                                 });
         m_right->layout()->addWidget(m_verify);
-    } else {
+    } else if (!focus) {
         m_pickPanel = new HomePanel(m_context.theme, tr("Verify"), std::nullopt, nullptr,
                                     new HomeEmpty(m_context.theme, tr("Pick a story.")));
         m_right->layout()->addWidget(m_pickPanel);

@@ -27,7 +27,7 @@ struct HomeContext;
 //! lists below 832 wide). The focused story is the one last clicked while it exists,
 //! else the first in review, else the first verified; the pane is made afresh only when
 //! the focus moves to another story. Outcomes of the pane show in a toast 10 below the
-//! right column for 4 seconds each. Recomputed once per turn of the event loop after
+//! right column for 4 seconds each. A focused story without versions gets no pane. Recomputed once per turn of the event loop after
 //! the project's files, versions, facts or records change. Inside a scroll area only the
 //! lines in review and verified near its view exist; a line that stays is shown anew in place.
 class QASections : public QWidget
@@ -59,7 +59,7 @@ public:
     HomePanel *verifiedPanel() const { return m_verified.panel; }
     //! Null while there are no bugs.
     HomePanel *bugsPanel() const { return m_bugsPanel; }
-    //! Null while no story is focused.
+    //! Null while no story is focused or the focused one has no versions.
     QAVerify *verify() const { return m_verify; }
     //! The "Verify" panel standing in for the pane; null while a story is focused.
     HomePanel *pickPanel() const { return m_pickPanel; }

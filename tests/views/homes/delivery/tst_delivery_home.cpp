@@ -19,13 +19,18 @@
 #include "views/theme/theme.h"
 
 #include "../../../support/coro_wait.h"
+#include "../../../support/cut_buttons.h"
 #include "../../../support/home_fixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using TestSupport::await;
 
@@ -110,6 +115,26 @@ T *withText(const QWidget *root, const QString &text)
     return nullptr;
 }
 
+//! Presses and releases the left button at \a pos of \a window, as the pointer would:
+//! the press goes to whatever lies there.
+void clickAt(QWidget &window, QPoint pos)
+{
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, pos);
+}
+
+//! The double-click interval for as long as it lives.
+class DoubleClickInterval
+{
+public:
+    explicit DoubleClickInterval(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_old); }
+    void set(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+
+private:
+    int m_old = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
+
 bool showsNote(const QWidget *row, const QString &title)
 {
     const QList<DeliveryIconLabel *> notes = row ? row->findChildren<DeliveryIconLabel *>() : QList<DeliveryIconLabel *>();
@@ -141,6 +166,10 @@ private Q_SLOTS:
     void productOwnerApprovesAndNudges();
     void newProjectDraftsItsEmptyDocument();
     void refusedOwnerComesBack();
+    void aDoubleClickApprovesOneDocument();
+    void aLongNoteLeavesTheHomeWhole_data();
+    void aLongNoteLeavesTheHomeWhole();
+    void approveRecoversAfterAFailure();
 
 private:
     void signInAs(const QString &first);
@@ -402,6 +431,8 @@ void TestDeliveryHome::shapeButtonPadding()
 
 void TestDeliveryHome::productOwnerApprovesAndNudges()
 {
+    // The nudge may follow the approval at once.
+    DoubleClickInterval interval(0);
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
@@ -526,7 +557,7 @@ void TestDeliveryHome::refusedOwnerComesBack()
         const QList<Risk> risks = model->risks();
         picker = std::make_unique<DeliveryOwnerPicker>(
             home, *std::find_if(risks.cbegin(), risks.cend(), [](const Risk &each) { return each.id == QLatin1String("r1"); }));
-        picker->reportFailures(this, [&failure](const QString &message) { failure = message; });
+        picker->reportOutcomes(this, [&failure](const std::optional<QString> &message) { failure = message.value_or(QString()); });
         QStringList items;
         QAction *chosen = nullptr;
         for (QAction *action : picker->ownerMenu()->actions()) {
@@ -557,6 +588,119 @@ void TestDeliveryHome::refusedOwnerComesBack()
                    member);
     QVERIFY2(failure.startsWith(QStringLiteral("Couldn't assign it: ")), qPrintable(failure));
     QCOMPARE(owner(), maya);
+}
+
+void TestDeliveryHome::aDoubleClickApprovesOneDocument()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    model->listen();
+    QTRY_VERIFY(model->joined());
+    // Tall enough to show the needs without scrolling.
+    RoleHome home(m_home.context(*model));
+    home.resize(1320, 2400);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    auto *needs = home.findChild<DeliveryNeeds *>();
+    QVERIFY(needs);
+    const auto approveOf = [&](const QString &key) {
+        return needs->row(key) ? withText<PushButton>(needs->row(key), QStringLiteral("Approve")) : nullptr;
+    };
+    // Two drafts one above the other.
+    QString first, second;
+    const QStringList keys = needs->keys();
+    for (qsizetype i = 0; i + 1 < keys.size() && first.isEmpty(); ++i) {
+        if (approveOf(keys.at(i)) && approveOf(keys.at(i + 1)))
+            std::tie(first, second) = std::pair(keys.at(i), keys.at(i + 1));
+    }
+    QVERIFY2(!first.isEmpty(), qPrintable(keys.join(u',')));
+    QCoreApplication::processEvents();
+    const QPoint pos = approveOf(first)->mapTo(&home, approveOf(first)->rect().center());
+    QCOMPARE(home.childAt(pos), approveOf(first));
+
+    DoubleClickInterval interval(0);
+    clickAt(home, pos);
+    // However long the approval takes, the second press comes within the interval.
+    interval.set(3600 * 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!needs->keys().contains(first), 10000);
+    QVERIFY(!needs->failure());
+    QCoreApplication::processEvents();
+    // The next draft's "Approve" has slid under the pointer; the second press leaves it.
+    QCOMPARE(home.childAt(pos), approveOf(second));
+    clickAt(home, pos);
+    QVERIFY(!approveOf(second)->isBusy());
+    QCoreApplication::processEvents();
+    QVERIFY(approveOf(second) && !approveOf(second)->isBusy());
+    QCOMPARE(open(QStringLiteral("Vantoly Shop"))->versions().value(second).last().status, QStringLiteral("draft"));
+
+    // Past the interval a press approves it.
+    interval.set(0);
+    clickAt(home, pos);
+    QTRY_VERIFY_WITH_TIMEOUT(!needs->keys().contains(second), 10000);
+    model->stop();
+}
+
+void TestDeliveryHome::aLongNoteLeavesTheHomeWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("900") << 900;
+    QTest::newRow("1320") << 1320;
+}
+
+void TestDeliveryHome::aLongNoteLeavesTheHomeWhole()
+{
+    QFETCH(int, width);
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    // VD-33 is blocked in the next release: its chip shows the note.
+    const QString note = QStringLiteral("Waiting on the payment provider's sandbox keys, ").repeated(4).left(150);
+    QCOMPARE(note.size(), 150);
+    QVERIFY(model->files().value(QStringLiteral("vd33")).story);
+    model->changeFiles({QStringLiteral("vd33")},
+                       [&](ProjectModel::Files &files) { files[QStringLiteral("vd33")].story->note = note; });
+    RoleHome home(m_home.context(*model));
+    home.resize(width, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QCoreApplication::processEvents();
+    QVERIFY(home.findChild<QWidget *>(QStringLiteral("holdUps")));
+    const QStringList cut = TestSupport::cutButtons(home);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+}
+
+void TestDeliveryHome::approveRecoversAfterAFailure()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    RoleHome home(m_home.context(*model));
+    home.resize(1320, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    auto *needs = home.findChild<DeliveryNeeds *>();
+    QVERIFY(needs);
+    const auto approveOf = [&](const QString &key) {
+        return needs->row(key) ? withText<PushButton>(needs->row(key), QStringLiteral("Approve")) : nullptr;
+    };
+    const QStringList keys = needs->keys();
+    const auto draft = std::find_if(keys.cbegin(), keys.cend(), [&](const QString &key) { return approveOf(key); });
+    QVERIFY2(draft != keys.cend(), qPrintable(keys.join(u',')));
+    const QString key = *draft;
+
+    // A retry may come at once.
+    DoubleClickInterval interval(0);
+    m_home.demo().server().stop();
+    QTest::mouseClick(approveOf(key), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(needs->failure(), 10000);
+    QVERIFY2(needs->failure()->startsWith(QStringLiteral("Couldn't approve it: ")), qPrintable(*needs->failure()));
+    // The button is back, and takes the next try.
+    QTRY_VERIFY(approveOf(key) && approveOf(key)->isEnabled() && !approveOf(key)->isBusy());
+    m_home.demo().server().restart();
+    QTest::mouseClick(approveOf(key), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!needs->failure(), 10000);
+    QCOMPARE(open(QStringLiteral("Vantoly Shop"))->versions().value(key).last().status, QStringLiteral("approved"));
 }
 
 QTEST_MAIN(TestDeliveryHome)

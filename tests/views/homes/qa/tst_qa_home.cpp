@@ -83,6 +83,8 @@ private Q_SLOTS:
     void verdictsAndGating();
     void toastKeepsEachNoticeItsFullTime();
     void onlyLinesNearTheViewAreBuilt();
+    void aStoryWithoutVersionsHasNoPane();
+    void stackedWithoutBugsLeavesOneGap();
 
     // Against the demo seed: first the home as seeded, then the writes.
     void homeAtBothWidths();
@@ -226,6 +228,43 @@ void TestQaHome::listsAndFocus()
     QTRY_VERIFY(!pane);
     QCOMPARE(home.verify()->row().meta.key, QStringLiteral("BUG-3"));
     QCOMPARE(home.picked().value_or(QString()), QStringLiteral("k-10"));
+}
+
+void TestQaHome::aStoryWithoutVersionsHasNoPane()
+{
+    Store store({Role::qa});
+    store.story({"K-1", "in_review"});
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    QCOMPARE(lineKeys(home.inReviewLines()), QStringList{"K-1"});
+    QVERIFY(!home.verify());
+    QVERIFY(!home.pickPanel());
+    QVERIFY(home.rightColumn()->findChildren<QAbstractButton *>().isEmpty());
+
+    // Its first version brings the pane.
+    store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}});
+    QTRY_VERIFY(home.verify());
+    QCOMPARE(home.verify()->criteria().size(), 2);
+}
+
+void TestQaHome::stackedWithoutBugsLeavesOneGap()
+{
+    Store store({Role::qa});
+    store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}})
+        .record("test_case", "k-1:a", caseRecord("a", 0, "pass", "k-1"));
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    // Stacked below 832, with room below to spare as in the home's scroll area.
+    home.resize(600, 3000);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QCoreApplication::processEvents();
+    QVERIFY(home.verify());
+    QVERIFY(!home.bugsPanel());
+    // The pane sits one spacing below the lists.
+    const QWidget *verified = home.verifiedPanel();
+    const int listsEnd = verified->mapTo(&home, QPoint(0, verified->height())).y();
+    QCOMPARE(home.rightColumn()->mapTo(&home, QPoint(0, 0)).y() - listsEnd, 20);
 }
 
 void TestQaHome::casesFollowTheirRecords()
