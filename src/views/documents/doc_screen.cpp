@@ -144,10 +144,15 @@ void DocScreen::build()
     m_diff = nullptr;
     m_draft = nullptr;
     m_card = nullptr;
+    // The old page goes on the next turn: a save of its document may be what built this one.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->setParent(this);
+        old->hide();
+        old->deleteLater();
+    }
     m_page = new QWidget;
-    // In the scroll area (which deletes the page before) first, so that the long views
-    // build only the blocks in view. The scroll area turns the page's fill on: the
-    // screen's own background shows through instead.
+    // In the scroll area first, so that the long views build only the blocks in view.
+    // The scroll area turns the page's fill on: the screen's own background shows through.
     m_scroll->setWidget(m_page);
     m_page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_page);

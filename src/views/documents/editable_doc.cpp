@@ -230,9 +230,18 @@ void EditableDoc::schedule()
     m_autosave->start();
 }
 
+QString EditableDoc::current() const
+{
+    if (m_model) {
+        if (const std::optional<Version> latest = m_model->latest(m_fileId))
+            return latest->content;
+    }
+    return m_content;
+}
+
 std::optional<QString> EditableDoc::next(const BlockEdit &edit, const QString &text)
 {
-    const std::optional<QString> document = edit.apply(m_content, text);
+    const std::optional<QString> document = edit.apply(current(), text);
     if (!document)
         Q_EMIT failed(tr("This part changed in a newer version meanwhile, so your edit wasn't saved. "
                          "Copy it, then open the block again."));
@@ -244,10 +253,11 @@ void EditableDoc::save()
     if (!m_edit || !m_field)
         return;
     const QString text = m_field->text();
+    const QString now = current();
     const std::optional<QString> document = next(*m_edit, text);
-    if (!document || *document == m_content)
+    if (!document || *document == now)
         return;
-    m_edit->wrote(m_content, *document, text);
+    m_edit->wrote(now, *document, text);
     saveDraft(m_model, m_fileId, *document, this);
 }
 
@@ -275,7 +285,7 @@ void EditableDoc::endEdit()
     }
     if (text != edit.opened()) {
         const std::optional<QString> document = next(edit, text);
-        if (document && *document != m_content) {
+        if (document && *document != current()) {
             m_written = *document;
             saveDraft(m_model, m_fileId, *document, this);
         }

@@ -63,6 +63,9 @@ private:
     void rebuild();
     void schedule();
     void save();
+    //! The document as the store holds it: ahead of the content shown while the redraw
+    //! that follows a save is on its way (or while its screen is building a new page).
+    QString current() const;
     //! The document to write for the field's text; reports a block changed meanwhile.
     std::optional<QString> next(const BlockEdit &edit, const QString &text);
     //! Closes the field and starts the save of a changed block, without redrawing.

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void ownEchoKeepsTheField();
     void startWritingCreatesVersionOne();
     void failureIsReported();
+    void firstSaveRebuildingTheScreenFailsNothing_data();
+    void firstSaveRebuildingTheScreenFailsNothing();
     void screenChoosesDiffDocumentOrEmpty();
     void draftButtonWaitsForItsRequest();
     void removedBlocksAreStruckThrough();
@@ -286,6 +288,43 @@ void TestDocuments::failureIsReported()
     QVERIFY(!failed.first().first().toString().isEmpty());
     QCOMPARE(doc->field()->toPlainText(), u"A!"_qs);
     m_server->restart();
+}
+
+void TestDocuments::firstSaveRebuildingTheScreenFailsNothing_data()
+{
+    QTest::addColumn<bool>("approved");
+    QTest::addColumn<bool>("finishes");
+    QTest::addColumn<QString>("saved");
+    // The first save turns the page into the diff (or the empty state into the document).
+    QTest::newRow("approved, typing pause") << true << false << u"A\n\nB!\n"_qs;
+    QTest::newRow("approved, block closed") << true << true << u"A\n\nB!\n"_qs;
+    QTest::newRow("start writing, typing pause") << false << false << u"B!\n"_qs;
+    QTest::newRow("start writing, block closed") << false << true << u"B!\n"_qs;
+}
+
+void TestDocuments::firstSaveRebuildingTheScreenFailsNothing()
+{
+    QFETCH(bool, approved);
+    QFETCH(bool, finishes);
+    QFETCH(QString, saved);
+    const QString id = u"r"_qs + QString::number(QTest::currentDataTag()[0]) + (finishes ? u"f"_qs : u"p"_qs);
+    insertDoc(id, approved ? QList<std::pair<QString, QString>>{{u"approved"_qs, u"A\n\nB\n"_qs}}
+                           : QList<std::pair<QString, QString>>{});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, id, true, plainBlock);
+    screen.resize(800, 600);
+    screen.show();
+    QVERIFY(screen.document());
+    screen.document()->open(approved ? 1 : 0);
+    QVERIFY(screen.document()->field());
+    QTest::keyClicks(screen.document()->field(), approved ? u"!"_qs : u"B!"_qs);
+    if (finishes)
+        screen.document()->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(serverVersions(id).size(), approved ? 2 : 1, 3000);
+    QCOMPARE(screen.content(), approved ? DocScreen::Content::diff : DocScreen::Content::document);
+    QTest::qWait(100);
+    QCOMPARE(screen.failure(), QString());
+    QCOMPARE(serverVersions(id).size(), approved ? 2 : 1);
+    QCOMPARE(serverVersions(id).last().value("content").toString(), saved);
 }
 
 void TestDocuments::screenChoosesDiffDocumentOrEmpty()
