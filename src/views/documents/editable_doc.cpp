@@ -1,6 +1,7 @@
 #include "views/documents/editable_doc.h"
 
 #include "core/edits/document_edits.h"
+#include "core/edits/outbox.h"
 #include "core/backend/error_text.h"
 #include "core/markdown/doc_blocks.h"
 #include "core/project/project_model.h"
@@ -23,17 +24,23 @@ namespace {
 
 constexpr int autosaveMs = 600;
 
-//! Saves \a text as the file's draft; the view may be gone by then, the model too.
+//! Saves \a text as the file's draft; the view may be gone by then, the model too. A save
+//! kept for later is no failure: the outbox shows it as waiting.
 QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString text, QPointer<EditableDoc> view)
 {
     if (!model)
         co_return;
     try {
         co_await model->edits<DocumentEdits>().saveDraft(fileId, text);
+    } catch (const Outbox::Kept &) {
+        co_return;
     } catch (const std::exception &error) {
         if (view)
-            Q_EMIT view->failed(errorMessage(error));
+            Q_EMIT view->failed(errorMessage(error), text);
+        co_return;
     }
+    if (view)
+        Q_EMIT view->saved();
 }
 
 //! A rendered block: highlighted under the pointer and opened by a click when editable.
@@ -244,7 +251,8 @@ std::optional<QString> EditableDoc::next(const BlockEdit &edit, const QString &t
     const std::optional<QString> document = edit.apply(current(), text);
     if (!document)
         Q_EMIT failed(tr("This part changed in a newer version meanwhile, so your edit wasn't saved. "
-                         "Copy it, then open the block again."));
+                         "Copy it, then open the block again."),
+                      QString());
     return document;
 }
 

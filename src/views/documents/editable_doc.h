@@ -53,8 +53,11 @@ public:
     void finish();
 
 Q_SIGNALS:
-    //! A save failed; \a message says why.
-    void failed(const QString &message);
+    //! A save failed; \a message says why, \a unsaved is the document to send again (empty
+    //! when there is none). A save kept to be sent later is no failure.
+    void failed(const QString &message, const QString &unsaved);
+    //! A save reached the server.
+    void saved();
 
 protected:
     void hideEvent(QHideEvent *event) override;

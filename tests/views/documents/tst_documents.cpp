@@ -1,4 +1,5 @@
 #include "core/backend/backend.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
@@ -58,7 +59,8 @@ private Q_SLOTS:
     void remoteVersionIsKept();
     void ownEchoKeepsTheField();
     void startWritingCreatesVersionOne();
-    void failureIsReported();
+    void unreachableSaveIsKept();
+    void screenLineSaysWhatBecameOfTheSave();
     void firstSaveRebuildingTheScreenFailsNothing_data();
     void firstSaveRebuildingTheScreenFailsNothing();
     void screenChoosesDiffDocumentOrEmpty();
@@ -276,18 +278,59 @@ void TestDocuments::startWritingCreatesVersionOne()
     QCOMPARE(serverVersions(u"g"_qs).first().value("status").toString(), u"draft"_qs);
 }
 
-void TestDocuments::failureIsReported()
+void TestDocuments::unreachableSaveIsKept()
 {
     insertDoc(u"h"_qs, {{u"draft"_qs, u"A\n"_qs}});
     EditableDoc *doc = document(u"h"_qs);
-    // The server is gone when the autosave writes.
+    // The server is gone when the autosave writes: the save waits, shown, and is no failure.
     m_server->stop();
     QSignalSpy failed(doc, &EditableDoc::failed);
     typeInto(*doc, 0, u"!"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
-    QVERIFY(!failed.first().first().toString().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pendingDocument(u"h"_qs), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().sendingDocument(u"h"_qs), 3000);
+    QCOMPARE(failed.size(), 0);
     QCOMPARE(doc->field()->toPlainText(), u"A!"_qs);
+    QCOMPARE(m_model->latest(u"h"_qs)->content, u"A!\n"_qs);
     m_server->restart();
+    await(m_model->edits<Outbox>().flush());
+    QCOMPARE(serverVersions(u"h"_qs).last().value("content").toString(), u"A!\n"_qs);
+    QVERIFY(!m_model->edits<Outbox>().pendingDocument(u"h"_qs));
+}
+
+void TestDocuments::screenLineSaysWhatBecameOfTheSave()
+{
+    insertDoc(u"l"_qs, {{u"draft"_qs, u"A\n"_qs}});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"l"_qs, true, plainBlock);
+    screen.resize(800, 600);
+    screen.show();
+    QCOMPARE(screen.notice(), QString());
+
+    m_server->stop();
+    screen.document()->open(0);
+    QTest::keyClicks(screen.document()->field(), u"!"_qs);
+    screen.document()->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), u"Not saved yet \u00b7 will send when back"_qs, 3000);
+    QCOMPARE(screen.failure(), QString());
+    m_server->restart();
+    screen.retry();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), QString(), 3000);
+    QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!\n"_qs);
+
+    // Refused: the line says why, in one sentence, until a later save gets through.
+    await(Backend::db().execute(Query(QStringLiteral("project_members"))
+                                    .update({{"roles", QJsonArray{"stakeholder"}}})
+                                    .eq(QStringLiteral("project_id"), m_projectId)
+                                    .eq(QStringLiteral("user_id"), m_userId)));
+    screen.document()->open(0);
+    QTest::keyClicks(screen.document()->field(), u"?"_qs);
+    screen.document()->finish();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.notice().startsWith(u"Your edit wasn't saved: "_qs), 3000);
+    QCOMPARE(screen.notice(), screen.failure());
+    QCOMPARE(m_model->latest(u"l"_qs)->content, u"A!\n"_qs);
+    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]' WHERE project_id = ?"), {m_projectId});
+    screen.retry();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), QString(), 3000);
+    QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!?\n"_qs);
 }
 
 void TestDocuments::firstSaveRebuildingTheScreenFailsNothing_data()
