@@ -10,6 +10,7 @@
 #include "views/documents/doc_styles.h"
 #include "views/layouts/lazy_column.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,6 +108,8 @@ EditableDoc::EditableDoc(const DocStyles &style, ProjectModel &model, const QStr
     box->setContentsMargins(-style.blockInsetX, -style.blockInsetY, -style.blockInsetX, -style.blockInsetY);
     box->addWidget(m_column);
     m_column->setSpacing(style.spacing - 2 * style.blockInsetY);
+    // Holds the focus a closed field gives back; no Tab stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
     m_autosave->setSingleShot(true);
     m_autosave->setInterval(autosaveMs);
     connect(m_autosave, &QTimer::timeout, this, &EditableDoc::save);
@@ -179,7 +182,7 @@ void EditableDoc::rebuild()
     if (m_field && opened >= blocks.count()) {
         keys.append(fieldKey);
         m_blockOfItem.append(opened);
-    } else if (m_editable && !m_field) {
+    } else if (m_editable) {
         appendLabel = blocks.count() == 0 ? tr("Start writing") : tr("Add a paragraph");
         keys.append(QStringLiteral("\u0001append ") + appendLabel);
         m_blockOfItem.append(blocks.count());
@@ -286,6 +289,9 @@ void EditableDoc::endEdit()
     const QString text = m_field ? m_field->text() : QString();
     m_edit.reset();
     if (m_field) {
+        // Focus stays in the document instead of moving on to the next control.
+        if (m_field->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
         m_field->disconnect(this);
         m_field->hide();
         m_field->deleteLater();

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void screenLineSaysWhatBecameOfTheSave();
     void firstSaveRebuildingTheScreenFailsNothing_data();
     void firstSaveRebuildingTheScreenFailsNothing();
+    void openBlockKeepsTheAppendRowAndTheFocus();
     void screenChoosesDiffDocumentOrEmpty();
     void draftButtonWaitsForItsRequest();
     void removedBlocksAreStruckThrough();
@@ -368,6 +369,34 @@ void TestDocuments::firstSaveRebuildingTheScreenFailsNothing()
     QCOMPARE(screen.failure(), QString());
     QCOMPARE(serverVersions(id).size(), approved ? 2 : 1);
     QCOMPARE(serverVersions(id).last().value("content").toString(), saved);
+}
+
+void TestDocuments::openBlockKeepsTheAppendRowAndTheFocus()
+{
+    insertDoc(u"k"_qs, {{u"draft"_qs, u"A\n\nB\n"_qs}});
+    EditableDoc *doc = document(u"k"_qs);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    doc->open(0);
+    QVERIFY(doc->appendButton());
+    QVERIFY(doc->appendButton()->text().endsWith(u"Add a paragraph"_qs));
+    // Escape closes the block; the focus stays in the document, not on the next control.
+    QTRY_VERIFY(doc->field()->hasFocus());
+    QTest::keyClick(doc->field(), Qt::Key_Escape);
+    QVERIFY(!doc->editing());
+    QTRY_VERIFY(doc->hasFocus());
+
+    // A new block shows the hint with its markdown applied, until something is typed.
+    doc->appendButton()->click();
+    QCOMPARE(doc->editing(), std::optional<qsizetype>(2));
+    auto *hint = doc->field()->viewport()->findChild<QLabel *>();
+    QVERIFY(hint);
+    QVERIFY(doc->field()->placeholderText().isEmpty());
+    QCOMPARE(hint->textFormat(), Qt::RichText);
+    QVERIFY(hint->text().contains(u"<b>bold</b>"_qs));
+    QVERIFY(hint->isVisible());
+    QTest::keyClicks(doc->field(), u"C"_qs);
+    QVERIFY(!hint->isVisible());
 }
 
 void TestDocuments::screenChoosesDiffDocumentOrEmpty()
