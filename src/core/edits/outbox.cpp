@@ -143,15 +143,16 @@ QCoro::Task<bool> inserted(Query query)
     co_return true;
 }
 
-//! The agent's start of the job \a jobId; a reply that never came throws a network error.
+//! The agent's start of the job \a jobId; a reply that never came throws a network error,
+//! any other failure the site's sentence.
 QCoro::Task<> startJob(QString jobId)
 {
     const QJsonObject body{{QStringLiteral("jobId"), jobId}};
     const Writes::SiteReply reply = co_await Writes::exchange(QByteArrayLiteral("POST"), QStringLiteral("api/agent"),
                                                              QByteArrayLiteral("application/json"),
                                                              QJsonDocument(body).toJson(QJsonDocument::Compact), {});
-    if (reply.status == 0 || reply.status >= 500)
-        throw BackendError(BackendError::Network, reply.status, QString(), reply.transportError);
+    if (reply.status == 0)
+        throw BackendError(BackendError::Network, 0, QString(), reply.transportError);
     Writes::successBody(reply);
 }
 
@@ -425,12 +426,12 @@ QCoro::Task<> Outbox::deliver(Entry entry, bool again)
     drop(entry.seq);
     if (refusal) {
         undo(entry);
+        // A chat turn's reply says itself that it never started.
+        if (entry.kind == Kind::chat)
+            throw Writes::Failure(*refusal);
         QString reason = refusal->trimmed();
         while (reason.endsWith(u'.'))
             reason.chop(1);
-        // A chat turn's reply says itself that it never started.
-        if (entry.kind == Kind::chat)
-            throw Writes::Failure(reason);
         throw Writes::Failure(QStringLiteral("%1 wasn't saved: %2.").arg(what(entry), reason));
     }
     // A save sent again may have become a new draft: the store takes the server's numbers.
