@@ -195,7 +195,9 @@ void EditableDoc::rebuild()
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
             m_append = new PushButton(m_style.append, QStringLiteral("+  ") + appendLabel, line);
-            connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); });
+            // Queued: opening the new block rebuilds the rows, this button's among them.
+            connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); },
+                    Qt::QueuedConnection);
             row->addWidget(m_append);
             row->addStretch(1);
             return line;

@@ -314,7 +314,8 @@ void TestDocuments::screenLineSaysWhatBecameOfTheSave()
     QCOMPARE(screen.failure(), QString());
     m_server->restart();
     screen.retry();
-    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), QString(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().pendingDocument(u"l"_qs), 3000);
+    QCOMPARE(screen.notice(), QString());
     QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!\n"_qs);
 
     // Refused: the line says why, in one sentence, until a later save gets through.
@@ -388,7 +389,7 @@ void TestDocuments::openBlockKeepsTheAppendRowAndTheFocus()
 
     // A new block shows the hint with its markdown applied, until something is typed.
     doc->appendButton()->click();
-    QCOMPARE(doc->editing(), std::optional<qsizetype>(2));
+    QTRY_COMPARE(doc->editing(), std::optional<qsizetype>(2));
     auto *hint = doc->field()->viewport()->findChild<QLabel *>();
     QVERIFY(hint);
     QVERIFY(doc->field()->placeholderText().isEmpty());
