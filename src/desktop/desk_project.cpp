@@ -19,7 +19,6 @@
 #include "views/theme/theme.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
@@ -304,10 +303,9 @@ void DeskProject::showAlert()
     const std::optional<DeskAlert> alert = m_state->alert();
     if (!alert || m_alertBox)
         return;
-    m_alertBox = new QMessageBox(QMessageBox::Warning, alert->title, alert->message, QMessageBox::Ok, this);
-    m_alertBox->setTextFormat(Qt::PlainText);
+    m_alertBox = new AlertSheet(m_theme.styles(), alert->title, alert->message, this);
     m_alertBox->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_alertBox, &QMessageBox::finished, this, [this] {
+    connect(m_alertBox, &QDialog::finished, this, [this] {
         m_alertBox = nullptr;
         // Dismissing one alert brings the next waiting one.
         m_state->dismissAlert();

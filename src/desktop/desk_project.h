@@ -4,8 +4,8 @@
 #include "desktop/palette.h"
 #include "desktop/desk_styles.h"
 #include "views/chat/chat_styles.h"
+#include "views/forms/alert_sheet.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -50,7 +50,7 @@ public:
     //! The open palette, or null.
     Palette *palette() const { return m_palette; }
     //! The open alert, or null.
-    QMessageBox *alertBox() const { return m_alertBox; }
+    AlertSheet *alertBox() const { return m_alertBox; }
     //! The connectors sheet while DeskState::connectorsOpen is set.
     ConnectorsSheet *connectorsSheet() const;
 
@@ -88,6 +88,6 @@ private:
     ChatView *m_chat = nullptr;
     DeskStatusBar *m_statusBar = nullptr;
     QPointer<Palette> m_palette;
-    QPointer<QMessageBox> m_alertBox;
+    QPointer<AlertSheet> m_alertBox;
     QPointer<ConnectorsSheet> m_connectorsSheet;
 };

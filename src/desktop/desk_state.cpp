@@ -436,7 +436,7 @@ QCoro::Task<> DeskState::doApprove(QString fileId, qint64 v)
     try {
         co_await m_model.edits<DocumentEdits>().approve(fileId, v);
     } catch (const std::exception &error) {
-        failure = errorMessage(error);
+        failure = writeFailure(tr("v%1 wasn't approved").arg(v), error);
     }
     if (!self)
         co_return;
@@ -457,7 +457,7 @@ QCoro::Task<> DeskState::doRestore(QString fileId, qint64 v)
     try {
         co_await m_model.edits<DocumentEdits>().restore(fileId, v);
     } catch (const std::exception &error) {
-        failure = errorMessage(error);
+        failure = writeFailure(tr("v%1 wasn't restored").arg(v), error);
     }
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "desktop/version_bar.h"
 
 #include "core/account/account.h"
+#include "core/edits/outbox.h"
 #include "core/project/file_web_url.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_paint_p.h"
@@ -157,6 +158,7 @@ VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const PushButt
     const ProjectModel &model = desk.model();
     connect(&model, &ProjectModel::filesChanged, this, &VersionBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &VersionBar::refresh);
+    connect(&desk.model().edits<Outbox>(), &Outbox::pendingChanged, this, &VersionBar::refresh);
     connect(&desk, &DeskState::shownChanged, this, &VersionBar::refresh);
     connect(&desk, &DeskState::changesChanged, this, &VersionBar::refresh);
     connect(&desk, &DeskState::approvingChanged, this, &VersionBar::refresh);
@@ -176,7 +178,7 @@ void VersionBar::refresh()
                                             ? std::optional(m_desk.changes().value(m_fileId))
                                             : std::nullopt;
     m_state = VersionBarState::of(*file, model.versions().value(m_fileId), model.project().slug, model.files(), shown,
-                                  changes, m_desk.myRoles());
+                                  changes, m_desk.myRoles(), m_desk.model().edits<Outbox>().pendingDocument(m_fileId));
     const bool narrow = m_desk.editorWidth() < m_styles.bar.narrowBelow;
 
     m_path->setChain(m_state.chain);

@@ -18,7 +18,7 @@ QString tr(const char *text)
 
 VersionBarState VersionBarState::of(const FileRow &file, const QList<Version> &versions, const QString &projectSlug,
                                     const QHash<QString, FileRow> &files, std::optional<qint64> shown,
-                                    std::optional<bool> changes, const QList<Role> &roles)
+                                    std::optional<bool> changes, const QList<Role> &roles, bool unsaved)
 {
     VersionBarState state;
     state.chain = QStringList{projectSlug} + Tree::path(files, file.id);
@@ -32,8 +32,12 @@ VersionBarState VersionBarState::of(const FileRow &file, const QList<Version> &v
     if (markdown && latest) {
         if (settled && settled->v != latest->v)
             state.segments.append({QStringLiteral("v%1").arg(settled->v), settled->v, selected == settled->v, false});
-        state.segments.append({QStringLiteral("v%1").arg(latest->v) + (latest->isDraft() ? tr(" draft") : QString()),
-                               latest->v, selected == latest->v, latest->isDraft()});
+        QString title = QStringLiteral("v%1").arg(latest->v);
+        if (unsaved)
+            title += tr(" \u00b7 not saved yet");
+        else if (latest->isDraft())
+            title += tr(" draft");
+        state.segments.append({title, latest->v, selected == latest->v, latest->isDraft()});
     }
 
     if (markdown && selected) {
@@ -53,7 +57,7 @@ VersionBarState VersionBarState::of(const FileRow &file, const QList<Version> &v
             state.restoreReplaces = latest->v;
     }
 
-    if (markdown && latest && latest->isDraft() && canApprove(roles, file.docRole))
+    if (markdown && latest && latest->isDraft() && !unsaved && canApprove(roles, file.docRole))
         state.approve = latest->v;
     return state;
 }

@@ -40,12 +40,14 @@ struct VersionBarState
     std::optional<qint64> restore;
     //! The draft a restore would overwrite, so the user is asked first.
     std::optional<qint64> restoreReplaces;
-    //! The draft Approve approves: the latest version as the bar shows it.
+    //! The draft Approve approves: the latest version as the bar shows it; none while that
+    //! version is not saved yet.
     std::optional<qint64> approve;
 
+    //! \a unsaved: the latest version is waiting to be sent; its segment says so.
     static VersionBarState of(const FileRow &file, const QList<Version> &versions, const QString &projectSlug,
                               const QHash<QString, FileRow> &files, std::optional<qint64> shown,
-                              std::optional<bool> changes, const QList<Role> &roles);
+                              std::optional<bool> changes, const QList<Role> &roles, bool unsaved = false);
 
     friend bool operator==(const VersionBarState &, const VersionBarState &) = default;
 };

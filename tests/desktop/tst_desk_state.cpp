@@ -514,38 +514,43 @@ void TestDeskState::versionBar_data()
     QTest::addColumn<OptionalV>("restore");
     QTest::addColumn<OptionalV>("replaces");
     QTest::addColumn<OptionalV>("approve");
+    QTest::addColumn<bool>("unsaved");
 
     const QList<Version> brief{version(1, "approved"), version(2, "draft")};
     const QList<Role> po{Role::po};
     const OptionalV none;
     QTest::newRow("only an approved v1") << QList<Version>{version(1, "approved")} << "markdown" << po << none << std::optional<bool>()
-                                         << Segments{{"v1", 1, true, false}} << OptionalChanges() << none << none << none;
+                                         << Segments{{"v1", 1, true, false}} << OptionalChanges() << none << none << none << false;
     QTest::newRow("brief with a draft") << brief << "markdown" << po << none << std::optional<bool>()
                                         << Segments{{"v1", 1, false, false}, {"v2 draft", 2, true, true}}
-                                        << OptionalChanges({true, "Hide what changed"}) << none << none << OptionalV(2);
+                                        << OptionalChanges({true, "Hide what changed"}) << none << none << OptionalV(2) << false;
     QTest::newRow("v1 chosen: restore asks to replace the draft")
         << brief << "markdown" << po << OptionalV(1) << std::optional<bool>()
         << Segments{{"v1", 1, true, false}, {"v2 draft", 2, false, true}} << OptionalChanges() << OptionalV(1) << OptionalV(2)
-        << OptionalV(2);
+        << OptionalV(2) << false;
     QTest::newRow("client stakeholder") << brief << "markdown" << QList<Role>{Role::stakeholder} << OptionalV(1) << std::optional<bool>()
                                         << Segments{{"v1", 1, true, false}, {"v2 draft", 2, false, true}} << OptionalChanges()
-                                        << none << none << none;
+                                        << none << none << none << false;
     QTest::newRow("two drafts") << QList<Version>{version(1, "draft"), version(2, "draft")} << "markdown" << po << none
                                 << std::optional<bool>() << Segments{{"v2 draft", 2, true, true}}
-                                << OptionalChanges({true, "Hide what changed"}) << none << none << OptionalV(2);
+                                << OptionalChanges({true, "Hide what changed"}) << none << none << OptionalV(2) << false;
     QTest::newRow("toggle off") << QList<Version>{version(1, "draft"), version(2, "draft")} << "markdown" << po << none
                                 << std::optional<bool>(false) << Segments{{"v2 draft", 2, true, true}}
-                                << OptionalChanges({false, "Show what changed since v1"}) << none << none << OptionalV(2);
+                                << OptionalChanges({false, "Show what changed since v1"}) << none << none << OptionalV(2) << false;
     QTest::newRow("restore over an approved latest asks nothing")
         << QList<Version>{version(1, "approved"), version(2, "approved")} << "markdown" << po << OptionalV(1) << std::optional<bool>()
-        << Segments{{"v2", 2, false, false}} << OptionalChanges() << OptionalV(1) << none << none;
+        << Segments{{"v2", 2, false, false}} << OptionalChanges() << OptionalV(1) << none << none << false;
     QTest::newRow("shown version the file lacks") << brief << "markdown" << po << OptionalV(7) << std::optional<bool>()
                                                   << Segments{{"v1", 1, false, false}, {"v2 draft", 2, false, true}}
-                                                  << OptionalChanges() << OptionalV(7) << OptionalV(2) << OptionalV(2);
+                                                  << OptionalChanges() << OptionalV(7) << OptionalV(2) << OptionalV(2) << false;
     QTest::newRow("not markdown") << brief << "board" << po << none << std::optional<bool>() << Segments{} << OptionalChanges()
-                                  << none << none << none;
+                                  << none << none << none << false;
     QTest::newRow("Draft is no draft") << QList<Version>{version(1, "Draft")} << "markdown" << po << none << std::optional<bool>()
-                                       << Segments{{"v1", 1, true, false}} << OptionalChanges() << none << none << none;
+                                       << Segments{{"v1", 1, true, false}} << OptionalChanges() << none << none << none << false;
+    QTest::newRow("draft not saved yet: nothing to approve")
+        << brief << "markdown" << po << none << std::optional<bool>()
+        << Segments{{"v1", 1, false, false}, {"v2 \u00b7 not saved yet", 2, true, true}}
+        << OptionalChanges({true, "Hide what changed"}) << none << none << none << true;
 }
 
 void TestDeskState::versionBar()
@@ -558,7 +563,8 @@ void TestDeskState::versionBar()
     const Files files = filesOf({folder("d", "docs"), folder("s", "specs", "d"), row("f", "api.md", "s", "file", kind)});
     FileRow file = files.value("f");
     file.docRole = QStringLiteral("brief");
-    const VersionBarState state = VersionBarState::of(file, versions, "acme", files, shown, toggle, roles);
+    QFETCH(bool, unsaved);
+    const VersionBarState state = VersionBarState::of(file, versions, "acme", files, shown, toggle, roles, unsaved);
     QCOMPARE(state.chain, (QStringList{"acme", "docs", "specs", "api.md"}));
     QTEST(state.segments, "segments");
     QTEST(state.changes, "changes");

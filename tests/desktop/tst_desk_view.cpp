@@ -8,6 +8,7 @@
 #include "core/project/project_model.h"
 #include "core/account/router.h"
 #include "desktop/desk_controls.h"
+#include "views/forms/alert_sheet.h"
 #include "views/people/members_sheet.h"
 #include "views/people/project_settings_sheet.h"
 #include "views/controls/segment_button.h"
@@ -495,8 +496,8 @@ void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
     await(desk.model().load());
 
     QVERIFY(desk.state().drop({dir.filePath(QStringLiteral("missing.md"))}, std::nullopt));
-    QMessageBox *shown = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((shown = desk.findChild<QMessageBox *>()) && shown->isVisible(), 5000);
+    AlertSheet *shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = desk.findChild<AlertSheet *>()) && shown->isVisible(), 5000);
     QCOMPARE(shown->windowTitle(), QStringLiteral("Couldn't add everything"));
     const QString failure = shown->text();
     QVERIFY(failure.startsWith(QStringLiteral("missing.md: ")));
@@ -505,13 +506,13 @@ void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
     const qsizetype before = desk.model().files().size();
     QVERIFY(desk.state().drop({notes.fileName()}, std::nullopt));
     QTRY_COMPARE_WITH_TIMEOUT(desk.model().files().size(), before + 1, 5000);
-    QPointer<QMessageBox> box(shown);
+    QPointer<AlertSheet> box(shown);
     QCoreApplication::processEvents();
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->text(), failure);
-    QCOMPARE(desk.findChildren<QMessageBox *>().size(), 1);
+    QCOMPARE(desk.findChildren<AlertSheet *>().size(), 1);
     QCOMPARE(desk.state().alert()->message, failure);
-    box->button(QMessageBox::Ok)->click();
+    box->okButton()->click();
     QTRY_VERIFY(!box);
     QVERIFY(!desk.state().alert());
 }

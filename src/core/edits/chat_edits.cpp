@@ -4,6 +4,7 @@
 
 #include "core/backend/backend.h"
 #include "core/backend/error_text.h"
+#include "core/edits/outbox.h"
 #include "core/rows/json_fields.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QPointer>
+#include <QUuid>
 
 using Hosted::Query;
 
@@ -84,30 +86,27 @@ QCoro::Task<> ChatEdits::ask(QString message, std::optional<QString> focus, std:
                       {QStringLiteral("userMessageId"), user.id}};
     if (focus)
         input.insert(QStringLiteral("focusFileId"), *focus);
-    const QJsonObject job{{QStringLiteral("project_id"), projectId},
+    // The job's id is made here, so that a turn sent again starts one job.
+    const QJsonObject job{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                          {QStringLiteral("project_id"), projectId},
                           {QStringLiteral("requested_by"), m_store.meId()},
                           {QStringLiteral("kind"), kind},
                           {QStringLiteral("status"), QStringLiteral("queued")},
                           {QStringLiteral("input"), input}};
 
     std::optional<QString> reason;
+    bool kept = false;
     try {
-        co_await Backend::db().execute(Query(QStringLiteral("chat_messages"))
-                                           .upsert(rows, QStringLiteral("project_id,id"), Query::Duplicates::Ignore));
-        const QJsonObject created = co_await Backend::db().single(
-            Query(QStringLiteral("agent_jobs")).insert(job).select(QStringLiteral("id")));
-        const QJsonValue jobId = created.value(QLatin1String("id"));
-        if (!jobId.isString())
-            throw Json::DecodeError("The agent job's id is not text.");
-        const QJsonObject body{{QStringLiteral("jobId"), jobId.toString()}};
-        co_await Writes::post(QStringLiteral("api/agent"), body);
+        co_await m_store.edits<Outbox>().startChat(rows, job);
+    } catch (const Outbox::Kept &error) {
+        // The turn goes when the server is back; its reply says so meanwhile.
+        reason = error.message();
+        kept = true;
     } catch (const std::exception &error) {
         reason = errorMessage(error);
+        abandonStart(projectId, placeholder.id, *reason);
     }
-    if (!reason)
-        co_return;
-    abandonStart(projectId, placeholder.id, *reason);
-    if (!self)
+    if (!reason || !self)
         co_return;
     // Looked up now: the chat may have changed while the requests ran.
     const QList<ChatMessage> &chat = m_store.chat();
@@ -116,7 +115,7 @@ QCoro::Task<> ChatEdits::ask(QString message, std::optional<QString> focus, std:
         co_return;
     const qsizetype index = std::distance(chat.cbegin(), found);
     m_store.changeChat({placeholder.id}, [&](QList<ChatMessage> &chat) {
-        chat[index].text = QStringLiteral("I couldn't start on that: ") + *reason;
+        chat[index].text = kept ? *reason : QStringLiteral("I couldn't start on that: ") + *reason;
         chat[index].streaming = false;
     });
 }

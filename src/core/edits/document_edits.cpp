@@ -3,6 +3,7 @@
 
 #include "core/backend/backend.h"
 #include "core/rows/edit_rows.h"
+#include "core/edits/outbox.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
@@ -53,33 +54,32 @@ QCoro::Task<> DocumentEdits::saveDraft(QString fileId, QString content)
     if (last ? last->content == content : content.isEmpty() || !m_store.files().contains(fileId))
         co_return;
     QPointer self(this);
+    Version draft{fileId,
+                  last ? last->v + 1 : 1,
+                  QStringLiteral("draft"),
+                  content,
+                  QStringLiteral("Edited by %1.").arg(m_store.meShort()),
+                  m_store.meName(),
+                  When::today(),
+                  last ? last->builtFrom : std::nullopt};
     if (last && last->isDraft()) {
+        draft = *last;
+        draft.content = content;
         m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].last().content = content; });
-        const auto turn = co_await documentTurn(fileId);
-        if (!self)
-            co_return;
-        const Query update = draftUpdate(m_store.project().id, fileId, last->v, {{"content", content}});
-        const QJsonArray changed = co_await Backend::db().execute(update);
-        if (!self)
-            co_return;
-        if (changed.isEmpty())
-            throw draftChanged();
-        logEdit(fileId, last->v);
-        co_return;
+    } else {
+        m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].append(draft); });
     }
-    const Version draft{fileId,
-                        last ? last->v + 1 : 1,
-                        QStringLiteral("draft"),
-                        content,
-                        QStringLiteral("Edited by %1.").arg(m_store.meShort()),
-                        m_store.meName(),
-                        When::today(),
-                        last ? last->builtFrom : std::nullopt};
-    m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].append(draft); });
     const auto turn = co_await documentTurn(fileId);
     if (!self)
         co_return;
-    co_await Backend::db().execute(versionsTable().insert(EditRows::versionWrite(m_store.project().id, draft)));
+    qint64 base = 0;
+    QString before;
+    if (last) {
+        base = last->v;
+        before = last->content;
+    }
+    // Kept on disk first: a save that can't reach the server stays shown and is sent later.
+    co_await m_store.edits<Outbox>().saveVersion(EditRows::versionWrite(m_store.project().id, draft), base, before);
     if (self)
         logEdit(fileId, draft.v);
 }

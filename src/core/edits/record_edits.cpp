@@ -5,6 +5,7 @@
 #include "core/text/days.h"
 #include "core/rows/edit_rows.h"
 #include "core/account/initials.h"
+#include "core/edits/outbox.h"
 #include "core/homes/qa_rules.h"
 #include "core/project/project_model.h"
 #include "core/account/roles.h"
@@ -83,16 +84,13 @@ QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileI
     }
     const NoteComment comment{uid(QStringLiteral("c")), fileId,       m_store.meName(), roles.join(QStringLiteral(" \u00b7 ")),
                               trimmed,                  EditRows::nowMilliseconds()};
+    const QString collection = QStringLiteral("comment");
+    const QJsonValue value = comment.toJson();
+    m_store.changeRecords(collection, {comment.id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(comment.id, value); });
     QPointer self(this);
-    try {
-        co_await putRecord(QStringLiteral("comment"), comment.id, comment.toJson());
-    } catch (...) {
-        // The comment was never saved: it leaves the list before the caller hears of it.
-        if (self)
-            m_store.changeRecords(QStringLiteral("comment"), {comment.id},
-                                  [&](QHash<QString, QJsonValue> &rows) { rows.remove(comment.id); });
-        throw;
-    }
+    // Kept on disk until the server has it; a refused comment leaves the list before the caller hears of it.
+    co_await m_store.edits<Outbox>().putRecord(EditRows::recordWrite(m_store.project().id, collection, comment.id, value,
+                                                                     QDateTime::currentDateTimeUtc()));
     if (!self)
         co_return;
     QString place;

@@ -4,6 +4,7 @@
 #include "core/backend/backend.h"
 #include "core/rows/edit_rows.h"
 #include "core/edits/edit_text.h"
+#include "core/edits/outbox.h"
 #include "core/edits/record_edits.h"
 #include "core/project/new_file.h"
 #include "core/account/roles.h"
@@ -84,7 +85,11 @@ QCoro::Task<QString> TreeEdits::folder(QString name, std::optional<QString> pare
     row.name = name;
     row.type = QStringLiteral("folder");
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
+    try {
+        co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row));
+    } catch (const Outbox::Kept &) {
+        // Kept, and sent before what goes in it.
+    }
     co_return row.id;
 }
 
@@ -100,7 +105,7 @@ QCoro::Task<QString> TreeEdits::createFolder(QString name, std::optional<QString
     row.type = QStringLiteral("folder");
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     QPointer self(this);
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
+    co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row));
     if (self)
         m_store.edits<RecordEdits>().log(QStringLiteral("created %1/").arg(pathText(m_store.files(), row.id)));
     co_return row.id;
@@ -129,20 +134,17 @@ QCoro::Task<QString> TreeEdits::createFile(QString name, std::optional<QString> 
         row.body = QJsonObject{{"text", text}, {"author", m_store.meName()}, {"date", today}};
     }
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
-    QPointer self(this);
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
-    if (!self)
-        co_return row.id;
+    std::optional<QJsonObject> firstWrite;
     if (kind == QLatin1String("markdown")) {
         const Version first{row.id, 1,     QStringLiteral("draft"), QString(), QStringLiteral("Created."),
                             m_store.meName(), today, std::nullopt};
         m_store.changeVersions({row.id}, [&](ProjectModel::Versions &versions) { versions.insert(row.id, {first}); });
-        co_await Backend::db().execute(
-            Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_store.project().id, first)));
-        if (!self)
-            co_return row.id;
+        firstWrite = EditRows::versionWrite(m_store.project().id, first);
     }
-    m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
+    QPointer self(this);
+    co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row), firstWrite);
+    if (self)
+        m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
     co_return row.id;
 }
 
@@ -189,11 +191,8 @@ QCoro::Task<QString> TreeEdits::createStory(QString kind, QString title, std::op
                         m_store.meName(), When::today(), std::nullopt};
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     m_store.changeVersions({row.id}, [&](ProjectModel::Versions &versions) { versions.insert(row.id, {first}); });
-    co_await Backend::db().execute(filesTable().insert(EditRows::fileWrite(m_store.project().id, row)));
-    if (!self)
-        co_return row.id;
-    co_await Backend::db().execute(
-        Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(m_store.project().id, first)));
+    co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row),
+                                                EditRows::versionWrite(m_store.project().id, first));
     if (self)
         m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
     co_return row.id;
@@ -337,6 +336,7 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
         co_return;
     const QString line = QStringLiteral("deleted ") + pathText(m_store.files(), id);
     const QStringList ids = subtree(*this, m_store.files(), id);
+    const Deleted removed = snapshot(id);
     m_store.changeFiles(ids, [&](ProjectModel::Files &files) {
         for (const QString &each : ids)
             files.remove(each);
@@ -350,13 +350,49 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
     QStringList ordered = ids;
     ordered.move(ordered.indexOf(id), ordered.size() - 1);
     QPointer self(this);
-    for (qsizetype from = 0; from < ordered.size(); from += rowsPerRequest) {
-        co_await Backend::db().execute(filesTable().remove().eq(QStringLiteral("project_id"), m_store.project().id)
-                                           .in(QStringLiteral("id"), ordered.mid(from, rowsPerRequest)));
-        if (!self)
-            co_return;
+    QSet<QString> gone;
+    try {
+        for (qsizetype from = 0; from < ordered.size(); from += rowsPerRequest) {
+            const Query remove = filesTable()
+                                     .remove()
+                                     .eq(QStringLiteral("project_id"), m_store.project().id)
+                                     .in(QStringLiteral("id"), ordered.mid(from, rowsPerRequest))
+                                     .select(QStringLiteral("id"));
+            const QJsonArray deleted = co_await Backend::db().execute(remove);
+            for (const QJsonValue &row : deleted)
+                gone.insert(row[QStringLiteral("id")].toString());
+            if (!self)
+                co_return;
+        }
+        // A delete the server's rules turned down removes no row and says nothing.
+        if (gone.isEmpty())
+            throw Writes::Failure(QStringLiteral("Nothing was deleted: it's gone already, or your roles don't allow it."));
+    } catch (...) {
+        // What the server still holds comes back at once, before the caller hears of it.
+        if (self) {
+            Deleted left = removed;
+            left.rows.removeIf([&](const FileRow &row) { return gone.contains(row.id); });
+            left.versions.removeIf([&](const Version &version) { return gone.contains(version.fileId); });
+            restore(left);
+        }
+        throw;
     }
     m_store.edits<RecordEdits>().log(line);
+}
+
+void TreeEdits::restore(const Deleted &record)
+{
+    QStringList ids;
+    for (const FileRow &row : record.rows)
+        ids.append(row.id);
+    m_store.changeFiles(ids, [&](ProjectModel::Files &files) {
+        for (const FileRow &row : record.rows)
+            files.insert(row.id, row);
+    });
+    m_store.changeVersions(ids, [&](ProjectModel::Versions &versions) {
+        for (const Version &version : record.versions)
+            versions[version.fileId].append(version);
+    });
 }
 
 TreeEdits::Deleted TreeEdits::snapshot(const QString &id) const

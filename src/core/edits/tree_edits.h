@@ -54,6 +54,8 @@ public:
     QCoro::Task<> undo(Deleted record);
 
 private:
+    //! Puts the rows and versions of \a record back into the store.
+    void restore(const Deleted &record);
     QStringList taken(const std::optional<QString> &parent, const std::optional<QString> &except) const;
     QCoro::Task<QString> folder(QString name, std::optional<QString> parent);
 

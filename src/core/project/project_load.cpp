@@ -4,6 +4,7 @@
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
 #include "core/edits/chat_filing.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
@@ -186,9 +187,14 @@ QCoro::Task<> ProjectModel::load()
     if (!projectRows.rows.isEmpty() && projectRows.rows.first().facts)
         facts = *projectRows.rows.first().facts;
 
+    // Writes the server doesn't have yet stay shown, as they are sent again below.
+    Outbox &outbox = edits<Outbox>();
+    QList<ChatMessage> chatList = chatRows.rows;
+    outbox.overlay(fileMap, versionMap, chatList, recordMap);
+
     setFiles(fileMap);
     setVersions(versionMap);
-    setChat(chatRows.rows);
+    setChat(chatList);
     setActivity(lines);
     setFacts(facts);
     setRecords(recordMap);
@@ -198,6 +204,7 @@ QCoro::Task<> ProjectModel::load()
     setError(std::nullopt);
     ProjectCache::keep(*this);
     ChatFiling(*this).settleInterrupted();
+    outbox.flush();
 }
 
 void ProjectModel::prefetch(const Project &project, const QString &meId)

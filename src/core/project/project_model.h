@@ -181,8 +181,10 @@ public:
     //! ChatEdits, FileEdits, RecordEdits in core/edits/), made on first use and owned by the
     //! store, so an edit still running when its caller has gone ends with the store.
     //! Each edit changes the store first, then writes the backend, then logs one activity
-    //! line; a failed write is thrown (nothing is rolled back and nothing logged). An edit
-    //! with nothing to do returns and writes nothing.
+    //! line; a failed write is thrown and nothing logged. New files, document saves,
+    //! comments and chat turns go through the Outbox, which keeps them until the server
+    //! has them; the other edits that roll back say so. An edit with nothing to do returns
+    //! and writes nothing.
     template<typename Edits>
     Edits &edits()
     {

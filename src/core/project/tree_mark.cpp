@@ -20,10 +20,12 @@ std::optional<TreeMark> TreeMark::of(const ProjectModel &model, const FileRow &f
 }
 
 std::optional<TreeMark> TreeMark::of(const FileRow &file, const QList<Version> &versions,
-                                     std::optional<qint64> runningSprint)
+                                     std::optional<qint64> runningSprint, bool unsaved)
 {
     if (file.kind != QLatin1String("markdown") || versions.isEmpty())
         return std::nullopt;
+    if (unsaved)
+        return TreeMark{Kind::unsaved, QCoreApplication::translate("TreeMark", "Not saved yet \u00b7 will send when back")};
     if (file.story && file.story->status == QLatin1String("blocked") && runningSprint
         && file.story->sprint == *runningSprint)
         return TreeMark{Kind::blocked, file.story->note.value_or(QCoreApplication::translate("TreeMark", "Blocked"))};

@@ -9,22 +9,24 @@
 
 class ProjectModel;
 
-//! The badge of a markdown file in the tree: a blocked story of the running sprint, a
-//! draft waiting for approval (or a story note that starts with "Changed"), or a new
-//! file whose only version is a draft. Only members who may edit see badges.
+//! The badge of a markdown file in the tree: a file or save not on the server yet, a
+//! blocked story of the running sprint, a draft waiting for approval (or a story note
+//! that starts with "Changed"), or a new file whose only version is a draft. Only members
+//! who may edit see badges.
 struct TreeMark
 {
-    enum class Kind { blocked, modified, added };
+    enum class Kind { unsaved, blocked, modified, added };
 
     Kind kind;
     QString help;
 
     //! The badge of \a file for the signed-in member of \a model, or none.
     static std::optional<TreeMark> of(const ProjectModel &model, const FileRow &file);
-    //! The same for a member who may edit, given the file's versions (ascending) and the
-    //! running sprint's number (none when no sprint runs).
+    //! The same for a member who may edit, given the file's versions (ascending), the
+    //! running sprint's number (none when no sprint runs) and whether the file or its
+    //! latest version is waiting to be sent (\a unsaved).
     static std::optional<TreeMark> of(const FileRow &file, const QList<Version> &versions,
-                                      std::optional<qint64> runningSprint);
+                                      std::optional<qint64> runningSprint, bool unsaved = false);
     //! The running sprint's number from the facts of \a model; none when missing or unreadable.
     static std::optional<qint64> runningSprint(const ProjectModel &model);
 

@@ -113,6 +113,10 @@ void ExplorerDelegate::paintNode(QPainter &painter, const QRect &rect, const Exp
     QString badge;
     if (line.mark) {
         switch (line.mark->kind) {
+        case TreeMark::Kind::unsaved:
+            tint = Token::muted;
+            badge = QStringLiteral("\u2191");
+            break;
         case TreeMark::Kind::blocked:
             tint = Token::stRed;
             badge = QStringLiteral("!");

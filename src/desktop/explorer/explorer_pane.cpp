@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -24,6 +23,7 @@ using Color::Token;
 ExplorerPane::ExplorerPane(DeskState &desk, const Styles &styles, QWidget *parent)
     : QWidget(parent),
       m_desk(desk),
+      m_styles(&styles),
       m_style(ExplorerStyle::build(styles)),
       m_state(new ExplorerState(desk, this)),
       m_model(new ExplorerModel(*m_state, this))
@@ -80,6 +80,7 @@ ExplorerPane::ExplorerPane(DeskState &desk, const Styles &styles, QWidget *paren
 
 void ExplorerPane::restyle(const Styles &styles)
 {
+    m_styles = &styles;
     m_style = ExplorerStyle::build(styles);
     applyStyle();
 }
@@ -245,12 +246,9 @@ void ExplorerPane::showFailure()
     const std::optional<QString> failure = m_state->failure();
     if (!failure || m_failureBox)
         return;
-    m_failureBox = new QMessageBox(QMessageBox::Warning, tr("Couldn't do that"), *failure, QMessageBox::NoButton, this);
-    m_failureBox->addButton(tr("OK"), QMessageBox::RejectRole);
-    m_failureBox->setTextFormat(Qt::PlainText);
-    m_failureBox->setWindowModality(Qt::WindowModal);
+    m_failureBox = new AlertSheet(*m_styles, tr("Couldn't do that"), *failure, this);
     m_failureBox->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_failureBox, &QMessageBox::finished, m_state, [this] { m_state->setFailure(std::nullopt); });
+    connect(m_failureBox, &QDialog::finished, m_state, [this] { m_state->setFailure(std::nullopt); });
     m_failureBox->open();
 }
 

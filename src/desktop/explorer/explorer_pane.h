@@ -2,10 +2,10 @@
 
 #include "desktop/explorer/explorer_style.h"
 #include "desktop/explorer/name_field.h"
+#include "views/forms/alert_sheet.h"
 
 #include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,7 +42,7 @@ public:
     //! What shows now, or null.
     NameField *nameField() const { return m_field; }
     QMenu *menu() const { return m_menu; }
-    QMessageBox *failureBox() const { return m_failureBox; }
+    AlertSheet *failureBox() const { return m_failureBox; }
     QFileDialog *fileDialog() const { return m_fileDialog; }
 
     //! Takes the look of \a styles, the new appearance's.
@@ -65,6 +65,7 @@ private:
     void askWhereToSave(const QString &fileId);
 
     DeskState &m_desk;
+    const Styles *m_styles;
     ExplorerStyle m_style;
     ExplorerState *m_state;
     ExplorerModel *m_model;
@@ -77,6 +78,6 @@ private:
     QAction *m_delete = nullptr;
     QPointer<NameField> m_field;
     QPointer<QMenu> m_menu;
-    QPointer<QMessageBox> m_failureBox;
+    QPointer<AlertSheet> m_failureBox;
     QPointer<QFileDialog> m_fileDialog;
 };

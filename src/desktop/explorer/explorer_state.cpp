@@ -2,6 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/edits/file_edits.h"
+#include "core/edits/outbox.h"
 #include "core/edits/tree_edits.h"
 #include "core/planning/stories.h"
 #include "core/project/tree.h"
@@ -49,6 +50,14 @@ ExplorerState::ExplorerState(DeskState &desk, QObject *parent)
     });
     connect(&m_model, &ProjectModel::factsChanged, this, [this] { m_marks.reset(); });
     connect(&m_model, &ProjectModel::loadedChanged, this, [this] { m_marks.reset(); });
+    // Marks follow the writes waiting to be sent, not each start and end of a send.
+    followOutbox();
+    connect(&m_model.edits<Outbox>(), &Outbox::pendingChanged, this, [this] {
+        if (!followOutbox())
+            return;
+        m_marks.reset();
+        Q_EMIT changed();
+    });
     connect(&m_model, &ProjectModel::versionsChanged, this, [this](const RowChanges &changes) {
         const std::optional<QStringList> marked = followVersions(changes);
         if (!marked)
@@ -70,12 +79,25 @@ const ExplorerState::Marks &ExplorerState::marks() const
         const auto row = files.constFind(file.key());
         if (row == files.cend() || row->isFolder())
             continue;
-        if (const std::optional<TreeMark> mark = TreeMark::of(*row, *file, sprint)) {
+        if (const std::optional<TreeMark> mark = TreeMark::of(*row, *file, sprint, unsaved(row->id))) {
             m_marks->files.insert(row->id, *mark);
             countMark(*m_marks, *row, 1, nullptr);
         }
     }
     return *m_marks;
+}
+
+bool ExplorerState::followOutbox()
+{
+    QSet<QString> waiting;
+    for (const Outbox::Entry &entry : m_model.edits<Outbox>().pending())
+        waiting.insert(Outbox::fileOf(entry));
+    return std::exchange(m_unsaved, waiting) != waiting;
+}
+
+bool ExplorerState::unsaved(const QString &fileId) const
+{
+    return m_unsaved.contains(fileId);
 }
 
 void ExplorerState::countMark(Marks &marks, const FileRow &file, int step, QStringList *dots) const
@@ -112,7 +134,8 @@ std::optional<QStringList> ExplorerState::followVersions(const RowChanges &chang
                                                        : std::nullopt;
             const std::optional<TreeMark> after = row == files.cend() || row->isFolder()
                                                       ? std::nullopt
-                                                      : TreeMark::of(*row, m_model.versions().value(id), sprint);
+                                                      : TreeMark::of(*row, m_model.versions().value(id), sprint,
+                                                                     unsaved(id));
             if (before == after)
                 continue;
             touched.append(id);

@@ -177,6 +177,10 @@ private:
     //! Counts \a file's mark in its folders, or takes it out (\a step -1); appends to
     //! \a dots the folders whose dot comes or goes.
     void countMark(Marks &marks, const FileRow &file, int step, QStringList *dots) const;
+    //! Reads which files wait to be sent; true when that changed.
+    bool followOutbox();
+    //! Whether the node or its latest version is waiting to be sent.
+    bool unsaved(const QString &fileId) const;
     //! Follows a change of versions: the nodes whose lines change, or none when which
     //! files show may change too (for a member who may not edit) and every line is made again.
     std::optional<QStringList> followVersions(const RowChanges &changes);
@@ -190,6 +194,8 @@ private:
 
     DeskState &m_desk;
     ProjectModel &m_model;
+    //! The files whose node or latest version waits to be sent.
+    QSet<QString> m_unsaved;
     std::optional<QString> m_selected;
     std::optional<Creation> m_creating;
     std::optional<QString> m_renaming;

@@ -1,5 +1,6 @@
 #include "desktop/explorer/timeline_model.h"
 
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "core/text/days.h"
 #include "desktop/desk_state.h"
@@ -10,12 +11,13 @@ TimelineModel::TimelineModel(DeskState &desk, QObject *parent) : KeyedListModel<
     const auto refresh = [this] { this->refresh(); };
     connect(&desk.model(), &ProjectModel::versionsChanged, this, refresh);
     connect(&desk.model(), &ProjectModel::filesChanged, this, refresh);
+    connect(&desk.model().edits<Outbox>(), &Outbox::pendingChanged, this, refresh);
     connect(&desk, &DeskState::activeChanged, this, refresh);
     connect(&desk, &DeskState::shownChanged, this, refresh);
 }
 
 QList<TimelineRow> TimelineModel::rowsOf(const QList<Version> &versions, std::optional<qint64> shown,
-                                         const QString &today)
+                                         const QString &today, bool unsaved)
 {
     QList<TimelineRow> rows;
     if (versions.isEmpty())
@@ -33,6 +35,8 @@ QList<TimelineRow> TimelineModel::rowsOf(const QList<Version> &versions, std::op
                    : approved == v->v ? TimelineRow::Mark::approved
                                       : TimelineRow::Mark::other;
         row.label = v->isDraft() ? tr("v%1 draft").arg(v->v) : tr("v%1").arg(v->v);
+        if (unsaved && v == versions.crbegin())
+            row.label = tr("v%1 \u00b7 not saved yet").arg(v->v);
         row.note = v->note;
         row.day = Days::relative(v->date, today);
         row.help = v->note + QStringLiteral(" \u00B7 ") + v->author;
@@ -83,6 +87,7 @@ void TimelineModel::refresh()
     }
     const auto shown = m_desk.shown().constFind(*m_fileId);
     replaceRows(rowsOf(all.value(*m_fileId),
-                       shown == m_desk.shown().cend() ? std::nullopt : std::optional<qint64>(*shown), Days::today()));
+                       shown == m_desk.shown().cend() ? std::nullopt : std::optional<qint64>(*shown), Days::today(),
+                       m_desk.model().edits<Outbox>().pendingDocument(*m_fileId)));
     Q_EMIT refreshed();
 }

@@ -42,9 +42,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     //! The rows of \a versions (ascending), with \a shown the desk's entry for the file
-    //! (none: the latest shows) and \a today the day "Today" stands for.
+    //! (none: the latest shows) and \a today the day "Today" stands for; \a unsaved: the
+    //! latest is waiting to be sent, and says so.
     static QList<TimelineRow> rowsOf(const QList<Version> &versions, std::optional<qint64> shown,
-                                     const QString &today);
+                                     const QString &today, bool unsaved = false);
 
     //! The file shown, or none when the timeline has nothing to show.
     std::optional<QString> fileId() const { return m_fileId; }

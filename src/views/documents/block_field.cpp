@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -12,7 +13,8 @@
 #include <QVBoxLayout>
 
 BlockField::BlockField(const DocStyles &style, const QString &text, QWidget *parent)
-    : QWidget(parent), m_style(style), m_editor(new QPlainTextEdit(this)), m_done(new PushButton(style.done, tr("Done"), this))
+    : QWidget(parent), m_style(style), m_editor(new QPlainTextEdit(this)), m_hint(new QLabel(m_editor->viewport())),
+      m_done(new PushButton(style.done, tr("Done"), this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(style.fieldPaddingX - 5, style.fieldPaddingY - 4, style.fieldPaddingX - 5, 4);
@@ -26,17 +28,29 @@ BlockField::BlockField(const DocStyles &style, const QString &text, QWidget *par
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setFont(style.fieldFont);
-    m_editor->setPlaceholderText(tr("Write in markdown: # for a heading, - for a list, **bold**"));
+    // The hint shows its own markdown applied; the editor's placeholder would show it raw.
+    m_hint->setTextFormat(Qt::RichText);
+    m_hint->setText(tr("Write in markdown: # for a heading, - for a list, <b>bold</b>"));
+    m_hint->setFont(style.fieldFont);
+    QPalette hintPalette = m_hint->palette();
+    hintPalette.setColor(QPalette::WindowText, style.muted);
+    m_hint->setPalette(hintPalette);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int margin = int(m_editor->document()->documentMargin());
+    m_hint->move(margin, margin);
     m_editor->setPlainText(text);
     m_editor->moveCursor(QTextCursor::End);
     m_editor->installEventFilter(this);
 
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        m_hint->setVisible(m_editor->document()->isEmpty());
         fitHeight();
         Q_EMIT edited();
     });
     connect(m_done, &PushButton::clicked, this, &BlockField::ended);
+    m_hint->adjustSize();
+    m_hint->setVisible(m_editor->document()->isEmpty());
     fitHeight();
 }
 

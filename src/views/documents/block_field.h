@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class PushButton;
+class QLabel;
 class QPlainTextEdit;
 struct DocStyles;
 struct PushButtonStyle;
@@ -17,6 +18,8 @@ public:
     BlockField(const DocStyles &style, const QString &text, QWidget *parent = nullptr);
 
     QPlainTextEdit *editor() const { return m_editor; }
+    //! "Write in markdown: …", shown while the field is empty.
+    QLabel *hint() const { return m_hint; }
     QString text() const;
 
 Q_SIGNALS:
@@ -32,5 +35,6 @@ private:
 
     const DocStyles &m_style;
     QPlainTextEdit *m_editor;
+    QLabel *m_hint;
     PushButton *m_done;
 };

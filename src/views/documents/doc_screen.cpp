@@ -1,6 +1,9 @@
 #include "views/documents/doc_screen.h"
 
+#include "core/backend/error_text.h"
 #include "core/edits/chat_edits.h"
+#include "core/edits/document_edits.h"
+#include "core/edits/outbox.h"
 #include "core/account/account.h"
 #include "core/project/doc_changes.h"
 #include "core/project/project_model.h"
@@ -15,9 +18,9 @@
 #include "views/theme/styles.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
@@ -54,10 +57,40 @@ DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectMo
                      const QString &fileId, bool editable, BlockRenderer render, Choices choices, QWidget *parent)
     : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
       m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_shown(choices.shown),
-      m_changes(choices.changes), m_scroll(new QScrollArea(this))
+      m_changes(choices.changes), m_scroll(new QScrollArea(this)), m_notice(new QWidget(this)),
+      m_noticeText(label(QString(), docStyles.appendFont, docStyles.muted, m_notice)),
+      m_retry(new PushButton(styles.quiet, tr("Retry"), m_notice)), m_slow(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The save's line stays above the page, whatever the page rebuilds.
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(56, 10, 56, 0);
+    noticeRow->setSpacing(10);
+    noticeRow->addWidget(m_noticeText, 1);
+    noticeRow->addWidget(m_retry, 0, Qt::AlignVCenter);
+    m_notice->hide();
+    connect(m_retry, &PushButton::clicked, this, &DocScreen::retry);
+    m_slow->setSingleShot(true);
+    m_slow->setInterval(1000);
+    connect(m_slow, &QTimer::timeout, this, &DocScreen::updateNotice);
+    Outbox &outbox = model.edits<Outbox>();
+    connect(&outbox, &Outbox::pendingChanged, this, [this] {
+        if (!m_model)
+            return;
+        if (!m_model->edits<Outbox>().sendingDocument(m_fileId))
+            m_slow->stop();
+        else if (!m_slow->isActive())
+            m_slow->start();
+        updateNotice();
+    });
+    // A save sent again after an outage and refused says so here too.
+    connect(&outbox, &Outbox::refused, this, [this](const QString &fileId, const QString &message) {
+        if (fileId == m_fileId)
+            showFailure(message, QString());
+    });
+    layout->addWidget(m_notice);
     layout->addWidget(m_scroll);
     m_scroll->setAccessibleName(tr("Document"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -145,10 +178,15 @@ void DocScreen::build()
     m_diff = nullptr;
     m_draft = nullptr;
     m_card = nullptr;
+    // The old page goes on the next turn: a save of its document may be what built this one.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->setParent(this);
+        old->hide();
+        old->deleteLater();
+    }
     m_page = new QWidget;
-    // In the scroll area (which deletes the page before) first, so that the long views
-    // build only the blocks in view. The scroll area turns the page's fill on: the
-    // screen's own background shows through instead.
+    // In the scroll area first, so that the long views build only the blocks in view.
+    // The scroll area turns the page's fill on: the screen's own background shows through.
     m_scroll->setWidget(m_page);
     m_page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(m_page);
@@ -186,6 +224,7 @@ void DocScreen::build()
     const auto document = [&](const QString &text, bool editable, bool hideStatusLine) {
         m_document = new EditableDoc(m_docStyles, *m_model, m_fileId, text, editable, hideStatusLine, m_render, m_page);
         connect(m_document, &EditableDoc::failed, this, &DocScreen::showFailure);
+        connect(m_document, &EditableDoc::saved, this, &DocScreen::clearFailure);
         m_column->addWidget(m_document);
     };
     switch (m_plan.content) {
@@ -237,14 +276,70 @@ void DocScreen::requestDraft()
     draft(m_model, m_fileId, m_draft);
 }
 
-void DocScreen::showFailure(const QString &message)
+void DocScreen::showFailure(const QString &message, const QString &unsaved)
 {
     m_failure = message;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Couldn't save"), message, QMessageBox::NoButton, this);
-    box->addButton(tr("OK"), QMessageBox::RejectRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this] { m_failure.clear(); });
-    box->open();
+    m_unsaved = unsaved;
+    updateNotice();
+}
+
+void DocScreen::clearFailure()
+{
+    m_failure.clear();
+    m_unsaved.clear();
+    updateNotice();
+}
+
+QString DocScreen::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_noticeText->text();
+}
+
+void DocScreen::updateNotice()
+{
+    if (!m_model)
+        return;
+    const Outbox &outbox = m_model->edits<Outbox>();
+    const bool sending = outbox.sendingDocument(m_fileId);
+    QString text = m_failure;
+    QColor color = m_docStyles.strike;
+    bool retry = !m_unsaved.isEmpty();
+    if (text.isEmpty() && outbox.pendingDocument(m_fileId) && !sending) {
+        text = tr("Not saved yet \u00b7 will send when back");
+        color = m_docStyles.muted;
+        retry = true;
+    } else if (text.isEmpty() && sending && !m_slow->isActive()) {
+        text = tr("Saving\u2026");
+        color = m_docStyles.muted;
+    }
+    m_noticeText->setText(text);
+    QPalette palette = m_noticeText->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_noticeText->setPalette(palette);
+    m_retry->setVisible(retry);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void DocScreen::retry()
+{
+    if (!m_model)
+        return;
+    const QString unsaved = std::exchange(m_unsaved, QString());
+    m_failure.clear();
+    updateNotice();
+    if (unsaved.isEmpty()) {
+        m_model->edits<Outbox>().flush();
+        return;
+    }
+    [](QPointer<ProjectModel> model, QString fileId, QString text, QPointer<DocScreen> screen) -> QCoro::Task<> {
+        try {
+            co_await model->edits<DocumentEdits>().saveDraft(fileId, text);
+        } catch (const Outbox::Kept &) {
+        } catch (const std::exception &error) {
+            if (screen)
+                screen->showFailure(errorMessage(error), text);
+        }
+    }(m_model, m_fileId, unsaved, this);
 }
 
 bool DocScreen::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,7 @@ class ProjectModel;
 class PushButton;
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 class StoryCardView;
 struct DocStyles;
@@ -53,8 +54,14 @@ public:
     PushButton *draftButton() const { return m_draft; }
     //! The older-version line; empty while the latest version shows.
     QString olderLine() const { return m_plan.olderLine; }
-    //! The failure of the last save, shown in an alert; empty when none.
+    //! The failure of the last save, shown in the line above the page until a later save
+    //! reaches the server; empty when none.
     QString failure() const { return m_failure; }
+    //! The line above the page: a failure, "Not saved yet · will send when back", or
+    //! "Saving…" once a save has been on its way for a second; empty when hidden.
+    QString notice() const;
+    //! Sends the failed or waiting save again ("Retry" in the line).
+    void retry();
 
 Q_SIGNALS:
     void openRequested(const QString &fileId);
@@ -80,7 +87,9 @@ private:
     void refresh();
     void build();
     void requestDraft();
-    void showFailure(const QString &message);
+    void showFailure(const QString &message, const QString &unsaved);
+    void clearFailure();
+    void updateNotice();
     void placeColumn();
 
     const Styles &m_styles;
@@ -103,4 +112,11 @@ private:
     PushButton *m_draft = nullptr;
     StoryCardView *m_card = nullptr;
     QString m_failure;
+    //! The document of the failed save, for Retry; empty when there is none.
+    QString m_unsaved;
+    QWidget *m_notice;
+    QLabel *m_noticeText;
+    PushButton *m_retry;
+    //! Runs for the first second of a save on its way.
+    QTimer *m_slow;
 };

@@ -1,6 +1,7 @@
 #include "views/documents/editable_doc.h"
 
 #include "core/edits/document_edits.h"
+#include "core/edits/outbox.h"
 #include "core/backend/error_text.h"
 #include "core/markdown/doc_blocks.h"
 #include "core/project/project_model.h"
@@ -9,6 +10,7 @@
 #include "views/documents/doc_styles.h"
 #include "views/layouts/lazy_column.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,17 +25,23 @@ namespace {
 
 constexpr int autosaveMs = 600;
 
-//! Saves \a text as the file's draft; the view may be gone by then, the model too.
+//! Saves \a text as the file's draft; the view may be gone by then, the model too. A save
+//! kept for later is no failure: the outbox shows it as waiting.
 QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString text, QPointer<EditableDoc> view)
 {
     if (!model)
         co_return;
     try {
         co_await model->edits<DocumentEdits>().saveDraft(fileId, text);
+    } catch (const Outbox::Kept &) {
+        co_return;
     } catch (const std::exception &error) {
         if (view)
-            Q_EMIT view->failed(errorMessage(error));
+            Q_EMIT view->failed(errorMessage(error), text);
+        co_return;
     }
+    if (view)
+        Q_EMIT view->saved();
 }
 
 //! A rendered block: highlighted under the pointer and opened by a click when editable.
@@ -100,6 +108,8 @@ EditableDoc::EditableDoc(const DocStyles &style, ProjectModel &model, const QStr
     box->setContentsMargins(-style.blockInsetX, -style.blockInsetY, -style.blockInsetX, -style.blockInsetY);
     box->addWidget(m_column);
     m_column->setSpacing(style.spacing - 2 * style.blockInsetY);
+    // Holds the focus a closed field gives back; no Tab stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
     m_autosave->setSingleShot(true);
     m_autosave->setInterval(autosaveMs);
     connect(m_autosave, &QTimer::timeout, this, &EditableDoc::save);
@@ -172,7 +182,7 @@ void EditableDoc::rebuild()
     if (m_field && opened >= blocks.count()) {
         keys.append(fieldKey);
         m_blockOfItem.append(opened);
-    } else if (m_editable && !m_field) {
+    } else if (m_editable) {
         appendLabel = blocks.count() == 0 ? tr("Start writing") : tr("Add a paragraph");
         keys.append(QStringLiteral("\u0001append ") + appendLabel);
         m_blockOfItem.append(blocks.count());
@@ -185,7 +195,9 @@ void EditableDoc::rebuild()
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
             m_append = new PushButton(m_style.append, QStringLiteral("+  ") + appendLabel, line);
-            connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); });
+            // Queued: opening the new block rebuilds the rows, this button's among them.
+            connect(m_append, &QAbstractButton::clicked, this, [this] { open(DocBlocks(m_content).count()); },
+                    Qt::QueuedConnection);
             row->addWidget(m_append);
             row->addStretch(1);
             return line;
@@ -230,12 +242,22 @@ void EditableDoc::schedule()
     m_autosave->start();
 }
 
+QString EditableDoc::current() const
+{
+    if (m_model) {
+        if (const std::optional<Version> latest = m_model->latest(m_fileId))
+            return latest->content;
+    }
+    return m_content;
+}
+
 std::optional<QString> EditableDoc::next(const BlockEdit &edit, const QString &text)
 {
-    const std::optional<QString> document = edit.apply(m_content, text);
+    const std::optional<QString> document = edit.apply(current(), text);
     if (!document)
         Q_EMIT failed(tr("This part changed in a newer version meanwhile, so your edit wasn't saved. "
-                         "Copy it, then open the block again."));
+                         "Copy it, then open the block again."),
+                      QString());
     return document;
 }
 
@@ -244,10 +266,11 @@ void EditableDoc::save()
     if (!m_edit || !m_field)
         return;
     const QString text = m_field->text();
+    const QString now = current();
     const std::optional<QString> document = next(*m_edit, text);
-    if (!document || *document == m_content)
+    if (!document || *document == now)
         return;
-    m_edit->wrote(m_content, *document, text);
+    m_edit->wrote(now, *document, text);
     saveDraft(m_model, m_fileId, *document, this);
 }
 
@@ -268,6 +291,9 @@ void EditableDoc::endEdit()
     const QString text = m_field ? m_field->text() : QString();
     m_edit.reset();
     if (m_field) {
+        // Focus stays in the document instead of moving on to the next control.
+        if (m_field->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
         m_field->disconnect(this);
         m_field->hide();
         m_field->deleteLater();
@@ -275,7 +301,7 @@ void EditableDoc::endEdit()
     }
     if (text != edit.opened()) {
         const std::optional<QString> document = next(edit, text);
-        if (document && *document != m_content) {
+        if (document && *document != current()) {
             m_written = *document;
             saveDraft(m_model, m_fileId, *document, this);
         }

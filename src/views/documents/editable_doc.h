@@ -53,8 +53,11 @@ public:
     void finish();
 
 Q_SIGNALS:
-    //! A save failed; \a message says why.
-    void failed(const QString &message);
+    //! A save failed; \a message says why, \a unsaved is the document to send again (empty
+    //! when there is none). A save kept to be sent later is no failure.
+    void failed(const QString &message, const QString &unsaved);
+    //! A save reached the server.
+    void saved();
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -63,6 +66,9 @@ private:
     void rebuild();
     void schedule();
     void save();
+    //! The document as the store holds it: ahead of the content shown while the redraw
+    //! that follows a save is on its way (or while its screen is building a new page).
+    QString current() const;
     //! The document to write for the field's text; reports a block changed meanwhile.
     std::optional<QString> next(const BlockEdit &edit, const QString &text);
     //! Closes the field and starts the save of a changed block, without redrawing.

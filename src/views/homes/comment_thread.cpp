@@ -1,6 +1,7 @@
 #include "views/homes/comment_thread.h"
 
 #include "core/backend/error_text.h"
+#include "core/edits/outbox.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
@@ -320,10 +321,16 @@ QCoro::Task<> CommentThread::send()
         co_await m_context.model.edits<RecordEdits>().addComment(trimmed, m_on);
         if (self)
             m_failure->hide();
+    } catch (const Outbox::Kept &kept) {
+        // The comment stays listed and goes when the server is back.
+        if (self) {
+            m_failure->setText(kept.message());
+            m_failure->show();
+        }
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        m_failure->setText(tr("Couldn't post it: %1").arg(errorMessage(error)));
+        m_failure->setText(errorMessage(error));
         m_failure->show();
         if (m_composer->toPlainText().isEmpty())
             m_composer->setPlainText(text);

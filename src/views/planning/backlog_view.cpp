@@ -306,10 +306,10 @@ void BacklogView::commitAdd(const std::optional<QString> &epic, const QString &t
     m_failure->hide();
     const QString kind = epic ? QStringLiteral("story") : QStringLiteral("epic");
     const std::optional<QString> into = epic && !epic->isEmpty() ? epic : std::nullopt;
-    createItem(m_model, kind, title, into, this, [this, kind](const QString &id, const QString &failure) {
+    createItem(m_model, kind, title, into, this, [this](const QString &id, const QString &failure) {
+        // The sentence says whether the new row is kept to be sent or was refused and removed.
         if (!failure.isEmpty())
-            showFailure(kind == QLatin1String("epic") ? tr("Couldn't create the epic: %1").arg(failure)
-                                                      : tr("Couldn't create the story: %1").arg(failure));
+            showFailure(failure);
         else
             Q_EMIT openRequested(id);
     });

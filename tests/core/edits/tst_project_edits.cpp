@@ -66,7 +66,7 @@ private Q_SLOTS:
     void saveDraftStartsAnEmptyDocument();
     void restoreAndSaveText();
     void concurrentSavesEndWithTheNewestText();
-    void saveIntoDraftApprovedMeanwhileIsReported();
+    void saveIntoDraftApprovedMeanwhileBecomesANewDraft();
     void storyStatusRewritesTheDraftLiterally();
     void storyOfApprovedVersionChangesTheColumnOnly();
     void setStoryFieldsAndKeepsUnknownKeys();
@@ -534,7 +534,7 @@ void TestProjectEdits::concurrentSavesEndWithTheNewestText()
     QCOMPARE(m_model->latest(QStringLiteral("p"))->content, QStringLiteral("text 6"));
 }
 
-void TestProjectEdits::saveIntoDraftApprovedMeanwhileIsReported()
+void TestProjectEdits::saveIntoDraftApprovedMeanwhileBecomesANewDraft()
 {
     insertFile("p", std::nullopt, "prd.md", "file", {{"kind", "markdown"}});
     insertVersion("p", 1, "draft", "draft text");
@@ -544,10 +544,14 @@ void TestProjectEdits::saveIntoDraftApprovedMeanwhileIsReported()
                                     .eq(QStringLiteral("project_id"), m_projectId)
                                     .eq(QStringLiteral("file_id"), QStringLiteral("p"))));
 
-    const auto refused = TestSupport::failure<Writes::Failure>(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("mine")));
-    QVERIFY(refused);
-    QVERIFY(m_model->activity().isEmpty());
-    QCOMPARE(serverVersions("p")[0].value("content").toString(), QStringLiteral("draft text"));
+    // The approved text stays; the save is the next draft.
+    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("mine")));
+    const QList<QJsonObject> versions = serverVersions("p");
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions[0].value("content").toString(), QStringLiteral("draft text"));
+    QCOMPARE(versions[0].value("status").toString(), QStringLiteral("approved"));
+    QCOMPARE(versions[1].value("content").toString(), QStringLiteral("mine"));
+    QCOMPARE(versions[1].value("status").toString(), QStringLiteral("draft"));
 }
 
 void TestProjectEdits::storyStatusRewritesTheDraftLiterally()

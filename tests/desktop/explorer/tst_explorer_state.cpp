@@ -536,17 +536,20 @@ void TestExplorerState::timelineRows_data()
     QTest::addColumn<QStringList>("statuses");
     QTest::addColumn<int>("shown"); // 0: no entry
     QTest::addColumn<QStringList>("rows"); // label, mark, shown
+    QTest::addColumn<bool>("unsaved");
 
-    QTest::newRow("one draft") << QStringList{"draft"} << 0 << QStringList{"v1 draft|draft|shown"};
+    QTest::newRow("one draft") << QStringList{"draft"} << 0 << QStringList{"v1 draft|draft|shown"} << false;
     QTest::newRow("two approved, a draft")
         << QStringList{"approved", "approved", "draft"} << 0
-        << QStringList{"v3 draft|draft|shown", "v2|approved|", "v1|other|"};
+        << QStringList{"v3 draft|draft|shown", "v2|approved|", "v1|other|"} << false;
     QTest::newRow("v1 chosen") << QStringList{"approved", "approved", "draft"} << 1
-                               << QStringList{"v3 draft|draft|", "v2|approved|", "v1|other|shown"};
+                               << QStringList{"v3 draft|draft|", "v2|approved|", "v1|other|shown"} << false;
     QTest::newRow("a missing version chosen") << QStringList{"approved", "draft"} << 9
-                                              << QStringList{"v2 draft|draft|", "v1|approved|"};
+                                              << QStringList{"v2 draft|draft|", "v1|approved|"} << false;
     QTest::newRow("an unknown status counts as approved")
-        << QStringList{"approved", "odd"} << 0 << QStringList{"v2|approved|shown", "v1|other|"};
+        << QStringList{"approved", "odd"} << 0 << QStringList{"v2|approved|shown", "v1|other|"} << false;
+    QTest::newRow("the latest not saved yet")
+        << QStringList{"approved", "draft"} << 0 << QStringList{"v2 \u00b7 not saved yet|draft|shown", "v1|approved|"} << true;
 }
 
 void TestExplorerState::timelineRows()
@@ -554,6 +557,7 @@ void TestExplorerState::timelineRows()
     QFETCH(QStringList, statuses);
     QFETCH(int, shown);
     QFETCH(QStringList, rows);
+    QFETCH(bool, unsaved);
 
     QList<Version> versions = versionsOf("f", statuses);
     versions.first().date = QStringLiteral("2026-03-05");
@@ -561,7 +565,7 @@ void TestExplorerState::timelineRows()
     versions.last().note = QString();
     versions.last().author = QStringLiteral("Ann");
     const QList<TimelineRow> got = TimelineModel::rowsOf(versions, shown ? std::optional<qint64>(shown) : std::nullopt,
-                                                         QStringLiteral("2026-03-09"));
+                                                         QStringLiteral("2026-03-09"), unsaved);
     static const QHash<TimelineRow::Mark, QString> marks{{TimelineRow::Mark::draft, "draft"},
                                                         {TimelineRow::Mark::approved, "approved"},
                                                         {TimelineRow::Mark::other, "other"}};

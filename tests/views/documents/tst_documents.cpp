@@ -1,4 +1,5 @@
 #include "core/backend/backend.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
@@ -58,7 +59,11 @@ private Q_SLOTS:
     void remoteVersionIsKept();
     void ownEchoKeepsTheField();
     void startWritingCreatesVersionOne();
-    void failureIsReported();
+    void unreachableSaveIsKept();
+    void screenLineSaysWhatBecameOfTheSave();
+    void firstSaveRebuildingTheScreenFailsNothing_data();
+    void firstSaveRebuildingTheScreenFailsNothing();
+    void openBlockKeepsTheAppendRowAndTheFocus();
     void screenChoosesDiffDocumentOrEmpty();
     void draftButtonWaitsForItsRequest();
     void removedBlocksAreStruckThrough();
@@ -274,18 +279,125 @@ void TestDocuments::startWritingCreatesVersionOne()
     QCOMPARE(serverVersions(u"g"_qs).first().value("status").toString(), u"draft"_qs);
 }
 
-void TestDocuments::failureIsReported()
+void TestDocuments::unreachableSaveIsKept()
 {
     insertDoc(u"h"_qs, {{u"draft"_qs, u"A\n"_qs}});
     EditableDoc *doc = document(u"h"_qs);
-    // The server is gone when the autosave writes.
+    // The server is gone when the autosave writes: the save waits, shown, and is no failure.
     m_server->stop();
     QSignalSpy failed(doc, &EditableDoc::failed);
     typeInto(*doc, 0, u"!"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
-    QVERIFY(!failed.first().first().toString().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pendingDocument(u"h"_qs), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().sendingDocument(u"h"_qs), 3000);
+    QCOMPARE(failed.size(), 0);
     QCOMPARE(doc->field()->toPlainText(), u"A!"_qs);
+    QCOMPARE(m_model->latest(u"h"_qs)->content, u"A!\n"_qs);
     m_server->restart();
+    await(m_model->edits<Outbox>().flush());
+    QCOMPARE(serverVersions(u"h"_qs).last().value("content").toString(), u"A!\n"_qs);
+    QVERIFY(!m_model->edits<Outbox>().pendingDocument(u"h"_qs));
+}
+
+void TestDocuments::screenLineSaysWhatBecameOfTheSave()
+{
+    insertDoc(u"l"_qs, {{u"draft"_qs, u"A\n"_qs}});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"l"_qs, true, plainBlock);
+    screen.resize(800, 600);
+    screen.show();
+    QCOMPARE(screen.notice(), QString());
+
+    m_server->stop();
+    screen.document()->open(0);
+    QTest::keyClicks(screen.document()->field(), u"!"_qs);
+    screen.document()->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), u"Not saved yet \u00b7 will send when back"_qs, 3000);
+    QCOMPARE(screen.failure(), QString());
+    m_server->restart();
+    screen.retry();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().pendingDocument(u"l"_qs), 3000);
+    QCOMPARE(screen.notice(), QString());
+    QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!\n"_qs);
+
+    // Refused: the line says why, in one sentence, until a later save gets through.
+    await(Backend::db().execute(Query(QStringLiteral("project_members"))
+                                    .update({{"roles", QJsonArray{"stakeholder"}}})
+                                    .eq(QStringLiteral("project_id"), m_projectId)
+                                    .eq(QStringLiteral("user_id"), m_userId)));
+    screen.document()->open(0);
+    QTest::keyClicks(screen.document()->field(), u"?"_qs);
+    screen.document()->finish();
+    QTRY_VERIFY_WITH_TIMEOUT(screen.notice().startsWith(u"Your edit wasn't saved: "_qs), 3000);
+    QCOMPARE(screen.notice(), screen.failure());
+    QCOMPARE(m_model->latest(u"l"_qs)->content, u"A!\n"_qs);
+    m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]' WHERE project_id = ?"), {m_projectId});
+    screen.retry();
+    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), QString(), 3000);
+    QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!?\n"_qs);
+}
+
+void TestDocuments::firstSaveRebuildingTheScreenFailsNothing_data()
+{
+    QTest::addColumn<bool>("approved");
+    QTest::addColumn<bool>("finishes");
+    QTest::addColumn<QString>("saved");
+    // The first save turns the page into the diff (or the empty state into the document).
+    QTest::newRow("approved, typing pause") << true << false << u"A\n\nB!\n"_qs;
+    QTest::newRow("approved, block closed") << true << true << u"A\n\nB!\n"_qs;
+    QTest::newRow("start writing, typing pause") << false << false << u"B!\n"_qs;
+    QTest::newRow("start writing, block closed") << false << true << u"B!\n"_qs;
+}
+
+void TestDocuments::firstSaveRebuildingTheScreenFailsNothing()
+{
+    QFETCH(bool, approved);
+    QFETCH(bool, finishes);
+    QFETCH(QString, saved);
+    const QString id = u"r"_qs + QString::number(QTest::currentDataTag()[0]) + (finishes ? u"f"_qs : u"p"_qs);
+    insertDoc(id, approved ? QList<std::pair<QString, QString>>{{u"approved"_qs, u"A\n\nB\n"_qs}}
+                           : QList<std::pair<QString, QString>>{});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, id, true, plainBlock);
+    screen.resize(800, 600);
+    screen.show();
+    QVERIFY(screen.document());
+    screen.document()->open(approved ? 1 : 0);
+    QVERIFY(screen.document()->field());
+    QTest::keyClicks(screen.document()->field(), approved ? u"!"_qs : u"B!"_qs);
+    if (finishes)
+        screen.document()->finish();
+    QTRY_COMPARE_WITH_TIMEOUT(serverVersions(id).size(), approved ? 2 : 1, 3000);
+    QCOMPARE(screen.content(), approved ? DocScreen::Content::diff : DocScreen::Content::document);
+    QTest::qWait(100);
+    QCOMPARE(screen.failure(), QString());
+    QCOMPARE(serverVersions(id).size(), approved ? 2 : 1);
+    QCOMPARE(serverVersions(id).last().value("content").toString(), saved);
+}
+
+void TestDocuments::openBlockKeepsTheAppendRowAndTheFocus()
+{
+    insertDoc(u"k"_qs, {{u"draft"_qs, u"A\n\nB\n"_qs}});
+    EditableDoc *doc = document(u"k"_qs);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    doc->open(0);
+    QVERIFY(doc->appendButton());
+    QVERIFY(doc->appendButton()->text().endsWith(u"Add a paragraph"_qs));
+    // Escape closes the block; the focus stays in the document, not on the next control.
+    QTRY_VERIFY(doc->field()->hasFocus());
+    QTest::keyClick(doc->field(), Qt::Key_Escape);
+    QVERIFY(!doc->editing());
+    QTRY_VERIFY(doc->hasFocus());
+
+    // A new block shows the hint with its markdown applied, until something is typed.
+    doc->appendButton()->click();
+    QTRY_COMPARE(doc->editing(), std::optional<qsizetype>(2));
+    auto *hint = doc->field()->viewport()->findChild<QLabel *>();
+    QVERIFY(hint);
+    QVERIFY(doc->field()->placeholderText().isEmpty());
+    QCOMPARE(hint->textFormat(), Qt::RichText);
+    QVERIFY(hint->text().contains(u"<b>bold</b>"_qs));
+    QVERIFY(hint->isVisible());
+    QTest::keyClicks(doc->field(), u"C"_qs);
+    QVERIFY(!hint->isVisible());
 }
 
 void TestDocuments::screenChoosesDiffDocumentOrEmpty()

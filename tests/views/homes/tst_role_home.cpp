@@ -289,7 +289,7 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     const QList<CommentRow *> before = thread.rows();
     thread.composer()->setPlainText(QStringLiteral("Ship it"));
     await(thread.send());
-    QVERIFY2(thread.failure().startsWith(QStringLiteral("Couldn't post it: ")), qPrintable(thread.failure()));
+    QVERIFY2(thread.failure().startsWith(QStringLiteral("Your comment wasn't saved: ")), qPrintable(thread.failure()));
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Ship it"));
     QCoreApplication::processEvents();
     QCOMPARE(thread.rows(), before);
