@@ -1,0 +1,104 @@
+#include "driver.h"
+
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScrollArea>
+#include <QTest>
+#include <QWidget>
+
+namespace Journeys {
+
+QString nameOf(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+QWidget *find(QWidget *window, const QString &name)
+{
+    // What a user acts on first: a control that takes focus, then anything enabled
+    // (a label reads the same as the field it names).
+    QWidget *best = nullptr;
+    int bestRank = 0;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || nameOf(widget) != name)
+            continue;
+        const int rank = widget->isEnabled() ? ((widget->focusPolicy() & Qt::ClickFocus) ? 3 : 2) : 1;
+        if (rank > bestRank) {
+            best = widget;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+QWidget *waitFor(QWidget *window, const QString &name, int ms)
+{
+    QWidget *found = nullptr;
+    QTest::qWaitFor([&] { return (found = find(window, name)) != nullptr; }, ms);
+    return found;
+}
+
+void click(QWidget *widget, bool twice)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            area->ensureWidgetVisible(widget);
+    }
+    QApplication::processEvents();
+    const QPoint middle = widget->rect().center();
+    QTest::mouseMove(widget, middle);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, middle);
+    if (twice) {
+        // The second press lands where the pointer is, on whatever is there by now.
+        QWidget *under = QApplication::widgetAt(widget->mapToGlobal(middle));
+        QWidget *target = under ? under : widget;
+        const QPoint at = target->mapFromGlobal(widget->mapToGlobal(middle));
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+    }
+}
+
+namespace {
+
+//! Where the system delivers keys: the active window's focus widget, else that window.
+QWidget *keyTarget()
+{
+    QWidget *window = QApplication::activeWindow();
+    QWidget *focus = window ? window->focusWidget() : QApplication::focusWidget();
+    return focus ? focus : window;
+}
+
+} // namespace
+
+void key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(keyTarget(), key, modifiers);
+}
+
+void type(const QString &text)
+{
+    QTest::keyClicks(keyTarget(), text);
+}
+
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    QTest::qWaitForWindowActive(window);
+}
+
+bool tabTo(QWidget *window, const QString &name, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == window && nameOf(focus) == name)
+            return true;
+        QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+} // namespace Journeys
