@@ -219,26 +219,37 @@ void TestDeskView::opensLandsAndApproves()
     QVERIFY(desk->editor()->tabStrip()->tabWidgets().last()->hasDot());
     QCOMPARE(desk->topBar()->chips(), QStringList{"PO"});
 
-    // Too narrow for its tabs, the strip scrolls sideways with an ordinary mouse wheel.
+    // Too narrow for its tabs, the strip opens on the active (last) tab and scrolls sideways
+    // with an ordinary mouse wheel, down to the right and up to the left.
     const DeskStyles styles = DeskStyles::build(Appearance::light);
     TabStrip narrow(state, styles);
     narrow.resize(160, 40);
     narrow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&narrow));
     auto *scroll = narrow.findChild<QScrollArea *>();
-    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
-    const QPointF inside(20, 10);
-    QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(scroll->viewport(), &wheel);
-    QVERIFY(scroll->horizontalScrollBar()->value() > 0);
-    QVERIFY(narrow.moreBefore());
-
-    // A tab made active out of sight scrolls into view; the edges fade where more tabs lie.
+    QScrollBar *sideways = scroll->horizontalScrollBar();
     const auto inView = [&](DeskTab *tab) {
         const int left = tab->mapTo(scroll->viewport(), QPoint()).x();
         return left >= 0 && left + tab->width() <= scroll->viewport()->width();
     };
+    QTRY_VERIFY(inView(narrow.tabWidgets().last()));
+    QVERIFY(sideways->value() > 0);
+    QVERIFY(narrow.moreBefore());
+    const auto turnWheel = [&](int delta) {
+        const QPointF inside(20, 10);
+        QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+    };
+    const int end = sideways->value();
+    turnWheel(120);
+    QVERIFY(sideways->value() < end);
+    QVERIFY(narrow.moreAfter());
+    const int back = sideways->value();
+    turnWheel(-120);
+    QVERIFY(sideways->value() > back);
+
+    // A tab made active out of sight scrolls into view; the edges fade where more tabs lie.
     state.setActive(ProjectPick::home());
     QVERIFY(inView(narrow.tabWidgets().first()));
     QVERIFY(!narrow.moreBefore());

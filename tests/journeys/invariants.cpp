@@ -37,6 +37,27 @@ bool scrollsSideways(const QWidget *widget)
     return scroll && !scroll->widgetResizable();
 }
 
+//! The innermost visible widgets of \a page that run past \a width: what widens it.
+QStringList widening(const QWidget *page, int width)
+{
+    QStringList found;
+    const QList<QWidget *> inside = page->findChildren<QWidget *>();
+    for (const QWidget *widget : inside) {
+        if (!widget->isVisible() || widget->mapTo(page, QPoint(widget->width(), 0)).x() <= width + 1)
+            continue;
+        const QList<QWidget *> children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        const bool innermost = std::none_of(children.cbegin(), children.cend(), [&](const QWidget *child) {
+            return child->isVisible() && child->mapTo(page, QPoint(child->width(), 0)).x() > width + 1;
+        });
+        if (innermost && found.size() < 3)
+            found.append(QStringLiteral("%1 (%2 wide, at least %3)")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()))
+                             .arg(widget->width())
+                             .arg(widget->minimumSizeHint().width()));
+    }
+    return found;
+}
+
 } // namespace
 
 QString pathOf(const QWidget *widget)
@@ -65,10 +86,11 @@ QStringList cutOff(QWidget *window)
             const QWidget *page = area->widget();
             if (page && page->isVisible() && area->widgetResizable() && !scrollsSideways(area->viewport())
                 && page->width() > area->viewport()->width() + 1) {
-                found.append(QStringLiteral("%1 is %2 wide in a view of %3: %4")
+                found.append(QStringLiteral("%1 is %2 wide in a view of %3, widened by %4: %5")
                                  .arg(QString::fromLatin1(page->metaObject()->className()))
                                  .arg(page->width())
                                  .arg(area->viewport()->width())
+                                 .arg(widening(page, area->viewport()->width()).join(QLatin1String(", ")))
                                  .arg(pathOf(page)));
             }
             continue;

@@ -350,6 +350,9 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
     QStringList ordered = ids;
     ordered.move(ordered.indexOf(id), ordered.size() - 1);
     QPointer self(this);
+    const auto turn = co_await m_deletes.turn(QString());
+    if (!self)
+        co_return;
     QSet<QString> gone;
     try {
         for (qsizetype from = 0; from < ordered.size(); from += rowsPerRequest) {
@@ -459,6 +462,9 @@ QCoro::Task<> TreeEdits::undo(Deleted record)
     }
     // Large trees go in parts, in order: parents before children, each version after the one before.
     QPointer self(this);
+    const auto turn = co_await m_deletes.turn(QString());
+    if (!self)
+        co_return;
     for (qsizetype from = 0; from < rows.size(); from += rowsPerRequest) {
         QJsonArray part;
         for (const QJsonObject &row : rows.mid(from, rowsPerRequest))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/edits/write_turns.h"
 #include "core/rows/file_rows.h"
 
 #include <QFuture>
@@ -46,7 +47,8 @@ public:
     QCoro::Task<> move(QString id, std::optional<QString> target);
     //! True when \a id lies anywhere below \a folder; false on a cycle of parents.
     bool isInside(const QString &id, const QString &folder) const;
-    //! Deletes the node and its subtree in one request.
+    //! Deletes the node and its subtree, 1,000 rows a request, once the deletes and undos
+    //! before it are through.
     QCoro::Task<> deleteNode(QString id);
     //! The node's subtree as stored, for undo().
     Deleted snapshot(const QString &id) const;
@@ -62,4 +64,7 @@ private:
     ProjectModel &m_store;
     //! Running while boardId() creates the board.
     QFuture<void> m_boardCreation;
+    //! Deletes and undos reach the server in the order they were made, so a node deleted
+    //! again after an undo is deleted after the undo put it back.
+    WriteTurns m_deletes;
 };

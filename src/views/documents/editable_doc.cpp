@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -160,6 +161,9 @@ QList<QWidget *> EditableDoc::blockRows() const
 
 void EditableDoc::rebuild()
 {
+    // The save a hide starts hands back the new text at once; the queued rebuild shows it.
+    if (m_hiding)
+        return;
     // Items are keyed by their source, so unchanged blocks keep their rows.
     const QString fieldKey = QStringLiteral("\u0001field");
     const DocBlocks blocks(m_content);
@@ -313,7 +317,10 @@ void EditableDoc::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (!m_edit)
         return;
-    endEdit();
+    {
+        const QScopedValueRollback hiding(m_hiding, true);
+        endEdit();
+    }
     // Hidden as its window closes, the view may be on its way out: redraw later.
     QMetaObject::invokeMethod(this, &EditableDoc::rebuild, Qt::QueuedConnection);
 }

@@ -91,4 +91,6 @@ private:
     //! The text of the last save started by finish() until it comes back as the content.
     std::optional<QString> m_written;
     QTimer *m_autosave;
+    //! Set while the view hides: its window may be in its destructor, so no rows are placed.
+    bool m_hiding = false;
 };

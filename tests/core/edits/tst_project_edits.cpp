@@ -205,9 +205,15 @@ void TestProjectEdits::logShowsAtOnceAndWritesTheRow()
 
 void TestProjectEdits::putRecordTimes()
 {
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), QJsonObject{{"id", "r1"}}));
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("comment"), QStringLiteral("c1"), QJsonObject{{"id", "c1"}, {"author", "ada"}}));
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), QJsonObject{{"id", "r1"}, {"title", "again"}}));
+    // Whole records, as the server takes only those with every field it needs.
+    const QJsonObject risk{{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "ai"}};
+    QJsonObject again = risk;
+    again.insert(QStringLiteral("title"), QStringLiteral("again"));
+    const QJsonObject comment{{"id", "c1"}, {"author", "ada"}, {"role", "Product owner"}, {"text", "Hi"},
+                              {"at", 1767225600000.0}};
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), risk));
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("comment"), QStringLiteral("c1"), comment));
+    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), again));
     QCOMPARE(m_model->records().value("risk").value("r1")[QLatin1String("title")].toString(), QStringLiteral("again"));
     QHash<QString, QString> at;
     for (const QJsonValue &row : serverRows(QStringLiteral("project_records")))

@@ -136,7 +136,8 @@ void TestDatabaseSoak::signInsAndSignUpsBesideWritesKeepTheFileWhole()
         }
         const QString id = QStringLiteral("w%1-%2").arg(writer).arg(n);
         const QJsonObject row{{"project_id", projectId}, {"collection", "risk"}, {"id", id},
-                              {"data", QJsonObject{{"text", id.repeated(200)}}}};
+                              {"data", QJsonObject{{"id", id}, {"title", id.repeated(200)}, {"severity", "high"},
+                                                   {"source", "team"}}}};
         clients[writer]->post("/rest/v1/project_records", compact(row), [&, writer, n, id](int status, const QByteArray &body) {
             if (status == 201)
                 acknowledged.insert(id);
@@ -186,7 +187,7 @@ void TestDatabaseSoak::signInsAndSignUpsBesideWritesKeepTheFileWhole()
     Database &db = server.database();
     QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), "ok");
     QSet<QString> stored;
-    QSqlQuery rows = db.exec("SELECT id, json_extract(data, '$.text') FROM project_records WHERE project_id = ?", {projectId});
+    QSqlQuery rows = db.exec("SELECT id, json_extract(data, '$.title') FROM project_records WHERE project_id = ?", {projectId});
     while (rows.next()) {
         const QString id = rows.value(0).toString();
         QCOMPARE(rows.value(1).toString(), id.repeated(200));

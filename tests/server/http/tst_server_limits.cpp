@@ -24,6 +24,12 @@ using namespace Server;
 
 namespace {
 
+//! A risk's data as the app writes it, with a text the tests follow.
+QJsonObject riskData(const QString &id, const QString &text)
+{
+    return {{"id", id}, {"title", "Risk " + id}, {"severity", "high"}, {"source", "team"}, {"text", text}};
+}
+
 const QString password = QStringLiteral("correct horse 42");
 
 //! One connection to the server spoken to in raw bytes.
@@ -564,9 +570,9 @@ void TestServerLimits::pipelinedRequestsKeepTheirTargets_data()
 
     const QByteArray records = "/rest/v1/project_records?select=id,data&order=id&project_id=eq." + m_projectId.toUtf8();
     const QByteArray one = "/rest/v1/project_records?project_id=eq." + m_projectId.toUtf8() + "&id=eq.r1";
-    const QByteArray change = R"({"data":{"text":"changed"}})";
+    const QByteArray change = compact({{"data", riskData("r1", "changed")}});
     const QByteArray newRecord = compact({{"project_id", m_projectId}, {"collection", "risk"}, {"id", "r3"},
-                                          {"data", QJsonObject{{"text", "piped"}}}});
+                                          {"data", riskData("r3", "piped")}});
     QTest::newRow("update of one row, then a read of all")
         << QList<Piped>{{"PATCH", one, true, change, false, 204, {}, {}},
                         {"GET", records, true, {}, false, 200, "changed", {}}}
@@ -607,7 +613,7 @@ void TestServerLimits::pipelinedRequestsKeepTheirTargets()
         db.insertRow(*Schema::instance().table("project_records"), {{"project_id", m_projectId},
                                                                     {"collection", "risk"},
                                                                     {"id", id},
-                                                                    {"data", R"({"text":"kept"})"},
+                                                                    {"data", QString::fromUtf8(compact(riskData(id, "kept")))},
                                                                     {"written_by", m_userId}});
 
     // Every request goes out in one write, before any answer.

@@ -531,7 +531,7 @@ void TestCodingViews::pageKeepsToItsWidth()
     }
     QVERIFY(title);
     QCOMPARE(title->font().weight(), QFont::DemiBold);
-    QCOMPARE(title->font().pointSizeF(), 15.0);
+    QCOMPARE(title->font().pixelSize(), 15);
     model->stop();
 }
 

@@ -282,6 +282,8 @@ void TestConnectorsSheet::anotherMembersConnectionKeepsTheOpenForm()
     QTest::mouseClick(open, Qt::LeftButton);
     QPointer<TextInput> token = named<ConnectorForm>(panel, "form")->findChild<TextInput *>();
     QVERIFY(token);
+    // The form opens near the top; scroll down to its field, so a jump back to the top would show.
+    scroll->verticalScrollBar()->setValue(token->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
     QTest::mouseClick(token, Qt::LeftButton);
     QTRY_VERIFY(token->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), "figd_half");

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void oneWriteAfterATypingPause();
     void switchingBlocksWithinThePauseKeepsBoth();
     void finishingUnchangedWritesNothing();
+    void closedMidEditIsSaved_data();
     void closedMidEditIsSaved();
     void remoteVersionIsKept();
     void ownEchoKeepsTheField();
@@ -229,12 +230,24 @@ void TestDocuments::finishingUnchangedWritesNothing()
     QCOMPARE(serverVersions(u"c"_qs).size(), 1);
 }
 
+void TestDocuments::closedMidEditIsSaved_data()
+{
+    QTest::addColumn<bool>("wholeWindow");
+    QTest::newRow("view deleted") << false;
+    // The save hands the new text back while the window is in its destructor.
+    QTest::newRow("window deleted") << true;
+}
+
 void TestDocuments::closedMidEditIsSaved()
 {
+    QFETCH(bool, wholeWindow);
     insertDoc(u"d"_qs, {{u"draft"_qs, u"A\n"_qs}});
     EditableDoc *doc = document(u"d"_qs);
     typeInto(*doc, 0, u"!"_qs);
-    delete doc;
+    if (wholeWindow)
+        m_window.reset();
+    else
+        delete doc;
     QTRY_COMPARE_WITH_TIMEOUT(serverVersions(u"d"_qs).last().value("content").toString(), u"A!\n"_qs, 3000);
 }
 
@@ -331,7 +344,9 @@ void TestDocuments::screenLineSaysWhatBecameOfTheSave()
     QCOMPARE(m_model->latest(u"l"_qs)->content, u"A!\n"_qs);
     m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]' WHERE project_id = ?"), {m_projectId});
     screen.retry();
-    QTRY_COMPARE_WITH_TIMEOUT(screen.notice(), QString(), 3000);
+    // The line is empty while the retry is in flight too: wait for the save itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().pendingDocument(u"l"_qs), 3000);
+    QCOMPARE(screen.notice(), QString());
     QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!?\n"_qs);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "core/text/days.h"
 #include "platform/hosted/client.h"
@@ -309,18 +310,25 @@ void TestRoleHome::failureClearsAtTheNextPost()
     const HomeContext home = m_home.context(*model);
     CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
     const qsizetype before = thread.rows().size();
+    // Out of reach, the comment is kept and stays listed, the line says so and the composer is free.
     m_home.demo().server().stop();
     thread.composer()->setPlainText(QStringLiteral("Out of reach"));
     await(thread.send());
-    QVERIFY(!thread.failure().isEmpty());
-    QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Out of reach"));
-    QCoreApplication::processEvents();
-    QCOMPARE(thread.rows().size(), before);
-    m_home.demo().server().restart();
-    await(thread.send());
-    QVERIFY(thread.failure().isEmpty());
+    QCOMPARE(thread.failure(), Outbox::Kept().message());
+    QVERIFY(thread.composer()->toPlainText().isEmpty());
     QTRY_COMPARE(thread.rows().size(), before + 1);
     QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Out of reach"));
+    QVERIFY(!model->edits<Outbox>().pending().isEmpty());
+
+    // The next post that goes through takes the kept one along first and clears the line.
+    m_home.demo().server().restart();
+    thread.composer()->setPlainText(QStringLiteral("Back again"));
+    await(thread.send());
+    QVERIFY(thread.failure().isEmpty());
+    QVERIFY(model->edits<Outbox>().pending().isEmpty());
+    QTRY_COMPARE(thread.rows().size(), before + 2);
+    QCOMPARE(thread.rows().at(before)->comment().text, QStringLiteral("Out of reach"));
+    QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Back again"));
 }
 
 void TestRoleHome::threadShowsTheNewestOldestOnTop()

@@ -505,8 +505,10 @@ void TestWelcome::aLongFirstNameKeepsToTheColumn()
     TestSupport::DemoSession &session = *m_session;
     const QString password = QStringLiteral("lime and ink 7");
     const QString first = QStringLiteral("bartholomewmaximilianalexandervonwittelsbachhohenzollern");
-    session.server().createUser(first + QStringLiteral("@acme-labs.test"), password);
-    await(Backend::db().auth().signIn(first + QStringLiteral("@acme-labs.test"), password));
+    // A domain no workspace takes members from, so nothing is offered and the flow opens on the create page.
+    const QString email = first + QStringLiteral("@long-names.test");
+    session.server().createUser(email, password);
+    await(Backend::db().auth().signIn(email, password));
     Account account(Backend::db());
     account.watch();
     QTRY_VERIFY(account.loaded() && account.me());
