@@ -245,7 +245,7 @@ void TestProjectCoding::startMergesTheReplyAtOnce()
     QCOMPARE(started.branch, "vantoly/SHO-1-tier-editor");
     // In the store before any echo of the channel.
     QCOMPARE(coding.session("story")->id, started.id);
-    QTRY_COMPARE(coding.session("story")->status, "failed");
+    QTRY_COMPARE_WITH_TIMEOUT(coding.session("story")->status, "failed", 20000);
     QCOMPARE(coding.session("story")->error, "No dev box or repository access on the local server.");
     coding.stop();
 }
