@@ -36,8 +36,10 @@ int main(int argc, char **argv)
     if (!server.listen(QHostAddress::LocalHost))
         return 1;
     Server::RealtimeRules rules;
+    // The public key is nobody; each client's access token is its own user.
     rules.verifyToken = [](const QString &token) {
-        return Server::RealtimeAuth{token, QStringLiteral("authenticated"), {}, {}};
+        return token == QLatin1String("key") ? Server::RealtimeAuth{{}, QStringLiteral("anon"), {}, {}}
+                                             : Server::RealtimeAuth{token, QStringLiteral("authenticated"), {}, {}};
     };
     rules.isProjectMember = [](const QString &, const QString &) { return true; };
     rules.mayRead = [](const QString &, const QString &, const QJsonObject &) { return true; };
