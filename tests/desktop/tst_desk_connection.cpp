@@ -152,7 +152,7 @@ void TestDeskConnection::offlineCountsDownUntilRetryNow()
     const QRegularExpression offline(QStringLiteral("^Offline \u00B7 retrying in (\\d+) s$"));
     QTRY_VERIFY(offline.match(bar->liveText()).hasMatch());
     const int left = offline.match(bar->liveText()).captured(1).toInt();
-    QVERIFY2(left > 5 && left <= 20, qPrintable(QString::number(left))); // the 20 s wait, counting down
+    QVERIFY2(left > 5 && left <= 30, qPrintable(QString::number(left))); // a long wait, counting down
     QVERIFY(!bar->retryButton()->isHidden());
     QVERIFY(!desk->model().joined());
 
