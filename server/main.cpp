@@ -24,6 +24,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Print the Info.ini lines for this server once it listens."));
     const QCommandLineOption seedDemo(QStringLiteral("seed-demo"),
                                       QStringLiteral("Fill an empty data folder with the demo data and print the demo sign-ins."));
+    const QCommandLineOption seedLong(
+        QStringLiteral("seed-long-texts"),
+        QStringLiteral("As --seed-demo, with texts at their limits: 60-character names without a space, 150-character "
+                       "notes and titles, markup, emoji and right-to-left script."));
     const QCommandLineOption agentDelay(QStringLiteral("agent-delay"),
                                         QStringLiteral("Milliseconds between the local agent's reply frames."),
                                         QStringLiteral("ms"), QStringLiteral("150"));
@@ -36,7 +40,7 @@ int main(int argc, char *argv[])
         QStringLiteral("dev-outbox"),
         QStringLiteral("Serve GET /dev/outbox: every e-mail the server queued instead of sending, invitation links "
                        "included, to anyone who can reach the port. For testing only; off by default."));
-    parser.addOptions({data, port, seedDemo, printConfig, agentDelay, codeDelay, noSpeech, devOutbox});
+    parser.addOptions({data, port, seedDemo, seedLong, printConfig, agentDelay, codeDelay, noSpeech, devOutbox});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -83,9 +87,10 @@ int main(int argc, char *argv[])
     server.codeRunner().setStepDelay(std::chrono::milliseconds(stepDelay));
     server.setSpeechEnabled(!parser.isSet(noSpeech));
     server.setOutboxListed(parser.isSet(devOutbox));
-    if (parser.isSet(seedDemo)) {
+    if (parser.isSet(seedDemo) || parser.isSet(seedLong)) {
         try {
-            const auto accounts = Server::DemoSeed::run(server);
+            const auto accounts = Server::DemoSeed::run(
+                server, parser.isSet(seedLong) ? Server::DemoSeed::Texts::atLimits : Server::DemoSeed::Texts::demo);
             if (accounts.isEmpty()) {
                 out << "The data folder holds accounts already; demo passwords are in "
                     << server.dataDir() << "/demo-passwords\n";

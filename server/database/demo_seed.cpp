@@ -124,6 +124,63 @@ qint64 msAgo(qint64 minutes)
     return QDateTime::currentMSecsSinceEpoch() - minutes * 60'000;
 }
 
+//! The texts that differ between the demo and its texts at their limits.
+struct Wording {
+    QString workspace = QStringLiteral("Vantoly Demo");
+    QString project = QStringLiteral("Vantoly Shop");
+    QString description = QStringLiteral("The demo storefront.");
+    QString research = QStringLiteral("research");
+    QString sprint = QStringLiteral("Sprint %1");
+    QString sprintGoal = QStringLiteral("Checkout discounts");
+    QString releaseNote = QStringLiteral("First storefront");
+    QString prdDraftNote = QStringLiteral("Adds gift cards");
+    QString badgeTitle = QStringLiteral("Discount badge");
+    QString blockedNote = QStringLiteral("Waiting for the payment provider.");
+    QString risk = QStringLiteral("Payment provider late");
+    QString question = QStringLiteral("Do discounts stack?");
+    QString comment = QStringLiteral("Looks good, one question.");
+    QString checklist = QStringLiteral("Release step %1");
+    QHash<QString, QString> last;  // role → last name, where it differs
+    QHash<QString, QString> title; // role → job title, where it differs
+};
+
+Wording wording(Texts texts)
+{
+    Wording w;
+    if (texts == Texts::demo)
+        return w;
+    const QString markup = QStringLiteral("R&D <b>Lab</b> %1");
+    // 60 characters, no space.
+    w.workspace = markup;
+    w.project = QStringLiteral("VantolyShopWithAProjectNameThatRunsOnAndOnWithoutOneSpace-60");
+    w.research = QStringLiteral("research-interviews-and-field-notes-from-every-shop-owner-60");
+    w.description = QStringLiteral("The demo storefront, described at length: ") + markup
+        + QStringLiteral(" keeps its markup as text, and the rest of this sentence runs on to its limit.");
+    w.sprint = QStringLiteral("<b>Bold</b> & sprint %1");
+    w.sprintGoal = QStringLiteral("Checkout discounts for every tier, shown before the cart and never after, with the rounding "
+                                  "rule agreed by finance 🧾");
+    w.releaseNote = QStringLiteral("First storefront, released after a long review with every shop owner who answered the survey "
+                                   "in the spring and the autumn");
+    w.prdDraftNote = QStringLiteral("Adds gift cards, their balance on the receipt, refunds to the card, and the wording the "
+                                    "support team asked for");
+    w.badgeTitle = QStringLiteral("Discount badge on every product card, the cart, the checkout summary and the order e-mail, "
+                                  "in every tier colour and both themes");
+    w.blockedNote = QStringLiteral("Waiting for the payment provider to confirm the discount API, the refund rules and the test "
+                                   "account; they promised an answer next week.");
+    w.risk = QStringLiteral("Payment provider late: <b>no</b> sandbox & no contract signed, so %1 of the checkout can't be tested "
+                            "before the release");
+    w.question = QStringLiteral("Do discounts stack when a shopper has a tier, a coupon <i>and</i> a gift card & pays in two "
+                                "currencies, or does only one apply?");
+    w.comment = QStringLiteral("Looks good: one question about ") + markup + QStringLiteral(" 👍");
+    w.checklist = QStringLiteral("Release step %1 (check <b>R&D</b> %2)");
+    w.last = {{"po", QStringLiteral("Lindqvist 🌷")},
+              {"pm", QStringLiteral("حداد")},
+              {"designer", QStringLiteral("Brandt-Oppenheimer-Featherstonehaugh-Wolfeschlegelsteinhause")}};
+    w.title = {{"pm", QStringLiteral("مدير المشروع")},
+               {"designer", QStringLiteral("Principal-product-designer-for-checkout-and-every-storefront")}};
+    return w;
+}
+
 class Seeder
 {
 public:
@@ -163,14 +220,14 @@ public:
     Database &m_db;
 };
 
-QJsonObject facts()
+QJsonObject facts(const Wording &w)
 {
     QJsonArray sprints;
     const int figures[3][3] = {{21, 18, 3}, {24, 22, 2}, {26, 25, 1}};
     for (int n = 1; n <= 5; ++n) {
         const int start = (n - 4) * 14 - 5;
-        QJsonObject sprint{{"number", n}, {"name", QStringLiteral("Sprint %1").arg(n)}, {"start", day(start)}, {"end", day(start + 13)},
-                           {"state", n < 4 ? "closed" : n == 4 ? "active" : "planned"}, {"goal", n == 4 ? "Checkout discounts" : "Storefront"}};
+        QJsonObject sprint{{"number", n}, {"name", QString(w.sprint).replace(QLatin1String("%1"), QString::number(n))}, {"start", day(start)}, {"end", day(start + 13)},
+                           {"state", n < 4 ? "closed" : n == 4 ? "active" : "planned"}, {"goal", n == 4 ? w.sprintGoal : "Storefront"}};
         if (n < 4) {
             sprint.insert("committed", figures[n - 1][0]);
             sprint.insert("completed", figures[n - 1][1]);
@@ -183,16 +240,16 @@ QJsonObject facts()
         days.append(QDate::currentDate().addDays(i - 5).toString(QStringLiteral("MMM d")));
     return {
         {"sprints", sprints},
-        {"sprint", QJsonObject{{"number", 4}, {"name", "Sprint 4"}, {"days", days}, {"today", 5},
+        {"sprint", QJsonObject{{"number", 4}, {"name", QString(w.sprint).replace(QLatin1String("%1"), QStringLiteral("4"))}, {"days", days}, {"today", 5},
                                {"doneBefore", QJsonArray{0.05, 0.15, 0.3, 0.4, 0.52}}, {"start", day(-5)}, {"end", day(8)}}},
-        {"releases", QJsonArray{QJsonObject{{"name", "1.0"}, {"date", day(-30)}, {"state", "released"}, {"note", "First storefront"}},
+        {"releases", QJsonArray{QJsonObject{{"name", "1.0"}, {"date", day(-30)}, {"state", "released"}, {"note", w.releaseNote}},
                                 QJsonObject{{"name", "1.1"}, {"date", day(21)}, {"state", "planned"}},
                                 QJsonObject{{"name", "2.0"}, {"date", day(80)}, {"state", "planned"}}}},
         {"nextMilestone", QJsonObject{{"title", "Release 1.1"}, {"date", day(21)}, {"label", "in 3 weeks"}}},
         {"milestones", QJsonArray{QJsonObject{{"date", day(-30)}, {"title", "1.0 released"}, {"state", "done"}},
                                   QJsonObject{{"date", day(8)}, {"title", "Sprint 4 review"}, {"state", "current"}},
                                   QJsonObject{{"date", day(21)}, {"title", "1.1 release"}, {"state", "next"}}}},
-        {"questions", QJsonArray{QJsonObject{{"id", "q1"}, {"text", "Do discounts stack?"}, {"from", "Ines Duarte"}, {"ask", "Maya Lindqvist"}, {"status", "open"}, {"fileId", "vd31"}, {"blocks", "vd31"}},
+        {"questions", QJsonArray{QJsonObject{{"id", "q1"}, {"text", w.question}, {"from", "Ines Duarte"}, {"ask", "Maya Lindqvist"}, {"status", "open"}, {"fileId", "vd31"}, {"blocks", "vd31"}},
                                  QJsonObject{{"id", "q2"}, {"text", "Which payment provider first?"}, {"from", "Priya Raman"}, {"ask", "Maya Lindqvist"}, {"status", "open"}, {"fileId", "arch"}},
                                  QJsonObject{{"id", "q3"}, {"text", "Guest checkout?"}, {"from", "Theo Brandt"}, {"ask", "Maya Lindqvist"}, {"status", "answered"}, {"answer", "Yes, in 1.1."}}}},
         {"designNeeds", QJsonArray{QJsonObject{{"storyId", "vd31"}, {"key", "VD-31"}, {"need", "Discount badge"}, {"state", "review"}},
@@ -208,8 +265,9 @@ QJsonObject facts()
 
 } // namespace
 
-QList<std::pair<QString, QString>> run(LocalServer &server)
+QList<std::pair<QString, QString>> run(LocalServer &server, Texts texts)
 {
+    const Wording w = wording(texts);
     Database &db = server.database();
     if (db.scalar(QStringLiteral("SELECT count(*) FROM auth_users")).toInt() > 0)
         return {};
@@ -221,8 +279,10 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
     for (const Person &p : people()) {
         const QString email = p.first.toLower() + u'@' + domain;
         const QString password = RpcFunctions::randomToken().left(16);
-        const QString name = p.first + u' ' + p.last;
-        ids[p.role] = server.createUser(email, password, {name, p.first, p.first.left(1) + p.last.left(1), p.tint, p.title});
+        const QString last = w.last.value(p.role, p.last);
+        const QString name = p.first + u' ' + last;
+        ids[p.role] = server.createUser(email, password, {name, p.first, p.first.left(1) + last.left(1), p.tint,
+                                                          w.title.value(p.role, p.title)});
         names[p.role] = name;
         accounts.append({email, password});
     }
@@ -235,7 +295,7 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
     QList<std::pair<QString, QString>> membersA;
     for (const Person &p : people())
         membersA.append({ids[p.role], p.role == QLatin1String("po") || p.role == QLatin1String("pm") ? "admin" : "member"});
-    const QString wsA = server.createWorkspace(QStringLiteral("Vantoly Demo"), membersA, QStringLiteral("team"));
+    const QString wsA = server.createWorkspace(w.workspace, membersA, QStringLiteral("team"));
     db.exec(QStringLiteral("UPDATE workspaces SET allowed_domain = ? WHERE id = ?"), {domain, wsA});
     const QString wsB = server.createWorkspace(QStringLiteral("Side Studio"), {{ids["po"], "admin"}, {ids["designer"], "member"}});
     db.insertRow(*Schema::instance().table("workspace_invites"),
@@ -243,21 +303,24 @@ QList<std::pair<QString, QString>> run(LocalServer &server)
                   {"expires_at", RpcFunctions::expiryOfNew()}, {"invited_by", ids["po"]}});
     Q_UNUSED(guest)
 
-    const QString vd = server.createProject(wsA, QStringLiteral("Vantoly Shop"), QStringLiteral("VD"));
+    const QString vd = server.createProject(wsA, w.project, QStringLiteral("VD"));
     db.exec(QStringLiteral("UPDATE projects SET description = ?, facts = ?, state = ? WHERE id = ?"),
-            {QStringLiteral("The demo storefront."), text(facts()), QStringLiteral(R"({"crState":"pending"})"), vd});
+            {w.description, text(facts(w)), QStringLiteral(R"({"crState":"pending"})"), vd});
     for (const Person &p : people())
         server.addProjectMember(vd, ids[p.role], {p.role}, p.role == QLatin1String("po"));
 
     // Documents.
     const QString po = names["po"], tl = names["tech-lead"], ux = names["designer"];
-    for (const auto &folder : {std::pair{"docs", "docs"}, {"planning", "planning"}, {"stories", "stories"}, {"f-design", "design"}, {"research", "research"}, {"sprints", "sprints"}, {"data", "data"}})
+    const QList<std::pair<QString, QString>> folders{{"docs", "docs"},         {"planning", "planning"}, {"stories", "stories"},
+                                                     {"f-design", "design"},   {"research", w.research}, {"sprints", "sprints"},
+                                                     {"data", "data"}};
+    for (const auto &folder : folders)
         s.file(vd, folder.first, folder.first == QLatin1String("stories") || folder.first == QLatin1String("sprints") ? "planning" : "", folder.second, "folder");
     s.file(vd, "brief", "docs", "brief.md", "file", "markdown", "brief");
     s.version(vd, "brief", 1, "approved", "# Brief\n\nA storefront with tiered discounts.\n", po, "First brief", 40);
     s.file(vd, "prd", "docs", "prd.md", "file", "markdown", "prd");
     s.version(vd, "prd", 1, "approved", "# PRD\n\n- **FR1** Browse products\n- **FR2** Tiered discounts\n", po, "Approved", 35);
-    s.version(vd, "prd", 2, "draft", "# PRD\n\n- **FR1** Browse products\n- **FR2** Tiered discounts\n- **FR3** Gift cards\n", po, "Adds gift cards", 2);
+    s.version(vd, "prd", 2, "draft", "# PRD\n\n- **FR1** Browse products\n- **FR2** Tiered discounts\n- **FR3** Gift cards\n", po, w.prdDraftNote, 2);
     s.file(vd, "ux", "docs", "ux.md", "file", "markdown", "ux");
     s.version(vd, "ux", 1, "approved", "# UX\n\n## Catalogue\n\n## Cart\n", ux, "Approved", 30);
     s.version(vd, "ux", 2, "draft", "# UX\n\n## Catalogue\n\n## Cart\n\n## Tier editor\n", ux, "Tier editor", 1);
@@ -339,13 +402,13 @@ https://www.figma.com/design/tier-editor
         const int i = n - 29;
         const QString id = QStringLiteral("vd%1").arg(n);
         const QString key = QStringLiteral("VD-%1").arg(n);
-        const QString title = QStringList{"Product list", "Product page", "Discount badge", "Cart totals", "Tier editor", "Empty cart",
+        const QString title = QStringList{"Product list", "Product page", w.badgeTitle, "Cart totals", "Tier editor", "Empty cart",
                                           "Checkout form", "Order e-mail", "Deploy pipeline", "Search", "Sales report", "Import from tracker"}[i];
         QJsonObject story{{"key", key}, {"status", statuses[i]}, {"owner", ids[owners[i]]}, {"points", i == 10 ? 0 : 1 + i % 5},
                           {"sprint", i < 9 ? 4 : i == 9 ? 5 : 0}, {"epic", i < 4 ? "Catalogue" : i < 8 ? "Checkout" : "Discounts"},
                           {"release", i < 8 ? "1.1" : "2.0"}};
         if (n == 33)
-            story.insert("note", "Waiting for the payment provider.");
+            story.insert("note", w.blockedNote);
         if (n == 32)
             story.insert("note", "Changed the rounding rule.");
         s.file(vd, id, "stories", key + u'-' + title.toLower().replace(u' ', u'-') + QStringLiteral(".story"), "file", "markdown", "story", story);
@@ -396,11 +459,11 @@ https://www.figma.com/design/tier-editor
     const QList<std::pair<QString, QString>> comments{{"fig-tier", "designer"}, {"ux", "po"}, {"vd31", "developer"}, {"cr14", "stakeholder"}};
     for (int i = 0; i < comments.size(); ++i) {
         const QString id = QStringLiteral("c-%1").arg(i + 1);
-        s.record(vd, "comment", id, {{"id", id}, {"fileId", comments[i].first}, {"author", names[comments[i].second]}, {"role", comments[i].second}, {"text", "Looks good, one question."}, {"at", double(msAgo(90 * (i + 1)))}}, msAgo(90 * (i + 1)), ids[comments[i].second]);
+        s.record(vd, "comment", id, {{"id", id}, {"fileId", comments[i].first}, {"author", names[comments[i].second]}, {"role", comments[i].second}, {"text", w.comment}, {"at", double(msAgo(90 * (i + 1)))}}, msAgo(90 * (i + 1)), ids[comments[i].second]);
     }
     for (int i = 0; i < 6; ++i)
-        s.record(vd, "checklist", QStringLiteral("k%1").arg(i + 1), {{"id", QStringLiteral("k%1").arg(i + 1)}, {"text", QStringLiteral("Release step %1").arg(i + 1)}, {"done", i < 2}, {"owner", names[roles[i]]}}, 0, ids["pm"]);
-    s.record(vd, "risk", "r1", {{"id", "r1"}, {"title", "Payment provider late"}, {"severity", "high"}, {"source", "ai"}, {"owner", names["tech-lead"]}, {"storyId", "vd33"}}, 0, ids["pm"]);
+        s.record(vd, "checklist", QStringLiteral("k%1").arg(i + 1), {{"id", QStringLiteral("k%1").arg(i + 1)}, {"text", QString(w.checklist).replace(QLatin1String("%1"), QString::number(i + 1))}, {"done", i < 2}, {"owner", names[roles[i]]}}, 0, ids["pm"]);
+    s.record(vd, "risk", "r1", {{"id", "r1"}, {"title", w.risk}, {"severity", "high"}, {"source", "ai"}, {"owner", names["tech-lead"]}, {"storyId", "vd33"}}, 0, ids["pm"]);
     s.record(vd, "risk", "r2", {{"id", "r2"}, {"title", "Discount rounding"}, {"severity", "medium"}, {"source", "team"}, {"mitigation", "Property tests"}, {"storyId", "vd32"}}, 0, ids["pm"]);
     s.record(vd, "risk", "r3", {{"id", "r3"}, {"title", "Search relevance"}, {"severity", "low"}, {"source", "team"}}, 0, ids["pm"]);
     const QStringList tcStatus{"pass", "fail", "untested"};

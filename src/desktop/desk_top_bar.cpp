@@ -8,6 +8,7 @@
 #include "desktop/desk_state.h"
 #include "desktop/desk_styles.h"
 #include "views/theme/icon.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/layout_button.h"
 #include "views/controls/project_tile.h"
@@ -33,6 +34,15 @@ namespace {
 QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     QLabel *label = styledLabel(text, font, color, parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+//! A name in a crumb: cut with "…" when the bar runs short of room.
+QLabel *crumbLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new ElidingLabel(text, parent);
+    dressLabel(label, font, color);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -194,7 +204,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
         crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
         crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,
                                                   workspace->logo().value_or(QUrl()), s.tileSize, crumb));
-        crumb->row()->addWidget(faceLabel(workspace->name, s.crumb, c[Token::ink], crumb));
+        crumb->row()->addWidget(crumbLabel(workspace->name, s.crumb, c[Token::ink], crumb));
         crumb->setFixedHeight(s.crumbHeight);
         const QString help = workspace->name + tr("'s projects");
         crumb->setToolTip(plainToolTip(help));
@@ -221,9 +231,11 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
                                  project.logo().value_or(QUrl()), s.tileSize, m_project);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     projectRow->addWidget(tile);
-    projectRow->addWidget(faceLabel(project.name, s.crumb, c[Token::ink], m_project));
+    projectRow->addWidget(crumbLabel(project.name, s.crumb, c[Token::ink], m_project));
     m_project->addSymbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize);
-    m_project->setFixedSize(projectRow->sizeHint().width(), s.crumbHeight);
+    // Whole when there is room; the name gives way first when there isn't.
+    m_project->setFixedHeight(s.crumbHeight);
+    m_project->setMaximumWidth(projectRow->sizeHint().width());
     m_project->setMenu(new QMenu(m_project));
     connect(m_project->menu(), &QMenu::aboutToShow, this, &DeskTopBar::rebuildProjectMenu);
     rebuildProjectMenu();

@@ -1,7 +1,12 @@
 #include "invariants.h"
 
+#include "views/controls/push_button.h"
+
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTextDocument>
 #include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,7 +63,90 @@ QStringList widening(const QWidget *page, int width)
     return found;
 }
 
+//! What the long-text seed writes with markup, a placeholder or an ampersand in it.
+const QStringList &markedTexts()
+{
+    static const QStringList texts{QStringLiteral("R&D <b>Lab</b> %1"), QStringLiteral("<b>Bold</b> & sprint"),
+                                   QStringLiteral("<b>no</b> sandbox & no contract signed, so %1"),
+                                   QStringLiteral("<i>and</i> a gift card &"), QStringLiteral("(check <b>R&D</b> %2)")};
+    return texts;
+}
+
+//! Why \a text, shown as \a format, doesn't read as the seed wrote it; empty when it does.
+QString misread(const QString &text, Qt::TextFormat format)
+{
+    for (const QString &marked : markedTexts()) {
+        // Found by its start, through its first tag: a later .arg() may have changed the rest.
+        const qsizetype at = text.indexOf(marked.left(marked.indexOf(u'<') + 6));
+        if (at < 0)
+            continue;
+        const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+        if (rich)
+            return QStringLiteral("shows \"%1\" as formatting").arg(marked);
+        // As written, up to where the text ends or is elided.
+        QString shown = text.mid(at, marked.size());
+        shown = shown.left(shown.indexOf(u'…'));
+        if (!marked.startsWith(shown))
+            return QStringLiteral("shows \"%1\" changed: \"%2\"").arg(marked, shown);
+    }
+    return {};
+}
+
 } // namespace
+
+QStringList notPlain(QWidget *window)
+{
+    QStringList found;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            if (const QString why = misread(label->text(), label->textFormat()); !why.isEmpty())
+                found.append(QStringLiteral("%1: %2").arg(why, pathOf(widget)));
+        }
+        // A tool tip is rich text whenever it looks like it.
+        if (const QString why = misread(widget->toolTip(), Qt::AutoText); !why.isEmpty())
+            found.append(QStringLiteral("its tool tip %1: %2").arg(why, pathOf(widget)));
+    }
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        const auto *menu = qobject_cast<const QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        const QList<QAction *> actions = menu->actions();
+        for (const QAction *action : actions) {
+            // A lone "&" in a menu marks the next letter as the mnemonic and disappears.
+            QString shown = action->text();
+            shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+            if (shown.contains(QLatin1String("R&D")))
+                found.append(QStringLiteral("the menu item \"%1\" loses its \"&\"").arg(action->text()));
+        }
+    }
+    return found;
+}
+
+QStringList failuresShown(QWidget *window)
+{
+    QStringList found;
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->isVisible() && label->text().startsWith(QLatin1String("Couldn")))
+            found.append(QStringLiteral("\"%1\": %2").arg(label->text(), pathOf(label)));
+    }
+    return found;
+}
+
+QStringList busyButtons(QWidget *window)
+{
+    QStringList found;
+    const QList<PushButton *> buttons = window->findChildren<PushButton *>();
+    for (const PushButton *button : buttons) {
+        if (button->isVisible() && button->isBusy())
+            found.append(pathOf(button));
+    }
+    return found;
+}
 
 QString pathOf(const QWidget *widget)
 {

@@ -18,6 +18,17 @@ namespace Journeys {
 //! the nearest one that scrolls sideways. Each entry names the widget's path.
 QStringList cutOff(QWidget *window);
 
+//! Member-written text of the long-text seed that doesn't show as typed in \a window or
+//! an open menu: markup rendered as formatting, a "%1" filled in by a later argument,
+//! an "&" taken for a mnemonic. Each entry names the widget's path.
+QStringList notPlain(QWidget *window);
+
+//! The failure sentences \a window shows ("Couldn't …"), with their widgets' paths.
+QStringList failuresShown(QWidget *window);
+
+//! The buttons of \a window that show they are busy.
+QStringList busyButtons(QWidget *window);
+
 //! The path of \a widget from its window down, class names and object names.
 QString pathOf(const QWidget *widget);
 

@@ -1,7 +1,9 @@
 // Journeys: the whole app, as main() builds it, against the local server with the demo
-// data, driven only with real input. After every step the invariants hold: the GUI
-// thread answers, nothing is cut off (at each width a new screen is swept at), and
-// what the step wrote is on the server.
+// data (or, with VANTOLY_JOURNEY_TEXTS=long, the same data with texts at their limits),
+// driven only with real input. After every step the invariants hold: the GUI thread
+// answers, nothing is cut off (at each width and chat state a new screen is swept at,
+// and on the last screen in the dark), member text shows as typed, no failure sentence
+// or busy button stays after success, and what the step wrote is on the server.
 
 #include "app/main_window.h"
 #include "app/root_view.h"
@@ -9,6 +11,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "platform/hosted/client.h"
+#include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
 #include "../support/server_fixture.h"
@@ -39,6 +42,21 @@ std::chrono::milliseconds stallLimit()
     return std::chrono::milliseconds(ms > 0 ? ms : 1000);
 }
 
+//! What the journeys find by name in the data this run is seeded with.
+struct Seed
+{
+    bool longTexts = false;
+    QString project = QStringLiteral("Vantoly Shop");
+};
+
+const Seed &seed()
+{
+    static const Seed seed = qEnvironmentVariable("VANTOLY_JOURNEY_TEXTS") == QLatin1String("long")
+        ? Seed{true, QStringLiteral("VantolyShopWithAProjectNameThatRunsOnAndOnWithoutOneSpace-60")}
+        : Seed{};
+    return seed;
+}
+
 //! One step of a journey: what the user does, then what must hold.
 struct Step
 {
@@ -48,7 +66,8 @@ struct Step
     std::function<bool()> done;
     //! A new screen: the invariants are also checked at each sweep width.
     bool sweep = false;
-    //! A known fault: the screen is cut off at 900 wide, for this reason, until mended.
+    //! A known fault: the screen is cut off at 900 wide with the chat open, for this
+    //! reason, until mended.
     const char *cutAt900 = nullptr;
 };
 
@@ -88,6 +107,10 @@ private:
     //! Runs \a steps in order, checking the invariants after each.
     void run(const QList<Step> &steps);
     void checkInvariants(const QString &step, const char *knownCut = nullptr);
+    //! Checks the invariants at each sweep width, with the chat open and closed.
+    void sweep(const Step &step);
+    //! Checks the last screen of a journey once more in the dark appearance.
+    void inTheDark();
     //! Writes what the window shows into the build folder, one picture a step.
     void picture(const QString &step);
     void signIn(const QString &first, bool keys);
@@ -109,7 +132,7 @@ void TestJourneys::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("VantolyJourneys"));
     m_server = std::make_unique<TestSupport::ServerFixture>();
     QVERIFY(m_server->isRunning());
-    for (const auto &[email, password] : m_server->seedDemo())
+    for (const auto &[email, password] : m_server->seedDemo(seed().longTexts))
         m_passwords.insert(email, password);
     Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
     m_watchdog = std::make_unique<Watchdog>();
@@ -155,18 +178,66 @@ void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
     const auto stall = m_watchdog->worstStall();
     QVERIFY2(stall <= stallLimit(),
              qPrintable(QStringLiteral("%1: the window did not answer for %2 ms").arg(step).arg(stall.count())));
+    const auto fails = [&](const QString &what, const QStringList &found) {
+        return qPrintable(QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))));
+    };
     const QStringList cut = cutOff(window());
     if (knownCut)
         QEXPECT_FAIL("", knownCut, Continue);
-    QVERIFY2(cut.isEmpty(), qPrintable(step + QStringLiteral(": ") + cut.join(QLatin1String("\n  "))));
+    QVERIFY2(cut.isEmpty(), fails(QStringLiteral("cut off"), cut));
+    const QStringList marked = notPlain(window());
+    QVERIFY2(marked.isEmpty(), fails(QStringLiteral("not shown as typed"), marked));
+    // Every step succeeds: a failure sentence still showing is an earlier one, stale.
+    const QStringList failures = failuresShown(window());
+    QVERIFY2(failures.isEmpty(), fails(QStringLiteral("a failure shows after success"), failures));
+    (void)QTest::qWaitFor([this] { return busyButtons(window()).isEmpty(); }, 2000);
+    const QStringList busy = busyButtons(window());
+    QVERIFY2(busy.isEmpty(), fails(QStringLiteral("busy 2 s after the reply"), busy));
+}
+
+void TestJourneys::sweep(const Step &step)
+{
+    const QSize size = window()->size();
+    for (const int width : {900, 1100, 1600}) {
+        window()->resize(width, size.height());
+        for (const bool toggled : {false, true}) {
+            if (toggled)
+                key(Qt::Key_J, Qt::ControlModifier);
+            QTest::qWait(50); // a frame for the layouts that place on the next turn
+            checkInvariants(QStringLiteral("%1, at %2 wide%3")
+                                .arg(step.what)
+                                .arg(width)
+                                .arg(toggled ? QStringLiteral(", chat toggled") : QString()),
+                            width == 900 && !toggled ? step.cutAt900 : nullptr);
+            if (toggled)
+                key(Qt::Key_J, Qt::ControlModifier);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    window()->resize(size);
+}
+
+void TestJourneys::inTheDark()
+{
+    if (QTest::currentTestFailed())
+        return;
+    Theme &theme = m_app->theme();
+    const QString setting = theme.setting();
+    theme.setSetting(QStringLiteral("dark"));
+    QTest::qWait(50);
+    picture(QStringLiteral("in the dark"));
+    checkInvariants(QStringLiteral("the last screen in the dark"));
+    theme.setSetting(setting);
 }
 
 void TestJourneys::picture(const QString &step)
 {
     const QString folder = QDir::current().filePath(QStringLiteral("journeys"));
     QDir().mkpath(folder);
-    const QString name = QStringLiteral("%1-%2-%3.png")
-                             .arg(QString::fromLatin1(QTest::currentTestFunction()))
+    const QString name = QStringLiteral("%1%2-%3-%4.png")
+                             .arg(seed().longTexts ? QStringLiteral("long-") : QString(),
+                                  QString::fromLatin1(QTest::currentTestFunction()))
                              .arg(++m_step, 2, 10, QLatin1Char('0'))
                              .arg(QString(step).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
                                                         QStringLiteral("-")));
@@ -184,18 +255,10 @@ void TestJourneys::run(const QList<Step> &steps)
         checkInvariants(step.what);
         if (QTest::currentTestFailed())
             return;
-        if (!step.sweep)
-            continue;
-        const QSize size = window()->size();
-        for (const int width : {900, 1100, 1600}) {
-            window()->resize(width, size.height());
-            QTest::qWait(50); // a frame for the layouts that place on the next turn
-            checkInvariants(QStringLiteral("%1, at %2 wide").arg(step.what).arg(width),
-                            width == 900 ? step.cutAt900 : nullptr);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        window()->resize(size);
+        if (step.sweep)
+            sweep(step);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -226,7 +289,7 @@ void TestJourneys::signIn(const QString &first, bool keys)
                   [this] {
                       return m_app->account().loaded()
                           && m_app->mainWindow()->rootView()->screen() == RootView::Screen::projectsHome
-                          && find(window(), QStringLiteral("Vantoly Shop"));
+                          && find(window(), seed().project);
                   },
                   true});
     run(steps);
@@ -247,7 +310,7 @@ void TestJourneys::keyboardOnly()
     run({
         {QStringLiteral("open the project from its card"),
          [&] {
-             QVERIFY(tabTo(window(), QStringLiteral("Vantoly Shop")));
+             QVERIFY(tabTo(window(), seed().project));
              key(Qt::Key_Return);
          },
          [&] { return lists(QStringLiteral("Files"), QStringLiteral("docs")) && find(window(), QStringLiteral("Message Vantoly")); },
@@ -284,7 +347,7 @@ void TestJourneys::keyboardOnly()
          }},
         {QStringLiteral("open the members sheet from the project menu, and close it"),
          [&] {
-             QVERIFY(tabTo(window(), QStringLiteral("Vantoly Shop")));
+             QVERIFY(tabTo(window(), seed().project));
              QWidget *opener = QApplication::focusWidget();
              key(Qt::Key_Return);
              QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }));
@@ -308,6 +371,7 @@ void TestJourneys::keyboardOnly()
          },
          [] { return true; }},
     });
+    inTheDark();
     QCOMPARE(presses.count, 0);
 }
 
@@ -324,7 +388,7 @@ void TestJourneys::approveFromTheHome()
     };
     qsizetype before = 0;
     run({
-        {QStringLiteral("open the project"), [&] { click(find(window(), QStringLiteral("Vantoly Shop"))); },
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
          [&] { return find(window(), QStringLiteral("Approve")); }, true, homeCut},
         {QStringLiteral("double-click the first Approve"),
          [&] {
@@ -341,6 +405,7 @@ void TestJourneys::approveFromTheHome()
     });
     if (!QTest::currentTestFailed())
         QCOMPARE(approved(), before + 1);
+    inTheDark();
 }
 
 QTEST_MAIN(TestJourneys)

@@ -117,9 +117,9 @@ void ServerFixture::insertRows(const QString &tableName, const QJsonArray &rows)
     transaction.commit();
 }
 
-QList<std::pair<QString, QString>> ServerFixture::seedDemo()
+QList<std::pair<QString, QString>> ServerFixture::seedDemo(bool longTexts)
 {
-    return Server::DemoSeed::run(*m_server);
+    return Server::DemoSeed::run(*m_server, longTexts ? Server::DemoSeed::Texts::atLimits : Server::DemoSeed::Texts::demo);
 }
 
 void ServerFixture::exec(const QString &sql, const QVariantList &binds)

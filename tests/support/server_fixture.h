@@ -50,8 +50,9 @@ public:
     bool hasSpeechEngine() const;
     //! Inserts rows as the server itself, past the access rules, in one transaction.
     void insertRows(const QString &table, const QJsonArray &rows);
-    //! Fills the empty server with the demo data; each demo person's address and password.
-    QList<std::pair<QString, QString>> seedDemo();
+    //! Fills the empty server with the demo data (\a longTexts: its texts at their limits);
+    //! each demo person's address and password.
+    QList<std::pair<QString, QString>> seedDemo(bool longTexts = false);
     //! Runs one SQL statement as the server; unlike insertRows() it announces no change.
     void exec(const QString &sql, const QVariantList &binds = {});
 
