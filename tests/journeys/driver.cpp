@@ -1,8 +1,11 @@
 #include "driver.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -60,6 +63,49 @@ void click(QWidget *widget, bool twice)
         QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
     }
+}
+
+QModelIndex lineOf(QAbstractItemView *view, const QString &text, int role)
+{
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data(role).toString() == text)
+            return index;
+    }
+    return {};
+}
+
+bool clickLine(QAbstractItemView *view, const QString &text)
+{
+    const QModelIndex index = lineOf(view, text);
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    QApplication::processEvents();
+    const QPoint middle = view->visualRect(index).center();
+    QTest::mouseMove(view->viewport(), middle);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+    return true;
+}
+
+bool dragOnScreen(const QPoint &from, const QPoint &to)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    const auto at = [](const QPoint &point) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())};
+    };
+    const QPoint mid = (from + to) / 2;
+    // Past the drag distance first, then across in steps, resting over the target before the release.
+    const QStringList script = at(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}
+        + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2")} + at(from + QPoint(12, 12))
+        + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2")} + at(mid)
+        + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2")} + at(to)
+        + QStringList{QStringLiteral("sleep"), QStringLiteral("0.3")} + at(to + QPoint(2, 2))
+        + QStringList{QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mouseup"), QStringLiteral("1")};
+    // Detached: the drag's event loop runs while the pointer moves.
+    return QProcess::startDetached(QStringLiteral("xdotool"), script);
 }
 
 namespace {

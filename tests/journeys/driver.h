@@ -3,9 +3,12 @@
 // Drives the app as a user does: finds what to act on by the name a screen reader
 // reads, and acts with real input (mouse press and release, keys).
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 namespace Journeys {
@@ -22,6 +25,15 @@ QWidget *waitFor(QWidget *window, const QString &name, int ms = 10000);
 //! Scrolls \a widget into view as the wheel would, then presses and releases the left
 //! button over its middle (twice within the double-click time when \a twice).
 void click(QWidget *widget, bool twice = false);
+//! The line of \a view whose \a role reads \a text; invalid when none.
+QModelIndex lineOf(QAbstractItemView *view, const QString &text, int role = Qt::DisplayRole);
+//! Scrolls the line of \a view reading \a text into view and clicks it; false when none reads so.
+bool clickLine(QAbstractItemView *view, const QString &text);
+//! Drags with the window system's own pointer (XTest, through xdotool) from \a from to
+//! \a to, global coordinates; the press, the moves and the release arrive as a user's do,
+//! while the app runs the drag's own event loop. False where there is no window system.
+bool dragOnScreen(const QPoint &from, const QPoint &to);
+
 //! A key press and release on the widget that has focus.
 void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 //! Types \a text into the widget that has focus.

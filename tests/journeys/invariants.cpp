@@ -1,11 +1,13 @@
 #include "invariants.h"
 
+#include "views/controls/eliding_label.h"
 #include "views/controls/push_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QDateTime>
 #include <QScrollArea>
@@ -93,6 +95,41 @@ QString misread(const QString &text, Qt::TextFormat format)
 }
 
 } // namespace
+
+QStringList clippedText(QWidget *window)
+{
+    QStringList found;
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        const QString text = label->text();
+        const auto *eliding = qobject_cast<const ElidingLabel *>(label);
+        // An eliding label ends in "…" on one line and breaks long words when it wraps.
+        if (!label->isVisible() || text.isEmpty() || eliding || label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            continue;
+        // What shows of it: its own width, less what its containers cut off on the right.
+        int shown = label->contentsRect().width();
+        for (const QWidget *up = label->parentWidget(); up && !scrollsSideways(up); up = up->parentWidget()) {
+            shown = std::min(shown, up->width() - label->mapTo(up, label->contentsRect().topLeft()).x());
+            if (up->isWindow())
+                break;
+        }
+        // On one line the whole text must fit; wrapped, each word.
+        int needs = 0;
+        const QStringList pieces = label->wordWrap() ? text.split(QRegularExpression(QStringLiteral("\\s+")))
+                                                     : text.split(u'\n');
+        for (const QString &piece : pieces)
+            needs = std::max(needs, label->fontMetrics().horizontalAdvance(piece));
+        needs += 2 * label->margin();
+        if (needs > shown + 1)
+            found.append(QStringLiteral("\"%1\" needs %2 px and shows %3: %4")
+                             .arg(text)
+                             .arg(needs)
+                             .arg(shown)
+                             .arg(pathOf(label)));
+    }
+    return found;
+}
 
 QStringList notPlain(QWidget *window)
 {

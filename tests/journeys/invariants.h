@@ -18,6 +18,10 @@ namespace Journeys {
 //! the nearest one that scrolls sideways. Each entry names the widget's path.
 QStringList cutOff(QWidget *window);
 
+//! The labels of \a window on one line whose text runs past their width, cut mid-letter
+//! where it should wrap or end in "…".
+QStringList clippedText(QWidget *window);
+
 //! Member-written text of the long-text seed that doesn't show as typed in \a window or
 //! an open menu: markup rendered as formatting, a "%1" filled in by a later argument,
 //! an "&" taken for a mnemonic. Each entry names the widget's path.

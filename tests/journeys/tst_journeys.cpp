@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void cleanup();
     void keyboardOnly();
     void approveFromTheHome();
+    void dragACardAcrossTheBoard();
 
 private:
     QWidget *window() const { return m_app->mainWindow(); }
@@ -179,20 +182,22 @@ void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
     QVERIFY2(stall <= stallLimit(),
              qPrintable(QStringLiteral("%1: the window did not answer for %2 ms").arg(step).arg(stall.count())));
     const auto fails = [&](const QString &what, const QStringList &found) {
-        return qPrintable(QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))));
+        return QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))).toLocal8Bit();
     };
     const QStringList cut = cutOff(window());
     if (knownCut)
         QEXPECT_FAIL("", knownCut, Continue);
-    QVERIFY2(cut.isEmpty(), fails(QStringLiteral("cut off"), cut));
+    QVERIFY2(cut.isEmpty(), fails(QStringLiteral("cut off"), cut).constData());
+    const QStringList clipped = clippedText(window());
+    QVERIFY2(clipped.isEmpty(), fails(QStringLiteral("text cut mid-letter"), clipped).constData());
     const QStringList marked = notPlain(window());
-    QVERIFY2(marked.isEmpty(), fails(QStringLiteral("not shown as typed"), marked));
+    QVERIFY2(marked.isEmpty(), fails(QStringLiteral("not shown as typed"), marked).constData());
     // Every step succeeds: a failure sentence still showing is an earlier one, stale.
     const QStringList failures = failuresShown(window());
-    QVERIFY2(failures.isEmpty(), fails(QStringLiteral("a failure shows after success"), failures));
+    QVERIFY2(failures.isEmpty(), fails(QStringLiteral("a failure shows after success"), failures).constData());
     (void)QTest::qWaitFor([this] { return busyButtons(window()).isEmpty(); }, 2000);
     const QStringList busy = busyButtons(window());
-    QVERIFY2(busy.isEmpty(), fails(QStringLiteral("busy 2 s after the reply"), busy));
+    QVERIFY2(busy.isEmpty(), fails(QStringLiteral("busy 2 s after the reply"), busy).constData());
 }
 
 void TestJourneys::sweep(const Step &step)
@@ -405,6 +410,67 @@ void TestJourneys::approveFromTheHome()
     });
     if (!QTest::currentTestFailed())
         QCOMPARE(approved(), before + 1);
+    inTheDark();
+}
+
+void TestJourneys::dragACardAcrossTheBoard()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("A drag needs a window system: this journey runs under Xvfb");
+    signIn(QStringLiteral("omar"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto column = [this](const QString &status) {
+        return qobject_cast<QAbstractItemView *>(find(window(), status));
+    };
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    QString key;
+    const auto storyStatus = [&] {
+        const QString id = QString(key).remove(u'-').toLower();
+        const QJsonArray found =
+            rows(Hosted::Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("id"), id));
+        const QJsonValue story = found.isEmpty() ? QJsonValue() : found.first().toObject().value(QStringLiteral("story"));
+        const QJsonObject fields =
+            story.isObject() ? story.toObject() : QJsonDocument::fromJson(story.toString().toUtf8()).object();
+        return fields.value(QStringLiteral("status")).toString();
+    };
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("planning")).isValid(); }},
+        {QStringLiteral("open the sprint board from the explorer"),
+         [&] {
+             QVERIFY(clickLine(explorer(), QStringLiteral("planning")));
+             QVERIFY(QTest::qWaitFor([&] { return clickLine(explorer(), QStringLiteral("sprints")); }));
+             QVERIFY(QTest::qWaitFor([&] { return clickLine(explorer(), QStringLiteral("Sprint board.board")); }));
+         },
+         [&] { return column(QStringLiteral("Ready")) && column(QStringLiteral("In progress")); }, true},
+        {QStringLiteral("drag the first ready card to In progress"),
+         [&] {
+             QAbstractItemView *ready = column(QStringLiteral("Ready"));
+             QVERIFY(ready->model()->rowCount() > 0);
+             const QModelIndex card = ready->model()->index(0, 0);
+             key = card.data(Qt::AccessibleTextRole).toString().section(u' ', 0, 0);
+             QCOMPARE(storyStatus(), QStringLiteral("ready"));
+             QWidget *target = column(QStringLiteral("In progress"))->parentWidget();
+             const QPoint from = ready->viewport()->mapToGlobal(ready->visualRect(card).center());
+             const QPoint to = target->mapToGlobal(target->rect().center());
+             QVERIFY(dragOnScreen(from, to));
+         },
+         [&] { return storyStatus() == QLatin1String("in_progress"); }},
+    });
+    // The card moved on screen as on the server.
+    const auto listedIn = [&](const QString &status) {
+        const QAbstractItemModel *model = column(status)->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(Qt::AccessibleTextRole).toString().startsWith(key + u' '))
+                return true;
+        }
+        return false;
+    };
+    if (!QTest::currentTestFailed()) {
+        QTRY_VERIFY(listedIn(QStringLiteral("In progress")));
+        QVERIFY(!listedIn(QStringLiteral("Ready")));
+    }
     inTheDark();
 }
 

@@ -44,8 +44,9 @@ void ExplorerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         x += s.chevronColumn + s.chevronGap;
         painter->setFont(s.root);
         painter->setPen(c[Token::ink]);
-        painter->drawText(QRect(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                          line.text);
+        const int width = std::max(0, rect.right() - x);
+        painter->drawText(QRect(x, rect.top(), width, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(s.root).elidedText(line.text, Qt::ElideRight, width));
         break;
     }
     case ExplorerLine::Kind::skeleton: {

@@ -89,9 +89,11 @@ QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, Q
     return onFace(plainLabel(text, parent), font, color);
 }
 
-QLabel *elidingFaceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+ElidingLabel *elidingFaceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    return onFace(new ElidingLabel(text, parent), font, color);
+    auto *label = new ElidingLabel(text, parent);
+    onFace(label, font, color);
+    return label;
 }
 
 QLabel *symbolLabel(const QString &name, const QColor &color, int size, int frame, QWidget *parent)

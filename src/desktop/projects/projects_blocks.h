@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/eliding_label.h"
 #include "views/controls/layout_button.h"
 
 #include <QWidget>
@@ -139,7 +140,7 @@ private:
 //! A label that lets its button take the clicks, drawn in \a color (not the button's text colour).
 QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
 //! faceLabel() on one line, cut with "…" to the width it gets.
-QLabel *elidingFaceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+ElidingLabel *elidingFaceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
 //! A symbol \a size pixels square, centred in a \a frame pixels wide, passing clicks on.
 QLabel *symbolLabel(const QString &name, const QColor &color, int size, int frame, QWidget *parent = nullptr);
 

@@ -433,16 +433,18 @@ void ProjectsPage::refreshNeeds()
     QList<QWidget *> rows;
     for (const Overview::Need &need : needs.mid(0, s.maxNeeds)) {
         auto *row = new RowButton(styles, {0});
-        row->setAccessibleName(tr("Approve %1 v%2").arg(need.name).arg(need.v));
+        const QString title = tr("Approve %1 v%2").arg(need.name, QString::number(need.v));
+        row->setAccessibleName(title);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(16, 12, 16, 12);
         line->setSpacing(12);
         line->addWidget(new Dot(c[Token::stAmber], 7, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *title = faceLabel(tr("Approve %1 v%2").arg(need.name).arg(need.v), s.needTitle, c[Token::ink], row);
-        title->setWordWrap(true);
-        texts->addWidget(title);
+        // Wrapped, breaking inside a name too long for a line.
+        ElidingLabel *titleLabel = elidingFaceLabel(title, s.needTitle, c[Token::ink], row);
+        titleLabel->setWrapping();
+        texts->addWidget(titleLabel);
         const QString detail = tr("%1 drafted it").arg(need.author)
                                + (need.note.isEmpty() ? QString() : QStringLiteral(" · ") + need.note);
         texts->addWidget(elidingFaceLabel(detail, s.needDetail, c[Token::muted], row));

@@ -24,7 +24,7 @@ BoardColumn::BoardColumn(const BoardStyle &style, int status, Drop drop, QWidget
     auto *layout = new QVBoxLayout(this);
     const int padding = style.columnPadding;
     layout->setContentsMargins(padding, padding + headerHeight() + style.cardSpacing, padding, padding);
-    layout->addWidget(m_list);
+    layout->addWidget(m_list, 0, Qt::AlignTop);
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);

@@ -385,6 +385,9 @@ void TestBoardView::pageScrollsToEveryCard()
 
     // The column shows every card itself; the page, not the column, scrolls.
     QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    // Every column stacks its cards from its top, however many the tallest holds.
+    const QListView *shorter = board.columns()[inProgress]->list();
+    QCOMPARE(shorter->mapTo(&board, QPoint()).y(), list->mapTo(&board, QPoint()).y());
     auto *page = board.findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(page);
     QTRY_VERIFY(page->verticalScrollBar()->maximum() > 0);
