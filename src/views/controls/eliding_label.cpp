@@ -113,7 +113,9 @@ QSize ElidingLabel::minimumSizeHint() const
 
 void ElidingLabel::paintEvent(QPaintEvent *event)
 {
-    if (!m_wrapping && wordWrap()) {
+    // Selectable text is drawn by the label, which shows the selection.
+    const bool selectable = textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (wordWrap() && (!m_wrapping || selectable)) {
         QLabel::paintEvent(event);
         return;
     }
