@@ -18,6 +18,7 @@
 #include "driver.h"
 #include "invariants.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,57 @@ struct Step
     const char *cutAt900 = nullptr;
 };
 
+//! What the server must hold after a step: in \a table, the row matching \a where, its
+//! \a column (or, for a record, the \a field inside it) reading \a value.
+struct Holds
+{
+    QString table;
+    QList<std::pair<QString, QString>> where;
+    QString column;
+    QString field;
+    QString value;
+};
+
+//! A fault still open: at 900 wide the other roles' homes are wider than their view too.
+const char *const rolesHomeCut = "The QA, analyst, designer and manager homes need 354 to 375 px where 346 are left beside "
+                                 "the explorer and the chat";
+
+//! One press on a role's home and what it stores (nothing to press when \a holds names no
+//! table).
+struct HomeAction
+{
+    QString person;
+    QString target;
+    Holds holds;
+    //! The target's name in the long-text data, where it differs.
+    QString longTarget = {};
+    const char *cutAt900 = nullptr;
+};
+
+const QList<HomeAction> &homeActions()
+{
+    static const QList<HomeAction> actions{
+        {QStringLiteral("priya"), QStringLiteral("Approve"),
+         {QStringLiteral("file_versions"), {{"file_id", "arch"}, {"v", "2"}}, QStringLiteral("status"), {},
+          QStringLiteral("approved")}},
+        {QStringLiteral("jonas"), QStringLiteral("Send to review"),
+         {QStringLiteral("files"), {{"id", "vd32"}}, QStringLiteral("story"), QStringLiteral("status"),
+          QStringLiteral("in_review")}},
+        // Which story QA verifies first follows what the other journeys changed: this one
+        // only opens the home and sweeps it.
+        {QStringLiteral("lena"), QStringLiteral("Pass story"), {}, {}, rolesHomeCut},
+        {QStringLiteral("ines"), QStringLiteral("Draft criteria"), {}, {}, rolesHomeCut},
+        {QStringLiteral("theo"), QStringLiteral("tier-editor.fig"), {}, {}, rolesHomeCut},
+        {QStringLiteral("clara"), QStringLiteral("Roadmap"), {}},
+        {QStringLiteral("omar"), QStringLiteral("Shape it with Vantoly"), {}, {}, rolesHomeCut},
+        {QStringLiteral("sam"), QStringLiteral("Release step 3"),
+         {QStringLiteral("project_records"), {{"collection", "checklist"}, {"id", "k3"}}, QStringLiteral("data"),
+          QStringLiteral("done"), QStringLiteral("true")},
+         QStringLiteral("Release step 3 (check <b>R&D</b> %2)")},
+    };
+    return actions;
+}
+
 //! Counts the mouse presses anywhere in the app while it lives.
 class MousePresses : public QObject
 {
@@ -104,6 +156,8 @@ private Q_SLOTS:
     void keyboardOnly();
     void approveFromTheHome();
     void dragACardAcrossTheBoard();
+    void actOnEachHome_data();
+    void actOnEachHome();
 
 private:
     QWidget *window() const { return m_app->mainWindow(); }
@@ -118,6 +172,8 @@ private:
     void picture(const QString &step);
     void signIn(const QString &first, bool keys);
     QJsonArray rows(const Hosted::Query &query) const;
+    //! What the server holds where \a holds looks.
+    QString read(const Holds &holds) const;
     //! True when the list named \a list shows a line reading \a line.
     bool lists(const QString &list, const QString &line) const;
 
@@ -166,6 +222,24 @@ QJsonArray TestJourneys::rows(const Hosted::Query &query) const
     return TestSupport::await(Backend::db().execute(query));
 }
 
+QString TestJourneys::read(const Holds &holds) const
+{
+    Hosted::Query query(holds.table);
+    query.select(holds.column);
+    for (const auto &[column, value] : holds.where)
+        query.eq(column, value);
+    const QJsonArray found = rows(query);
+    if (found.isEmpty())
+        return {};
+    const QJsonValue value = found.first().toObject().value(holds.column);
+    if (holds.field.isEmpty())
+        return value.toVariant().toString();
+    // Records arrive as objects or as their JSON text.
+    const QJsonObject fields =
+        value.isObject() ? value.toObject() : QJsonDocument::fromJson(value.toString().toUtf8()).object();
+    return fields.value(holds.field).toVariant().toString();
+}
+
 bool TestJourneys::lists(const QString &list, const QString &line) const
 {
     const auto *view = qobject_cast<QAbstractItemView *>(find(window(), list));
@@ -206,8 +280,10 @@ void TestJourneys::sweep(const Step &step)
     for (const int width : {900, 1100, 1600}) {
         window()->resize(width, size.height());
         for (const bool toggled : {false, true}) {
-            if (toggled)
+            if (toggled) {
+                activate(window());
                 key(Qt::Key_J, Qt::ControlModifier);
+            }
             QTest::qWait(50); // a frame for the layouts that place on the next turn
             checkInvariants(QStringLiteral("%1, at %2 wide%3")
                                 .arg(step.what)
@@ -240,9 +316,11 @@ void TestJourneys::picture(const QString &step)
 {
     const QString folder = QDir::current().filePath(QStringLiteral("journeys"));
     QDir().mkpath(folder);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
     const QString name = QStringLiteral("%1%2-%3-%4.png")
                              .arg(seed().longTexts ? QStringLiteral("long-") : QString(),
-                                  QString::fromLatin1(QTest::currentTestFunction()))
+                                  QString::fromLatin1(QTest::currentTestFunction())
+                                      + (tag.isEmpty() ? QString() : QLatin1Char('-') + tag))
                              .arg(++m_step, 2, 10, QLatin1Char('0'))
                              .arg(QString(step).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
                                                         QStringLiteral("-")));
@@ -471,6 +549,38 @@ void TestJourneys::dragACardAcrossTheBoard()
         QTRY_VERIFY(listedIn(QStringLiteral("In progress")));
         QVERIFY(!listedIn(QStringLiteral("Ready")));
     }
+    inTheDark();
+}
+
+void TestJourneys::actOnEachHome_data()
+{
+    QTest::addColumn<int>("action");
+    for (int i = 0; i < homeActions().size(); ++i) {
+        const HomeAction &action = homeActions()[i];
+        QTest::addRow("%s presses %s", qPrintable(action.person), qPrintable(action.target)) << i;
+    }
+}
+
+void TestJourneys::actOnEachHome()
+{
+    QFETCH(int, action);
+    const HomeAction &home = homeActions()[action];
+    const QString target = seed().longTexts && !home.longTarget.isEmpty() ? home.longTarget : home.target;
+    signIn(home.person, false);
+    if (QTest::currentTestFailed())
+        return;
+    run({{QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+          [&] { return find(window(), target); }, true, home.cutAt900}});
+    if (QTest::currentTestFailed())
+        return;
+    if (!home.holds.table.isEmpty())
+        run({{QStringLiteral("press ") + home.target,
+         [&] {
+             // The press is what changes it.
+             QVERIFY(read(home.holds) != home.holds.value);
+             click(find(window(), target));
+         },
+         [&] { return read(home.holds) == home.holds.value; }}});
     inTheDark();
 }
 

@@ -162,7 +162,10 @@ ProjectsPage::ProjectsPage(DeskProjects &home, QWidget *parent)
     texts->setSpacing(s.textSpacing);
     m_greeting = styledLabel(QString(), s.greeting, styles.colors[Token::ink], m_texts);
     texts->addWidget(m_greeting);
-    m_summary = styledLabel(QString(), s.summary, styles.colors[Token::text2], m_texts);
+    auto *summary = new ElidingLabel(QString(), m_texts);
+    dressLabel(summary, s.summary, styles.colors[Token::text2]);
+    summary->setWrapping();
+    m_summary = summary;
     texts->addWidget(m_summary);
     m_summarySkeleton = new QWidget(m_texts);
     auto *skeletonRow = new QHBoxLayout(m_summarySkeleton);

@@ -1,5 +1,6 @@
 #include "views/files/failure_line.h"
 
+#include "views/controls/plain_text.h"
 #include "views/files/file_styles.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ void FailureLine::setText(const QString &text)
 {
     m_text = text;
     setAccessibleName(text);
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
     setVisible(!text.isEmpty());
     update();
 }

@@ -7,6 +7,7 @@
 #include "core/edits/record_edits.h"
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
@@ -116,7 +117,7 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(tr("Owner of \u201c%1\u201d").arg(risk.title));
+    setToolTip(plainToolTip(tr("Owner of \u201c%1\u201d").arg(risk.title)));
     const QString owner = risk.owner.value_or(QString());
     if (!owner.isEmpty()) {
         auto *row = new QHBoxLayout(this);
@@ -444,7 +445,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
             note->setFont(Fonts::system(12.5));
             note->setToken(Token::muted);
             note->setMinimumHeight(28);
-            note->setToolTip(tr("Vantoly added it to %1's queue.").arg(deciderName));
+            note->setToolTip(plainToolTip(tr("Vantoly added it to %1's queue.").arg(deciderName)));
             return {note};
         }
         const QString key = need.key;
