@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -156,6 +157,7 @@ private Q_SLOTS:
     void keyboardOnly();
     void approveFromTheHome();
     void dragACardAcrossTheBoard();
+    void editInTheExplorer();
     void actOnEachHome_data();
     void actOnEachHome();
 
@@ -549,6 +551,49 @@ void TestJourneys::dragACardAcrossTheBoard()
         QTRY_VERIFY(listedIn(QStringLiteral("In progress")));
         QVERIFY(!listedIn(QStringLiteral("Ready")));
     }
+    inTheDark();
+}
+
+void TestJourneys::editInTheExplorer()
+{
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    const auto stored = [this](const QString &name) {
+        return !rows(Hosted::Query(QStringLiteral("files")).select(QStringLiteral("id")).eq(QStringLiteral("name"), name))
+                    .isEmpty();
+    };
+    const QString first = QStringLiteral("journey-notes.md");
+    const QString renamed = QStringLiteral("journey-renamed.md");
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("docs")).isValid(); }, false, homeCut},
+        {QStringLiteral("create a file"),
+         [&] {
+             click(find(window(), QStringLiteral("New file")));
+             QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+             type(first);
+             key(Qt::Key_Return);
+         },
+         [&] { return stored(first) && lineOf(explorer(), first).isValid(); }},
+        {QStringLiteral("rename it from the keyboard"),
+         [&] {
+             QVERIFY(clickLine(explorer(), first));
+             key(Qt::Key_F2);
+             QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+             key(Qt::Key_A, Qt::ControlModifier);
+             type(renamed);
+             key(Qt::Key_Return);
+         },
+         [&] { return stored(renamed) && !stored(first) && lineOf(explorer(), renamed).isValid(); }},
+        {QStringLiteral("delete it"),
+         [&] {
+             QVERIFY(clickLine(explorer(), renamed));
+             key(Qt::Key_Delete);
+         },
+         [&] { return !stored(renamed) && !lineOf(explorer(), renamed).isValid(); }},
+    });
     inTheDark();
 }
 

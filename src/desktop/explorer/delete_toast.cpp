@@ -2,7 +2,7 @@
 
 #include "desktop/desk_paint_p.h"
 #include "desktop/explorer/explorer_style.h"
-#include "views/controls/label_p.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/push_button.h"
 
 #include <QGraphicsOpacityEffect>
@@ -56,7 +56,7 @@ DeleteToast::DeleteToast(const ExplorerStyle &style, QWidget *parent)
     : QWidget(parent),
       m_style(style),
       m_panel(new ToastPanel(style, this)),
-      m_text(plainLabel({}, m_panel)),
+      m_text(new ElidingLabel({}, m_panel)),
       m_undo(new PushButton(style.undoButton, tr("Undo"), m_panel)),
       m_fade(new QGraphicsOpacityEffect(this)),
       m_animation(new QVariantAnimation(this))
