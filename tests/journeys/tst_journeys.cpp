@@ -158,6 +158,7 @@ private Q_SLOTS:
     void approveFromTheHome();
     void dragACardAcrossTheBoard();
     void editInTheExplorer();
+    void makeAFileDuringAnOutage();
     void actOnEachHome_data();
     void actOnEachHome();
 
@@ -214,6 +215,9 @@ void TestJourneys::init()
 
 void TestJourneys::cleanup()
 {
+    // A journey that stopped the server and failed before starting it again.
+    if (!m_server->isRunning())
+        m_server->restart();
     if (m_app && m_app->account().phase() == Account::Phase::signedIn)
         TestSupport::await(Backend::db().auth().signOut());
     m_app.reset();
@@ -593,6 +597,45 @@ void TestJourneys::editInTheExplorer()
              key(Qt::Key_Delete);
          },
          [&] { return !stored(renamed) && !lineOf(explorer(), renamed).isValid(); }},
+    });
+    inTheDark();
+}
+
+void TestJourneys::makeAFileDuringAnOutage()
+{
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    const QString name = QStringLiteral("written-offline.md");
+    const auto unsent = [&] {
+        return lineOf(explorer(), name).data(Qt::ToolTipRole).toString()
+            == QStringLiteral("Not saved yet \u00b7 will send when back");
+    };
+    const auto stored = [&] {
+        return !rows(Hosted::Query(QStringLiteral("files")).select(QStringLiteral("id")).eq(QStringLiteral("name"), name))
+                    .isEmpty();
+    };
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("docs")).isValid(); }, false, homeCut},
+        {QStringLiteral("the server stops; create a file"),
+         [&] {
+             m_server->stop();
+             click(find(window(), QStringLiteral("New file")));
+             QVERIFY(QTest::qWaitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }));
+             type(name);
+             key(Qt::Key_Return);
+         },
+         // Listed, and marked as not stored: the server doesn't have it.
+         [&] { return lineOf(explorer(), name).isValid() && unsent(); }},
+        {QStringLiteral("the server is back"),
+         [&] {
+             m_server->restart();
+             QVERIFY(m_server->isRunning());
+         },
+         // The app reconnects by itself and sends what it kept; the mark goes.
+         [&] { return stored() && lineOf(explorer(), name).isValid() && !unsent(); }},
     });
     inTheDark();
 }
