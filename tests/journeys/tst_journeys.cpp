@@ -11,6 +11,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "platform/hosted/client.h"
+#include "views/controls/painted_button.h"
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
@@ -126,19 +127,22 @@ const QList<HomeAction> &homeActions()
     return actions;
 }
 
-//! Counts the mouse presses anywhere in the app while it lives.
-class MousePresses : public QObject
+//! Counts the presses of one kind (mouse buttons or keys) anywhere in the app while it lives.
+class Presses : public QObject
 {
 public:
-    MousePresses() { qApp->installEventFilter(this); }
+    explicit Presses(QEvent::Type type) : m_type(type) { qApp->installEventFilter(this); }
     int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        count += event->type() == QEvent::MouseButtonPress;
+        count += event->type() == m_type;
         return false;
     }
+
+private:
+    QEvent::Type m_type;
 };
 
 //! A fault still open: at 900 wide the product owner's home is wider than its view.
@@ -337,11 +341,19 @@ void TestJourneys::run(const QList<Step> &steps)
 {
     for (const Step &step : steps) {
         m_watchdog->reset();
+        const Presses keys(QEvent::KeyPress);
         step.act();
         const bool happened = QTest::qWaitFor(step.done, 15000);
         picture(step.what);
         QVERIFY2(happened, qPrintable(step.what + QStringLiteral(": never happened")));
         checkInvariants(step.what);
+        // A focus ring marks where the keyboard is: a step done with the mouse alone shows none.
+        if (keys.count == 0) {
+            const auto *button = qobject_cast<const PaintedButton *>(QApplication::focusWidget());
+            QVERIFY2(!button || !button->showsFocus(),
+                     qPrintable(step.what + QStringLiteral(": a focus ring shows after the mouse alone: ")
+                                + pathOf(button)));
+        }
         if (QTest::currentTestFailed())
             return;
         if (step.sweep)
@@ -387,7 +399,7 @@ void TestJourneys::signIn(const QString &first, bool keys)
 void TestJourneys::keyboardOnly()
 {
     // No mouse event: every step is keys.
-    MousePresses presses;
+    Presses presses(QEvent::MouseButtonPress);
     signIn(QStringLiteral("maya"), true);
     if (QTest::currentTestFailed())
         return;
