@@ -1,5 +1,7 @@
 #include "access_rules.h"
 
+#include "core/account/approvers.h"
+
 #include "record_shapes.h"
 #include "rest/json_text.h"
 #include "storage/storage_service.h"
@@ -299,14 +301,10 @@ bool AccessRules::Membership::manager() const
 
 bool AccessRules::Membership::approves(const QString &docRole) const
 {
-    if (docRole == QLatin1String("brief") || docRole == QLatin1String("prd") || docRole == QLatin1String("story")
-        || docRole == QLatin1String("epics"))
-        return roles.contains("po");
-    if (docRole == QLatin1String("ux"))
-        return roles.contains("po") || roles.contains("designer");
-    if (docRole == QLatin1String("architecture") || docRole == QLatin1String("readiness"))
-        return roles.contains("tech-lead");
-    return editor();
+    const QStringList approvers = People::approvers(docRole);
+    if (approvers.isEmpty())
+        return editor();
+    return std::any_of(approvers.cbegin(), approvers.cend(), [this](const QString &role) { return roles.contains(role); });
 }
 
 AccessRules::Membership AccessRules::membership(const QString &projectId, const QString &userId) const

@@ -1,5 +1,7 @@
 #include "core/account/roles.h"
 
+#include "core/account/approvers.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,15 +34,9 @@ const RoleTexts &texts(Role role)
 
 bool mayApprove(Role role, const std::optional<QString> &docRole)
 {
-    const auto is = [&docRole](const char *name) { return *docRole == QLatin1String(name); };
-    if (docRole) {
-        if (is("architecture") || is("readiness"))
-            return role == Role::techLead;
-        if (is("ux"))
-            return role == Role::po || role == Role::designer;
-        if (is("brief") || is("prd") || is("story") || is("epics"))
-            return role == Role::po;
-    }
+    const QStringList approvers = docRole ? People::approvers(*docRole) : QStringList();
+    if (!approvers.isEmpty())
+        return approvers.contains(QLatin1String(texts(role).wire));
     return role != Role::stakeholder;
 }
 
