@@ -1,5 +1,6 @@
 #include "invariants.h"
 
+#include "views/controls/breaking_label.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/push_button.h"
 
@@ -102,9 +103,10 @@ QStringList clippedText(QWidget *window)
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
     for (const QLabel *label : labels) {
         const QString text = label->text();
-        const auto *eliding = qobject_cast<const ElidingLabel *>(label);
-        // An eliding label ends in "…" on one line and breaks long words when it wraps.
-        if (!label->isVisible() || text.isEmpty() || eliding || label->textFormat() == Qt::RichText
+        // An eliding label ends in "…" on one line and breaks long words when it wraps, as a
+        // breaking label does.
+        const bool fits = qobject_cast<const ElidingLabel *>(label) || qobject_cast<const BreakingLabel *>(label);
+        if (!label->isVisible() || text.isEmpty() || fits || label->textFormat() == Qt::RichText
             || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
             continue;
         // What shows of it: its own width, less what its containers cut off on the right.

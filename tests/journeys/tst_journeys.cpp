@@ -162,6 +162,7 @@ private Q_SLOTS:
     void approveFromTheHome();
     void dragACardAcrossTheBoard();
     void editInTheExplorer();
+    void welcomeANewAccount();
     void makeAFileDuringAnOutage();
     void actOnEachHome_data();
     void actOnEachHome();
@@ -177,7 +178,10 @@ private:
     void inTheDark();
     //! Writes what the window shows into the build folder, one picture a step.
     void picture(const QString &step);
+    //! Signs a demo person in, up to the projects home.
     void signIn(const QString &first, bool keys);
+    //! Signs in with \a email and \a password until \a landed.
+    void signInAs(const QString &email, const QString &password, bool keys, const std::function<bool()> &landed);
     QJsonArray rows(const Hosted::Query &query) const;
     //! What the server holds where \a holds looks.
     QString read(const Holds &holds) const;
@@ -367,6 +371,15 @@ void TestJourneys::signIn(const QString &first, bool keys)
 {
     const QString email = first + QStringLiteral("@vantoly-demo.test");
     QVERIFY(m_passwords.contains(email));
+    signInAs(email, m_passwords.value(email), keys, [this] {
+        return m_app->mainWindow()->rootView()->screen() == RootView::Screen::projectsHome
+            && find(window(), seed().project);
+    });
+}
+
+void TestJourneys::signInAs(const QString &email, const QString &password, bool keys,
+                            const std::function<bool()> &landed)
+{
     QList<Step> steps;
     steps.append({QStringLiteral("type the address"),
                   [&] {
@@ -384,14 +397,10 @@ void TestJourneys::signIn(const QString &first, bool keys)
                           QVERIFY(tabTo(window(), QStringLiteral("Password")));
                       else
                           click(find(window(), QStringLiteral("Password")));
-                      type(m_passwords.value(email));
+                      type(password);
                       key(Qt::Key_Return);
                   },
-                  [this] {
-                      return m_app->account().loaded()
-                          && m_app->mainWindow()->rootView()->screen() == RootView::Screen::projectsHome
-                          && find(window(), seed().project);
-                  },
+                  [&] { return m_app->account().loaded() && landed(); },
                   true});
     run(steps);
 }
@@ -609,6 +618,53 @@ void TestJourneys::editInTheExplorer()
              key(Qt::Key_Delete);
          },
          [&] { return !stored(renamed) && !lineOf(explorer(), renamed).isValid(); }},
+    });
+    inTheDark();
+}
+
+void TestJourneys::welcomeANewAccount()
+{
+    // Signed up on the site, as the sign-in screen's link leads to; no workspace takes the
+    // address's domain, so the welcome starts with one of their own.
+    const QString email = QStringLiteral("rosa@journeys.test");
+    const QString password = QStringLiteral("A journey's password 1");
+    m_server->createUser(email, password);
+    signInAs(email, password, false, [this] { return find(window(), QStringLiteral("Workspace name")); });
+    if (QTest::currentTestFailed())
+        return;
+    const QString workspace = seed().longTexts ? QStringLiteral("R&D <b>Lab</b> %1 of Rosa") : QStringLiteral("Rosa's studio");
+    QString workspaceId;
+    const auto projects = [&] {
+        return rows(Hosted::Query(QStringLiteral("projects"))
+                        .select(QStringLiteral("id"))
+                        .eq(QStringLiteral("workspace_id"), workspaceId))
+            .size();
+    };
+    run({
+        {QStringLiteral("name the workspace and create it"),
+         [&] {
+             // The field suggests a name from the address's domain: type over it.
+             click(find(window(), QStringLiteral("Workspace name")));
+             key(Qt::Key_A, Qt::ControlModifier);
+             type(workspace);
+             click(find(window(), QStringLiteral("Create workspace")));
+         },
+         [&] {
+             const QJsonArray found = rows(
+                 Hosted::Query(QStringLiteral("workspaces")).select(QStringLiteral("id")).eq(QStringLiteral("name"), workspace));
+             workspaceId = found.isEmpty() ? QString() : found.first().toObject().value(QStringLiteral("id")).toString();
+             return !workspaceId.isEmpty() && find(window(), QStringLiteral("Skip for now"));
+         },
+         true},
+        {QStringLiteral("skip the invitations"), [&] { click(find(window(), QStringLiteral("Skip for now"))); },
+         [&] { return find(window(), QStringLiteral("What are you building?")); }, true},
+        {QStringLiteral("describe the first project and start it"),
+         [&] {
+             click(find(window(), QStringLiteral("What are you building?")));
+             type(QStringLiteral("A notebook for shop visits, on phone and web"));
+             click(find(window(), QStringLiteral("Start")));
+         },
+         [&] { return projects() == 1 && find(window(), QStringLiteral("Files")); }, true},
     });
     inTheDark();
 }

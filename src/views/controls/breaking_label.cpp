@@ -15,14 +15,14 @@ BreakingLabel::BreakingLabel(const QString &text, QWidget *parent)
     setSizePolicy(policy);
 }
 
-qreal BreakingLabel::layOut(QTextLayout &layout, qreal width) const
+qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt::Alignment alignment, qreal width)
 {
-    QString shown = text();
+    QString shown = text;
     shown.replace(u'\n', QChar::LineSeparator);
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setText(shown);
-    layout.setFont(font());
+    layout.setFont(font);
     layout.setTextOption(option);
     qreal height = 0;
     layout.beginLayout();
@@ -32,7 +32,7 @@ qreal BreakingLabel::layOut(QTextLayout &layout, qreal width) const
         height += line.height();
     }
     layout.endLayout();
-    return std::max(height, qreal(fontMetrics().height()));
+    return std::max(height, qreal(QFontMetrics(font).height()));
 }
 
 int BreakingLabel::heightForWidth(int width) const
@@ -40,7 +40,7 @@ int BreakingLabel::heightForWidth(int width) const
     const QMargins margins = contentsMargins();
     QTextLayout layout;
     const qreal inner = std::max(1, width - margins.left() - margins.right());
-    return int(std::ceil(layOut(layout, inner))) + margins.top() + margins.bottom();
+    return int(std::ceil(breakLines(layout, text(), font(), alignment(), inner))) + margins.top() + margins.bottom();
 }
 
 QSize BreakingLabel::sizeHint() const
@@ -62,6 +62,6 @@ void BreakingLabel::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect area = contentsRect();
     QTextLayout layout;
-    layOut(layout, area.width());
+    breakLines(layout, text(), font(), alignment(), area.width());
     layout.draw(&painter, area.topLeft());
 }

@@ -4,6 +4,10 @@
 
 class QTextLayout;
 
+//! Lays \a text out in \a font in lines of \a width, breaking between words and inside a
+//! word longer than a line; returns their height, one line's at least.
+qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt::Alignment alignment, qreal width);
+
 //! A plain-text label that wraps at word boundaries and breaks a word longer than its
 //! line wherever it must, so a long name never widens its column. As high as its text
 //! at the width it gets; text() is always the whole text.
@@ -22,8 +26,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    //! Lays the text out in lines of \a width; returns their height.
-    qreal layOut(QTextLayout &layout, qreal width) const;
 };

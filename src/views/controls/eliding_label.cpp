@@ -1,43 +1,12 @@
 #include "views/controls/eliding_label.h"
 
+#include "views/controls/breaking_label.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 
 #include <cmath>
-
-namespace {
-
-//! Wrapped text breaks between words, and inside a word too long for a line.
-QTextOption wrapping(Qt::Alignment alignment)
-{
-    QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
-//! The height of \a text wrapped to \a width as the painter lays it out.
-int wrappedHeight(const QString &text, const QFont &font, int width)
-{
-    QString lines = text;
-    lines.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(lines, font);
-    layout.setTextOption(wrapping(Qt::AlignLeft));
-    const qreal leading = QFontMetricsF(font).leading();
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (height > 0 && leading > 0)
-            height += leading;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    return int(std::ceil(height));
-}
-
-} // namespace
 
 ElidingLabel::ElidingLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
@@ -92,7 +61,8 @@ int ElidingLabel::heightForWidth(int width) const
         return *known;
     const QFontMetrics metrics = fontMetrics();
     const int inner = qMax(1, width - margins.left() - margins.right());
-    int height = wrappedHeight(text(), font(), inner);
+    QTextLayout layout;
+    int height = int(std::ceil(breakLines(layout, text(), font(), alignment(), inner)));
     if (m_maxLines > 0)
         height = qMin(height, m_maxLines * metrics.lineSpacing());
     height = qMax(height, metrics.height()) + margins.top() + margins.bottom();
@@ -122,8 +92,11 @@ void ElidingLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (m_wrapping) {
         painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(QRectF(contentsRect()), text(),
-                         wrapping(QStyle::visualAlignment(layoutDirection(), alignment())));
+        const QRect area = contentsRect();
+        QTextLayout layout;
+        breakLines(layout, text(), font(), QStyle::visualAlignment(layoutDirection(), alignment()), area.width());
+        painter.setClipRect(area);
+        layout.draw(&painter, area.topLeft());
         return;
     }
     style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
