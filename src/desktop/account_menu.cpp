@@ -9,12 +9,12 @@
 #include "views/controls/avatar.h"
 #include "views/theme/theme.h"
 #include "views/controls/theme_picker.h"
+#include "views/forms/alert_sheet.h"
 #include "views/people/picture_picker.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidgetAction>
 
@@ -153,9 +153,8 @@ void AccountMenu::showFailure(const QString &message)
         m_alert->setText(message);
         return;
     }
-    m_alert = new QMessageBox(QMessageBox::Warning, tr("Couldn't change your photo"), message, QMessageBox::Ok, this);
-    m_alert->setTextFormat(Qt::PlainText);
+    m_alert = new AlertSheet(m_theme.styles(), tr("Couldn't change your photo"), message, this);
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_alert, &QMessageBox::finished, this, [this] { m_failure.clear(); });
+    connect(m_alert, &QDialog::finished, this, [this] { m_failure.clear(); });
     m_alert->open();
 }

@@ -4,13 +4,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 
 class Account;
+class AlertSheet;
 class Avatar;
 class ImageCache;
 class Router;
@@ -62,5 +62,5 @@ private:
     QMenu *m_themePicker;
     PhotoPicker m_picker;
     QString m_failure;
-    QPointer<QMessageBox> m_alert;
+    QPointer<AlertSheet> m_alert;
 };

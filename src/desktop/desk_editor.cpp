@@ -149,7 +149,7 @@ QWidget *DeskEditor::build(const Content &content)
         auto *column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(new VersionBar(m_desk, m_styles, styles.limeSmall, content.text, page));
+        column->addWidget(new VersionBar(m_desk, m_styles, styles, content.text, page));
         const QString fileId = content.text;
         auto *screen = new FileScreen(m_theme, m_desk.model(), m_desk.account(), fileId, canEdit(m_desk.myRoles()), page);
         screen->setNav(m_desk.nav());

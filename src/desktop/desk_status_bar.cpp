@@ -1,6 +1,7 @@
 #include "desktop/desk_status_bar.h"
 
 #include "core/account/account.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_styles.h"
 #include "platform/hosted/realtime_client.h"
@@ -85,6 +86,8 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
     layout->addWidget(m_members);
     m_drafts = label(this);
     layout->addWidget(m_drafts);
+    m_unsent = label(this);
+    layout->addWidget(m_unsent);
     layout->addStretch(1);
     QWidget *waitingDot = nullptr;
     m_waitingItem = group(waitingDot, m_waiting, Token::stAmber);
@@ -94,6 +97,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
     connect(&model, &ProjectModel::joinedChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::filesChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &DeskStatusBar::refresh);
+    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, &DeskStatusBar::refresh);
     connect(&account, &Account::projectsChanged, this, &DeskStatusBar::refresh);
     connect(&realtime, &Hosted::RealtimeClient::stateChanged, this, &DeskStatusBar::refreshLive);
     m_countdown.setInterval(std::chrono::seconds(1));
@@ -114,6 +118,11 @@ QString DeskStatusBar::membersText() const
 QString DeskStatusBar::draftsText() const
 {
     return m_drafts->text();
+}
+
+QString DeskStatusBar::unsentText() const
+{
+    return m_unsent->isHidden() ? QString() : m_unsent->text();
 }
 
 QString DeskStatusBar::waitingText() const
@@ -149,6 +158,9 @@ void DeskStatusBar::refresh()
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
     const qsizetype open = m_model.draftCount(false);
     m_drafts->setText(open == 1 ? tr("1 draft open") : tr("%1 drafts open").arg(open));
+    const qsizetype unsent = m_model.edits<Outbox>().storedTops().size();
+    m_unsent->setText(unsent == 1 ? tr("1 document not saved yet") : tr("%1 documents not saved yet").arg(unsent));
+    m_unsent->setVisible(unsent > 0);
 
     const qsizetype waiting = m_model.draftCount(true);
     m_waiting->setText(waiting == 1 ? tr("1 draft waiting on you") : tr("%1 drafts waiting on you").arg(waiting));

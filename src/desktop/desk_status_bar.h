@@ -15,8 +15,9 @@ class RealtimeClient;
 
 //! The strip under the desk: live (loaded, with the project channel joined), connecting, or
 //! offline with the time left to the next attempt and "Retry now"; then the member count,
-//! the open drafts and the drafts waiting on the user. Follows the model, the realtime
-//! socket, and the account's row of the project for its members.
+//! the open drafts the server holds, the documents whose saves wait to be sent, and the
+//! drafts waiting on the user. Follows the model, its Outbox, the realtime socket, and the
+//! account's row of the project for its members.
 class DeskStatusBar : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     QAbstractButton *retryButton() const { return m_retry; }
     QString membersText() const;
     QString draftsText() const;
+    //! Empty when no save waits to be sent.
+    QString unsentText() const;
     //! Empty when no draft waits on the user.
     QString waitingText() const;
 
@@ -51,6 +54,7 @@ private:
     QTimer m_countdown;
     QLabel *m_members;
     QLabel *m_drafts;
+    QLabel *m_unsent;
     QWidget *m_waitingItem;
     QLabel *m_waiting;
 };

@@ -11,10 +11,11 @@
 #include "views/controls/push_button.h"
 #include "views/controls/segment_button.h"
 #include "views/controls/plain_text.h"
+#include "views/forms/alert_sheet.h"
+#include "views/theme/styles.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 
@@ -112,9 +113,9 @@ void CrumbPath::paintEvent(QPaintEvent *)
     }
 }
 
-VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const PushButtonStyle &approveStyle,
-                       const QString &fileId, QWidget *parent)
-    : QWidget(parent), m_desk(desk), m_styles(styles), m_approveStyle(approveStyle), m_fileId(fileId)
+VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const Styles &appStyles, const QString &fileId,
+                       QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_styles(styles), m_appStyles(appStyles), m_fileId(fileId)
 {
     setFixedHeight(styles.bar.crumbHeight);
     m_layout = new QHBoxLayout(this);
@@ -147,7 +148,7 @@ VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const PushButt
     connect(m_web, &PushButton::clicked, this, &VersionBar::openOnWeb);
     m_layout->addWidget(m_web);
 
-    m_approve = new PushButton(approveStyle, QString(), this);
+    m_approve = new PushButton(appStyles.limeSmall, QString(), this);
     m_approve->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_approve, &PushButton::clicked, this, [this] {
         if (m_state.approve)
@@ -240,19 +241,17 @@ void VersionBar::restoreSelected()
         return;
     }
     // Restoring rewrites the waiting draft; the user says so first.
-    auto *box = new QMessageBox(QMessageBox::Question, tr("Replace the draft v%1?").arg(*m_state.restoreReplaces),
-                                tr("The text of v%1 takes the place of the draft v%2, and the draft's text is lost.")
-                                    .arg(v)
-                                    .arg(*m_state.restoreReplaces),
-                                QMessageBox::NoButton, this);
+    auto *box = new AlertSheet(m_appStyles, tr("Replace the draft v%1?").arg(*m_state.restoreReplaces),
+                               tr("The text of v%1 takes the place of the draft v%2, and the draft's text is lost.")
+                                   .arg(v)
+                                   .arg(*m_state.restoreReplaces),
+                               tr("Replace the draft"), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(tr("Replace the draft"), QMessageBox::AcceptRole);
-    box->addButton(QMessageBox::Cancel);
     box->setObjectName(QStringLiteral("restoreConfirm"));
     QPointer<DeskState> desk(&m_desk);
     const QString fileId = m_fileId;
-    connect(box, &QMessageBox::buttonClicked, this, [box, desk, fileId, v](QAbstractButton *button) {
-        if (desk && box->buttonRole(button) == QMessageBox::AcceptRole)
+    connect(box, &QDialog::accepted, this, [desk, fileId, v] {
+        if (desk)
             desk->restore(fileId, v);
     });
     box->open();

@@ -9,7 +9,7 @@ class PushButton;
 class QHBoxLayout;
 class SegmentButton;
 struct DeskStyles;
-struct PushButtonStyle;
+struct Styles;
 
 //! The crumbs of a path, shortened to what fits: the whole chain, then "…" and the last
 //! two names, then "…" and the last name, then the last name cut in the middle, and
@@ -44,7 +44,8 @@ class VersionBar : public QWidget
 {
     Q_OBJECT
 public:
-    VersionBar(DeskState &desk, const DeskStyles &styles, const PushButtonStyle &approveStyle, const QString &fileId,
+    //! \a appStyles: the app's styles, for the approve button and the restore question.
+    VersionBar(DeskState &desk, const DeskStyles &styles, const Styles &appStyles, const QString &fileId,
                QWidget *parent = nullptr);
 
     const VersionBarState &state() const { return m_state; }
@@ -67,7 +68,7 @@ private:
 
     DeskState &m_desk;
     const DeskStyles &m_styles;
-    const PushButtonStyle &m_approveStyle;
+    const Styles &m_appStyles;
     const QString m_fileId;
     VersionBarState m_state;
     QHBoxLayout *m_layout;

@@ -13,6 +13,8 @@
 #include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
 #include "views/controls/theme_picker.h"
+#include "views/controls/push_button.h"
+#include "views/forms/alert_sheet.h"
 
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"
@@ -20,7 +22,6 @@
 
 #include <QImage>
 #include <QMenu>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QSignalSpy>
@@ -128,7 +129,7 @@ void TestAccountMenu::cancelledOrRefusedPickChangesNothing()
     QCOMPARE(m_picks, 1);
     QTest::qWait(50);
     QCOMPARE(finished.count(), 0);
-    QVERIFY(!menu->findChild<QMessageBox *>());
+    QVERIFY(!menu->findChild<AlertSheet *>());
 
     m_pick = m_folder.filePath(QStringLiteral("huge.png"));
     QFile huge(*m_pick);
@@ -138,14 +139,16 @@ void TestAccountMenu::cancelledOrRefusedPickChangesNothing()
     menuItem(menu->menu(), QStringLiteral("Add a photo\u2026"))->trigger();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(menu->failure(), QStringLiteral("That image is over 10 MB. Pick a smaller one."));
-    auto *alert = menu->findChild<QMessageBox *>();
+    // In the app's own sheet, whole.
+    auto *alert = menu->findChild<AlertSheet *>();
     QVERIFY(alert);
     QVERIFY(alert->isVisible());
-    QCOMPARE(alert->windowTitle(), QStringLiteral("Couldn't change your photo"));
+    QCOMPARE(alert->title(), QStringLiteral("Couldn't change your photo"));
     QCOMPARE(alert->text(), QStringLiteral("That image is over 10 MB. Pick a smaller one."));
+    QVERIFY(!alert->cancelButton());
     QCOMPARE(m_account->me()->avatar_path, std::nullopt);
 
-    alert->accept();
+    alert->okButton()->click();
     QCOMPARE(menu->failure(), QString());
 }
 

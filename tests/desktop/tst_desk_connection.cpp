@@ -6,6 +6,8 @@
 #include "core/account/router.h"
 #include "core/backend/backend.h"
 #include "core/backend/image_cache.h"
+#include "core/edits/document_edits.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_cache.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_project.h"
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void outage();
     void silentServer_data();
     void silentServer();
+    void unsentSaveIsCountedApart();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -246,6 +249,32 @@ void TestDeskConnection::silentServer()
     // It thaws: a new connection, and the desk is live again.
     m_proxy->setSilent(false);
     QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 5000);
+}
+
+void TestDeskConnection::unsentSaveIsCountedApart()
+{
+    m_server->insertRows(QStringLiteral("files"),
+                         {QJsonObject{{"project_id", m_project.id}, {"id", "brief"}, {"name", "brief.md"}, {"type", "file"},
+                                      {"kind", "markdown"}, {"feeds", QJsonArray()}}});
+    m_server->insertRows(QStringLiteral("file_versions"),
+                         {QJsonObject{{"project_id", m_project.id}, {"file_id", "brief"}, {"v", 1}, {"status", "approved"},
+                                      {"content", "Approved.\n"}}});
+    const auto desk = openDesk();
+    DeskStatusBar *bar = desk->statusBar();
+    QTRY_COMPARE_WITH_TIMEOUT(bar->liveText(), live, 10000);
+    QCOMPARE(bar->draftsText(), QStringLiteral("0 drafts open"));
+    QCOMPARE(bar->unsentText(), QString());
+
+    // A draft the server doesn't hold yet is counted apart, not as open.
+    m_server->stop();
+    QVERIFY(TestSupport::failure<Outbox::Kept>(desk->model().edits<DocumentEdits>().saveDraft(u"brief"_qs, u"Offline.\n"_qs)));
+    QCOMPARE(bar->draftsText(), QStringLiteral("0 drafts open"));
+    QCOMPARE(bar->unsentText(), QStringLiteral("1 document not saved yet"));
+
+    // Back, the save is sent by itself and counts as the draft it now is.
+    m_server->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(bar->draftsText(), QStringLiteral("1 draft open"), 10000);
+    QCOMPARE(bar->unsentText(), QString());
 }
 
 QTEST_MAIN(TestDeskConnection)

@@ -44,7 +44,6 @@
 #include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QApplication>
 #include <QScrollArea>
@@ -552,18 +551,21 @@ void TestDeskView::restoreOverADraftAsksFirst()
     const QString draft = QStringLiteral("# Brief\n\nVersion 2.");
     QCOMPARE(draftText(), draft);
 
-    // Restore asks before it overwrites the draft; cancelling changes nothing.
+    // Restore asks in the app's own sheet before it overwrites the draft; cancelling
+    // changes nothing.
     const auto ask = [&] {
         findIn<VersionBar>(desk.editor()->page())->restoreButton()->click();
-        return desk.findChild<QMessageBox *>(QStringLiteral("restoreConfirm"));
+        return desk.findChild<AlertSheet *>(QStringLiteral("restoreConfirm"));
     };
-    QMessageBox *question = ask();
+    AlertSheet *question = ask();
     QVERIFY(question);
     QVERIFY(question->isVisible());
-    QCOMPARE(question->windowTitle(), QStringLiteral("Replace the draft v2?"));
+    QCOMPARE(question->title(), QStringLiteral("Replace the draft v2?"));
+    QCOMPARE(question->text(), QStringLiteral("The text of v1 takes the place of the draft v2, and the draft's text is lost."));
+    QCOMPARE(question->okButton()->text(), QStringLiteral("Replace the draft"));
     QCOMPARE(draftText(), draft);
-    QPointer<QMessageBox> cancelled(question);
-    question->button(QMessageBox::Cancel)->click();
+    QPointer<AlertSheet> cancelled(question);
+    question->cancelButton()->click();
     QTRY_VERIFY(!cancelled);
     QCOMPARE(draftText(), draft);
     QCOMPARE(storedDraft(), draft);
@@ -571,13 +573,7 @@ void TestDeskView::restoreOverADraftAsksFirst()
     // Confirmed, the draft takes v1's text.
     question = ask();
     QVERIFY(question);
-    QAbstractButton *replace = nullptr;
-    for (QAbstractButton *button : question->buttons()) {
-        if (question->buttonRole(button) == QMessageBox::AcceptRole)
-            replace = button;
-    }
-    QVERIFY(replace);
-    replace->click();
+    question->okButton()->click();
     const QString restored = QStringLiteral("# Brief\n\nVersion 1.");
     QTRY_COMPARE_WITH_TIMEOUT(storedDraft(), restored, 5000);
     QCOMPARE(draftText(), restored);

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void refusals();
     void rpc();
     void silentRequestReplacesTheSocket();
+    void tokenRunOutDuringAnOutageIsRefreshed();
 
 private:
     std::unique_ptr<Hosted::Client> newClient(std::unique_ptr<Hosted::SessionStorage> storage = nullptr);
@@ -591,6 +592,30 @@ void TestHostedClient::silentRequestReplacesTheSocket()
     proxy.setSilent(false);
     QTRY_COMPARE(channel->status(), Hosted::RealtimeChannel::Status::Subscribed);
     QCOMPARE(await(client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id")))).size(), 1);
+}
+
+void TestHostedClient::tokenRunOutDuringAnOutageIsRefreshed()
+{
+    // A token of 2 s, refreshed at once as it is within the margin, then left for a full tick.
+    m_server->setAccessTokenLifetime(2);
+    const std::unique_ptr<Hosted::Client> client = newClient();
+    QSignalSpy events(&client->auth(), &Hosted::Auth::authStateChanged);
+    await(client->auth().signIn(QStringLiteral("ada@example.com"), password));
+    QTRY_COMPARE(events.count(), 2);
+    QCOMPARE(events.last().first().value<AuthEvent>().kind, AuthEvent::TokenRefreshed);
+    Hosted::RealtimeChannel *channel = client->realtime().channel(QStringLiteral("room"));
+    await(channel->subscribe());
+    const QString before = client->auth().session()->accessToken;
+
+    // The server is away while the token runs out; back, it refuses the old token at the
+    // join, and the client refreshes it and joins again by itself.
+    m_server->stop();
+    QTest::qWait(3500);
+    m_server->restart();
+    m_server->setAccessTokenLifetime(3600);
+    QTRY_COMPARE_WITH_TIMEOUT(channel->status(), Hosted::RealtimeChannel::Status::Subscribed, 20000);
+    QVERIFY(client->auth().session()->accessToken != before);
+    QCOMPARE(client->realtime().accessToken(), client->auth().session()->accessToken);
 }
 
 QTEST_GUILESS_MAIN(TestHostedClient)

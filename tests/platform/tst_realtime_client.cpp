@@ -362,14 +362,51 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fixture->hub()->connectionCount(), 0);
     }
 
-    void expiredTokenClosesTheChannel()
+    void expiredTokenWaitsForTheNext_data()
     {
-        RealtimeChannel *channel = client("alice", 2)->channel("room");
+        QTest::addColumn<bool>("duringOutage");
+        QTest::addRow("runs out while joined") << false;
+        QTest::addRow("runs out while the server is away") << true;
+    }
+
+    void expiredTokenWaitsForTheNext()
+    {
+        QFETCH(bool, duringOutage);
+        RealtimeClient *alice = client("alice", 2);
+        RealtimeChannel *channel = alice->channel("ios:project:p1");
+        channel->onPostgresChange({"files", "*", "project_id=eq.p1"});
+        QList<QJsonObject> records;
+        connect(channel, &RealtimeChannel::postgresChanged, this,
+                [&](int, const PostgresChange &change) { records.append(change.record); });
         QSignalSpy system(channel, &RealtimeChannel::systemReceived);
+        QSignalSpy expired(alice, &RealtimeClient::accessTokenExpired);
+        QSignalSpy statuses(channel, &RealtimeChannel::statusChanged);
         QCOMPARE(subscribe(channel), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(channel->status(), RealtimeChannel::Status::Unsubscribed, 3000);
-        QCOMPARE(system.count(), 1);
-        QVERIFY(system.first().first().toJsonObject()["message"].toString().startsWith("Token has expired"));
+        if (duringOutage) {
+            const quint16 port = m_fixture->port();
+            m_fixture->stop();
+            QTest::qWait(3500);
+            m_fixture->start(port);
+        }
+
+        // The hub closes the channel, or refuses the join, for the token: the channel asks
+        // for a new one instead of ending.
+        QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 5000);
+        QCOMPARE(channel->status(), RealtimeChannel::Status::Subscribing);
+        if (!duringOutage) {
+            QVERIFY(system.last().first().toJsonObject()["message"].toString().startsWith("Token has expired"));
+        }
+        QTest::qWait(100);
+        QCOMPARE(expired.count(), 1);
+
+        // The new token joins it again, with no subscribe from anyone.
+        alice->setAccessToken(m_fixture->token("alice"));
+        QTRY_COMPARE(channel->status(), RealtimeChannel::Status::Subscribed);
+        QVERIFY(std::none_of(statuses.cbegin(), statuses.cend(), [](const QList<QVariant> &args) {
+            return args.first().value<RealtimeChannel::Status>() == RealtimeChannel::Status::Unsubscribed;
+        }));
+        m_fixture->hub()->deliverChange({"files", RowChange::Type::Insert, json(R"({"id":"f1","project_id":"p1"})"), {}, {}});
+        QTRY_COMPARE(records.size(), 1);
     }
 
     void disconnectsWhenTheLastChannelLeaves()

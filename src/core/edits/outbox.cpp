@@ -259,6 +259,25 @@ bool Outbox::sendingDocument(const QString &fileId) const
     });
 }
 
+QHash<QString, qint64> Outbox::storedTops() const
+{
+    QHash<QString, qint64> tops;
+    for (const Entry &entry : m_pending) {
+        // The oldest waiting save of a document was made on the server's latest version then.
+        QString fileId;
+        qint64 base = 0;
+        if (entry.kind == Kind::file) {
+            fileId = text(entry.data.value(QLatin1String("first")).toObject(), "file_id");
+        } else if (entry.kind == Kind::version) {
+            fileId = text(entry.data.value(QLatin1String("row")).toObject(), "file_id");
+            base = entry.data.value(QLatin1String("base")).toInteger();
+        }
+        if (!fileId.isEmpty() && !tops.contains(fileId))
+            tops.insert(fileId, std::max(base, m_loadedTops.value(fileId)));
+    }
+    return tops;
+}
+
 bool Outbox::pendingRecord(const QString &collection, const QString &id) const
 {
     return std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Entry &entry) {
@@ -535,8 +554,16 @@ void Outbox::undo(const Entry &entry)
 }
 
 void Outbox::overlay(ProjectModel::Files &files, ProjectModel::Versions &versions, QList<ChatMessage> &chat,
-                     ProjectModel::Records &records) const
+                     ProjectModel::Records &records)
 {
+    m_loadedTops.clear();
+    for (const Entry &entry : m_pending) {
+        const QString fileId = fileOf(entry);
+        if (!fileId.isEmpty() && !m_loadedTops.contains(fileId)) {
+            const QList<Version> held = versions.value(fileId);
+            m_loadedTops.insert(fileId, held.isEmpty() ? 0 : held.last().v);
+        }
+    }
     for (const Entry &entry : m_pending) {
         const QJsonObject row = entry.data.value(QLatin1String("row")).toObject();
         switch (entry.kind) {

@@ -4,6 +4,7 @@
 #include "core/edits/write_turns.h"
 #include "core/project/project_model.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -67,15 +68,19 @@ public:
     bool pendingDocument(const QString &fileId) const;
     //! Whether a save of the document \a fileId is on its way to the server now.
     bool sendingDocument(const QString &fileId) const;
+    //! For each document with a save waiting, the highest version number the server holds
+    //! of it (0: none): the store's versions above it are not stored yet.
+    QHash<QString, qint64> storedTops() const;
     bool pendingRecord(const QString &collection, const QString &id) const;
     bool pendingChat(const QString &messageId) const;
 
     //! Sends every kept write again, in order; stops at the first that can't reach the
     //! server. A refused one is undone and reported by refused().
     QCoro::Task<> flush();
-    //! Puts the rows of the kept writes into collections just read from the server.
+    //! Puts the rows of the kept writes into collections just read from the server, and
+    //! notes how far the server's versions of their documents go.
     void overlay(ProjectModel::Files &files, ProjectModel::Versions &versions, QList<ChatMessage> &chat,
-                 ProjectModel::Records &records) const;
+                 ProjectModel::Records &records);
 
 Q_SIGNALS:
     //! A write was kept, started, sent or dropped.
@@ -104,4 +109,6 @@ private:
     QList<Entry> m_pending;
     //! The entries this outbox is sending now.
     QSet<qint64> m_sending;
+    //! The server's latest version of each document with a waiting save, at the last load.
+    QHash<QString, qint64> m_loadedTops;
 };

@@ -1,6 +1,7 @@
 #include "core/project/project_model.h"
 
 #include "core/account/roles.h"
+#include "core/edits/outbox.h"
 #include "core/planning/planning.h"
 #include "core/text/localized_compare.h"
 
@@ -291,12 +292,22 @@ QList<std::pair<const FileRow *, const Version *>> ProjectModel::draftRefs(bool 
         if (const std::optional<Member> member = m_project.member(m_meId))
             roles = member->roles;
     }
+    // Only what the server holds counts: a document with a save waiting counts by the
+    // latest version the server has of it.
+    const auto *outbox = findChild<Outbox *>(QString(), Qt::FindDirectChildrenOnly);
+    const QHash<QString, qint64> storedTops = outbox ? outbox->storedTops() : QHash<QString, qint64>();
     QList<std::pair<const FileRow *, const Version *>> found;
     for (const FileRow &file : m_files) {
         const auto versions = m_versions.constFind(file.id);
         if (versions == m_versions.cend() || versions->isEmpty())
             continue;
-        const Version &version = versions->last();
+        auto held = versions->crbegin();
+        if (const auto top = storedTops.constFind(file.id); top != storedTops.cend()) {
+            held = std::find_if(versions->crbegin(), versions->crend(), [&](const Version &v) { return v.v <= *top; });
+            if (held == versions->crend())
+                continue;
+        }
+        const Version &version = *held;
         if (version.status != QLatin1String("draft"))
             continue;
         if (file.kind != QLatin1String("markdown") || QStringView(version.content).trimmed().isEmpty())

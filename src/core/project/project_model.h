@@ -135,8 +135,9 @@ public:
 
     //! The file's version with the highest number, or none.
     std::optional<Version> latest(const QString &fileId) const;
-    //! The markdown files whose latest version is a draft with content, latest date first,
-    //! then names in descending order; with \a forMe only those the user may approve.
+    //! The markdown files whose latest version the server holds is a draft with content
+    //! (a save still in the Outbox doesn't count), latest date first, then names in
+    //! descending order; with \a forMe only those the user may approve.
     QList<std::pair<FileRow, Version>> drafts(bool forMe) const;
     //! The size of drafts(), without copying or sorting them.
     qsizetype draftCount(bool forMe) const;

@@ -1,5 +1,6 @@
 #include "desktop/explorer/explorer_pane.h"
 
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/delete_toast.h"
@@ -246,7 +247,14 @@ void ExplorerPane::showFailure()
     const std::optional<QString> failure = m_state->failure();
     if (!failure || m_failureBox)
         return;
-    m_failureBox = new AlertSheet(*m_styles, tr("Couldn't do that"), *failure, this);
+    // A new node kept to be sent when the server is back may be sent again from here.
+    if (*failure == Outbox::Kept().message()) {
+        m_failureBox = new AlertSheet(*m_styles, tr("Not saved yet"), *failure, tr("Retry"), this);
+        m_failureBox->cancelButton()->setText(tr("OK"));
+        connect(m_failureBox, &QDialog::accepted, this, [this] { m_desk.model().edits<Outbox>().flush(); });
+    } else {
+        m_failureBox = new AlertSheet(*m_styles, tr("Couldn't do that"), *failure, this);
+    }
     m_failureBox->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_failureBox, &QDialog::finished, m_state, [this] { m_state->setFailure(std::nullopt); });
     m_failureBox->open();

@@ -3,6 +3,7 @@
 #include "platform/hosted/backend_error.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 
 namespace Hosted {
 
@@ -41,6 +42,16 @@ Client::Client(QUrl address, QString key, std::unique_ptr<SessionStorage> storag
         m_realtime.setAccessToken(session->accessToken);
     connect(m_auth.get(), &Auth::authStateChanged, this, [this](const AuthEvent &event) {
         m_realtime.setAccessToken(event.session ? event.session->accessToken : QString());
+    });
+    // A token that ran out while the server was away: the refreshed one rejoins the channels.
+    connect(&m_realtime, &RealtimeClient::accessTokenExpired, this, [this] {
+        [](QPointer<Auth> auth) -> QCoro::Task<> {
+            try {
+                co_await auth->refreshSession();
+            } catch (const std::exception &) {
+                // The session's own timer tries again; a refused refresh ends the session.
+            }
+        }(m_auth.get());
     });
 }
 

@@ -185,8 +185,11 @@ void RealtimeChannel::sendJoin()
         {QStringLiteral("postgres_changes"), changes},
         {QStringLiteral("private"), m_options.isPrivate}};
     QJsonObject payload{{QStringLiteral("config"), config}};
-    if (!m_client->accessToken().isEmpty())
-        payload.insert(QStringLiteral("access_token"), m_client->accessToken());
+    m_joinToken = m_client->accessToken();
+    m_awaitingToken = false;
+    if (!m_joinToken.isEmpty())
+        payload.insert(QStringLiteral("access_token"), m_joinToken);
+    m_closeReason.clear();
     m_joinRef = m_client->nextRef();
     setStatus(Status::Subscribing);
     if (m_client->push({m_joinRef, m_joinRef, topic(), QStringLiteral("phx_join"), payload}))
@@ -205,8 +208,28 @@ void RealtimeChannel::sendLeave()
         m_client->push({m_joinRef, std::nullopt, topic(), QStringLiteral("phx_leave"), {}});
 }
 
+bool RealtimeChannel::awaitToken(const QString &reason)
+{
+    // The server's words for a token that ran out, whether at the join or while joined.
+    if (!reason.contains(QLatin1String("Token has expired")) && !reason.startsWith(QLatin1String("InvalidJWTExpiration")))
+        return false;
+    m_joinRef.clear();
+    m_joinTimer.stop();
+    m_rejoinTimer.stop();
+    setStatus(Status::Subscribing);
+    // A token that came while the join was under way joins at once.
+    if (m_client->accessToken() != m_joinToken) {
+        sendJoin();
+        return true;
+    }
+    m_awaitingToken = true;
+    Q_EMIT m_client->accessTokenExpired();
+    return true;
+}
+
 void RealtimeChannel::failJoin(const QString &error)
 {
+    m_awaitingToken = false;
     m_wanted = false;
     m_joinRef.clear();
     m_joinTimer.stop();
@@ -252,9 +275,12 @@ void RealtimeChannel::handle(const Phoenix::Message &message)
     } else if (event == QLatin1String("broadcast")) {
         handleBroadcast(message.payload.value(QStringLiteral("event")).toString(), message.payload);
     } else if (event == QLatin1String("system")) {
+        if (message.payload.value(statusKey).toString() == QLatin1String("error"))
+            m_closeReason = message.payload.value(QStringLiteral("message")).toString();
         Q_EMIT systemReceived(message.payload);
     } else if (event == QLatin1String("phx_close")) {
-        failJoin(QStringLiteral("The server closed the channel"));
+        if (!awaitToken(m_closeReason))
+            failJoin(QStringLiteral("The server closed the channel"));
     } else if (event == QLatin1String("phx_error")) {
         m_joinRef.clear();
         setStatus(Status::Subscribing);
@@ -268,7 +294,8 @@ void RealtimeChannel::handleJoinReply(const QJsonObject &payload)
     const QJsonObject response = payload.value(responseKey).toObject();
     if (payload.value(statusKey).toString() != QLatin1String("ok")) {
         const QString reason = response.value(QStringLiteral("reason")).toString();
-        failJoin(reason.isEmpty() ? QStringLiteral("The server refused the channel") : reason);
+        if (!awaitToken(reason))
+            failJoin(reason.isEmpty() ? QStringLiteral("The server refused the channel") : reason);
         return;
     }
     const QJsonArray echoed = response.value(QStringLiteral("postgres_changes")).toArray();

@@ -57,7 +57,9 @@ struct PostgresChangeBinding {
 
 //! A realtime channel on the client's socket. Listeners are registered before subscribe(), so
 //! the join carries them all. After a lost connection, a channel error or a join left
-//! unanswered the channel rejoins on its own; only a refused join or a close ends it.
+//! unanswered the channel rejoins on its own; only a refused join or a close ends it. A join
+//! refused, or a channel closed, because the access token ran out waits instead, and joins
+//! with the next token (see RealtimeClient::accessTokenExpired()).
 class RealtimeChannel : public QObject
 {
     Q_OBJECT
@@ -106,6 +108,9 @@ private:
     void sendAccessToken();
     void sendLeave();
     void failJoin(const QString &error);
+    //! The server refused the join or closed the channel with \a reason: a token that ran
+    //! out leaves the channel waiting for the next token (true); any other reason ends it.
+    bool awaitToken(const QString &reason);
     //! Resumes every waiting subscribe() from the event loop, so none resumes inside a handler
     //! of this channel; an empty \a error means joined.
     void settleJoin(const QString &error);
@@ -126,6 +131,9 @@ private:
     QSet<QString> m_broadcastEvents;
     Status m_status = Status::Unsubscribed;
     bool m_wanted = false;  // subscribe() was called and the channel has not been left
+    bool m_awaitingToken = false; // refused for a token that ran out; joins with the next one
+    QString m_closeReason;  // the last `system` error, which a phx_close follows
+    QString m_joinToken;    // the access token the last join carried
     QList<JoinAwaiter *> m_joinAwaiters;
     QString m_joinRef;
     QTimer m_joinTimer;

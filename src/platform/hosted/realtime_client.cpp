@@ -84,9 +84,12 @@ void RealtimeClient::setAccessToken(const QString &token)
         disconnectSocket();
         return;
     }
-    for (RealtimeChannel *channel : std::as_const(m_channels)) {
+    const QList<RealtimeChannel *> channels = m_channels;
+    for (RealtimeChannel *channel : channels) {
         if (channel->status() == RealtimeChannel::Status::Subscribed)
             channel->sendAccessToken();
+        else if (channel->m_awaitingToken && m_state == State::Connected)
+            channel->sendJoin();
     }
 }
 

@@ -96,6 +96,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged(Hosted::RealtimeClient::State state);
+    //! The server refused a join, or closed a channel, because the access token ran out.
+    //! The channel waits; the next token given to setAccessToken() joins it again.
+    void accessTokenExpired();
 
 private:
     friend class RealtimeChannel;

@@ -2,10 +2,10 @@
 
 #include "platform/hosted/backend_error.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <coroutine>
 #include <memory>
 
 namespace Hosted {
@@ -36,6 +36,32 @@ QByteArray formEncode(const QString &text)
     encoded.replace(' ', '+');
     return encoded;
 }
+
+//! A sender's wait for its reply: resumed by the reply's finished(), or by close().
+struct Transport::Waiting
+{
+    Transport *transport;
+    QNetworkReply *reply;
+    std::coroutine_handle<> handle{};
+    QMetaObject::Connection finished{};
+    bool cancelled = false;
+
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        handle = awaiting;
+        transport->m_waiting.append(this);
+        finished = QObject::connect(reply, &QNetworkReply::finished, reply, [this] { resume(); });
+    }
+    void await_resume() const noexcept {}
+    //! Resumes the sender, which may end and take this wait with it.
+    void resume()
+    {
+        QObject::disconnect(finished);
+        transport->m_waiting.removeOne(this);
+        handle.resume();
+    }
+};
 
 Transport::Transport(QUrl address, QString key)
     : m_address(std::move(address))
@@ -69,6 +95,14 @@ void Transport::close()
             if (reply)
                 reply->abort();
         }
+    }
+    // A reply cut off by a lost connection may be done already with its finished() still
+    // to come on a later turn of the event loop, which never comes once the owner goes:
+    // its sender ends now, cancelled.
+    while (!m_waiting.isEmpty()) {
+        Waiting *waiting = m_waiting.constFirst();
+        waiting->cancelled = true;
+        waiting->resume();
     }
 }
 
@@ -105,8 +139,12 @@ QCoro::Task<Response> Transport::send(Request request)
 
     // Deleted later: a reply that timed out resumes this from inside its own abort().
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        co_await m_network.sendCustomRequest(networkRequest, request.verb, request.body),
+        m_network.sendCustomRequest(networkRequest, request.verb, request.body),
         [](QNetworkReply *finished) { finished->deleteLater(); });
+    Waiting waiting{this, reply.get()};
+    co_await waiting;
+    if (waiting.cancelled)
+        throw BackendError(BackendError::Cancelled, 0, QString(), QStringLiteral("The call was cancelled."));
     // Only close() aborts on purpose; any other abort is the transfer timeout's.
     if (reply->error() == QNetworkReply::OperationCanceledError && !m_closed)
         throw BackendError(BackendError::Timeout, 0, QString(), QStringLiteral("The server did not answer in time."));

@@ -66,15 +66,20 @@ public:
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
 
     //! Aborts every request in flight and refuses new ones: senders resume at once with a
-    //! Cancelled error. Called when the owner goes.
+    //! Cancelled error, also those whose reply would only finish on a later turn of the
+    //! event loop. Called when the owner goes.
     void close();
 
 private:
+    struct Waiting;
+
     QUrl m_address;
     QString m_key;
     std::chrono::milliseconds m_transferTimeout{15'000};
     QNetworkAccessManager m_network;
     bool m_closed = false;
+    //! The senders awaiting their reply.
+    QList<Waiting *> m_waiting;
 };
 
 //! Form encoding of one query component: letters, digits and "*-._" stay, space becomes

@@ -1,5 +1,6 @@
 #include "views/chat/message_view.h"
 
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "views/chat/attachment_chip.h"
 #include "views/chat/caret.h"
@@ -7,6 +8,7 @@
 #include "views/chat/drafts_card.h"
 #include "views/chat/pills.h"
 #include "views/chat/upload_card.h"
+#include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
 #include "views/markdown/markdown_view.h"
 #include "views/theme/icon.h"
@@ -223,6 +225,7 @@ MessageView::MessageView(const ChatStyles &styles, ProjectModel &model, const QH
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, &MessageView::followOutbox);
 }
 
 int MessageView::heightForWidth(int width) const
@@ -246,6 +249,7 @@ void MessageView::show(const ChatMessage &message, const std::optional<LiveFrame
     const bool user = message.role == QLatin1String("user");
     if (m_built && user != m_user) {
         clear(m_column);
+        m_retry = nullptr;
         m_built = false;
     }
     m_user = user;
@@ -269,6 +273,7 @@ void MessageView::show(const ChatMessage &message, const std::optional<LiveFrame
     placeGroups(groups, working);
     m_working = working;
     placeCards(cardsChanged);
+    followOutbox();
 }
 
 void MessageView::clear(QLayout *layout)
@@ -340,6 +345,17 @@ void MessageView::showReply()
     m_cardsColumn = new QVBoxLayout;
     m_cardsColumn->setSpacing(style.replySpacing);
     m_column->addLayout(m_cardsColumn);
+
+    m_retry = new PushButton(m_styles.link, tr("Retry"), this);
+    m_retry->hide();
+    m_column->addWidget(m_retry, 0, Qt::AlignLeft);
+    connect(m_retry, &PushButton::clicked, this, [this] { m_model.edits<Outbox>().flush(); });
+}
+
+void MessageView::followOutbox()
+{
+    if (m_retry)
+        m_retry->setVisible(m_model.edits<Outbox>().pendingChat(m_message.id));
 }
 
 QWidget *MessageView::groupWidget(const ReplyRules::Group &group, bool caret)

@@ -14,6 +14,7 @@
 
 class Caret;
 class ProjectModel;
+class PushButton;
 class QLayout;
 class QVBoxLayout;
 class UploadCard;
@@ -22,7 +23,7 @@ struct ChatStyles;
 //! One message of the chat: the user's bubble with the files it attached, or the
 //! agent's reply as groups of steps and markdown, a sign of progress while it is being
 //! written (the caret under its last text, else "Thinking…"), and its cards (drafts,
-//! answer choices on the last message, uploads).
+//! answer choices on the last message, uploads); Retry under a turn kept to be sent.
 class MessageView : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     Caret *caret() const;
     //! True while the "Thinking…" row shows.
     bool isThinking() const;
+    //! Under a reply whose turn waits to be sent: sends it now. Null for the user's bubble.
+    PushButton *retryButton() const { return m_retry; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -60,6 +63,8 @@ private:
     void showReply();
     void placeGroups(const QList<ReplyRules::Group> &groups, bool working);
     void placeCards(bool force);
+    //! Shows Retry while the turn of this reply waits in the Outbox.
+    void followOutbox();
     QWidget *groupWidget(const ReplyRules::Group &group, bool caret);
     void clear(QLayout *layout);
 
@@ -71,6 +76,7 @@ private:
     QVBoxLayout *m_groupsColumn = nullptr;
     QVBoxLayout *m_cardsColumn = nullptr;
     QWidget *m_thinking = nullptr;
+    PushButton *m_retry = nullptr;
 
     ChatMessage m_message;
     bool m_built = false;

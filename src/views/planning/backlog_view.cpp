@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/account/roles.h"
 #include "core/backend/error_text.h"
+#include "core/edits/outbox.h"
 #include "core/edits/tree_edits.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/planning.h"
@@ -20,6 +21,7 @@
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,17 +35,30 @@ namespace {
 const QString looseGroup = QStringLiteral("$loose");
 
 QCoro::Task<> createItem(ProjectModel &model, QString kind, QString title, std::optional<QString> epic,
-                     QPointer<BacklogView> view, std::function<void(const QString &id, const QString &failure)> done)
+                         QPointer<BacklogView> view,
+                         std::function<void(const QString &id, const QString &failure, bool kept)> done)
 {
     QString id;
     QString failure;
+    bool kept = false;
     try {
         id = co_await model.edits<TreeEdits>().createStory(kind, title, epic, 0);
+    } catch (const Outbox::Kept &error) {
+        failure = error.message();
+        kept = true;
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
     if (view)
-        done(id, failure);
+        done(id, failure, kept);
+}
+
+//! Whether \a outbox holds a new node of the tree.
+bool keepsNewFile(const Outbox &outbox)
+{
+    const QList<Outbox::Entry> pending = outbox.pending();
+    return std::any_of(pending.cbegin(), pending.cend(),
+                       [](const Outbox::Entry &entry) { return entry.kind == Outbox::Kind::file; });
 }
 
 } // namespace
@@ -53,6 +68,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
       m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(plainLabel(tr("Backlog"))), m_hint(plainLabel({})),
       m_newEpic(new PushButton(theme.styles().quiet, tr("New epic"))),
       m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(plainLabel({})),
+      m_retry(new PushButton(theme.styles().quiet, tr("Retry"))),
       m_addRow(new NewStoryRow(m_style, theme.styles())), m_empty(plainLabel({})), m_cards(new QVBoxLayout),
       m_newStory(new PushButton(theme.styles().quiet, tr("New story")))
 {
@@ -112,7 +128,20 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
 
     m_failure->setWordWrap(true);
     m_failure->hide();
-    column->addWidget(m_failure);
+    m_retry->hide();
+    auto *failureRow = new QHBoxLayout;
+    failureRow->setSpacing(12);
+    failureRow->addWidget(m_failure, 1);
+    failureRow->addWidget(m_retry, 0, Qt::AlignTop);
+    column->addLayout(failureRow);
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_model.edits<Outbox>().flush(); });
+    Outbox &outbox = model.edits<Outbox>();
+    connect(&outbox, &Outbox::pendingChanged, this, &BacklogView::followOutbox);
+    // A new story or epic sent again after an outage and refused says so here.
+    connect(&outbox, &Outbox::refused, this, [this](const QString &, const QString &message) {
+        if (m_kept)
+            showFailure(message);
+    });
     m_addRow->hide();
     connect(m_addRow, &NewStoryRow::committed, this, &BacklogView::commitAdd);
     connect(m_addRow, &NewStoryRow::cancelled, m_addRow, &QWidget::hide);
@@ -262,7 +291,8 @@ void BacklogView::refresh()
             auto *made = new BacklogCard(m_style, m_theme.styles(), m_model, m_account, m_page);
             connect(made, &BacklogCard::openRequested, this, &BacklogView::openRequested);
             connect(made->table(), &StoryTable::openRequested, this, &BacklogView::openRequested);
-            connect(made->table(), &StoryTable::failed, this, &BacklogView::showFailure);
+            connect(made->table(), &StoryTable::failed, this,
+                    [this](const QString &sentence) { showFailure(sentence); });
             connect(made, &BacklogCard::toggleRequested, this, [this, group] { toggle(group); });
             connect(made, &BacklogCard::addRequested, this, [this](const QString &epicKey) { openAdd(epicKey); });
             m_cards->addWidget(made);
@@ -303,22 +333,36 @@ void BacklogView::openAdd(const std::optional<QString> &epic)
 void BacklogView::commitAdd(const std::optional<QString> &epic, const QString &title)
 {
     m_addRow->hide();
+    m_kept = false;
     m_failure->hide();
+    m_retry->hide();
     const QString kind = epic ? QStringLiteral("story") : QStringLiteral("epic");
     const std::optional<QString> into = epic && !epic->isEmpty() ? epic : std::nullopt;
-    createItem(m_model, kind, title, into, this, [this](const QString &id, const QString &failure) {
+    createItem(m_model, kind, title, into, this, [this](const QString &id, const QString &failure, bool kept) {
         // The sentence says whether the new row is kept to be sent or was refused and removed.
         if (!failure.isEmpty())
-            showFailure(failure);
+            showFailure(failure, kept);
         else
             Q_EMIT openRequested(id);
     });
 }
 
-void BacklogView::showFailure(const QString &sentence)
+void BacklogView::showFailure(const QString &sentence, bool kept)
 {
+    m_kept = kept;
     m_failure->setText(sentence);
     m_failure->show();
+    m_retry->setVisible(kept);
+}
+
+void BacklogView::followOutbox()
+{
+    // Once what was kept is on the server, its sentence goes.
+    if (!m_kept || keepsNewFile(m_model.edits<Outbox>()))
+        return;
+    m_kept = false;
+    m_failure->hide();
+    m_retry->hide();
 }
 
 void BacklogView::resizeEvent(QResizeEvent *event)

@@ -46,6 +46,8 @@ public:
     QList<BacklogCard *> cards() const;
     //! The sentence about the last failed action; empty when there is none.
     QString failure() const;
+    //! Beside the failure while a new story or epic waits to be sent: sends it now.
+    PushButton *retryButton() const { return m_retry; }
     bool isEmptyShown() const;
 
 Q_SIGNALS:
@@ -63,7 +65,9 @@ private:
     void toggle(const QString &group);
     void openAdd(const std::optional<QString> &epic);
     void commitAdd(const std::optional<QString> &epic, const QString &title);
-    void showFailure(const QString &sentence);
+    //! \a kept: the sentence says a write waits to be sent, which Retry sends now.
+    void showFailure(const QString &sentence, bool kept = false);
+    void followOutbox();
     int contentWidth() const;
 
     ProjectModel &m_model;
@@ -92,6 +96,9 @@ private:
     QList<FilterChip *> m_chips;
     QLineEdit *m_search;
     QLabel *m_failure;
+    PushButton *m_retry;
+    //! The failure shown says a write waits to be sent.
+    bool m_kept = false;
     NewStoryRow *m_addRow;
     QLabel *m_empty;
     QVBoxLayout *m_cards;

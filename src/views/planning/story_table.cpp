@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
+#include "core/edits/outbox.h"
 #include "core/edits/story_moves.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/board_figures.h"
@@ -50,6 +51,7 @@ StoryTable::StoryTable(const BacklogStyle &style, const Styles &styles, ProjectM
     : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, qOverload<>(&QWidget::update));
 }
 
 StatusMenu *StoryTable::statusMenu()
@@ -101,6 +103,7 @@ StoryTable::Cells StoryTable::cells(const StoryRow &story) const
                                          m_model.versions().value(story.id));
     cells.shaping = !ready && meta.status != QLatin1String("blocked");
     cells.note = meta.note.value_or(QString());
+    cells.unsent = m_model.edits<Outbox>().pendingFile(story.id);
     return cells;
 }
 
@@ -110,8 +113,9 @@ QStringList StoryTable::texts(int row) const
     const Cells cells = this->cells(story);
     QStringList texts{story.meta.key, story.title};
     if (isCompact())
-        return texts << cells.owner + QStringLiteral(" · ") + cells.sprint + QStringLiteral(" · ") + cells.points
-                     << StoryStatus::labelFor(story.meta.status);
+        return texts << summary(cells) << StoryStatus::labelFor(story.meta.status);
+    if (cells.unsent)
+        texts << unsentText();
     if (m_width >= 760 && cells.shaping)
         texts << tr("Shaping");
     if (m_width >= 960 && !cells.note.isEmpty())
@@ -119,6 +123,17 @@ QStringList StoryTable::texts(int row) const
     if (m_width >= 760)
         texts << cells.owner;
     return texts << cells.sprint << cells.points << StoryStatus::labelFor(story.meta.status);
+}
+
+QString StoryTable::unsentText()
+{
+    return tr("Not saved yet");
+}
+
+QString StoryTable::summary(const Cells &cells)
+{
+    const QString figures = cells.owner + QStringLiteral(" · ") + cells.sprint + QStringLiteral(" · ") + cells.points;
+    return cells.unsent ? unsentText() + QStringLiteral(" · ") + figures : figures;
 }
 
 int StoryTable::pillWidth(const QString &status) const
@@ -199,10 +214,9 @@ void StoryTable::paintEvent(QPaintEvent *event)
                              titleMetrics.elidedText(story.title, Qt::ElideRight, room));
             painter.setFont(m_style.small);
             painter.setPen(m_style.muted);
-            const QString summary = cells.owner + QStringLiteral(" · ") + cells.sprint + QStringLiteral(" · ") + cells.points;
             const int summaryRoom = status.left() - 8 - paddingX;
             painter.drawText(QRect(paddingX, status.top(), summaryRoom, status.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             smallMetrics.elidedText(summary, Qt::ElideRight, summaryRoom));
+                             smallMetrics.elidedText(summary(cells), Qt::ElideRight, summaryRoom));
             continue;
         }
         // From the trailing edge: status, points, sprint, owner, note, readiness.
@@ -221,20 +235,24 @@ void StoryTable::paintEvent(QPaintEvent *event)
         if (m_width >= 960 && !cells.note.isEmpty())
             column(cells.note, std::min(noteWidth, smallMetrics.horizontalAdvance(cells.note)), Qt::AlignLeft,
                    m_style.small, m_style.note);
-        if (m_width >= 760 && cells.shaping) {
-            const QString text = tr("Shaping");
+        const auto chip = [&](const QString &text, const QColor &color) {
             const int chipWidth = smallMetrics.horizontalAdvance(text) + 16;
-            const QRectF chip(right - chipWidth + 0.5, line.center().y() - 9.5, chipWidth - 1, 19);
-            QColor outline = m_style.shaping;
+            const QRectF frame(right - chipWidth + 0.5, line.center().y() - 9.5, chipWidth - 1, 19);
+            QColor outline = color;
             outline.setAlphaF(0.3);
             painter.setPen(QPen(outline, 1));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(chip, 9.5, 9.5);
+            painter.drawRoundedRect(frame, 9.5, 9.5);
             painter.setFont(m_style.small);
-            painter.setPen(m_style.shaping);
-            painter.drawText(chip, Qt::AlignCenter, text);
+            painter.setPen(color);
+            painter.drawText(frame, Qt::AlignCenter, text);
             right -= chipWidth + gap;
-        }
+        };
+        if (m_width >= 760 && cells.shaping)
+            chip(tr("Shaping"), m_style.shaping);
+        // A new story the server doesn't hold yet says so beside its title.
+        if (cells.unsent)
+            chip(unsentText(), m_style.muted);
         const int room = std::max(right - 8 + gap - titleLeft, 0);
         painter.setFont(m_style.rowTitle);
         painter.setPen(m_style.ink);

@@ -14,7 +14,8 @@ struct Styles;
 //! the story), readiness, note, owner, sprint, points and status. One line per row
 //! from a width of 520, two below; readiness and owner from 760, the note from 960.
 //! Rows are painted, only those in view; a click on a status opens the status menu
-//! for members who may move that story.
+//! for members who may move that story. A story made here and not on the server yet
+//! says so beside its title.
 class StoryTable : public QWidget
 {
     Q_OBJECT
@@ -54,8 +55,13 @@ private:
         QString points;
         bool shaping = false;
         QString note;
+        //! Made here and not on the server yet.
+        bool unsent = false;
     };
     Cells cells(const StoryRow &story) const;
+    static QString unsentText();
+    //! The compact row's second line: owner, sprint and points.
+    static QString summary(const Cells &cells);
     int rowHeight() const;
     QRect rowRect(int row) const;
     int pillWidth(const QString &status) const;

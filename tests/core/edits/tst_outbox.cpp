@@ -78,6 +78,8 @@ private Q_SLOTS:
     void refusedWritesAreUndone_data();
     void refusedWritesAreUndone();
     void saveOverADraftApprovedMeanwhileBecomesANewDraft();
+    void draftsCountWhatTheServerHolds_data();
+    void draftsCountWhatTheServerHolds();
 
 private:
     void reload();
@@ -363,6 +365,34 @@ void TestOutbox::saveOverADraftApprovedMeanwhileBecomesANewDraft()
     QTRY_COMPARE_WITH_TIMEOUT(m_model->latest(u"q"_qs)->content, u"B mine\n"_qs, 5000);
     QVERIFY(m_model->latest(u"q"_qs)->isDraft());
     QCOMPARE(m_model->versions().value(u"q"_qs).size(), 3);
+}
+
+void TestOutbox::draftsCountWhatTheServerHolds_data()
+{
+    QTest::addColumn<QString>("fileId");
+    QTest::addColumn<qsizetype>("whileKept");
+    QTest::addColumn<qsizetype>("sent");
+    // The project holds the drafts of q and s.
+    QTest::addRow("a new draft after an approved version") << u"p"_qs << qsizetype(2) << qsizetype(3);
+    QTest::addRow("an edit of a draft the server holds") << u"q"_qs << qsizetype(2) << qsizetype(2);
+}
+
+void TestOutbox::draftsCountWhatTheServerHolds()
+{
+    QFETCH(QString, fileId);
+    QFETCH(qsizetype, whileKept);
+    QFETCH(qsizetype, sent);
+    QCOMPARE(m_model->draftCount(false), 2);
+    m_server->stop();
+    QVERIFY(TestSupport::failure<Outbox::Kept>(m_model->edits<DocumentEdits>().saveDraft(fileId, u"Offline\n"_qs)));
+    QCOMPARE(m_model->latest(fileId)->content, u"Offline\n"_qs);
+    QCOMPARE(m_model->draftCount(false), whileKept);
+    QCOMPARE(m_model->drafts(false).size(), whileKept);
+
+    m_server->restart();
+    await(m_model->edits<Outbox>().flush());
+    QVERIFY(m_model->edits<Outbox>().pending().isEmpty());
+    QCOMPARE(m_model->draftCount(false), sent);
 }
 
 QTEST_MAIN(TestOutbox)

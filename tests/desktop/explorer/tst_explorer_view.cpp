@@ -5,6 +5,7 @@
 #include "core/account/account.h"
 #include "core/account/router.h"
 #include "core/backend/backend.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
 #include "desktop/desk_state.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void timelineShowsAVersion();
     void tasksOutliveThePane();
     void pictures();
+    void newFileKeptWhileTheServerIsAway();
 
 private:
     Project newProject();
@@ -797,6 +799,33 @@ void TestExplorerView::pictures()
             QDir(folder).filePath(QStringLiteral("explorer-%1.png").arg(look == Appearance::dark ? "dark" : "light"))));
     }
     m_theme->setSetting(QStringLiteral("system"));
+}
+
+void TestExplorerView::newFileKeptWhileTheServerIsAway()
+{
+    const Open o = open(newProject(), m_ann);
+    m_server->stop();
+    o.state().startCreate(QStringLiteral("file"), QStringLiteral("docs"));
+    o.state().setNewName(QStringLiteral("offline"));
+    o.state().commitCreate();
+
+    // Kept: listed, and the sheet says so and offers to send it now.
+    QTRY_VERIFY(o.pane->failureBox());
+    AlertSheet *sheet = o.pane->failureBox();
+    QCOMPARE(sheet->title(), QStringLiteral("Not saved yet"));
+    QCOMPARE(sheet->text(), Outbox::Kept().message());
+    QCOMPARE(sheet->okButton()->text(), QStringLiteral("Retry"));
+    QVERIFY(o.named(QStringLiteral("offline.md")));
+
+    m_server->restart();
+    sheet->okButton()->click();
+    QTRY_VERIFY(o.model->edits<Outbox>().pending().isEmpty());
+    QTRY_VERIFY(!o.state().failure());
+    const QJsonArray stored = await(Backend::db().execute(Hosted::Query(QStringLiteral("files"))
+                                                              .select(QStringLiteral("id"))
+                                                              .eq(QStringLiteral("project_id"), o.model->project().id)
+                                                              .eq(QStringLiteral("name"), QStringLiteral("offline.md"))));
+    QCOMPARE(stored.size(), 1);
 }
 
 QTEST_MAIN(TestExplorerView)

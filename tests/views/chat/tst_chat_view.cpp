@@ -6,6 +6,7 @@
 #include "core/backend/backend.h"
 #include "core/chat/chat_upload.h"
 #include "core/edits/chat_filing.h"
+#include "core/edits/outbox.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
@@ -15,6 +16,7 @@
 #include "views/chat/composer.h"
 #include "views/chat/message_field.h"
 #include "views/chat/message_view.h"
+#include "views/controls/push_button.h"
 #include "views/chat/pill_button.h"
 #include "views/chat/pills.h"
 #include "views/chat/upload_card.h"
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void replyStreamsInAndOffersAnswers();
     void sentFileIsFiledMovedAndTakenBack();
     void grabBothLooks();
+    void turnKeptWhileTheServerIsAwayOffersRetry();
 
 private:
     //! The card of the upload \a id as the list shows it now.
@@ -271,6 +274,32 @@ void TestChatView::grabBothLooks()
         const QString name = styles == &m_light ? "chat-light.png" : "chat-dark.png";
         QVERIFY(view.grab().save(folder + u'/' + name));
     }
+}
+
+void TestChatView::turnKeptWhileTheServerIsAwayOffersRetry()
+{
+    ChatView view(m_light, *m_model, m_account->people(), true);
+    view.resize(420, 720);
+    view.show();
+    QTRY_VERIFY_WITH_TIMEOUT(view.composer()->canSend(), 10000);
+    m_server->stop();
+    QTest::keyClicks(view.composer()->field(), QStringLiteral("Anyone there?"));
+    QTest::keyClick(view.composer()->field(), Qt::Key_Return);
+
+    // Kept: the reply says so, with Retry under it.
+    QTRY_VERIFY(!m_model->edits<Outbox>().pending().isEmpty());
+    const QString replyId = m_model->chat().last().id;
+    QCOMPARE(m_model->chat().last().text, Outbox::Kept().message());
+    MessageView *row = nullptr;
+    QTRY_VERIFY((row = view.list()->rowView(replyId)) && row->retryButton() && row->retryButton()->isVisibleTo(row));
+
+    // Back: Retry sends the turn, and goes.
+    m_server->restart();
+    row->retryButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pending().isEmpty(), 10000);
+    row = view.list()->rowView(replyId);
+    QVERIFY(!row || !row->retryButton() || !row->retryButton()->isVisibleTo(row));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->chat().last().streaming, 10000);
 }
 
 QTEST_MAIN(TestChatView)

@@ -1,7 +1,9 @@
 // The backlog against the local server: totals and chips, filter and search over the
 // cards, new epics and stories typed in place, and what a stakeholder does not see.
 
+#include "core/backend/backend.h"
 #include "core/project/project_model.h"
+#include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
 #include "views/planning/backlog_card.h"
 #include "views/planning/backlog_style.h"
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void newStoryInAnEpic();
     void emptyProjectAndStakeholder();
     void markupInTheSprintNameShowsAsWritten();
+    void newStoryKeptWhileTheServerIsAway();
 
 private:
     std::unique_ptr<ProjectModel> modelFor(const QString &projectId, const QString &meId, Role role);
@@ -311,6 +314,52 @@ void TestBacklogView::markupInTheSprintNameShowsAsWritten()
     QTRY_VERIFY(view.hint().endsWith(name + QStringLiteral(" is running")));
     QVERIFY2(TestSupport::shownTexts(view).contains(view.hint()), qPrintable(TestSupport::shownTexts(view).join(u'|')));
     m_model->changeFacts([](QJsonObject &facts) { facts.remove(QStringLiteral("sprint")); });
+}
+
+void TestBacklogView::newStoryKeptWhileTheServerIsAway()
+{
+    BacklogView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto offline = [&](const QString &key) {
+        for (const BacklogCard *card : view.cards()) {
+            const QList<StoryRow> &rows = card->table()->rows();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (rows[i].title == key)
+                    return card->table()->texts(int(i)).contains(QStringLiteral("Not saved yet"));
+            }
+        }
+        return false;
+    };
+
+    // Made while the server is away: listed, marked as not saved, with Retry beside the sentence.
+    m_plan->server().stop();
+    view.newStoryButton()->click();
+    QTest::keyClicks(view.addRow()->field(), QStringLiteral("Offline story"));
+    view.addRow()->addButton()->click();
+    QTRY_COMPARE(view.failure(),
+                 QStringLiteral("Vantoly can't reach the server. Your change is kept and will be sent when it's back."));
+    QVERIFY(view.retryButton()->isVisibleTo(&view));
+    QTRY_VERIFY(offline(QStringLiteral("Offline story")));
+    // Still away: Retry keeps it as it is.
+    view.retryButton()->click();
+    QTest::qWait(200);
+    QVERIFY(offline(QStringLiteral("Offline story")));
+    QVERIFY(view.retryButton()->isVisibleTo(&view));
+
+    // Back: Retry sends it, and the mark, the sentence and Retry go.
+    m_plan->server().restart();
+    view.retryButton()->click();
+    QTRY_COMPARE(view.failure(), QString());
+    QVERIFY(!view.retryButton()->isVisibleTo(&view));
+    QVERIFY(!offline(QStringLiteral("Offline story")));
+    const QJsonArray stored = await(Backend::db().execute(Hosted::Query(QStringLiteral("files"))
+                                                              .select(QStringLiteral("name"))
+                                                              .eq(QStringLiteral("project_id"), m_plan->projectId())));
+    QCOMPARE(std::count_if(stored.begin(), stored.end(),
+                           [](const QJsonValue &row) { return row[QLatin1String("name")].toString().contains(u"offline-story"); }),
+             1);
 }
 
 QTEST_MAIN(TestBacklogView)
