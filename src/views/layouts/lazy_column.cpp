@@ -226,12 +226,19 @@ bool LazyColumn::unhidden() const
     return true;
 }
 
+bool LazyColumn::buildsWhole() const
+{
+    // Inside a widget that is not shown yet, the column may be on its way into a scroll
+    // area, where only what comes into view is built.
+    return !parentWidget() || isVisible();
+}
+
 std::pair<int, int> LazyColumn::wanted() const
 {
     if (!unhidden())
         return nothing;
     if (!following())
-        return m_whole ? everything : nothing;
+        return m_whole && buildsWhole() ? everything : nothing;
     const int top = mapFrom(m_viewport, QPoint(0, 0)).y();
     const int ahead = int(m_viewport->height() * buildAhead);
     return {top - ahead, top + m_viewport->height() + ahead};
@@ -260,7 +267,7 @@ void LazyColumn::place()
     }
     m_tops.resize(m_items.size());
     const auto [from, to] = wanted();
-    m_whole = m_whole && !unhidden();
+    m_whole = m_whole && !(unhidden() && (following() || buildsWhole()));
     const bool inScrollArea = following();
     const int viewTop = inScrollArea ? mapFrom(m_viewport, QPoint(0, 0)).y() : everything.first;
     // Items above the wanted part keep their heights; from its first item on, each

@@ -13,10 +13,12 @@
 //! A column of many items, each as wide as the column, of which only those in and
 //! near the view of the scroll area around the column exist as widgets; the others
 //! take the room of their height at this width when it was measured before, else of a
-//! guess. Without a scroll area around it when its items are set, every item is built
-//! (inside another lazy column too: that one decides what exists). While it or a widget
-//! between it and its scroll area or window is hidden on purpose, it builds nothing: set
-//! then, its items are built once it shows. Items are told apart
+//! guess. Without a scroll area around it, every item is built: at once in a column of its
+//! own, else once the column shows (inside another lazy column too: that one decides what
+//! exists); so a panel that fills its column before it goes into a scroll area builds only
+//! what comes into view there. While it or a widget between it and its scroll area or
+//! window is hidden on purpose, it builds nothing: set then, its items are built once it
+//! shows. Items are told apart
 //! by keys that stay the same while an item shows the same thing: a new list of items
 //! keeps the widgets and the measured heights of the keys it had.
 class LazyColumn : public QWidget
@@ -71,6 +73,8 @@ private:
     void follow();
     //! Whether the column is in the view of the scroll area it follows.
     bool following() const;
+    //! Whether the column, outside a scroll area, builds every item now.
+    bool buildsWhole() const;
     //! Whether no widget from the column up to its scroll area or window is hidden on purpose.
     bool unhidden() const;
     //! The part of the column to build, in its own coordinates.

@@ -9,6 +9,7 @@
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_burndown.h"
 #include "views/homes/delivery/delivery_change_requests.h"
+#include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_docs.h"
 #include "views/homes/delivery/delivery_epics.h"
 #include "views/homes/delivery/delivery_phase_tracker.h"
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void riskRegisterColumnsLineUp_data();
     void riskRegisterColumnsLineUp();
     void riskRegisterBuildsTheRowsNearTheView();
+    void needsBuildTheRowsNearTheViewAndCountThemAll();
     void projectManagerAssignsRiskOwners();
     void aRefreshLeavesTheViewWhereItIs();
     void panelTitleKeepsToOneLine();
@@ -413,7 +415,11 @@ void TestDeliveryPanels::epicsHintAndRows()
     }
     const HomeContext home = context(*store.model);
     DeliveryEpics epics(home);
+    // Outside a scroll area, the rows are built once the panel shows.
+    epics.show();
     epics.setHideDone(hideDone);
+    // A new list shows, and builds its rows, on the next turn.
+    QCoreApplication::processEvents();
     const QStringList shown = texts(epics.content());
     QVERIFY2(shown.contains(hint), qPrintable(shown.join(u'|')));
     QStringList shownKeys;
@@ -431,8 +437,9 @@ void TestDeliveryPanels::epicsBuildTheRowsNearTheView()
         store.epic(QStringLiteral("E-%1").arg(i));
     store.story({"K-1", "done"});
     const HomeContext home = context(*store.model);
-    // Built whole outside a scroll area: every row, and the height they take.
+    // Built whole outside a scroll area once shown: every row, and the height they take.
     DeliveryEpics whole(home);
+    whole.show();
     QCOMPARE(whole.findChildren<DeliveryEpicLine *>().size(), 60);
 
     QScrollArea area;
@@ -540,6 +547,7 @@ void TestDeliveryPanels::changeRequests()
     Store store;
     const HomeContext home = context(*store.model);
     DeliveryChangeRequests requests(home);
+    requests.show();
     // No hint beside the title, and no rows.
     QCOMPARE(texts(requests.content()),
              (QStringList{"Change requests",
@@ -549,6 +557,7 @@ void TestDeliveryPanels::changeRequests()
         .file("cr10", "cr10.md", "change", "markdown", {V{"approved", "# CR-10 · %1 stays"}, V{"draft", "# CR-10 · %1 stays"}})
         .fact("crMeta", QJsonObject{{"cr9", QJsonObject{{"impact", "2 stories"}, {"from", "Clara"}}}});
     QTRY_VERIFY(texts(requests.content()).contains(QStringLiteral("2 total")));
+    QCoreApplication::processEvents();
     QStringList rows;
     for (const PaintedButton *row : requests.content()->findChildren<PaintedButton *>()) {
         if (!row->objectName().isEmpty())
@@ -655,6 +664,8 @@ void TestDeliveryPanels::riskRegisterFollowsTheFilesItNames()
     store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "team"}, {"storyId", "abc-12-sign-in"}});
     const HomeContext home = context(*store.model);
     DeliveryRiskRegister register_(home);
+    register_.resize(700, 400);
+    register_.show();
     const auto keys = [&] {
         QStringList result;
         for (const DeliveryStoryKey *key : register_.layouts()->wide()->findChildren<DeliveryStoryKey *>())
@@ -771,6 +782,60 @@ void TestDeliveryPanels::riskRegisterBuildsTheRowsNearTheView()
     QTRY_VERIFY(!register_->layouts()->narrow()->isHidden());
     QTRY_VERIFY(!titles(register_->layouts()->narrow()).isEmpty());
     QVERIFY(titles(register_->layouts()->narrow()).size() < 30);
+}
+
+void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
+{
+    Store store({Role::po});
+    const auto idOf = [](int i) { return QStringLiteral("d%1").arg(i, 3, 10, QLatin1Char('0')); };
+    for (int i = 1; i <= 300; ++i)
+        store.file(idOf(i), idOf(i) + QStringLiteral(".md"), std::nullopt, QStringLiteral("markdown"), {{"approved"}, {"draft"}});
+    const HomeContext home = context(*store.model);
+    // Filled before it goes into the scroll area, as the home fills its sections: no row
+    // is built until it shows there.
+    auto *needs = new DeliveryNeeds(home);
+    needs->refresh();
+    const auto rowCount = [&] { return needs->findChildren<DeliveryDivider *>().size(); };
+    QCOMPARE(rowCount(), 0);
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    area.setWidget(needs);
+    area.resize(700, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const auto built = [&] {
+        QStringList keys;
+        for (const QString &key : needs->keys()) {
+            if (needs->row(key))
+                keys.append(key);
+        }
+        return keys;
+    };
+    const auto shows = [&](int i) {
+        return needs->row(idOf(i)) && texts(needs->row(idOf(i))).contains(QStringLiteral("Approve %1.md v2").arg(idOf(i)));
+    };
+    // The count comes from the needs, the rows only near the view.
+    QCOMPARE(needs->keys().size(), 300);
+    QCOMPARE(needs->findChild<HomePanel *>()->hint(), QStringLiteral("300 open"));
+    QTRY_VERIFY(shows(1));
+    QVERIFY2(built().size() < 30, qPrintable(QString::number(built().size())));
+
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(shows(300));
+    QVERIFY(!needs->row(idOf(1)));
+    QVERIFY(built().size() < 30);
+
+    // One approved: the count and the rows at the end follow.
+    store.model->changeVersions({idOf(300)}, [&](ProjectModel::Versions &all) { all[idOf(300)].last().status = "approved"; });
+    needs->refresh();
+    QCOMPARE(needs->findChild<HomePanel *>()->hint(), QStringLiteral("299 open"));
+    QVERIFY(!needs->keys().contains(idOf(300)));
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(shows(299));
+    QVERIFY(!needs->row(idOf(300)));
+    QVERIFY(built().size() < 30);
 }
 
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()

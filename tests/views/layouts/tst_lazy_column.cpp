@@ -88,6 +88,7 @@ private Q_SLOTS:
     void theKeptItemStaysBuilt();
     void everyItemIsBuiltOutsideAScrollArea_data();
     void everyItemIsBuiltOutsideAScrollArea();
+    void itemsSetBeforeTheScrollAreaBuildOnlyTheView();
     void aHiddenColumnBuildsOnceItShows_data();
     void aHiddenColumnBuildsOnceItShows();
 };
@@ -252,6 +253,35 @@ void TestLazyColumn::everyItemIsBuiltOutsideAScrollArea()
     }
     QCOMPARE(inner->widgets().size(), 200);
     QCOMPARE(inner->heightForWidth(300), 200 * itemHeight);
+}
+
+void TestLazyColumn::itemsSetBeforeTheScrollAreaBuildOnlyTheView()
+{
+    // A panel fills its column before the panel goes into the page's scroll area.
+    Items items(5000);
+    auto *panel = new QWidget;
+    auto *column = new LazyColumn;
+    (new QVBoxLayout(panel))->addWidget(column);
+    column->setItems(items.keys, items.build(), items.guess());
+    QCOMPARE(items.built, 0);
+
+    QScrollArea area;
+    area.resize(300, 400);
+    area.setWidgetResizable(true);
+    area.setWidget(panel);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QTRY_VERIFY(items.built > 0);
+    QVERIFY(items.built < 20);
+    QVERIFY(column->widget(0));
+    QVERIFY(column->height() >= 5000 * itemHeight);
+
+    // Scrolled to its end, the last items are there and the first ones are gone.
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(column->widget(4999));
+    QVERIFY(!column->widget(0));
+    QVERIFY(items.built < 40);
 }
 
 void TestLazyColumn::aHiddenColumnBuildsOnceItShows_data()

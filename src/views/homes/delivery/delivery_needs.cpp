@@ -329,8 +329,10 @@ void DeliveryNeeds::refresh()
             return row;
         },
         [](qsizetype, int) { return 56; });
-    for (QWidget *row : m_list->widgets())
-        row->findChild<DeliveryDivider *>()->setVisible(m_list->indexOf(row) > 0);
+    for (qsizetype i = 0; i < m_list->count(); ++i) {
+        if (QWidget *row = m_list->widget(i))
+            row->findChild<DeliveryDivider *>()->setVisible(i > 0);
+    }
     showFailure(m_failure);
 
     const std::optional<QString> hint = needs.isEmpty() ? std::nullopt : std::optional(tr("%1 open").arg(needs.size()));

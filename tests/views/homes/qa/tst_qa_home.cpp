@@ -194,6 +194,8 @@ void TestQaHome::listsAndFocus()
         .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"));
     const HomeContext ctx = context(*store.model);
     QASections home(ctx);
+    // Outside a scroll area, the lists build their lines once they show.
+    home.show();
     QCOMPARE(lineKeys(home.inReviewLines()), (QStringList{"BUG-3", "K-2", "K-10"}));
     QCOMPARE(home.inReviewPanel()->hint(), QStringLiteral("3 waiting"));
     QCOMPARE(lineKeys(home.verifiedLines()), QStringList{"K-1"});
@@ -236,6 +238,8 @@ void TestQaHome::aStoryWithoutVersionsHasNoPane()
     store.story({"K-1", "in_review"});
     const HomeContext ctx = context(*store.model);
     QASections home(ctx);
+    // Outside a scroll area, the lists build their lines once they show.
+    home.show();
     QCOMPARE(lineKeys(home.inReviewLines()), QStringList{"K-1"});
     QVERIFY(!home.verify());
     QVERIFY(!home.pickPanel());
@@ -276,6 +280,8 @@ void TestQaHome::casesFollowTheirRecords()
         .record("test_case", "k-2:b", caseRecord("b", 1, "fail", "k-2"));
     const HomeContext ctx = context(*store.model);
     QASections home(ctx);
+    // Outside a scroll area, the lists build their lines once they show.
+    home.show();
     QCOMPARE(lineKeys(home.inReviewLines()), (QStringList{"K-2", "K-3"}));
     QCOMPARE(home.inReviewLines().at(0)->count()->text(), QStringLiteral("1/2 pass"));
     QCOMPARE(home.inReviewLines().at(1)->count()->text(), QStringLiteral("no cases"));
