@@ -126,7 +126,8 @@ void TestDeskConnection::cleanup()
 
 std::unique_ptr<DeskProject> TestDeskConnection::openDesk()
 {
-    auto model = std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    // The profile's names, as the server checks the authors of versions against them.
+    auto model = std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
     auto desk = std::make_unique<DeskProject>(std::move(model), true, m_router, *m_account, *m_theme, m_images.get());
     desk->resize(1200, 800);
     desk->show();

@@ -8,6 +8,7 @@
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
+#include "../../support/edits_store.h"
 #include "../../support/fixed_site.h"
 #include "../../support/server_fixture.h"
 
@@ -22,8 +23,6 @@ using Hosted::Query;
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 QByteArray answer(bool confident, const QString &path, const QJsonArray &options = {})
 {
@@ -85,9 +84,7 @@ void TestChatFiling::initTestCase()
 {
     m_server = std::make_unique<TestSupport::ServerFixture>();
     QVERIFY(m_server->isRunning());
-    m_userId = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
+    m_userId = TestSupport::EditsStore::signInAda(*m_server, QUrl(QStringLiteral("https://vantoly.test")));
 }
 
 void TestChatFiling::init()
@@ -106,12 +103,7 @@ void TestChatFiling::cleanup()
 
 void TestChatFiling::reload()
 {
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("ACM");
-    project.members = {Member{m_userId, {Role::po}, true}};
-    m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
-    await(m_model->load());
+    m_model = TestSupport::EditsStore::load(m_projectId, m_userId);
     QVERIFY(!m_model->error());
 }
 

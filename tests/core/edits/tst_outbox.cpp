@@ -9,6 +9,7 @@
 #include "platform/hosted/client.h"
 
 #include "../../support/coro_wait.h"
+#include "../../support/edits_store.h"
 #include "../../support/server_fixture.h"
 
 #include <QJsonArray>
@@ -23,8 +24,6 @@ using Hosted::Query;
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 //! Takes connections on a port and never answers, until closed: then they drop.
 class SilentServer
@@ -100,9 +99,7 @@ void TestOutbox::initTestCase()
     m_server = std::make_unique<TestSupport::ServerFixture>();
     QVERIFY(m_server->isRunning());
     m_url = m_server->url();
-    m_userId = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    Backend::configureForTesting(m_url, m_server->key(), m_url);
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
+    m_userId = TestSupport::EditsStore::signInAda(*m_server, m_url);
 }
 
 void TestOutbox::init()
@@ -125,12 +122,7 @@ void TestOutbox::cleanup()
 
 void TestOutbox::reload()
 {
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("ACM");
-    project.members = {Member{m_userId, {Role::po}, true}};
-    m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
-    await(m_model->load());
+    m_model = TestSupport::EditsStore::load(m_projectId, m_userId);
 }
 
 QJsonArray TestOutbox::rows(const QString &table, const QString &column, const QString &value)

@@ -10,6 +10,7 @@
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
+#include "../../support/edits_store.h"
 #include "../../support/server_fixture.h"
 
 #include <QJsonArray>
@@ -21,8 +22,6 @@ using Hosted::Query;
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 QJsonObject storyMeta(const QString &key, qint64 sprint, const QString &status = QStringLiteral("ready"), qint64 points = 3)
 {
@@ -99,9 +98,7 @@ void TestProjectEdits::initTestCase()
 {
     m_server = std::make_unique<TestSupport::ServerFixture>();
     QVERIFY(m_server->isRunning());
-    m_userId = m_server->createUser(QStringLiteral("ada@example.com"), password);
-    Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
+    m_userId = TestSupport::EditsStore::signInAda(*m_server, QUrl(QStringLiteral("https://vantoly.test")));
 }
 
 void TestProjectEdits::init()
@@ -117,12 +114,7 @@ void TestProjectEdits::cleanup()
 
 void TestProjectEdits::reload()
 {
-    Project project;
-    project.id = m_projectId;
-    project.key = QStringLiteral("ACM");
-    project.members = {Member{m_userId, {Role::po}, true}};
-    m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
-    await(m_model->load());
+    m_model = TestSupport::EditsStore::load(m_projectId, m_userId);
     QVERIFY(!m_model->error());
 }
 

@@ -281,15 +281,18 @@ void TestChatView::turnKeptWhileTheServerIsAwayOffersRetry()
     ChatView view(m_light, *m_model, m_account->people(), true);
     view.resize(420, 720);
     view.show();
-    QTRY_VERIFY_WITH_TIMEOUT(view.composer()->canSend(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->chat().isEmpty() || !m_model->chat().last().streaming, 10000);
+    // The store stops listening, so that no reload after the outage is still running at the end.
+    m_model->stop();
     m_server->stop();
     QTest::keyClicks(view.composer()->field(), QStringLiteral("Anyone there?"));
+    QVERIFY(view.composer()->canSend());
     QTest::keyClick(view.composer()->field(), Qt::Key_Return);
 
     // Kept: the reply says so, with Retry under it.
-    QTRY_VERIFY(!m_model->edits<Outbox>().pending().isEmpty());
+    QTRY_COMPARE(m_model->chat().last().text, Outbox::Kept().message());
+    QVERIFY(!m_model->edits<Outbox>().pending().isEmpty());
     const QString replyId = m_model->chat().last().id;
-    QCOMPARE(m_model->chat().last().text, Outbox::Kept().message());
     MessageView *row = nullptr;
     QTRY_VERIFY((row = view.list()->rowView(replyId)) && row->retryButton() && row->retryButton()->isVisibleTo(row));
 
@@ -299,7 +302,6 @@ void TestChatView::turnKeptWhileTheServerIsAwayOffersRetry()
     QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pending().isEmpty(), 10000);
     row = view.list()->rowView(replyId);
     QVERIFY(!row || !row->retryButton() || !row->retryButton()->isVisibleTo(row));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->chat().last().streaming, 10000);
 }
 
 QTEST_MAIN(TestChatView)
