@@ -67,9 +67,6 @@ protected:
     }
 };
 
-//! A fault still open: at 900 wide the product owner's home is wider than its view.
-const char *const homeCut = "The product owner's home needs 354 px where 346 are left beside the explorer and the chat";
-
 } // namespace
 
 class TestJourneys : public QObject
@@ -251,7 +248,7 @@ void TestJourneys::keyboardOnly()
              key(Qt::Key_Return);
          },
          [&] { return lists(QStringLiteral("Files"), QStringLiteral("docs")) && find(window(), QStringLiteral("Message Vantoly")); },
-         true, homeCut},
+         true},
         {QStringLiteral("open docs/prd.md from the explorer"),
          [&] {
              QVERIFY(tabTo(window(), QStringLiteral("Files")));
@@ -325,7 +322,7 @@ void TestJourneys::approveFromTheHome()
     qsizetype before = 0;
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), QStringLiteral("Vantoly Shop"))); },
-         [&] { return find(window(), QStringLiteral("Approve")); }, true, homeCut},
+         [&] { return find(window(), QStringLiteral("Approve")); }, true},
         {QStringLiteral("double-click the first Approve"),
          [&] {
              before = approved();
