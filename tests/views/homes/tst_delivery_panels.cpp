@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void riskRegisterColumnsLineUp();
     void riskRegisterBuildsTheRowsNearTheView();
     void projectManagerAssignsRiskOwners();
+    void ownerMenuShowsNamesAsWritten();
     void aRefreshLeavesTheViewWhereItIs();
     void panelTitleKeepsToOneLine();
 
@@ -771,6 +773,32 @@ void TestDeliveryPanels::riskRegisterBuildsTheRowsNearTheView()
     QTRY_VERIFY(!register_->layouts()->narrow()->isHidden());
     QTRY_VERIFY(!titles(register_->layouts()->narrow()).isEmpty());
     QVERIFY(titles(register_->layouts()->narrow()).size() < 30);
+}
+
+void TestDeliveryPanels::ownerMenuShowsNamesAsWritten()
+{
+    QVERIFY(m_home.demo().signInAs(QStringLiteral("omar")));
+    Account &account = m_home.demo().account();
+    QTRY_VERIFY(account.me().has_value());
+    const QString rename = QStringLiteral("UPDATE profiles SET name = ? WHERE name = ?");
+    m_home.demo().server().exec(rename, {QStringLiteral("Maya R&D"), QStringLiteral("Maya Lindqvist")});
+    const auto restore = qScopeGuard([&] {
+        m_home.demo().server().exec(rename, {QStringLiteral("Maya Lindqvist"), QStringLiteral("Maya R&D")});
+        TestSupport::await(account.load());
+    });
+    TestSupport::await(account.load());
+    const std::unique_ptr<ProjectModel> model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    const HomeContext home = m_home.context(*model, account);
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 700);
+    register_.show();
+    const QList<DeliveryOwnerPicker *> pickers = register_.layouts()->wide()->findChildren<DeliveryOwnerPicker *>();
+    QVERIFY(!pickers.isEmpty());
+    QStringList shown;
+    for (const QString &text : TestSupport::menuTexts(pickers.first()->ownerMenu()))
+        shown.append(TestSupport::shownMenuText(text));
+    QVERIFY2(shown.contains(QStringLiteral("Maya R&D")), qPrintable(shown.join(u',')));
 }
 
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()

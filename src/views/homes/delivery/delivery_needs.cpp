@@ -7,6 +7,7 @@
 #include "core/edits/record_edits.h"
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
@@ -147,7 +148,7 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
         const auto person = people.constFind(member.personId);
         if (!works || person == people.cend())
             continue;
-        QAction *item = m_menu->addAction(person->name);
+        QAction *item = m_menu->addAction(plainMenuText(person->name));
         item->setData(member.personId);
         if (person->name == owner) {
             item->setCheckable(true);
