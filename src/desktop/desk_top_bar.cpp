@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QSettings>
 
+#include <algorithm>
+
 using Color::Token;
 
 namespace {
@@ -224,18 +226,12 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     }
 
     m_project = new DeskLayoutButton(styles, Token::hover, this);
-    m_project->setAccessibleName(project.name);
-    QHBoxLayout *projectRow = m_project->row();
-    projectRow->setSpacing(s.crumbGap);
-    auto *tile = new ProjectTile(theme.styles().tile, cache, project.key, project.name, project.color,
-                                 project.logo().value_or(QUrl()), s.tileSize, m_project);
-    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-    projectRow->addWidget(tile);
-    projectRow->addWidget(crumbLabel(project.name, s.crumb, c[Token::ink], m_project));
-    m_project->addSymbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize);
-    // Whole when there is room; the name gives way first when there isn't.
+    m_project->row()->setSpacing(s.crumbGap);
     m_project->setFixedHeight(s.crumbHeight);
-    m_project->setMaximumWidth(projectRow->sizeHint().width());
+    refreshProjectCrumb();
+    m_project->addSymbol(QStringLiteral("chevron.down"), c[Token::muted], s.chevronSize);
+    m_project->setMaximumWidth(m_project->row()->sizeHint().width());
+    connect(&account, &Account::projectsChanged, this, &DeskTopBar::refreshProjectCrumb);
     m_project->setMenu(new QMenu(m_project));
     connect(m_project->menu(), &QMenu::aboutToShow, this, &DeskTopBar::rebuildProjectMenu);
     rebuildProjectMenu();
@@ -296,19 +292,51 @@ void DeskTopBar::present(QDialog *sheet)
     sheet->open();
 }
 
+Project DeskTopBar::project() const
+{
+    const Project &opened = m_desk.model().project();
+    const QList<Project> projects = m_account.projects();
+    const auto found = std::find_if(projects.cbegin(), projects.cend(),
+                                    [&opened](const Project &project) { return project.id == opened.id; });
+    return found == projects.cend() ? opened : *found;
+}
+
+void DeskTopBar::refreshProjectCrumb()
+{
+    const Project project = this->project();
+    if (m_shownProject && m_shownProject->name == project.name && m_shownProject->key == project.key
+        && m_shownProject->color == project.color && m_shownProject->logoPath == project.logoPath)
+        return;
+    m_shownProject = project;
+    const DeskTopBarStyle &s = m_styles.top;
+    QHBoxLayout *row = m_project->row();
+    delete m_projectTile;
+    auto *tile = new ProjectTile(m_theme.styles().tile, m_cache, project.key, project.name, project.color,
+                                 project.logo().value_or(QUrl()), s.tileSize, m_project);
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->insertWidget(0, tile);
+    m_projectTile = tile;
+    if (!m_projectName) {
+        m_projectName = crumbLabel(project.name, s.crumb, m_styles.colors[Token::ink], m_project);
+        row->insertWidget(1, m_projectName);
+    }
+    m_projectName->setText(project.name);
+    m_project->setAccessibleName(project.name);
+    // Whole when there is room; the name gives way first when there isn't.
+    m_project->setMaximumWidth(row->sizeHint().width());
+}
+
 void DeskTopBar::rebuildProjectMenu()
 {
     QMenu *menu = m_project->menu();
     menu->clear();
-    const Project &open = m_desk.model().project();
-    menu->addSection(plainMenuText(open.name));
+    menu->addSection(plainMenuText(project().name));
     menu->addAction(tr("Members and roles\u2026"), this, [this] {
-        present(new MembersSheet(m_theme.styles(), m_account, m_cache, m_desk.model().project(), window()));
+        present(new MembersSheet(m_theme.styles(), m_account, m_cache, project(), window()));
     });
     menu->addAction(tr("Connectors\u2026"), this, [this] { m_desk.setConnectorsOpen(true); });
     menu->addAction(tr("Project settings\u2026"), this, [this] {
-        present(new ProjectSettingsSheet(m_theme.styles(), m_account, m_desk.router(), m_cache, m_desk.model().project(),
-                                         window()));
+        present(new ProjectSettingsSheet(m_theme.styles(), m_account, m_desk.router(), m_cache, project(), window()));
     });
     for (const Account::WorkspaceProjects &group : m_account.mine()) {
         menu->addSection(group.workspace ? plainMenuText(group.workspace->name) : tr("Projects"));

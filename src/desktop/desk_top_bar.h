@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rows/account_rows.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +12,7 @@ class DeskLayoutButton;
 class DeskState;
 class ImageCache;
 class QAbstractButton;
+class QLabel;
 class Theme;
 struct DeskStyles;
 
@@ -43,6 +46,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    //! The open project as the account has it now (renamed, say), else as it was opened.
+    Project project() const;
+    //! Shows the open project's tile and name in its crumb.
+    void refreshProjectCrumb();
     void rebuildProjectMenu();
     void present(QDialog *sheet);
     void refreshChips();
@@ -55,6 +62,10 @@ private:
     QAbstractButton *m_mark;
     QAbstractButton *m_workspace = nullptr;
     DeskLayoutButton *m_project;
+    QWidget *m_projectTile = nullptr;
+    QLabel *m_projectName = nullptr;
+    //! What the crumb shows now.
+    std::optional<Project> m_shownProject;
     QAbstractButton *m_search;
     QWidget *m_chipRow;
     QList<QWidget *> m_chips;

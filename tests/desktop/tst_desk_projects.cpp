@@ -30,8 +30,10 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void filters();
     void search_data();
     void search();
+    void searchFollowsTheLanguage_data();
+    void searchFollowsTheLanguage();
     void summary_data();
     void summary();
     void greeting_data();
@@ -96,6 +100,7 @@ private Q_SLOTS:
     void cardShowsItsSummary_data();
     void cardShowsItsSummary();
     void cardStatusFollowsItsCounts();
+    void cardFacesFollowThePeople();
     void hoverLooks();
     void listPutsDividersBetweenRows();
     void homeShowsTheSelectedWorkspace();
@@ -107,6 +112,7 @@ private Q_SLOTS:
     void sheetsAreKeyedByTheirId();
     void aLongDraftNoteLeavesTheHomeWhole_data();
     void aLongDraftNoteLeavesTheHomeWhole();
+    void aNeedTitleTakesTwoLinesAtMost();
     void aFailedFirstLoadOffersToTryAgain();
     void aLoadThatFailsAtSignInOffersToTryAgain();
 
@@ -208,6 +214,31 @@ void TestDeskProjects::search()
             matched.append(name);
     }
     QCOMPARE(matched, shown);
+}
+
+void TestDeskProjects::searchFollowsTheLanguage_data()
+{
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("Turkish dotless i") << QLocale::Turkish << "IRMAK" << QStringLiteral("\u0131rmak") << true;
+    QTest::newRow("Turkish dotted capital I") << QLocale::Turkish << QStringLiteral("\u0130stanbul") << "istanbul"
+                                              << true;
+    QTest::newRow("English dotless i") << QLocale::English << "IRMAK" << QStringLiteral("\u0131rmak") << false;
+    QTest::newRow("English any case") << QLocale::English << "Web Portal" << "PORTAL" << true;
+}
+
+void TestDeskProjects::searchFollowsTheLanguage()
+{
+    QFETCH(QLocale::Language, language);
+    QFETCH(QString, name);
+    QFETCH(QString, query);
+    QFETCH(bool, matches);
+    const QLocale before;
+    QLocale::setDefault(QLocale(language));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QCOMPARE(DeskProjects::matches(name, query), matches);
 }
 
 void TestDeskProjects::summary_data()
@@ -378,6 +409,37 @@ void TestDeskProjects::cardStatusFollowsItsCounts()
         QVERIFY2(whole(card.needsText()), qPrintable(card.needsText()));
         QVERIFY2(whole(card.unreadText()), qPrintable(card.unreadText()));
     }
+}
+
+void TestDeskProjects::cardFacesFollowThePeople()
+{
+    const auto home = makeHome(*m_account, *m_overview);
+    ProjectsPage *page = home->page();
+    const QString me = m_account->meId();
+    const QString initials = m_account->people().value(me).initials;
+    // A card that shows the user's own face.
+    ProjectCard *shown = nullptr;
+    for (ProjectCard *each : page->cards()) {
+        if (each->faceInitials().contains(initials))
+            shown = each;
+    }
+    QVERIFY(shown);
+    const QString projectId = shown->project().id;
+    const auto setInitials = [&](const QString &value) {
+        m_server->exec(QStringLiteral("UPDATE profiles SET initials = ? WHERE id = ?"), {value, me});
+        await(m_account->load());
+    };
+    setInitials(QStringLiteral("ZQ"));
+    const auto restore = qScopeGuard([&] { setInitials(initials); });
+    const auto cardNow = [&]() -> ProjectCard * {
+        for (ProjectCard *each : page->cards()) {
+            if (each->project().id == projectId)
+                return each;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(cardNow() && cardNow()->faceInitials().contains(QStringLiteral("ZQ")));
+    QVERIFY(!cardNow()->faceInitials().contains(initials));
 }
 
 void TestDeskProjects::hoverLooks()
@@ -635,6 +697,34 @@ void TestDeskProjects::aLongDraftNoteLeavesTheHomeWhole()
     QVERIFY(!home->page()->needRows().isEmpty());
     const QStringList cut = TestSupport::cutButtons(*home);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+}
+
+void TestDeskProjects::aNeedTitleTakesTwoLinesAtMost()
+{
+    const QString name = QStringLiteral("A very long name for a document that waits for approval ").repeated(4)
+                         + QStringLiteral(".md");
+    const QString id = m_overview->needs().first().fileId;
+    m_server->exec(QStringLiteral("UPDATE files SET name = ? WHERE id = ?"), {name, id});
+    const auto restore = qScopeGuard([&] {
+        m_server->exec(QStringLiteral("UPDATE files SET name = ? WHERE id = ?"), {m_overview->needs().first().name, id});
+    });
+    Overview overview;
+    await(overview.load(*m_account));
+    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, &overview);
+    home->resize(900, 860);
+    home->show();
+    QVERIFY(QTest::qWaitForWindowExposed(home.get()));
+    QCoreApplication::processEvents();
+    const QLabel *title = nullptr;
+    for (QAbstractButton *row : home->page()->needRows()) {
+        for (const QLabel *label : row->findChildren<QLabel *>()) {
+            if (label->text().contains(name))
+                title = label;
+        }
+    }
+    QVERIFY(title);
+    QVERIFY(title->width() < title->fontMetrics().horizontalAdvance(title->text()) / 2);
+    QCOMPARE(title->height(), 2 * title->fontMetrics().lineSpacing());
 }
 
 void TestDeskProjects::aFailedFirstLoadOffersToTryAgain()

@@ -54,6 +54,8 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void newLookKeepsTheExplorer();
     void workspaceCrumbFollowsTheAccount();
     void memberCountFollowsTheAccount();
+    void projectNameFollowsTheAccount();
     void refusedApproveOffersItNoMore();
     void laterUploadKeepsTheEarlierFailureOnScreen();
     void restoreOverADraftAsksFirst();
@@ -461,6 +464,35 @@ void TestDeskView::memberCountFollowsTheAccount()
                          {QJsonObject{{"project_id", "counted"}, {"user_id", bo}, {"roles", QJsonArray{"dev"}}, {"is_admin", false}}});
     await(m_account->load());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("2 members"));
+}
+
+void TestDeskView::projectNameFollowsTheAccount()
+{
+    m_server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "renamed"}, {"slug", "renamed"}, {"name", "Before"}}});
+    m_server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "renamed"}, {"user_id", m_ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
+    await(m_account->load());
+    const QList<Project> projects = m_account->projects();
+    const auto project = std::find_if(projects.cbegin(), projects.cend(),
+                                      [](const Project &each) { return each.id == QLatin1String("renamed"); });
+    QVERIFY(project != projects.cend());
+    DeskProject desk(std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_router, *m_account, *m_theme, m_images.get());
+    DeskLayoutButton *crumb = desk.topBar()->projectButton();
+    QCOMPARE(crumb->accessibleName(), QStringLiteral("Before"));
+
+    // Renamed in the project's settings: the open window reads the new name, whole.
+    m_server->exec(QStringLiteral("UPDATE projects SET name = ? WHERE id = ?"), {QStringLiteral("After the rename"), QStringLiteral("renamed")});
+    await(m_account->load());
+    QCOMPARE(crumb->accessibleName(), QStringLiteral("After the rename"));
+    const QList<QLabel *> labels = crumb->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [](const QLabel *label) { return label->text() == QLatin1String("After the rename"); }));
+    QVERIFY(crumb->width() >= crumb->layout()->sizeHint().width());
+    QMenu *menu = crumb->menu();
+    Q_EMIT menu->aboutToShow();
+    QVERIFY(!menu->actions().isEmpty());
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("After the rename"));
 }
 
 void TestDeskView::refusedApproveOffersItNoMore()

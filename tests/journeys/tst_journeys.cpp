@@ -145,9 +145,6 @@ private:
     QEvent::Type m_type;
 };
 
-//! A fault still open: at 900 wide the product owner's home is wider than its view.
-const char *const homeCut = "The product owner's home needs 354 px where 346 are left beside the explorer and the chat";
-
 } // namespace
 
 class TestJourneys : public QObject
@@ -424,7 +421,7 @@ void TestJourneys::keyboardOnly()
              key(Qt::Key_Return);
          },
          [&] { return lists(QStringLiteral("Files"), QStringLiteral("docs")) && find(window(), QStringLiteral("Message Vantoly")); },
-         true, homeCut},
+         true},
         {QStringLiteral("open docs/prd.md from the explorer"),
          [&] {
              QVERIFY(tabTo(window(), QStringLiteral("Files")));
@@ -499,7 +496,7 @@ void TestJourneys::approveFromTheHome()
     qsizetype before = 0;
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
-         [&] { return find(window(), QStringLiteral("Approve")); }, true, homeCut},
+         [&] { return find(window(), QStringLiteral("Approve")); }, true},
         {QStringLiteral("double-click the first Approve"),
          [&] {
              before = approved();
@@ -593,7 +590,7 @@ void TestJourneys::editInTheExplorer()
     const QString renamed = QStringLiteral("journey-renamed.md");
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
-         [&] { return explorer() && lineOf(explorer(), QStringLiteral("docs")).isValid(); }, false, homeCut},
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("docs")).isValid(); }, false},
         {QStringLiteral("create a file"),
          [&] {
              click(find(window(), QStringLiteral("New file")));
@@ -686,7 +683,7 @@ void TestJourneys::makeAFileDuringAnOutage()
     };
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
-         [&] { return explorer() && lineOf(explorer(), QStringLiteral("docs")).isValid(); }, false, homeCut},
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("docs")).isValid(); }, false},
         {QStringLiteral("the server stops; create a file"),
          [&] {
              m_server->stop();

@@ -86,7 +86,7 @@ QCoro::Task<> Overview::load(Account &account)
     setLoading(true);
     const QString projectColumn = QStringLiteral("project_id");
     Hosted::Client &db = Backend::db();
-    // The eight start here and run side by side; after a failure the others end unobserved.
+    // The nine start here and run side by side; after a failure the others end unobserved.
     auto facts = RowPages::read<FactsRow>(db, Query(QStringLiteral("projects"))
                                                   .select(QStringLiteral("id, facts"))
                                                   .in(QStringLiteral("id"), ids));
@@ -108,9 +108,13 @@ QCoro::Task<> Overview::load(Account &account)
                                                   .eq(QStringLiteral("status"), QStringLiteral("draft"))
                                                   .order(QStringLiteral("v"), Query::Direction::Descending));
     auto markdown = RowPages::read<DocRow>(db, Query(QStringLiteral("files"))
-                                                  .select(QStringLiteral("project_id, id, name, doc_role"))
+                                                  .select(QStringLiteral("project_id, id, name, doc_role, parent_id"))
                                                   .in(projectColumn, ids)
                                                   .eq(QStringLiteral("kind"), QStringLiteral("markdown")));
+    auto folders = RowPages::read<DocRow>(db, Query(QStringLiteral("files"))
+                                                 .select(QStringLiteral("project_id, id, name, parent_id"))
+                                                 .in(projectColumn, ids)
+                                                 .eq(QStringLiteral("type"), QStringLiteral("folder")));
     auto numbers = RowPages::read<VersionNumber>(db, Query(QStringLiteral("file_versions"))
                                                          .select(QStringLiteral("project_id, file_id, v"))
                                                          .in(projectColumn, ids));
@@ -133,6 +137,7 @@ QCoro::Task<> Overview::load(Account &account)
         rows.stories = co_await std::move(stories);
         rows.drafts = co_await std::move(drafts);
         rows.markdown = co_await std::move(markdown);
+        rows.folders = co_await std::move(folders);
         rows.numbers = co_await std::move(numbers);
         rows.reads = co_await std::move(reads);
         rows.records = co_await std::move(records);

@@ -66,6 +66,9 @@ public:
         int v = 0;
         QString author;
         QString note;
+        //! The file's folder path ("specs/api"), only where another need of the project
+        //! would read alike; else empty.
+        QString folder;
 
         friend bool operator==(const Need &, const Need &) = default;
     };

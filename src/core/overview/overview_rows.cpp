@@ -144,6 +144,37 @@ Overview::Card card(const Slice &slice)
     return card;
 }
 
+//! Names the folder of each need that would read like another of its project's.
+void nameFolders(QList<Overview::Need> &needs, const Loaded &rows)
+{
+    QHash<QString, int> alike;
+    const auto reading = [](const Overview::Need &need) {
+        return fileKey(need.project.id, need.name + QLatin1Char('\n') + QString::number(need.v));
+    };
+    for (const Overview::Need &need : std::as_const(needs))
+        ++alike[reading(need)];
+    QHash<QString, const DocRow *> byKey;
+    for (const QList<DocRow> *list : {&rows.markdown, &rows.folders}) {
+        for (const DocRow &row : *list)
+            byKey.insert(fileKey(row.project_id, row.id), &row);
+    }
+    for (Overview::Need &need : needs) {
+        if (alike.value(reading(need)) < 2)
+            continue;
+        QStringList folders;
+        QSet<QString> seen;
+        const DocRow *row = byKey.value(fileKey(need.project.id, need.fileId));
+        // The walk stops at a parent that is missing or already seen.
+        while (row && row->parent_id && !seen.contains(*row->parent_id)) {
+            seen.insert(*row->parent_id);
+            row = byKey.value(fileKey(need.project.id, *row->parent_id));
+            if (row)
+                folders.prepend(row->name);
+        }
+        need.folder = folders.join(u'/');
+    }
+}
+
 } // namespace
 
 FactsRow FactsRow::fromJson(const Json::Source &source)
@@ -163,7 +194,8 @@ FactsRow FactsRow::fromJson(const Json::Source &source)
 DocRow DocRow::fromJson(const Json::Source &source)
 {
     const Json::Fields fields(source, "document");
-    return {fields.text("project_id"), fields.text("id"), fields.text("name"), fields.optionalText("doc_role")};
+    return {fields.text("project_id"), fields.text("id"), fields.text("name"), fields.optionalText("doc_role"),
+            fields.optionalText("parent_id")};
 }
 
 StoryRow StoryRow::fromJson(const Json::Source &source)
@@ -308,8 +340,9 @@ Derived derive(const Loaded &rows, const QList<Project> &members, const QString 
         if (!me || !file || blank(draft.content) || newest.value(key, draft.v) != draft.v
             || !canApprove(me->roles, file->doc_role))
             continue;
-        derived.needs.append({*project, draft.file_id, file->name, int(draft.v), draft.author, draft.note});
+        derived.needs.append({*project, draft.file_id, file->name, int(draft.v), draft.author, draft.note, {}});
     }
+    nameFolders(derived.needs, rows);
 
     for (const RecordRow &record : rows.records) {
         if (const Project *project = projectById.value(record.project_id))

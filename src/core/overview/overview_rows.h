@@ -42,6 +42,7 @@ struct DocRow
     QString id;
     QString name;
     std::optional<QString> doc_role;
+    std::optional<QString> parent_id; //!< read for the needs only
 
     static DocRow fromJson(const Json::Source &source);
 };
@@ -119,6 +120,7 @@ struct Loaded
     QList<RecordRow> records;
     QList<VersionBits> versions;
     QList<DocRow> markdown;        //!< every markdown file, for the needs
+    QList<DocRow> folders;         //!< every folder, for the needs that read alike
     QList<VersionNumber> numbers;  //!< every version, for the needs
 };
 
@@ -141,7 +143,8 @@ int percent(double done, double total);
 //! The cards, needs and activity of \a rows for the \a members projects (in the account's
 //! order) and the user \a meId. A need is a markdown file whose latest version is a draft
 //! with text that one of the user's roles in its project may approve: the rule of the
-//! drafts a project's status bar counts as waiting.
+//! drafts a project's status bar counts as waiting. Needs of one project that would read
+//! alike name their file's folder.
 Derived derive(const Loaded &rows, const QList<Project> &members, const QString &meId);
 
 } // namespace OverviewRows

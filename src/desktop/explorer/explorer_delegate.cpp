@@ -7,7 +7,9 @@
 #include "desktop/explorer/explorer_view.h"
 #include "views/controls/skeleton_pulse.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 using Color::Token;
 
@@ -87,6 +89,22 @@ void ExplorerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->restore();
 }
 
+QRect ExplorerDelegate::badgeRect(const ExplorerStyle &style, const QRect &rect)
+{
+    const int right = rect.right() + 1 - style.inset;
+    return {right - style.badgeColumn, rect.top(), style.badgeColumn, rect.height()};
+}
+
+bool ExplorerDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && !badgeRect(m_style, option.rect).contains(event->pos())) {
+        QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void ExplorerDelegate::paintNode(QPainter &painter, const QRect &rect, const ExplorerLine &line) const
 {
     const ExplorerStyle &s = m_style;
@@ -132,7 +150,7 @@ void ExplorerDelegate::paintNode(QPainter &painter, const QRect &rect, const Exp
             break;
         }
     }
-    const QRect badgeRect(right - s.badgeColumn, rect.top(), s.badgeColumn, rect.height());
+    const QRect badgeRect = ExplorerDelegate::badgeRect(s, rect);
     const int nameRight = (badge.isEmpty() && !line.changed) ? right : badgeRect.left() - s.badgeGap;
     painter.setFont(s.name);
     painter.setPen(c[tint]);

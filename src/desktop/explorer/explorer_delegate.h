@@ -21,6 +21,12 @@ public:
 
     //! The left edge of a node's content at \a depth.
     static int leading(const ExplorerStyle &style, int depth);
+    //! Where a node's badge stands in its line's \a rect.
+    static QRect badgeRect(const ExplorerStyle &style, const QRect &rect);
+
+    //! A mark's help shows over its badge only, not over the rest of the line.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
     void paintNode(QPainter &painter, const QRect &rect, const ExplorerLine &line) const;

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -176,7 +177,9 @@ QString DeskProjects::trimmedQuery(const QString &query)
 bool DeskProjects::matches(const QString &name, const QString &query)
 {
     const QString wanted = trimmedQuery(query);
-    return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
+    // Case as the user's language has it: in Turkish "IRMAK" holds "ırmak".
+    const QLocale locale;
+    return wanted.isEmpty() || locale.toLower(name).contains(locale.toLower(wanted));
 }
 
 DeskProjects::DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview *overview,

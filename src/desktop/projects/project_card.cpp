@@ -252,16 +252,15 @@ private:
 class Faces : public QWidget
 {
 public:
-    Faces(const ProjectCard::Looks &looks, const Account &account, const Project &project, QWidget *parent)
+    Faces(const ProjectCard::Looks &looks, const QList<std::optional<Person>> &people, QWidget *parent)
         : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         const ProjectCardStyle &s = looks.styles.card;
-        const QHash<QString, Person> people = account.people();
         int x = 0;
-        for (const Member &member : project.members.mid(0, s.faces)) {
+        for (const std::optional<Person> &person : people) {
             auto *avatar = new Avatar(looks.avatar, looks.cache, s.face, this);
-            if (const auto person = people.constFind(member.personId); person != people.cend())
+            if (person)
                 avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
             avatar->move(x, 0);
             auto *ring = new Ring(looks.styles, this);
@@ -273,6 +272,13 @@ public:
     }
 
     int count() const { return m_count; }
+    QStringList initials() const
+    {
+        QStringList result;
+        for (const Avatar *avatar : findChildren<Avatar *>(QString(), Qt::FindDirectChildrenOnly))
+            result.append(avatar->initials());
+        return result;
+    }
 
 private:
     int m_count = 0;
@@ -378,7 +384,12 @@ ProjectCard::ProjectCard(Looks looks, const Account &account, const Project &pro
     m_unreadText = faceLabel(QString(), s.small, c[Token::text2], m_unread);
     unreadRow->addWidget(m_unreadText);
     statusRow->addWidget(m_unread);
-    m_faces = new Faces(looks, account, project, status);
+    const QHash<QString, Person> people = account.people();
+    for (const Member &member : project.members.mid(0, s.faces)) {
+        const auto person = people.constFind(member.personId);
+        m_facePeople.append(person == people.cend() ? std::nullopt : std::optional(*person));
+    }
+    m_faces = new Faces(looks, m_facePeople, status);
     statusRow->addWidget(m_faces);
     flex->addWidget(status);
     flex->flexPushed(status);
@@ -482,6 +493,22 @@ QString ProjectCard::unreadText() const
 int ProjectCard::faces() const
 {
     return m_faces->count();
+}
+
+QStringList ProjectCard::faceInitials() const
+{
+    return m_faces->initials();
+}
+
+bool ProjectCard::showsPeople(const QHash<QString, Person> &people) const
+{
+    const QList<Member> shown = m_project.members.mid(0, m_facePeople.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const auto person = people.constFind(shown.at(i).personId);
+        if ((person == people.cend() ? std::nullopt : std::optional(*person)) != m_facePeople.at(i))
+            return false;
+    }
+    return true;
 }
 
 QString ProjectCard::lastLine() const

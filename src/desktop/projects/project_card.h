@@ -54,6 +54,10 @@ public:
     QString needsText() const;
     QString unreadText() const;
     int faces() const;
+    //! The initials on the faces, in order.
+    QStringList faceInitials() const;
+    //! True when the faces show \a people as they stand: the card was made with them.
+    bool showsPeople(const QHash<QString, Person> &people) const;
     QString lastLine() const;
     //! The outline drawn now.
     QColor outline() const;
@@ -77,5 +81,7 @@ private:
     QLabel *m_unreadText;
     ProjectCardParts::Faces *m_faces;
     QList<QLabel *> m_roles;
+    //! Who each face shows, as the card was made; none where the person was unknown.
+    QList<std::optional<Person>> m_facePeople;
     QLabel *m_last;
 };

@@ -8,6 +8,7 @@
 #include "desktop/projects/desk_projects.h"
 #include "desktop/projects/project_card.h"
 #include "desktop/projects/projects_blocks.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/project_tile.h"
@@ -436,7 +437,9 @@ void ProjectsPage::refreshNeeds()
     QList<QWidget *> rows;
     for (const Overview::Need &need : needs.mid(0, s.maxNeeds)) {
         auto *row = new RowButton(styles, {0});
-        const QString title = tr("Approve %1 v%2").arg(need.name, QString::number(need.v));
+        QString title = tr("Approve %1 v%2").arg(need.name, QString::number(need.v));
+        if (!need.folder.isEmpty())
+            title += tr(" in %1").arg(need.folder);
         row->setAccessibleName(title);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(16, 12, 16, 12);
@@ -444,10 +447,15 @@ void ProjectsPage::refreshNeeds()
         line->addWidget(new Dot(c[Token::stAmber], 7, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        // Wrapped, breaking inside a name too long for a line.
+        // Wrapped to two lines at most, breaking inside a name too long for a line.
         ElidingLabel *titleLabel = elidingFaceLabel(title, s.needTitle, c[Token::ink], row);
-        titleLabel->setWrapping();
+        titleLabel->setWrapping(2);
         texts->addWidget(titleLabel);
+        // As high as its title's lines at the row's width.
+        QSizePolicy policy = row->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        row->setSizePolicy(policy);
         const QString detail = tr("%1 drafted it").arg(need.author)
                                + (need.note.isEmpty() ? QString() : QStringLiteral(" · ") + need.note);
         texts->addWidget(elidingFaceLabel(detail, s.needDetail, c[Token::muted], row));
@@ -570,7 +578,8 @@ void ProjectsPage::refreshProjects()
     int cell = 0;
     for (const Project &project : std::as_const(visible)) {
         ProjectCard *card = m_cards.value(project.id);
-        if (card && card->project() != project) {
+        // A card is made anew when its project or the people on its faces changed.
+        if (card && (card->project() != project || !card->showsPeople(account.people()))) {
             delete card;
             card = nullptr;
         }

@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 //! Rows built beyond each edge of the view, so a short scroll finds them ready.
@@ -55,7 +58,11 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     connect(&list, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
         for (int row = first; row <= last; ++row)
             m_rows.insert(row, Row{m_list.index(row).data(ChatListModel::IdRole).toString(), guess(row)});
-        easeToEnd();
+        // Older messages come above the view's rows and leave them where they stand.
+        if (last < m_rows.size() - 1)
+            arrange();
+        else
+            easeToEnd();
     });
     connect(&list, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
         for (int row = last; row >= first; --row) {
@@ -215,21 +222,28 @@ void ChatList::arrange(bool toEnd)
     // A jump to the end cuts an ease short; until then the ease brings the end into view.
     if (toEnd)
         m_ease.stop();
-    m_toEnd = m_toEnd || toEnd;
+    // At the end, the view follows it; an ease on its way there is left to end.
+    m_toEnd = m_toEnd || toEnd || (m_pinned && m_ease.state() != QAbstractAnimation::Running);
     QScrollBar *bar = verticalScrollBar();
     const int height = viewport()->height();
 
-    // Keeps the first row in view where it stands while rows above it are measured.
+    // Keeps the first row in view where it stands while rows above it are measured or come.
     placeRows();
     int anchor = -1;
     int anchorOffset = 0;
     if (!m_toEnd) {
-        const auto first = std::upper_bound(m_tops.cbegin(), m_tops.cend() - 1, bar->value());
-        anchor = int(std::max<qsizetype>(0, first - m_tops.cbegin() - 1));
-        if (anchor < m_rows.size())
-            anchorOffset = m_tops.at(anchor) - bar->value();
-        else
-            anchor = -1;
+        const auto kept = std::find_if(m_rows.cbegin(), m_rows.cend(), [this](const Row &row) { return row.id == m_anchorId; });
+        if (!m_anchorId.isEmpty() && kept != m_rows.cend()) {
+            anchor = int(kept - m_rows.cbegin());
+            anchorOffset = m_anchorOffset;
+        } else {
+            const auto first = std::upper_bound(m_tops.cbegin(), m_tops.cend() - 1, bar->value());
+            anchor = int(std::max<qsizetype>(0, first - m_tops.cbegin() - 1));
+            if (anchor < m_rows.size())
+                anchorOffset = m_tops.at(anchor) - bar->value();
+            else
+                anchor = -1;
+        }
     }
 
     int top = 0;
@@ -282,8 +296,19 @@ void ChatList::arrange(bool toEnd)
     bar->setPageStep(height);
     bar->setRange(0, std::max(0, contentHeight() - height));
     bar->setValue(top);
+    if (m_toEnd)
+        m_pinned = true;
+    keepAnchor(top);
     m_toEnd = false;
     m_arranging = false;
+}
+
+void ChatList::keepAnchor(int top)
+{
+    const auto first = std::upper_bound(m_tops.cbegin(), m_tops.cend() - 1, top);
+    const qsizetype anchor = std::max<qsizetype>(0, first - m_tops.cbegin() - 1);
+    m_anchorId = anchor < m_rows.size() ? m_rows.at(anchor).id : QString();
+    m_anchorOffset = anchor < m_rows.size() ? m_tops.at(anchor) - top : 0;
 }
 
 void ChatList::scrollToEnd()
@@ -294,7 +319,10 @@ void ChatList::scrollToEnd()
 
 void ChatList::easeToEnd()
 {
+    // The rows stay put for the ease to start from, also at the end.
+    const bool pinned = std::exchange(m_pinned, false);
     arrange();
+    m_pinned = pinned;
     m_easeFrom = verticalScrollBar()->value();
     m_ease.stop();
     m_ease.start();
@@ -340,14 +368,27 @@ void ChatList::resizeEvent(QResizeEvent *event)
 
 void ChatList::scrollContentsBy(int, int)
 {
+    // Moved by the user or the ease, not by the placing: what is now at the top stays.
+    // Only the user's move decides whether the view follows the end.
+    if (!m_arranging) {
+        m_anchorId.clear();
+        if (m_ease.state() != QAbstractAnimation::Running) {
+            QScrollBar *bar = verticalScrollBar();
+            m_pinned = bar->value() >= bar->maximum();
+        }
+    }
     arrange();
 }
 
 bool ChatList::viewportEvent(QEvent *event)
 {
-    // A lead that changes size (the loading placeholder giving way) moves the rows.
-    if (event->type() == QEvent::LayoutRequest)
+    // A lead or a row that changes size (the loading placeholder giving way, a reply
+    // laid out anew once it ended) moves the rows: those in view are measured again.
+    if (event->type() == QEvent::LayoutRequest) {
+        for (auto it = m_views.cbegin(); it != m_views.cend(); ++it)
+            forget(it.key());
         arrange();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

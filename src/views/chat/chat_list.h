@@ -21,7 +21,9 @@ struct ChatStyles;
 //! view and none for the others. Heights are kept by message id and width once a row
 //! was shown, and guessed from its text before. A lead widget (the loading placeholder
 //! or the intro line) may stand above the messages. New content and new frames bring
-//! the end into view: a message more or less eases there, a new frame jumps.
+//! the end into view: a message more or less eases there, a new frame jumps. While the
+//! view stands at the end it stays there, whatever changes the rows' heights; scrolled
+//! up, the message at the top stays where it stands, also when older ones come above.
 class ChatList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -77,6 +79,8 @@ private:
     void arrange(bool toEnd = false);
     //! Keeps the rows in view where they stand, then scrolls to the end with an ease-out.
     void easeToEnd();
+    //! Notes the first row in view at \a top, for the next placing to keep.
+    void keepAnchor(int top);
     MessageView *viewFor(int row);
     void showRow(MessageView *view, int row) const;
     void measure(MessageView *view, Row &row);
@@ -97,6 +101,11 @@ private:
     QHash<QString, ChatUpload> m_uploads; //!< the store's upload records, read once per change
     bool m_arranging = false;
     bool m_toEnd = false;
+    //! The view stands at the end and follows it.
+    bool m_pinned = true;
+    //! The first row in view and how far its top stands below the view's, as last placed.
+    QString m_anchorId;
+    int m_anchorOffset = 0;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
     //! From 0 to 1 while easing to the end: the share of the way from m_easeFrom.
     QVariantAnimation m_ease;

@@ -151,7 +151,8 @@ void ConnectedRow::buildActions(QHBoxLayout *layout)
                                                                                              : QStringLiteral("Sign in"),
                                       m_content);
         signIn->setObjectName(QStringLiteral("signIn"));
-        signIn->setTrailingIcon(Icon::symbol(QStringLiteral("arrow.up.right"), m_style.colors[Token::onBrand], 10));
+        signIn->setIcon(Icon::symbol(QStringLiteral("arrow.up.right"), m_style.colors[Token::onBrand], 10));
+        signIn->setIconSize(QSize(10, 10));
         signIn->setBusy(m_busy == QLatin1String("reconnect"));
         signIn->setEnabled(!m_busy);
         connect(signIn, &QAbstractButton::clicked, this, [this] { reconnect(); });

@@ -51,9 +51,10 @@ DiffView::DiffView(const DocStyles &style, const QString &from, const QString &t
                    QWidget *parent)
     : QWidget(parent), m_column(new LazyColumn(this))
 {
-    // Changed rows reach 10 pt into the margin on both sides; unchanged ones are inset to match.
+    // Changed rows reach 10 pt into the margin on both sides (the screen places this view
+    // past its text column by as much); unchanged ones are inset to match.
     auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(-style.blockInsetX, 0, -style.blockInsetX, 0);
+    box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_column);
     m_column->setSpacing(style.spacing);
     const QList<LineDiff::Run> runs = BlockDiff::runs(from, to);

@@ -22,6 +22,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidgetItem>
+
+#include <algorithm>
 
 #include <QCoro/QCoroTask>
 
@@ -29,6 +32,38 @@ namespace {
 
 constexpr int maxWidth = 820;
 constexpr int narrowBelow = 560;
+
+//! Places its widget past the rectangle it is given by \a outset on each side, as the
+//! document's blocks reach past the text column by their insets (a layout's margins
+//! can't be negative).
+class OutsetItem : public QWidgetItem
+{
+public:
+    OutsetItem(QWidget *widget, const QMargins &outset)
+        : QWidgetItem(widget)
+        , m_outset(outset)
+    {
+    }
+
+    QSize sizeHint() const override { return taken(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return taken(QWidgetItem::minimumSize()); }
+    int heightForWidth(int width) const override
+    {
+        const int height = QWidgetItem::heightForWidth(width + m_outset.left() + m_outset.right());
+        return height < 0 ? height : std::max(0, height - m_outset.top() - m_outset.bottom());
+    }
+    void setGeometry(const QRect &rect) override { QWidgetItem::setGeometry(rect.marginsAdded(m_outset)); }
+    QRect geometry() const override { return QWidgetItem::geometry().marginsRemoved(m_outset); }
+
+private:
+    QSize taken(const QSize &size) const
+    {
+        return {std::max(0, size.width() - m_outset.left() - m_outset.right()),
+                std::max(0, size.height() - m_outset.top() - m_outset.bottom())};
+    }
+
+    QMargins m_outset;
+};
 
 QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushButton> button)
 {
@@ -225,12 +260,15 @@ void DocScreen::build()
         m_document = new EditableDoc(m_docStyles, *m_model, m_fileId, text, editable, hideStatusLine, m_render, m_page);
         connect(m_document, &EditableDoc::failed, this, &DocScreen::showFailure);
         connect(m_document, &EditableDoc::saved, this, &DocScreen::clearFailure);
-        m_column->addWidget(m_document);
+        // The blocks' hover fill and open field reach past the text by their insets.
+        m_column->addItem(new OutsetItem(m_document, QMargins(m_docStyles.blockInsetX, m_docStyles.blockInsetY,
+                                                              m_docStyles.blockInsetX, m_docStyles.blockInsetY)));
     };
     switch (m_plan.content) {
     case Content::diff:
         m_diff = new DiffView(m_docStyles, m_plan.from, m_plan.text, m_render, m_page);
-        m_column->addWidget(m_diff);
+        // Changed blocks reach 10 pt past the text on both sides.
+        m_column->addItem(new OutsetItem(m_diff, QMargins(m_docStyles.blockInsetX, 0, m_docStyles.blockInsetX, 0)));
         break;
     case Content::document:
         document(m_plan.text, m_plan.editable, m_plan.story);
@@ -255,7 +293,8 @@ void DocScreen::build()
         rows->addLayout(texts);
         if (m_plan.canDraft) {
             m_draft = new PushButton(m_styles.limeSmall, tr("Draft with Vantoly"), empty);
-            m_draft->setTrailingIcon(Icon::symbol(QStringLiteral("sparkles"), m_styles.limeSmall.label, 13));
+            m_draft->setIcon(Icon::symbol(QStringLiteral("sparkles"), m_styles.limeSmall.label, 13));
+            m_draft->setIconSize(QSize(13, 13));
             connect(m_draft, &PushButton::clicked, this, &DocScreen::requestDraft);
             rows->addWidget(m_draft, 0, Qt::AlignLeft);
         }

@@ -104,9 +104,10 @@ EditableDoc::EditableDoc(const DocStyles &style, ProjectModel &model, const QStr
       m_hideStatusLine(hideStatusLine), m_render(std::move(render)), m_column(new LazyColumn(this)),
       m_guess(style.fieldFont, 0), m_autosave(new QTimer(this))
 {
-    // The rows reach past the text by their insets, which the column takes back.
+    // The rows reach past the text by their insets: the screen places this view past
+    // its text column by as much.
     auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(-style.blockInsetX, -style.blockInsetY, -style.blockInsetX, -style.blockInsetY);
+    box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_column);
     m_column->setSpacing(style.spacing - 2 * style.blockInsetY);
     // Holds the focus a closed field gives back; no Tab stop of its own.

@@ -17,6 +17,9 @@ TextArea::TextArea(const FieldStyle &style, QWidget *parent)
     setAttribute(Qt::WA_MacShowFocusRect, false);
     // Tab moves to the next field, as in every other form field.
     setTabChangesFocus(true);
+    // Long words and addresses break at the edge too: the field never scrolls sideways.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMinimumHeight(m_style.height);
     dressField(this, m_style);
     const auto spaceLines = [this] {

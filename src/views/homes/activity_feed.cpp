@@ -38,7 +38,6 @@ ActivityRow::ActivityRow(const HomeContext &context, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_link)
             m_context.nav.open(*m_link);
@@ -54,6 +53,11 @@ void ActivityRow::setLine(const Activity &line, const std::optional<QString> &li
     m_age = age;
     m_face->setOwner(line.who);
     setEnabled(link.has_value());
+    // Only a line that opens something shows the pointing hand.
+    if (link)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     setAccessibleName(line.who + QLatin1Char(' ') + line.text);
     if (reflow)
         updateGeometry();

@@ -87,6 +87,11 @@ HomeStoryLine::HomeStoryLine(const HomeContext &context, const StoryRow &row, bo
     if (right)
         line->addWidget(right);
     line->addWidget(new OwnerFace(context, row.meta.owner, 20));
+    // Narrower than its title on one line, the row cuts or wraps the title rather than
+    // widening its column; wrapped, it is as high as the title's lines.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(row.meta.key + QLatin1Char(' ') + m_title->text());
     const QString id = row.id;

@@ -211,7 +211,8 @@ void InviteForm::showResults()
         PushButton *share = nullptr;
         if (invited.link) {
             share = new PushButton(m_styles.quiet, tr("Share link"));
-            share->setTrailingIcon(Icon::symbol(QStringLiteral("square.and.arrow.up"), c[Token::ink], 13));
+            share->setIcon(Icon::symbol(QStringLiteral("square.and.arrow.up"), c[Token::ink], 13));
+            share->setIconSize(QSize(13, 13));
             share->setMenu(ShareLink::menu(*invited.link, m_workspace.name, share));
             line->addWidget(share, 0, Qt::AlignVCenter);
         }

@@ -153,7 +153,8 @@ NewProjectForm::NewProjectForm(const Styles &styles, Account &account, Router &r
     m_teamRows->setContentsMargins(1, 1, 1, 1);
     m_teamRows->setSpacing(0);
     teamColumn->addWidget(m_teamBox);
-    m_add->setTrailingIcon(Icon::symbol(QStringLiteral("person.badge.plus"), m_looks.add.label, m_looks.add.iconSize));
+    m_add->setIcon(Icon::symbol(QStringLiteral("person.badge.plus"), m_looks.add.label, m_looks.add.iconSize));
+    m_add->setIconSize(QSize(m_looks.add.iconSize, m_looks.add.iconSize));
     m_add->setMenu(m_addMenu);
     teamColumn->addWidget(m_add, 0, Qt::AlignLeft);
     m_sheet->addContent(new Labeled(styles.labeled, tr("Team"), tr("· optional, you can add people later"), team));

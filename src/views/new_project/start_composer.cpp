@@ -216,7 +216,8 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     m_cancel = new SquareButton(s.square, QStringLiteral("xmark"), tr("Cancel recording"));
     m_done = new SquareButton(s.lime, QStringLiteral("checkmark"), tr("Done"));
     m_start = new PushButton(s.start, tr("Start"));
-    m_start->setTrailingIcon(Icon::symbol(QStringLiteral("arrow.up"), s.start.label, s.start.iconSize));
+    m_start->setIcon(Icon::symbol(QStringLiteral("arrow.up"), s.start.label, s.start.iconSize));
+    m_start->setIconSize(QSize(s.start.iconSize, s.start.iconSize));
     for (QWidget *button : {static_cast<QWidget *>(m_mic), static_cast<QWidget *>(m_cancel),
                             static_cast<QWidget *>(m_done), static_cast<QWidget *>(m_start)})
         controls->addWidget(button, 0, Qt::AlignVCenter);

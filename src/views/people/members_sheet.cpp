@@ -215,7 +215,16 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         if (member.personId == m_account.meId())
             first->addWidget(styledLabel(tr("you"), Fonts::system(11.5), c[Token::muted], main));
         if (member.admin) {
-            QLabel *mark = styledLabel(tr("admin"), Fonts::system(11), c[Token::muted], main);
+            auto *mark = new QWidget(main);
+            mark->setObjectName(QStringLiteral("adminMark"));
+            mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            auto *markLine = new QHBoxLayout(mark);
+            markLine->setContentsMargins(0, 0, 0, 0);
+            markLine->setSpacing(3);
+            auto *shield = new QLabel(mark);
+            shield->setPixmap(Icon::symbol(QStringLiteral("checkmark.shield"), c[Token::muted], 11).pixmap(11, 11));
+            markLine->addWidget(shield);
+            markLine->addWidget(styledLabel(tr("admin"), Fonts::system(11), c[Token::muted], mark));
             mark->setToolTip(tr("Can manage members and settings"));
             first->addWidget(mark);
         }

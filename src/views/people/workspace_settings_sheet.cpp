@@ -110,7 +110,8 @@ WorkspaceSettingsSheet::WorkspaceSettingsSheet(const Styles &styles, Account &ac
     m_failure->hide();
     m_sheet->addContent(m_failure);
 
-    m_invitePeople->setTrailingIcon(Icon::symbol(QStringLiteral("person.badge.plus"), styles.colors[Token::onBrand], 14));
+    m_invitePeople->setIcon(Icon::symbol(QStringLiteral("person.badge.plus"), styles.colors[Token::onBrand], 14));
+    m_invitePeople->setIconSize(QSize(14, 14));
     m_sheet->setLeading(m_invitePeople);
     m_sheet->addAction(m_done);
 

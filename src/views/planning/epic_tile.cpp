@@ -6,6 +6,7 @@
 #include "core/project/project_model.h"
 #include "views/controls/label_p.h"
 #include "views/controls/layout_button.h"
+#include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
@@ -98,7 +99,7 @@ void EpicTile::setNames(const QStringList &names)
     menu->clear();
     menu->addAction(tr("Not scheduled"), this, [this] { setRelease(QString()); });
     for (const QString &release : names)
-        menu->addAction(release, this, [this, release] { setRelease(release); });
+        menu->addAction(plainMenuText(release), this, [this, release] { setRelease(release); });
 }
 
 QString EpicTile::countLine() const

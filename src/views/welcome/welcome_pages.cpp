@@ -525,7 +525,8 @@ QWidget *WelcomeView::inviteResults()
     buttons->addWidget(m_primary);
     if (links.size() >= 2) {
         m_copyAll = new PushButton(m_styles.quiet, tr("Copy all links"));
-        m_copyAll->setTrailingIcon(Icon::symbol(QStringLiteral("doc.on.doc"), c[Token::ink], 13));
+        m_copyAll->setIcon(Icon::symbol(QStringLiteral("doc.on.doc"), c[Token::ink], 13));
+        m_copyAll->setIconSize(QSize(13, 13));
         const QString all = links.join(QLatin1Char('\n'));
         connect(m_copyAll, &QAbstractButton::clicked, this, [all] { copy(all); });
         buttons->addWidget(m_copyAll);

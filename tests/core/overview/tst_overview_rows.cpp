@@ -281,6 +281,11 @@ void TestOverviewRows::needs_data()
         << QList<Role>{Role::po} << QList<DraftRow>{draft("x", 1)} << QStringList{};
     QTest::newRow("a project the user is not in")
         << QList<Role>{Role::po} << QList<DraftRow>{{QStringLiteral("p9"), "b", 2, "", "", "text"}} << QStringList{};
+    QTest::newRow("needs that would read alike name their folders")
+        << QList<Role>{Role::po} << QList<DraftRow>{draft("d1", 1), draft("d2", 1), draft("d3", 1)}
+        << QStringList{"Document 1.md v1 in Specs", "Document 1.md v1 in Docs/Notes", "Document 1.md v1"};
+    QTest::newRow("a need alone of its reading names no folder")
+        << QList<Role>{Role::po} << QList<DraftRow>{draft("d1", 1)} << QStringList{"Document 1.md v1"};
 }
 
 void TestOverviewRows::needs()
@@ -292,14 +297,23 @@ void TestOverviewRows::needs()
     rows.markdown = {{p1, "b", "Brief.md", QStringLiteral("brief")},
                      {p1, "r", "Research.md", QStringLiteral("research")},
                      {p1, "n", "Notes.md", QStringLiteral("prd")},
-                     {p1, "s", "Style.md", std::nullopt}};
-    rows.numbers = {{p1, "b", 1}, {p1, "b", 2}, {p1, "r", 2}, {p1, "n", 2}, {p1, "n", 3}, {p1, "s", 1}, {p1, "x", 1}};
+                     {p1, "s", "Style.md", std::nullopt},
+                     // Alike in three places: two folders and the top level.
+                     {p1, "d1", "Document 1.md", std::nullopt, QStringLiteral("specs")},
+                     {p1, "d2", "Document 1.md", std::nullopt, QStringLiteral("notes")},
+                     {p1, "d3", "Document 1.md", std::nullopt, std::nullopt}};
+    rows.folders = {{p1, "specs", "Specs", std::nullopt, std::nullopt},
+                    {p1, "notes", "Notes", std::nullopt, QStringLiteral("docs")},
+                    {p1, "docs", "Docs", std::nullopt, std::nullopt}};
+    rows.numbers = {{p1, "b", 1}, {p1, "b", 2}, {p1, "r", 2}, {p1, "n", 2}, {p1, "n", 3}, {p1, "s", 1}, {p1, "x", 1},
+                    {p1, "d1", 1}, {p1, "d2", 1}, {p1, "d3", 1}};
     rows.drafts = drafts;
     Project other = project(QStringLiteral("p9"), {Role::po});
     other.members.clear();
     QStringList names;
     for (const Overview::Need &need : derive(rows, {project(p1, roles), other}, me).needs) {
-        names.append(need.name + QStringLiteral(" v") + QString::number(need.v));
+        names.append(need.name + QStringLiteral(" v") + QString::number(need.v)
+                     + (need.folder.isEmpty() ? QString() : QStringLiteral(" in ") + need.folder));
         QCOMPARE(need.project.id, p1);
         QCOMPARE(need.author, QStringLiteral("Ann"));
     }

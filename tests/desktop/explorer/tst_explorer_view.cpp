@@ -10,6 +10,7 @@
 #include "core/project/tree.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/delete_toast.h"
+#include "desktop/explorer/explorer_delegate.h"
 #include "desktop/explorer/explorer_model.h"
 #include "desktop/explorer/explorer_pane.h"
 #include "desktop/explorer/explorer_state.h"
@@ -42,6 +43,8 @@
 #include <QSettings>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -754,6 +757,22 @@ void TestExplorerView::timelineShowsAVersion()
 
     // A realtime version reaches the timeline and the badge of its row.
     o.desk->setExpanded({"docs"});
+    // The badge's help shows over the badge, not over the name.
+    const std::optional<TreeMark> mark = o.list().line(o.list().rowOf("n:brief")).mark;
+    QVERIFY(mark);
+    const QRect line = o.view()->visualRect(o.list().index(o.list().rowOf("n:brief")));
+    const QRect badge = ExplorerDelegate::badgeRect(ExplorerStyle::build(m_theme->styles()), line);
+    o.view()->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o.view()->window()));
+    const auto helpAt = [&](const QPoint &point) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, point, o.view()->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(o.view()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(helpAt(QPoint(line.left() + line.width() / 3, line.center().y())), QString());
+    QTRY_COMPARE(helpAt(badge.center()), mark->help);
+    QToolTip::hideText();
     o.model->changeVersions({"brief"}, [](ProjectModel::Versions &versions) {
         versions["brief"][1].status = QStringLiteral("approved");
     });

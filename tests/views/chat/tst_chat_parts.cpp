@@ -167,6 +167,9 @@ private Q_SLOTS:
     void recordingFaces();
     void listBuildsOnlyRowsInView();
     void listFollowsNewContent();
+    void listStaysAtTheEnd();
+    void olderMessagesLeaveTheViewWhereItStands();
+    void aCardThatGrowsGrowsItsRow();
     void stuckReplyEndsAtItsDeadline();
     void panelHeaderAndCompose();
     void drops_data();
@@ -702,6 +705,107 @@ void TestChatParts::listFollowsNewContent()
     QCOMPARE(built.added, 0);
     QCOMPARE(list.rowView(QStringLiteral("new")), view);
     QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+}
+
+void TestChatParts::listStaysAtTheEnd()
+{
+    QList<ChatMessage> chat;
+    for (int i = 0; i < 60; ++i)
+        chat.append(reply(QStringLiteral("m%1").arg(i), QStringLiteral("Reply %1").arg(i)));
+    m_model->setChat(chat);
+    ChatListModel model(*m_model);
+    ChatList list(m_styles, *m_model, m_people, model);
+    list.resize(400, 500);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.verticalScrollBar();
+    // It opens at the newest message.
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(list.rowView(QStringLiteral("m59")));
+
+    // Rows in view that grow after the jump, with no new message, keep the end in view.
+    m_model->changeChat({QStringLiteral("m58")}, [](QList<ChatMessage> &messages) {
+        messages[58].text = QStringLiteral("A reply that came out longer than guessed.\n\n").repeated(6);
+    });
+    QCOMPARE(bar->value(), bar->maximum());
+    // So does a narrower list, its rows taller.
+    list.resize(260, 500);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+    const MessageView *last = list.rowView(QStringLiteral("m59"));
+    QVERIFY(last);
+    QCOMPARE(last->geometry().bottom() + 1 + m_styles.panel.listPadding.bottom() + 1, list.viewport()->height());
+}
+
+void TestChatParts::olderMessagesLeaveTheViewWhereItStands()
+{
+    QList<ChatMessage> chat;
+    for (int i = 0; i < 60; ++i)
+        chat.append(reply(QStringLiteral("m%1").arg(i), QStringLiteral("Reply %1").arg(i)));
+    m_model->setChat(chat);
+    ChatListModel model(*m_model);
+    ChatList list(m_styles, *m_model, m_people, model);
+    list.resize(400, 500);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    // The first row whose top is in view, and where it stands.
+    QString id;
+    for (const ChatMessage &message : std::as_const(chat)) {
+        if (const MessageView *view = list.rowView(message.id); view && view->y() >= 0) {
+            id = message.id;
+            break;
+        }
+    }
+    QVERIFY(!id.isEmpty());
+    const MessageView *shown = list.rowView(id);
+    const int y = shown->y();
+
+    // 200 older messages come live, above everything.
+    QStringList older;
+    for (int i = 0; i < 200; ++i)
+        older.append(QStringLiteral("old%1").arg(i));
+    m_model->changeChat(older, [&older](QList<ChatMessage> &messages) {
+        for (qsizetype i = 0; i < older.size(); ++i) {
+            ChatMessage message = reply(older.at(i), QStringLiteral("Older %1").arg(i));
+            message.at = at(-100000 + i);
+            messages.prepend(message);
+        }
+    });
+    QCoreApplication::processEvents();
+    QVERIFY(list.rowView(id));
+    QCOMPARE(list.rowView(id)->y(), y);
+    QVERIFY(bar->value() < bar->maximum());
+}
+
+void TestChatParts::aCardThatGrowsGrowsItsRow()
+{
+    putUpload(upload(QStringLiteral("up-g"), QStringLiteral("ask")));
+    ChatMessage card = reply(QStringLiteral("card"));
+    card.cards = QList<ChatCard>{ChatCard{ChatCard::Upload{QStringLiteral("up-g")}}};
+    m_model->setChat({fromUser(QStringLiteral("q"), QStringLiteral("Here it is")), card});
+    ChatListModel model(*m_model);
+    ChatList list(m_styles, *m_model, m_people, model);
+    list.resize(400, 700);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    MessageView *row = list.rowView(QStringLiteral("card"));
+    QVERIFY(row);
+    auto *upload = row->findChild<UploadCard *>();
+    QVERIFY(upload);
+    const int before = row->height();
+
+    // An action's sentence comes under the card: the row grows to hold it, every
+    // option row keeping its height.
+    upload->finishAction(QStringLiteral("Attach the file again to file it."));
+    QTRY_VERIFY(row->height() > before);
+    QCOMPARE(row->height(), row->heightForWidth(row->width()));
+    for (const QAbstractButton *option : upload->findChildren<QAbstractButton *>()) {
+        if (option->isVisible())
+            QVERIFY(option->height() >= option->minimumSizeHint().height());
+    }
 }
 
 void TestChatParts::stuckReplyEndsAtItsDeadline()

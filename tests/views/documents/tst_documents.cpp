@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void firstSaveRebuildingTheScreenFailsNothing();
     void openBlockKeepsTheAppendRowAndTheFocus();
     void screenChoosesDiffDocumentOrEmpty();
+    void blocksAndTintsReachPastTheTextColumn();
     void draftButtonWaitsForItsRequest();
     void removedBlocksAreStruckThrough();
     void longDocumentsBuildOnlyTheBlocksInView_data();
@@ -415,6 +417,38 @@ void TestDocuments::openBlockKeepsTheAppendRowAndTheFocus()
     QVERIFY(!hint->isVisible());
 }
 
+void TestDocuments::blocksAndTintsReachPastTheTextColumn()
+{
+    insertDoc(u"t"_qs, {{u"approved"_qs, u"# T\n\nOld.\n"_qs}, {u"draft"_qs, u"# T\n\nNew.\n"_qs}});
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"t"_qs, true, plainBlock);
+    screen.resize(900, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QVERIFY(screen.diff());
+    // The page is made anew with each content.
+    QWidget *page = screen.diff()->parentWidget();
+    const int column = page->layout()->contentsMargins().left();
+    const auto leftOf = [&page](const QWidget *widget) { return widget->mapTo(page, QPoint(0, 0)).x(); };
+    // Each text starts at the column's edge; a changed block's tint 10 pt before it.
+    QTRY_VERIFY(!screen.diff()->rows().isEmpty());
+    for (QWidget *row : screen.diff()->rows()) {
+        const QLabel *text = row->findChild<QLabel *>();
+        QVERIFY(text);
+        QCOMPARE(leftOf(text), column);
+        if (text->text() != u"# T"_qs)
+            QCOMPARE(leftOf(row), column - m_docStyles.blockInsetX);
+    }
+    // The same for the document's blocks.
+    screen.setChoices(std::nullopt, false);
+    QVERIFY(screen.document());
+    page = screen.document()->parentWidget();
+    QTRY_VERIFY(!screen.document()->findChildren<QLabel *>().isEmpty());
+    for (const QLabel *text : screen.document()->findChildren<QLabel *>()) {
+        if (text->isVisible() && (text->text() == u"# T"_qs || text->text() == u"New."_qs))
+            QCOMPARE(leftOf(text), column);
+    }
+}
+
 void TestDocuments::screenChoosesDiffDocumentOrEmpty()
 {
     insertDoc(u"s"_qs, {{u"approved"_qs, u"# S\n\nOld.\n"_qs}, {u"draft"_qs, u"# S\n\nNew.\n"_qs}});
@@ -439,6 +473,8 @@ void TestDocuments::draftButtonWaitsForItsRequest()
     QVERIFY(screen.document());
     PushButton *draft = screen.draftButton();
     QVERIFY(draft);
+    // Its sparkles lead the label.
+    QVERIFY(!draft->icon().isNull());
     draft->click();
     QVERIFY(!draft->isEnabled());
     draft->click();

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void quietButtonHighlightsWhilePressed();
     void focusChangesOnlyTheOutline();
     void formWorksFromTheKeyboard();
+    void longTextWrapsWithoutScrollingSideways_data();
+    void longTextWrapsWithoutScrollingSideways();
 
 private:
     const Styles m_styles = Styles::build(Appearance::light);
@@ -171,6 +173,27 @@ void TestForms::focusChangesOnlyTheOutline()
         QCOMPARE(pixel(*field, edge).rgb(), m_styles.colors[Token::muted].rgb());
         QCOMPARE(field->size(), size);
     }
+}
+
+void TestForms::longTextWrapsWithoutScrollingSideways_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words") << QStringLiteral("a shop for plants and seeds ").repeated(12);
+    QTest::newRow("one long address") << QStringLiteral("https://example.com/") + QString(200, u'x');
+}
+
+void TestForms::longTextWrapsWithoutScrollingSideways()
+{
+    QFETCH(QString, text);
+    TextArea area(m_styles.area);
+    area.setLineRange(1, 4);
+    area.resize(220, area.sizeHint().height());
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.setPlainText(text);
+    QCoreApplication::processEvents();
+    QVERIFY(!area.horizontalScrollBar()->isVisible());
+    QVERIFY(area.document()->lineCount() > 1);
 }
 
 void TestForms::formWorksFromTheKeyboard()

@@ -35,6 +35,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void riskRegisterBuildsTheRowsNearTheView();
     void needsBuildTheRowsNearTheViewAndCountThemAll();
     void projectManagerAssignsRiskOwners();
+    void ownerMenuShowsNamesAsWritten();
     void aRefreshLeavesTheViewWhereItIs();
     void panelTitleKeepsToOneLine();
 
@@ -836,6 +838,32 @@ void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
     QTRY_VERIFY(shows(299));
     QVERIFY(!needs->row(idOf(300)));
     QVERIFY(built().size() < 30);
+}
+
+void TestDeliveryPanels::ownerMenuShowsNamesAsWritten()
+{
+    QVERIFY(m_home.demo().signInAs(QStringLiteral("omar")));
+    Account &account = m_home.demo().account();
+    QTRY_VERIFY(account.me().has_value());
+    const QString rename = QStringLiteral("UPDATE profiles SET name = ? WHERE name = ?");
+    m_home.demo().server().exec(rename, {QStringLiteral("Maya R&D"), QStringLiteral("Maya Lindqvist")});
+    const auto restore = qScopeGuard([&] {
+        m_home.demo().server().exec(rename, {QStringLiteral("Maya Lindqvist"), QStringLiteral("Maya R&D")});
+        TestSupport::await(account.load());
+    });
+    TestSupport::await(account.load());
+    const std::unique_ptr<ProjectModel> model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+    QVERIFY(model);
+    const HomeContext home = m_home.context(*model, account);
+    DeliveryRiskRegister register_(home);
+    register_.resize(900, 700);
+    register_.show();
+    const QList<DeliveryOwnerPicker *> pickers = register_.layouts()->wide()->findChildren<DeliveryOwnerPicker *>();
+    QVERIFY(!pickers.isEmpty());
+    QStringList shown;
+    for (const QString &text : TestSupport::menuTexts(pickers.first()->ownerMenu()))
+        shown.append(TestSupport::shownMenuText(text));
+    QVERIFY2(shown.contains(QStringLiteral("Maya R&D")), qPrintable(shown.join(u',')));
 }
 
 void TestDeliveryPanels::projectManagerAssignsRiskOwners()

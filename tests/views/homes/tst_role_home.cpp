@@ -256,6 +256,13 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
     m_home.nav.calls.clear();
     QTest::mouseClick(row, Qt::LeftButton);
     QCOMPARE(m_home.nav.calls, QStringList{"open vd31"});
+    QCOMPARE(row->cursor().shape(), Qt::PointingHandCursor);
+    // A line that opens nothing shows the ordinary pointer.
+    Activity unlinked = line;
+    unlinked.fileId.reset();
+    row->setLine(unlinked, std::nullopt, false, row->age());
+    QVERIFY(!row->isEnabled());
+    QCOMPARE(row->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestRoleHome::threadPostsThroughTheStore()

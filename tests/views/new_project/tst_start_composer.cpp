@@ -186,6 +186,8 @@ void TestStartComposer::examplesGiveWayToTheName()
     composer->resize(640, 420);
     QVERIFY(!composer->nameField()->isVisible());
     QVERIFY(!composer->startButton()->isEnabled());
+    // Its arrow leads the label.
+    QVERIFY(!composer->startButton()->icon().isNull());
 
     // Blanks and line breaks start nothing, by button or Return.
     composer->promptField()->setPlainText(QStringLiteral(" \n\t "));

@@ -18,6 +18,7 @@
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
+#include "../../support/menu_items.h"
 #include "../../support/planning_project.h"
 
 #include <QAbstractItemView>
@@ -282,6 +283,10 @@ void TestRoadmapView::narrowTileStacks()
     EpicTile tile(style, m_plan->theme().styles(), *m_model, m_plan->account(), {}, view.unscheduledTiles()[0]->epic(),
                   {QStringLiteral("A release with a long name")}, true, &holder);
     tile.show();
+    // Release names show in the menu as written, an "&" included.
+    tile.setNames({QStringLiteral("R&D 1.0")});
+    QVERIFY(tile.releaseButton());
+    QCOMPARE(TestSupport::shownMenuText(tile.releaseButton()->menu()->actions().last()->text()), QStringLiteral("R&D 1.0"));
     tile.setGeometry(0, 0, 600, 120);
     QVERIFY(!tile.isStacked());
     tile.setGeometry(0, 0, 160, 120);

@@ -260,7 +260,8 @@ private Q_SLOTS:
         QVERIFY(Fonts::registerBundled());
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Instrument Serif")));
         QVERIFY(QFontDatabase::styles(QStringLiteral("Instrument Serif")).contains(QStringLiteral("Italic")));
-        for (const char *name : {"desktopcomputer", "sun.max", "moon"})
+        // The ship button's box and the admin mark's shield too.
+        for (const char *name : {"desktopcomputer", "sun.max", "moon", "shippingbox", "checkmark.shield"})
             QVERIFY2(!Icon::symbol(QString::fromLatin1(name), Qt::black, 16).isNull(), name);
         QVERIFY(Icon::symbol(QStringLiteral("no.such.symbol"), Qt::black, 16).isNull());
     }

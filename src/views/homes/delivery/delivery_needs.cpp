@@ -148,7 +148,7 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
         const auto person = people.constFind(member.personId);
         if (!works || person == people.cend())
             continue;
-        QAction *item = m_menu->addAction(person->name);
+        QAction *item = m_menu->addAction(plainMenuText(person->name));
         item->setData(member.personId);
         if (person->name == owner) {
             item->setCheckable(true);
