@@ -314,6 +314,7 @@ void DeskTopBar::refreshProjectCrumb()
     auto *tile = new ProjectTile(m_theme.styles().tile, m_cache, project.key, project.name, project.color,
                                  project.logo().value_or(QUrl()), s.tileSize, m_project);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile->show(); // now, so the row's measure below counts it
     row->insertWidget(0, tile);
     m_projectTile = tile;
     if (!m_projectName) {
@@ -322,7 +323,9 @@ void DeskTopBar::refreshProjectCrumb()
     }
     m_projectName->setText(project.name);
     m_project->setAccessibleName(project.name);
-    // Whole when there is room; the name gives way first when there isn't.
+    // Whole when there is room; the name gives way first when there isn't. The row's
+    // measure is of the old name until it is told.
+    row->invalidate();
     m_project->setMaximumWidth(row->sizeHint().width());
 }
 

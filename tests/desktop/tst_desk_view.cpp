@@ -478,6 +478,9 @@ void TestDeskView::projectNameFollowsTheAccount()
     QVERIFY(project != projects.cend());
     DeskProject desk(std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
                      false, m_router, *m_account, *m_theme, m_images.get());
+    desk.resize(1320, 860);
+    desk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
     DeskLayoutButton *crumb = desk.topBar()->projectButton();
     QCOMPARE(crumb->accessibleName(), QStringLiteral("Before"));
 
@@ -488,7 +491,7 @@ void TestDeskView::projectNameFollowsTheAccount()
     const QList<QLabel *> labels = crumb->findChildren<QLabel *>();
     QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
                         [](const QLabel *label) { return label->text() == QLatin1String("After the rename"); }));
-    QVERIFY(crumb->width() >= crumb->layout()->sizeHint().width());
+    QTRY_VERIFY(crumb->width() >= crumb->layout()->sizeHint().width());
     QMenu *menu = crumb->menu();
     Q_EMIT menu->aboutToShow();
     QVERIFY(!menu->actions().isEmpty());

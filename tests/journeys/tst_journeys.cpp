@@ -87,10 +87,9 @@ struct Holds
     QString value;
 };
 
-//! A fault still open: at 900 wide the other roles' homes are wider than their view too.
-const char *const rolesHomeCut = "The QA, analyst, designer and manager homes need 354 to 375 px where 346 are left beside "
-                                 "the explorer and the chat";
-
+//! A fault still open: at 900 wide two roles' homes are wider than their view.
+const char *const rolesHomeCut = "The analyst's and the designer's homes need 355 to 367 px where 346 are left beside the "
+                                 "explorer and the chat";
 //! One press on a role's home and what it stores (nothing to press when \a holds names no
 //! table).
 struct HomeAction
@@ -114,11 +113,11 @@ const QList<HomeAction> &homeActions()
           QStringLiteral("in_review")}},
         // Which story QA verifies first follows what the other journeys changed: this one
         // only opens the home and sweeps it.
-        {QStringLiteral("lena"), QStringLiteral("Pass story"), {}, {}, rolesHomeCut},
+        {QStringLiteral("lena"), QStringLiteral("Pass story"), {}},
         {QStringLiteral("ines"), QStringLiteral("Draft criteria"), {}, {}, rolesHomeCut},
         {QStringLiteral("theo"), QStringLiteral("tier-editor.fig"), {}, {}, rolesHomeCut},
         {QStringLiteral("clara"), QStringLiteral("Roadmap"), {}},
-        {QStringLiteral("omar"), QStringLiteral("Shape it with Vantoly"), {}, {}, rolesHomeCut},
+        {QStringLiteral("omar"), QStringLiteral("Shape it with Vantoly"), {}},
         {QStringLiteral("sam"), QStringLiteral("Release step 3"),
          {QStringLiteral("project_records"), {{"collection", "checklist"}, {"id", "k3"}}, QStringLiteral("data"),
           QStringLiteral("done"), QStringLiteral("true")},
