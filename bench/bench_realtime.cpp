@@ -1,5 +1,6 @@
-// 20 subscribed clients, 5,000 row changes: latency from the change to each listener (median, p99),
-// events per second, and a check that no event is lost or reordered.
+// Subscribed clients receiving row changes, at two scales (20 clients and 5,000 changes, a team
+// of 100 and 10,000): latency from the change to each listener (median, p99), events per
+// second, and a check that no event is lost or reordered.
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/realtime_client.h"
 #include "realtime/realtime_hub.h"
@@ -18,23 +19,18 @@
 
 namespace {
 
-constexpr int clientCount = 20;
-constexpr int changeCount = 5000;
-
 QCoro::Task<> subscribe(Hosted::RealtimeChannel *channel, int *joined)
 {
     co_await channel->subscribe();
     ++*joined;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+//! One run on a hub of its own; true when every listener got every change in order.
+bool run(int clientCount, int changeCount)
 {
-    QCoreApplication app(argc, argv);
     QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
     if (!server.listen(QHostAddress::LocalHost))
-        return 1;
+        return false;
     Server::RealtimeRules rules;
     // The public key is nobody; each client's access token is its own user.
     rules.verifyToken = [](const QString &token) {
@@ -63,7 +59,7 @@ int main(int argc, char **argv)
         client->setAccessToken(QStringLiteral("user%1").arg(i));
         Hosted::RealtimeChannel *channel = client->channel(QStringLiteral("ios:project:p1"));
         channel->onPostgresChange({QStringLiteral("files"), QStringLiteral("*"), QStringLiteral("project_id=eq.p1")});
-        QObject::connect(channel, &Hosted::RealtimeChannel::postgresChanged, &app,
+        QObject::connect(channel, &Hosted::RealtimeChannel::postgresChanged, qApp,
                          [&, i](int, const Hosted::PostgresChange &change) {
                              latencies.push_back(clock.nsecsElapsed() - change.record.value("sent").toInteger());
                              const int seq = int(change.record.value("seq").toInteger());
@@ -80,7 +76,7 @@ int main(int argc, char **argv)
     int sent = 0;
     QTimer writer;
     writer.setInterval(0);
-    QObject::connect(&writer, &QTimer::timeout, &app, [&] {
+    QObject::connect(&writer, &QTimer::timeout, qApp, [&] {
         hub.deliverChange({QStringLiteral("files"), Server::RowChange::Type::Insert,
                            QJsonObject{{"id", QString::number(sent)}, {"project_id", "p1"}, {"seq", sent},
                                        {"sent", clock.nsecsElapsed()}},
@@ -93,7 +89,9 @@ int main(int argc, char **argv)
     const qint64 expected = qint64(clientCount) * changeCount;
     QElapsedTimer deadline;
     deadline.start();
-    while (qint64(latencies.size()) < expected && deadline.elapsed() < 60000)
+    // A minute, or longer for a larger run: at least 5,000 events a second before any counts as lost.
+    const qint64 limitMs = std::max<qint64>(60000, expected / 5);
+    while (qint64(latencies.size()) < expected && deadline.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     const double seconds = double(clock.nsecsElapsed() - start) / 1e9;
 
@@ -106,5 +104,16 @@ int main(int argc, char **argv)
     std::printf("  latency median %.2f ms, p99 %.2f ms\n", percentile(0.5), percentile(0.99));
     std::printf("  %.0f events/s delivered\n", double(latencies.size()) / seconds);
     std::printf("  lost %lld, out of order %d\n", static_cast<long long>(lost), faults);
-    return lost == 0 && faults == 0 ? 0 : 1;
+    return lost == 0 && faults == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool whole = true;
+    for (const auto &[clients, changes] : {std::pair{20, 5000}, std::pair{100, 10000}})
+        whole = run(clients, changes) && whole;
+    return whole ? 0 : 1;
 }
