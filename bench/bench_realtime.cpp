@@ -1,5 +1,6 @@
-// 20 subscribed clients, 5,000 row changes: latency from the change to each listener (median, p99),
-// events per second, and a check that no event is lost or reordered.
+// Subscribed clients receiving row changes, at two scales (20 clients and 5,000 changes, a team
+// of 100 and 10,000): latency from the change to each listener (median, p99), events per
+// second, and a check that no event is lost or reordered.
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/realtime_client.h"
 #include "realtime/realtime_hub.h"
@@ -7,34 +8,94 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int clientCount = 20;
-constexpr int changeCount = 5000;
-
-QCoro::Task<> subscribe(Hosted::RealtimeChannel *channel, int *joined)
+//! Clients on a thread of their own, as other machines would be: each gets its own user,
+//! subscribes to the project's file changes and checks they arrive whole and in order.
+class ClientGroup
 {
-    co_await channel->subscribe();
-    ++*joined;
-}
+public:
+    ClientGroup(const QElapsedTimer &clock, QThread *thread)
+        : m_clock(clock)
+    {
+        m_context.moveToThread(thread);
+    }
 
-} // namespace
+    //! Connects `count` clients from the group's thread; first of them is user `first`.
+    void connectClients(const QUrl &url, int first, int count)
+    {
+        QMetaObject::invokeMethod(&m_context, [this, url, first, count] {
+            m_lastSeen.assign(size_t(count), -1);
+            for (int i = 0; i < count; ++i) {
+                auto client = std::make_unique<Hosted::RealtimeClient>(url, QStringLiteral("key"));
+                client->setAccessToken(QStringLiteral("user%1").arg(first + i));
+                Hosted::RealtimeChannel *channel = client->channel(QStringLiteral("ios:project:p1"));
+                channel->onPostgresChange(
+                    {QStringLiteral("files"), QStringLiteral("*"), QStringLiteral("project_id=eq.p1")});
+                QObject::connect(channel, &Hosted::RealtimeChannel::postgresChanged, &m_context,
+                                 [this, i](int, const Hosted::PostgresChange &change) { heard(i, change); });
+                subscribe(channel);
+                m_clients.push_back(std::move(client));
+            }
+        });
+    }
 
-int main(int argc, char **argv)
+    //! Closes the clients on their thread; the figures stay.
+    void disconnect()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { m_clients.clear(); }, Qt::BlockingQueuedConnection);
+    }
+
+    int joined() const { return m_joined.load(); }
+    qint64 received() const { return m_received.load(); }
+    //! Read once disconnected.
+    const std::vector<qint64> &latencies() const { return m_latencies; }
+    int faults() const { return m_faults; }
+
+private:
+    QCoro::Task<> subscribe(Hosted::RealtimeChannel *channel)
+    {
+        co_await channel->subscribe();
+        ++m_joined;
+    }
+
+    void heard(int client, const Hosted::PostgresChange &change)
+    {
+        m_latencies.push_back(m_clock.nsecsElapsed() - change.record.value("sent").toInteger());
+        const int seq = int(change.record.value("seq").toInteger());
+        if (seq != m_lastSeen[size_t(client)] + 1)
+            ++m_faults;
+        m_lastSeen[size_t(client)] = seq;
+        ++m_received;
+    }
+
+    const QElapsedTimer &m_clock;
+    QObject m_context;
+    std::vector<std::unique_ptr<Hosted::RealtimeClient>> m_clients;
+    std::vector<int> m_lastSeen;
+    std::vector<qint64> m_latencies;
+    int m_faults = 0;
+    std::atomic<int> m_joined = 0;
+    std::atomic<qint64> m_received = 0;
+};
+
+//! One run on a hub of its own; true when every listener got every change in order.
+bool run(int clientCount, int changeCount)
 {
-    QCoreApplication app(argc, argv);
     QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
     if (!server.listen(QHostAddress::LocalHost))
-        return 1;
+        return false;
     Server::RealtimeRules rules;
     // The public key is nobody; each client's access token is its own user.
     rules.verifyToken = [](const QString &token) {
@@ -51,36 +112,30 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    std::vector<qint64> latencies;
-    latencies.reserve(size_t(clientCount) * changeCount);
-    std::vector<std::unique_ptr<Hosted::RealtimeClient>> clients;
-    std::vector<int> lastSeen(clientCount, -1);
-    int faults = 0;
-    int joined = 0;
     const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
-    for (int i = 0; i < clientCount; ++i) {
-        auto client = std::make_unique<Hosted::RealtimeClient>(url, QStringLiteral("key"));
-        client->setAccessToken(QStringLiteral("user%1").arg(i));
-        Hosted::RealtimeChannel *channel = client->channel(QStringLiteral("ios:project:p1"));
-        channel->onPostgresChange({QStringLiteral("files"), QStringLiteral("*"), QStringLiteral("project_id=eq.p1")});
-        QObject::connect(channel, &Hosted::RealtimeChannel::postgresChanged, &app,
-                         [&, i](int, const Hosted::PostgresChange &change) {
-                             latencies.push_back(clock.nsecsElapsed() - change.record.value("sent").toInteger());
-                             const int seq = int(change.record.value("seq").toInteger());
-                             if (seq != lastSeen[size_t(i)] + 1)
-                                 ++faults;
-                             lastSeen[size_t(i)] = seq;
-                         });
-        subscribe(channel, &joined);
-        clients.push_back(std::move(client));
+    constexpr int threadCount = 4;
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::unique_ptr<ClientGroup>> groups;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.push_back(std::make_unique<QThread>());
+        threads.back()->start();
+        groups.push_back(std::make_unique<ClientGroup>(clock, threads.back().get()));
+        const int first = clientCount * t / threadCount;
+        groups.back()->connectClients(url, first, clientCount * (t + 1) / threadCount - first);
     }
-    while (joined < clientCount)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto total = [&](auto figure) {
+        qint64 sum = 0;
+        for (const auto &group : groups)
+            sum += ((*group).*figure)();
+        return sum;
+    };
+    while (total(&ClientGroup::joined) < clientCount)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 
     int sent = 0;
     QTimer writer;
     writer.setInterval(0);
-    QObject::connect(&writer, &QTimer::timeout, &app, [&] {
+    QObject::connect(&writer, &QTimer::timeout, qApp, [&] {
         hub.deliverChange({QStringLiteral("files"), Server::RowChange::Type::Insert,
                            QJsonObject{{"id", QString::number(sent)}, {"project_id", "p1"}, {"seq", sent},
                                        {"sent", clock.nsecsElapsed()}},
@@ -93,18 +148,40 @@ int main(int argc, char **argv)
     const qint64 expected = qint64(clientCount) * changeCount;
     QElapsedTimer deadline;
     deadline.start();
-    while (qint64(latencies.size()) < expected && deadline.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    // A minute, or longer for a larger run: at least 5,000 events a second before any counts as lost.
+    const qint64 limitMs = std::max<qint64>(60000, expected / 5);
+    while (total(&ClientGroup::received) < expected && deadline.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     const double seconds = double(clock.nsecsElapsed() - start) / 1e9;
 
+    std::vector<qint64> latencies;
+    int faults = 0;
+    for (size_t t = 0; t < groups.size(); ++t) {
+        groups[t]->disconnect();
+        threads[t]->quit();
+        threads[t]->wait();
+        latencies.insert(latencies.end(), groups[t]->latencies().begin(), groups[t]->latencies().end());
+        faults += groups[t]->faults();
+    }
     std::sort(latencies.begin(), latencies.end());
     const auto percentile = [&](double p) {
         return latencies.empty() ? 0.0 : double(latencies[size_t(p * double(latencies.size() - 1))]) / 1e6;
     };
     const qint64 lost = expected - qint64(latencies.size());
-    std::printf("realtime: %d clients, %d changes\n", clientCount, changeCount);
+    std::printf("realtime: %d clients on %d threads, %d changes\n", clientCount, threadCount, changeCount);
     std::printf("  latency median %.2f ms, p99 %.2f ms\n", percentile(0.5), percentile(0.99));
     std::printf("  %.0f events/s delivered\n", double(latencies.size()) / seconds);
     std::printf("  lost %lld, out of order %d\n", static_cast<long long>(lost), faults);
-    return lost == 0 && faults == 0 ? 0 : 1;
+    return lost == 0 && faults == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool whole = true;
+    for (const auto &[clients, changes] : {std::pair{20, 5000}, std::pair{100, 10000}})
+        whole = run(clients, changes) && whole;
+    return whole ? 0 : 1;
 }

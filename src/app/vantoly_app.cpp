@@ -108,6 +108,10 @@ void VantolyApp::watchForReturns()
         if (state == Qt::ApplicationActive)
             Backend::db().realtime().reconnect();
     });
+}
+
+void VantolyApp::watchTheNetwork()
+{
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
@@ -217,10 +221,14 @@ void VantolyApp::openWindow(const QString &id)
     window->show();
     window->raise();
     window->activateWindow();
-    // Off the path of the first project open, and after the first window is on screen.
+    // Off the path of the first project open, and after the first window is on screen:
+    // the fonts' glyphs, and the network's state (a plugin and a bus call away).
     if (!m_fontsPrepared) {
         m_fontsPrepared = true;
-        new AfterFirstPaint(window, &Fonts::prepare);
+        new AfterFirstPaint(window, [this] {
+            Fonts::prepare();
+            watchTheNetwork();
+        });
     }
 }
 

@@ -58,8 +58,11 @@ public:
 
 private:
     void buildCommands();
-    //! Starts the realtime socket's next round when the app is activated or the network is back.
+    //! Starts the realtime socket's next round when the app is activated…
     void watchForReturns();
+    //! … or when the network is back; after the first paint, as the network's state
+    //! comes from a plugin and a bus call.
+    void watchTheNetwork();
     QMenuBar *buildMenuBar(QWidget *window);
     void refreshCommands();
     //! Notifications reach the user through the desktop's service, or else the tray's balloon.

@@ -35,6 +35,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -84,6 +86,7 @@ class TestApp : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void signInMapsNoMediaLibrary();
     void rootViewFollowsThePhase();
     void rootViewWelcomesUsersWithoutAWorkspace();
     void theNextUserIsNotHeldInTheWelcomeFlow();
@@ -135,6 +138,40 @@ void TestApp::init()
     QSettings settings;
     settings.remove(QStringLiteral("lastPlace"));
     settings.remove(QStringLiteral("window"));
+}
+
+// The start shows the sign-in screen without the libraries of previews, sound and video:
+// the media module brings them in when one is first opened. First, before another case
+// opens anything.
+void TestApp::signInMapsNoMediaLibrary()
+{
+    Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()),
+                          std::make_unique<Hosted::MemoryStorage>());
+    Account account(client);
+    Router router;
+    RootView root(account, router, *m_theme, nullptr);
+    root.resize(1320, 860);
+    root.show();
+    account.watch();
+    QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+    // Multimedia is left out here only because this test's own server decodes sound.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Widgets"));
+    for (const char *library : {"libQt6WebEngine", "libQt6Pdf", "libQt6Quick", "libQt6Qml", "vantoly-media"})
+        QVERIFY2(!mapped.contains(library), library);
+
+    // The application itself needs none of them to load.
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VANTOLY_APP_PROGRAM)});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QByteArray needed = ldd.readAllStandardOutput();
+    QVERIFY2(needed.contains("libQt6Widgets"), needed.constData());
+    for (const char *library : {"libQt6WebEngine", "libQt6Pdf", "libQt6Multimedia", "libQt6Quick", "libQt6Qml"})
+        QVERIFY2(!needed.contains(library), library);
 }
 
 void TestApp::rootViewFollowsThePhase()

@@ -2,6 +2,7 @@
 
 #include "core/backend/backend.h"
 #include "core/backend/writes.h"
+#include "platform/media/media_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,10 @@ void Recorder::start()
     stopCapture();
     m_file.reset();
     m_capture = m_makeCapture();
+    if (!m_capture) {
+        setError(Media::moduleError());
+        return;
+    }
     if (!m_capture->hasInput()) {
         m_capture.reset();
         setError(QStringLiteral("Vantoly can't hear you. Allow the microphone in Settings."));

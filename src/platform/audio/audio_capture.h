@@ -27,7 +27,8 @@ public:
     virtual float averagePower() = 0;
 };
 
-//! The capture on the system's default microphone.
+//! The capture on the system's default microphone; null when the media module is
+//! missing (Media::moduleError() says why).
 std::unique_ptr<Capture> systemCapture();
 
 } // namespace Audio

@@ -6,21 +6,17 @@
 #include "views/theme/icon.h"
 #include "views/controls/label_p.h"
 
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
-MediaPreview::MediaPreview(const PreviewStyle &style, const QUrl &url, bool video, QWidget *parent)
+MediaPreview::MediaPreview(Media::Module &media, const PreviewStyle &style, const QUrl &url, bool video,
+                           QWidget *parent)
     : QWidget(parent)
     , m_style(style)
-    , m_player(new QMediaPlayer(this))
     , m_play(new QToolButton)
     , m_slider(new QSlider(Qt::Horizontal))
     , m_time(plainLabel(QString()))
@@ -33,13 +29,6 @@ MediaPreview::MediaPreview(const PreviewStyle &style, const QUrl &url, bool vide
     if (video) {
         m_picture = new FittedImage;
         layout->addWidget(m_picture, 1);
-        auto *sink = new QVideoSink(this);
-        // A stopped or ended player hands over an empty frame: the last picture stays.
-        connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            if (frame.isValid())
-                m_picture->setImage(frame.toImage());
-        });
-        m_player->setVideoSink(sink);
     } else {
         layout->addStretch(1);
         addFileHeading(layout, m_style, QFileInfo(url.toLocalFile()).fileName());
@@ -62,30 +51,32 @@ MediaPreview::MediaPreview(const PreviewStyle &style, const QUrl &url, bool vide
     controls->addWidget(m_time);
     layout->addLayout(controls);
 
+    Media::Playback::Events events;
+    events.timing = [this] { showPosition(); };
+    events.state = [this] { showState(); };
+    events.failed = [this] { fail(); };
+    if (m_picture)
+        events.frame = [this](const QImage &frame) { m_picture->setImage(frame); };
+    m_playback = media.playback(url, video, std::move(events));
+
     connect(m_play, &QToolButton::clicked, this, [this] {
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
-            m_player->pause();
+        if (m_playback->state() == Media::Playback::State::playing)
+            m_playback->pause();
         else
-            m_player->play();
+            m_playback->play();
     });
     // The slider seeks while dragged; otherwise it follows the player.
-    connect(m_slider, &QSlider::sliderMoved, m_player, &QMediaPlayer::setPosition);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &MediaPreview::showPosition);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &MediaPreview::showPosition);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MediaPreview::showState);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &MediaPreview::fail);
+    connect(m_slider, &QSlider::sliderMoved, this, [this](int position) { m_playback->seek(position); });
 
-    m_player->setAudioOutput(new QAudioOutput(this));
-    m_player->setSource(url);
     showState();
     showPosition();
-    m_player->play();
+    m_playback->play();
 }
 
 MediaPreview::~MediaPreview()
 {
-    // Gone while this is whole: taking the player down hands its sink a last frame.
-    delete m_player;
+    // Gone while this is whole: taking the player down reports a last frame and state.
+    m_playback.reset();
 }
 
 QString MediaPreview::clock(qint64 milliseconds)
@@ -116,7 +107,7 @@ QString MediaPreview::failure() const
 
 void MediaPreview::showState()
 {
-    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = m_playback && m_playback->state() == Media::Playback::State::playing;
     m_play->setIcon(Icon::symbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), m_style.icon,
                                  m_style.controlSize));
     m_play->setToolTip(playing ? tr("Pause") : tr("Play"));
@@ -124,8 +115,8 @@ void MediaPreview::showState()
 
 void MediaPreview::showPosition()
 {
-    const qint64 duration = m_player->duration();
-    const qint64 position = m_player->position();
+    const qint64 duration = m_playback ? m_playback->duration() : 0;
+    const qint64 position = m_playback ? m_playback->position() : 0;
     m_time->setText(clock(position) + QStringLiteral(" / ") + clock(duration));
     m_slider->setMaximum(int(qMin<qint64>(duration, std::numeric_limits<int>::max())));
     if (!m_slider->isSliderDown())

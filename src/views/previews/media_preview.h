@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/media/media_module.h"
+
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class FittedImage;
 class QLabel;
-class QMediaPlayer;
 class QSlider;
 class QToolButton;
 struct PreviewStyle;
@@ -18,10 +21,11 @@ class MediaPreview : public QWidget
 {
     Q_OBJECT
 public:
-    MediaPreview(const PreviewStyle &style, const QUrl &url, bool video, QWidget *parent = nullptr);
+    MediaPreview(Media::Module &media, const PreviewStyle &style, const QUrl &url, bool video,
+                 QWidget *parent = nullptr);
     ~MediaPreview() override;
 
-    QMediaPlayer *player() const { return m_player; }
+    Media::Playback *playback() const { return m_playback.get(); }
     QToolButton *playButton() const { return m_play; }
     QSlider *slider() const { return m_slider; }
     //! "1:05 / 3:20"; "0:00 / 0:00" before the length is known.
@@ -43,10 +47,10 @@ private:
     void fail();
 
     const PreviewStyle &m_style;
-    QMediaPlayer *m_player;
     FittedImage *m_picture = nullptr;
     QToolButton *m_play;
     QSlider *m_slider;
     QLabel *m_time;
     QLabel *m_failure;
+    std::unique_ptr<Media::Playback> m_playback; // last: made once the controls are there
 };

@@ -4,6 +4,7 @@
 #include "views/controls/push_button.h"
 #include "views/previews/file_heading_p.h"
 #include "views/previews/fitted_image_p.h"
+#include "platform/media/media_module.h"
 #include "views/previews/media_preview.h"
 #include "views/project/file_icon.h"
 #include "views/previews/preview_style.h"
@@ -17,13 +18,9 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QVBoxLayout>
-
-#include <memory>
 
 QuickLookView::QuickLookView(const PreviewStyle &style, QWidget *parent)
     : QWidget(parent)
@@ -40,13 +37,10 @@ QuickLookView::~QuickLookView()
 
 void QuickLookView::clear()
 {
-    // The view before its document: a document closing under a view that is half
-    // taken down signals into it.
     delete m_shown;
     m_shown = nullptr;
-    delete m_document;
-    m_document = nullptr;
     m_open = nullptr;
+    m_unavailable.clear();
 }
 
 void QuickLookView::setUrl(const QUrl &url)
@@ -93,22 +87,26 @@ QWidget *QuickLookView::mediaPreview(const QUrl &url, const QMimeType &mime)
 {
     if (!QFileInfo::exists(url.toLocalFile()))
         return nullptr;
+    Media::Module *media = Media::module();
+    if (!media) {
+        m_unavailable = Media::moduleError();
+        return nullptr;
+    }
     m_kind = Kind::media;
-    return new MediaPreview(m_style, url, mime.name().startsWith(QLatin1String("video/")));
+    return new MediaPreview(*media, m_style, url, mime.name().startsWith(QLatin1String("video/")));
 }
 
 QWidget *QuickLookView::pdfPreview(const QString &path)
 {
-    auto document = std::make_unique<QPdfDocument>();
-    if (document->load(path) != QPdfDocument::Error::None)
+    Media::Module *media = Media::module();
+    if (!media) {
+        m_unavailable = Media::moduleError();
         return nullptr;
-    auto *view = new QPdfView;
-    view->setDocument(document.get());
-    m_document = document.release();
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_kind = Kind::pdf;
-    return view;
+    }
+    QWidget *pages = media->pdfPages(path);
+    if (pages)
+        m_kind = Kind::pdf;
+    return pages;
 }
 
 QWidget *QuickLookView::textPreview(const QString &path)
@@ -158,6 +156,13 @@ QWidget *QuickLookView::card(const QString &path)
     QLabel *about = plainLabel(detail);
     dressLabel(about, m_style.detailFont, m_style.detail);
     layout->addWidget(about, 0, Qt::AlignHCenter);
+    if (!m_unavailable.isEmpty()) {
+        QLabel *missing = plainLabel(m_unavailable);
+        dressLabel(missing, m_style.detailFont, m_style.detail);
+        missing->setWordWrap(true);
+        missing->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(missing);
+    }
     m_open = new PushButton(m_style.button, tr("Open with…"));
     m_open->setEnabled(info.exists());
     connect(m_open, &PushButton::clicked, this, [url = m_url] { QDesktopServices::openUrl(url); });

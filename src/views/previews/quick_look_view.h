@@ -4,14 +4,14 @@
 #include <QWidget>
 
 class QMimeType;
-class QPdfDocument;
 class PushButton;
 struct PreviewStyle;
 
 //! A preview of a local file chosen by its type: images fitted into the view, sound
 //! and video played in place, PDF documents page by page, text files as plain text (the first megabyte), and for
 //! anything else a card with the file's name, size and an "Open with…" button that
-//! hands the file to the desktop.
+//! hands the file to the desktop. Sound, video and PDF come from the media module; when
+//! it is missing, the card says so.
 class QuickLookView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +44,6 @@ private:
     QUrl m_url;
     Kind m_kind = Kind::none;
     QWidget *m_shown = nullptr;
-    QPdfDocument *m_document = nullptr;
+    QString m_unavailable; // why the media module didn't preview this file
     PushButton *m_open = nullptr;
 };

@@ -1,176 +1,11 @@
 #include "views/previews/web_frame.h"
 
-#include "views/previews/frame_page_p.h"
+#include "platform/media/media_module.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 
 #include <unistd.h>
-
-namespace {
-
-bool isLocal(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("file") || scheme == QLatin1String("qrc");
-}
-
-bool isWeb(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-//! Stands in for a window a page asked to open (a link with a target): its first
-//! navigation goes to the browser, then it goes away.
-class LinkCatcher : public QWebEnginePage
-{
-public:
-    LinkCatcher(QWebEngineProfile *profile, FramePage *opener)
-        : QWebEnginePage(profile, opener)
-        , m_opener(opener)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        if (!m_opener->userActedRecently() || !openInBrowser(url))
-            Q_EMIT m_opener->navigationRefused(url);
-        deleteLater();
-        return false;
-    }
-
-private:
-    FramePage *m_opener;
-};
-
-//! The scheme HTML text is served under. A data: address would do but for its size:
-//! Chromium refuses one beyond 2 MB.
-constexpr char htmlScheme[] = "vantoly-html";
-
-// Must run before the web engine starts, which it does with the first profile: the
-// application's constructor is early enough.
-void registerHtmlScheme()
-{
-    // Neither secure nor local: the page stands where a data: page would, with an
-    // opaque origin, the web within reach and local files out of it.
-    QWebEngineUrlScheme scheme(htmlScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(registerHtmlScheme)
-
-//! Serves a frame's HTML text at one address; anything else asked of the scheme
-//! (relative references included) fails.
-class HtmlServer : public QWebEngineUrlSchemeHandler
-{
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-
-    //! Serves `html` at a new address, which it returns; the address before goes dark.
-    QUrl serve(const QString &html)
-    {
-        m_html = html.toUtf8();
-        m_url = QUrl(QStringLiteral("%1:/page-%2.html").arg(QLatin1String(htmlScheme)).arg(++m_served));
-        return m_url;
-    }
-
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        if (job->requestMethod() != "GET" || job->requestUrl() != m_url) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        // Read on the engine's own thread until the job ends.
-        auto *body = new QBuffer(job);
-        body->setData(m_html);
-        body->open(QIODevice::ReadOnly);
-        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
-    }
-
-private:
-    QByteArray m_html;
-    QUrl m_url;
-    int m_served = 0;
-};
-
-bool openInBrowser(const QUrl &url)
-{
-    if (!isWeb(url))
-        return false;
-    QDesktopServices::openUrl(url);
-    return true;
-}
-
-FramePage::FramePage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
-{
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
-}
-
-bool FramePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
-{
-    if (!isMainFrame) {
-        // Frames inside the page load what they ask for, except local files.
-        if (!isLocal(url))
-            return true;
-        Q_EMIT navigationRefused(url);
-        return false;
-    }
-    switch (type) {
-    case NavigationTypeTyped: // only WebFrame::setSource loads this way: there is no address bar
-    case NavigationTypeReload:
-        return true;
-    case NavigationTypeRedirect:
-        // A web page sending its load on elsewhere on the web. HTML text has no
-        // server, so a redirect there is always its script's.
-        if (!m_html && isWeb(url))
-            return true;
-        break;
-    case NavigationTypeLinkClicked:
-        // Scripts' jumps arrive as link clicks too: only follow the user's own.
-        if (userActedRecently() && openInBrowser(url))
-            return false;
-        break;
-    default:
-        break;
-    }
-    Q_EMIT navigationRefused(url);
-    return false;
-}
-
-void FramePage::noteUserInput()
-{
-    m_lastInput.start();
-}
-
-bool FramePage::userActedRecently() const
-{
-    return m_lastInput.isValid() && m_lastInput.elapsed() < userActionMs;
-}
-
-QWebEnginePage *FramePage::createWindow(WebWindowType)
-{
-    return new LinkCatcher(profile(), this);
-}
 
 bool WebFrame::canStart()
 {
@@ -182,89 +17,45 @@ bool WebFrame::canStart()
 
 WebFrame::WebFrame(QWidget *parent)
     : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (!canStart()) {
-        auto *note = new QLabel(tr("Web pages can't be shown while Vantoly runs as root; start it as a regular user to see this one."), this);
-        note->setWordWrap(true);
-        note->setAlignment(Qt::AlignCenter);
-        note->setMargin(16);
-        layout->addWidget(note);
-        return;
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    if (!canStart())
+        showNote(tr("Web pages can't be shown while Vantoly runs as root; start it as a regular user to see this one."));
+}
+
+WebFrame::~WebFrame() = default;
+
+QString WebFrame::note() const
+{
+    return m_note ? m_note->text() : QString();
+}
+
+void WebFrame::showNote(const QString &text)
+{
+    if (!m_note) {
+        m_note = new QLabel(this);
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        m_note->setAlignment(Qt::AlignCenter);
+        m_note->setMargin(16);
+        m_layout->addWidget(m_note);
     }
-    // A profile without a storage name is off the record: cookies, caches and
-    // storage live in memory, for this frame alone.
-    m_profile = new QWebEngineProfile(this);
-    m_page = new FramePage(m_profile, this);
-    m_view = new QWebEngineView(this);
-    m_timeout = new QTimer(this);
-    m_server = new HtmlServer(this);
-    m_profile->installUrlSchemeHandler(htmlScheme, m_server);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-
-    QWebEngineSettings *settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
-    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-    settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
-    // The page's transparent areas show what is behind the frame.
-    m_page->setBackgroundColor(Qt::transparent);
-    connect(m_page, &FramePage::navigationRefused, this, &WebFrame::navigationRefused);
-    // The widget that receives the page's input comes and goes with the renderer.
-    connect(m_page, &QWebEnginePage::loadStarted, this, &WebFrame::watchInput);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &WebFrame::watchInput);
-
-    // A web address that has not loaded after a minute is given up.
-    m_timeout->setSingleShot(true);
-    m_timeout->setInterval(std::chrono::seconds(60));
-    connect(m_timeout, &QTimer::timeout, m_page, [this] { m_page->triggerAction(QWebEnginePage::Stop); });
-    connect(m_page, &QWebEnginePage::loadFinished, m_timeout, &QTimer::stop);
-
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    layout->addWidget(m_view);
+    m_note->setText(text);
 }
 
-WebFrame::~WebFrame()
+Media::WebBody *WebFrame::body()
 {
-    // The page must go before its profile.
-    delete m_view;
-    delete m_page;
-}
-
-void WebFrame::watchInput()
-{
-    QWidget *input = m_view->focusProxy();
-    if (!input || input == m_input)
-        return;
-    m_input = input;
-    input->installEventFilter(this);
-}
-
-bool WebFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_input) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::TouchBegin:
-            m_page->noteUserInput();
-            break;
-        default:
-            break;
-        }
+    if (m_body || m_note)
+        return m_body;
+    Media::Module *media = Media::module();
+    if (!media) {
+        showNote(Media::moduleError());
+        return nullptr;
     }
-    return QWidget::eventFilter(watched, event);
+    m_body = media->webBody(this, [this](const QUrl &url) { Q_EMIT navigationRefused(url); });
+    m_layout->addWidget(m_body->widget());
+    return m_body;
 }
 
 void WebFrame::setSource(const Source &source)
@@ -272,13 +63,11 @@ void WebFrame::setSource(const Source &source)
     if (m_loaded == source)
         return;
     m_loaded = source;
-    if (!m_page)
+    Media::WebBody *browser = body();
+    if (!browser)
         return;
-    m_page->setPageIsHtml(source.isHtml);
-    if (source.isHtml) {
-        m_page->load(m_server->serve(source.text));
-        return;
-    }
-    m_page->load(source.address);
-    m_timeout->start();
+    if (source.isHtml)
+        browser->showHtml(source.text);
+    else
+        browser->showUrl(source.address);
 }

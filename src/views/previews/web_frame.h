@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 #include <optional>
 
-class QTimer;
-class QWebEngineProfile;
-class QWebEngineView;
-class FramePage;
-class HtmlServer;
+class QLabel;
+class QVBoxLayout;
+namespace Media {
+class WebBody;
+}
 
 //! A web page or a piece of HTML shown in an embedded browser that stays on what it
 //! was given: a private profile of its own (nothing kept, nothing shared with other
 //! frames), no navigation away, no access to local files, no pop-up windows. A link
 //! the user follows to an http or https address opens in the desktop's browser; the
-//! same jump made by a script on its own is refused.
+//! same jump made by a script on its own is refused. The browser comes from the media
+//! module, loaded with the first source.
 class WebFrame : public QWidget
 {
     Q_OBJECT
@@ -34,8 +34,8 @@ public:
         friend bool operator==(const Source &, const Source &) = default;
     };
 
-    //! Whether the embedded browser can start in this process. When it can't, a frame
-    //! shows a sentence saying why in place of the page.
+    //! Whether the embedded browser can start in this process. When it can't, or the
+    //! media module is missing, a frame shows a sentence saying why in place of the page.
     static bool canStart();
 
     explicit WebFrame(QWidget *parent = nullptr);
@@ -47,13 +47,8 @@ public:
     void setSource(const Source &source);
     //! The source most recently handed to the browser; none before the first.
     std::optional<Source> loaded() const { return m_loaded; }
-
-    //! The browser's view and profile; none when the browser can't start.
-    QWebEngineView *view() const { return m_view; }
-    QWebEngineProfile *profile() const { return m_profile; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    //! The sentence shown in place of the page; empty while the browser shows it.
+    QString note() const;
 
 Q_SIGNALS:
     //! A navigation the frame did not let happen (links the user followed to the
@@ -61,13 +56,11 @@ Q_SIGNALS:
     void navigationRefused(const QUrl &url);
 
 private:
-    void watchInput();
+    Media::WebBody *body();
+    void showNote(const QString &text);
 
-    QWebEngineProfile *m_profile = nullptr;
-    FramePage *m_page = nullptr;
-    QWebEngineView *m_view = nullptr;
-    QTimer *m_timeout = nullptr;
-    HtmlServer *m_server = nullptr;
-    QPointer<QWidget> m_input;
+    QVBoxLayout *m_layout;
+    Media::WebBody *m_body = nullptr;
+    QLabel *m_note = nullptr;
     std::optional<Source> m_loaded;
 };

@@ -1,3 +1,5 @@
+#include "core/chat/recorder.h"
+#include "platform/media/media_module.h"
 #include "views/controls/push_button.h"
 #include "views/previews/media_preview.h"
 #include "views/previews/quick_look_view.h"
@@ -7,10 +9,10 @@
 #include <QDataStream>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -65,12 +67,23 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return file.fileName();
 }
 
+// The browser a frame got from the media module; none before its first source.
+QWebEngineView *viewOf(WebFrame &frame)
+{
+    return frame.findChild<QWebEngineView *>();
+}
+
+QWebEngineProfile *profileOf(WebFrame &frame)
+{
+    return viewOf(frame)->page()->profile();
+}
+
 // Runs a script in the frame's page and waits for its result.
 QVariant evaluate(WebFrame &frame, const QString &script)
 {
     QVariant result;
     bool done = false;
-    frame.view()->page()->runJavaScript(script, [&](const QVariant &value) {
+    viewOf(frame)->page()->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         done = true;
     });
@@ -90,6 +103,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
 
+    void missingModuleSaysSo();
     void largeHtmlLoads();
     void htmlReachesNoLocalFile();
     void sameSourceLoadsOnce();
@@ -137,16 +151,71 @@ void TestPreviews::init()
 // Waits for the end of the current load, however it ended.
 bool TestPreviews::waitForLoad(WebFrame &frame)
 {
-    QSignalSpy finished(frame.view()->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy finished(viewOf(frame)->page(), &QWebEnginePage::loadFinished);
     return finished.wait(60000); // generous: sanitizer builds on a busy machine are slow
 }
 
 // Clicks the page at `point` as the user would.
 static void click(WebFrame &frame, QPoint point)
 {
-    QWidget *input = frame.view()->focusProxy();
+    QWidget *input = viewOf(frame)->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, point);
+}
+
+// First, before anything loads the module: without it each preview says why in one
+// sentence, and nothing starts.
+void TestPreviews::missingModuleSaysSo()
+{
+    QTemporaryDir empty;
+    Media::setModuleDirectory(empty.path());
+    const auto restore = qScopeGuard([] { Media::setModuleDirectory({}); });
+    // A file that isn't the module is named with the loader's reason.
+    QFile broken(empty.filePath(QFileInfo(QStringLiteral(VANTOLY_MEDIA_MODULE)).fileName()));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a library") > 0);
+    broken.close();
+    QVERIFY(!Media::module());
+    QVERIFY2(Media::moduleError().contains(QStringLiteral("couldn't be loaded from")), qPrintable(Media::moduleError()));
+    QVERIFY(broken.remove());
+
+    QVERIFY(!Media::module());
+    const QString error = Media::moduleError();
+    QVERIFY2(error.contains(empty.path()) && error.endsWith(u'.') && !error.contains(QLatin1String(". ")), qPrintable(error));
+
+    WebFrame frame;
+    frame.setSource(WebFrame::Source::html(QStringLiteral("<p>Checkout</p>")));
+    QCOMPARE(frame.note(), error);
+    QVERIFY(!viewOf(frame));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("missing.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter(&writer).drawText(100, 100, QStringLiteral("Brief"));
+    }
+    const QString wav = writeFile(m_dir, QStringLiteral("missing.wav"), silentWav(1));
+    QuickLookView view(m_styles.preview);
+    for (const QString &path : {pdf, wav}) {
+        view.setUrl(QUrl::fromLocalFile(path));
+        QCOMPARE(view.kind(), QuickLookView::Kind::card);
+        QVERIFY(view.openButton()->isEnabled());
+        bool said = false;
+        for (const QLabel *label : view.findChildren<QLabel *>())
+            said = said || label->text() == error;
+        QVERIFY2(said, qPrintable(path));
+    }
+
+    Recorder recorder;
+    recorder.start();
+    QCOMPARE(recorder.error(), std::optional<QString>(error));
+    QCOMPARE(recorder.state(), Recorder::State::idle);
+
+    // Put back, the module loads from the build tree beside this program.
+    Media::setModuleDirectory({});
+    QVERIFY2(Media::module(), qPrintable(Media::moduleError()));
+    QVERIFY(Media::moduleError().isEmpty());
+    view.setUrl(QUrl::fromLocalFile(wav));
+    view.setUrl(QUrl::fromLocalFile(pdf));
+    QCOMPARE(view.kind(), QuickLookView::Kind::pdf);
 }
 
 void TestPreviews::largeHtmlLoads()
@@ -170,7 +239,7 @@ void TestPreviews::htmlReachesNoLocalFile()
     WebFrame frame;
     frame.setSource(WebFrame::Source::html(QStringLiteral("<title>first</title>")));
     QVERIFY(waitForLoad(frame));
-    const QString first = frame.view()->url().toString();
+    const QString first = viewOf(frame)->url().toString();
     // A picture and a fetch of a local file, and a fetch of the page shown before.
     frame.setSource(WebFrame::Source::html(QStringLiteral(R"(<title>second</title>
 <img src="%1" onload="window.picture = 'loaded'" onerror="window.picture = 'refused'">
@@ -186,17 +255,17 @@ fetch('%2').then(() => { window.before = 'fetched'; }, () => { window.before = '
 void TestPreviews::sameSourceLoadsOnce()
 {
     WebFrame frame;
-    QSignalSpy started(frame.view()->page(), &QWebEnginePage::loadStarted);
     const auto html = WebFrame::Source::html(QStringLiteral("<p>Checkout</p>"));
     frame.setSource(html);
     QVERIFY(waitForLoad(frame));
+    QSignalSpy started(viewOf(frame)->page(), &QWebEnginePage::loadStarted);
     frame.setSource(html);
-    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.count(), 0);
 
     // One character more is another source.
     frame.setSource(WebFrame::Source::html(QStringLiteral("<p>Checkout!</p>")));
     QVERIFY(waitForLoad(frame));
-    QCOMPARE(started.count(), 2);
+    QCOMPARE(started.count(), 1);
     QCOMPARE(frame.loaded(), WebFrame::Source::html(QStringLiteral("<p>Checkout!</p>")));
 }
 
@@ -204,9 +273,11 @@ void TestPreviews::profilesArePrivate()
 {
     WebFrame first;
     WebFrame second;
-    QVERIFY(first.profile()->isOffTheRecord());
-    QVERIFY(first.profile() != second.profile());
-    QVERIFY(first.profile() != QWebEngineProfile::defaultProfile());
+    for (WebFrame *frame : {&first, &second})
+        frame->setSource(WebFrame::Source::html(QStringLiteral("<p>Checkout</p>")));
+    QVERIFY(profileOf(first)->isOffTheRecord());
+    QVERIFY(profileOf(first) != profileOf(second));
+    QVERIFY(profileOf(first) != QWebEngineProfile::defaultProfile());
 }
 
 void TestPreviews::localPageLoadsNoOtherFile()
@@ -230,7 +301,7 @@ window.onload = () => { location.href = 'other.html'; };
     // The frame and the jump were both refused; the page is still the one given.
     QTRY_VERIFY_WITH_TIMEOUT(refused.count() >= 2, 10000);
     QCOMPARE(evaluate(frame, QStringLiteral("document.title")).toString(), QStringLiteral("page"));
-    QCOMPARE(frame.view()->url(), QUrl::fromLocalFile(page));
+    QCOMPARE(viewOf(frame)->url(), QUrl::fromLocalFile(page));
     QVERIFY(m_opener.opened.isEmpty());
 }
 
@@ -294,10 +365,10 @@ void TestPreviews::rootWithSandboxShowsANote()
     {
         // The browser would end the process here; the frame says why instead.
         WebFrame frame;
-        QVERIFY(!frame.view() && !frame.profile());
-        QVERIFY(frame.findChild<QLabel *>()->text().contains(QStringLiteral("as root")));
+        QVERIFY(frame.note().contains(QStringLiteral("as root")));
         frame.setSource(WebFrame::Source::html(QStringLiteral("<p>Checkout</p>")));
         QCOMPARE(frame.loaded(), WebFrame::Source::html(QStringLiteral("<p>Checkout</p>")));
+        QVERIFY(!viewOf(frame));
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QVERIFY(WebFrame::canStart());
@@ -359,21 +430,21 @@ void TestPreviews::soundPlaysInPlace()
     view.setUrl(QUrl::fromLocalFile(wav));
     auto *media = view.findChild<MediaPreview *>();
     QVERIFY(media);
-    QCOMPARE(media->player()->source(), QUrl::fromLocalFile(wav));
-    QTRY_COMPARE_WITH_TIMEOUT(media->player()->duration(), 20000, 10000);
+    QCOMPARE(media->playback()->source(), QUrl::fromLocalFile(wav));
+    QTRY_COMPARE_WITH_TIMEOUT(media->playback()->duration(), 20000, 10000);
     QVERIFY(media->timeText().endsWith(QStringLiteral(" / 0:20")));
     QCOMPARE(media->slider()->maximum(), 20000);
     QVERIFY(media->failure().isEmpty());
 
     // Showing the same file again keeps its player, so playback goes on.
-    const QMediaPlayer *player = media->player();
+    const Media::Playback *playback = media->playback();
     view.setUrl(QUrl::fromLocalFile(wav));
-    QCOMPARE(view.findChild<MediaPreview *>()->player(), player);
+    QCOMPARE(view.findChild<MediaPreview *>()->playback(), playback);
 
     // The button pauses what plays and plays what is paused.
-    QTRY_COMPARE_WITH_TIMEOUT(media->player()->playbackState(), QMediaPlayer::PlayingState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(media->playback()->state(), Media::Playback::State::playing, 10000);
     QTest::mouseClick(media->playButton(), Qt::LeftButton);
-    QCOMPARE(media->player()->playbackState(), QMediaPlayer::PausedState);
+    QCOMPARE(media->playback()->state(), Media::Playback::State::paused);
     QCOMPARE(media->playButton()->toolTip(), QStringLiteral("Play"));
     QTest::mouseClick(media->playButton(), Qt::LeftButton);
     QCOMPARE(media->playButton()->toolTip(), QStringLiteral("Pause"));
@@ -394,7 +465,7 @@ void TestPreviews::videoShowsItsFrames()
     const QColor middle = media->frame().pixelColor(32, 24);
     QVERIFY2(middle.green() > 100 && middle.red() < 80 && middle.blue() < 80, qPrintable(middle.name()));
     // Stopped, the last picture stays.
-    media->player()->stop();
+    media->playback()->stop();
     QTest::qWait(100);
     QCOMPARE(media->frame().size(), QSize(64, 48));
 }

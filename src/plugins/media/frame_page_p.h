@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QWebEnginePage>
 
-//! The page of a WebFrame: keeps the main frame on the page it was given and sends
+//! The page of an EngineBody: keeps the main frame on the page it was given and sends
 //! links the user follows to http or https addresses to the desktop's browser.
 class FramePage : public QWebEnginePage
 {

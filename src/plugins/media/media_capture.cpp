@@ -1,4 +1,4 @@
-#include "platform/audio/media_capture.h"
+#include "plugins/media/media_capture.h"
 
 #include <QAudioDevice>
 #include <QEventLoop>
@@ -29,11 +29,6 @@ float powerOf(const QByteArray &bytes)
 }
 
 } // namespace
-
-std::unique_ptr<Capture> systemCapture()
-{
-    return std::make_unique<MediaCapture>();
-}
 
 MediaCapture::MediaCapture()
 {
