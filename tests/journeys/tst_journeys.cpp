@@ -413,6 +413,11 @@ void TestJourneys::keyboardOnly()
         return list && list->currentIndex().isValid() ? list->currentIndex().data().toString() : QString();
     };
     const QString message = QStringLiteral("Sent without a mouse");
+    QString cardKey;
+    const auto cardStatus = [&] {
+        return Holds{QStringLiteral("files"), {{QStringLiteral("id"), QString(cardKey).remove(u'-').toLower()}},
+                     QStringLiteral("story"), QStringLiteral("status"), {}};
+    };
     run({
         {QStringLiteral("open the project from its card"),
          [&] {
@@ -451,6 +456,30 @@ void TestJourneys::keyboardOnly()
                               .eq(QStringLiteral("text"), message))
                          .isEmpty();
          }},
+        {QStringLiteral("open the sprint board from the explorer and move a card with Ctrl+Right"),
+         [&] {
+             QVERIFY(tabTo(window(), QStringLiteral("Files")));
+             const auto downTo = [&](const QString &line) {
+                 for (int i = 0; i < 80 && currentLine() != line; ++i)
+                     key(Qt::Key_Down);
+                 QCOMPARE(currentLine(), line);
+             };
+             downTo(QStringLiteral("planning"));
+             key(Qt::Key_Right);
+             downTo(QStringLiteral("sprints"));
+             key(Qt::Key_Right);
+             downTo(QStringLiteral("Sprint board.board"));
+             key(Qt::Key_Return);
+             QVERIFY(waitFor(window(), QStringLiteral("In progress")));
+             // The column's first card takes the keyboard with the column.
+             QVERIFY(tabTo(window(), QStringLiteral("Ready")));
+             const auto *column = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
+             QVERIFY(column && column->currentIndex().isValid());
+             cardKey = column->currentIndex().data(Qt::AccessibleTextRole).toString().section(u' ', 0, 0);
+             QCOMPARE(read(cardStatus()), QStringLiteral("ready"));
+             key(Qt::Key_Right, Qt::ControlModifier);
+         },
+         [&] { return read(cardStatus()) == QLatin1String("in_progress"); }},
         {QStringLiteral("open the members sheet from the project menu, and close it"),
          [&] {
              QVERIFY(tabTo(window(), seed().project));
