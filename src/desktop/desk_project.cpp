@@ -178,9 +178,10 @@ bool DeskProject::focusNextPrevChild(bool next)
     // Tab goes region by region, as the desk reads: top bar, explorer, tabs, the open
     // tab's content, chat, status bar; sheets and the palette keep their own order.
     QWidget *from = QApplication::focusWidget();
-    if (from && !from->isVisible()) {
-        // The focused widget is going (a form closed, a page rebuilt): the keyboard stays
-        // near it, and no ring shows for a move the user didn't make.
+    if (from && (!from->isVisible() || !from->isEnabled())) {
+        // The focused widget is going (a form closed, a page rebuilt) or turned off (a
+        // button busy with its write): the keyboard stays near it, and no ring shows for
+        // a move the user didn't make.
         if (QWidget *near = stopNear(from)) {
             near->setFocus(Qt::OtherFocusReason);
             return true;

@@ -11,7 +11,7 @@ class QWidget;
 //! or no region has a stop.
 QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool forward);
 
-//! Where focus goes when \a hidden, the focused widget, is hidden: the first stop after
+//! Where focus goes when \a hidden, the focused widget, is hidden or disabled: the first stop after
 //! it in the focus chain within its nearest visible ancestor that has one, so the
 //! keyboard stays near where the user was. Null when none has.
 QWidget *stopNear(const QWidget *hidden);
