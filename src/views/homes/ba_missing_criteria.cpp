@@ -174,7 +174,7 @@ BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget
     storyColumn->addWidget(m_summary);
     m_rightLine->setContentsMargins(0, 0, 0, 0);
     m_rightLine->setSpacing(8);
-    m_right->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_right->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
     auto *line = new QWidget;
     auto *fit = new FirstFit(line);
@@ -196,7 +196,7 @@ BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget
     top->addItem(fit->use(story, Sizing::NoIdealWidth));
     top->setStretch(1, 1);
     twoLines->addLayout(top);
-    QLayoutItem *under = fit->use(m_right, Sizing::Whole);
+    QLayoutItem *under = fit->use(m_right);
     under->setAlignment(Qt::AlignLeft);
     twoLines->addItem(under);
     fit->addArrangement(twoLines);
@@ -246,8 +246,8 @@ void BaCriteriaRow::buildRight()
         if (!m_entry.draft->note.startsWith(QLatin1String("Acceptance criteria drafted")) && hasChangeRequest(m_context.model))
             words += QStringLiteral(" (CR-14)");
         words += tr(" \u00b7 waiting on %1").arg(productOwnerName(m_context.model, m_context.account.people()));
+        // Cut with "…" where the row is narrower than the whole line.
         m_draftText = new HomeText(theme, Fonts::system(12), Token::muted, words);
-        m_draftText->setMinimumWidth(m_draftText->sizeHint().width());
         m_rightLine->addWidget(m_draftText, 0, Qt::AlignVCenter);
         auto *review = new HomeButton(theme, tr("Review"));
         connect(review, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
