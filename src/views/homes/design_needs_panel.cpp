@@ -124,6 +124,10 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     arrange->addWidget(state);
     row->addWidget(trailing, 1);
 
+    // A button asks for no less than its whole width: the row wraps its texts instead.
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    setSizePolicy(policy);
     setAccessibleName(key + QLatin1Char(' ') + need.need);
     if (m_target)
         setCursor(Qt::PointingHandCursor);
