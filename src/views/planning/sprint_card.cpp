@@ -260,7 +260,9 @@ QWidget *SprintCard::header()
     connect(chevron, &QToolButton::clicked, this, &SprintCard::toggle);
     layout->addWidget(chevron);
 
-    QLabel *name = styledLabel(m_sprint.name, m_style.sprintName, m_style.ink);
+    // A long name is cut before it pushes the card wider than its page.
+    auto *name = new ElidingLabel(m_sprint.name);
+    dressLabel(name, m_style.sprintName, m_style.ink);
     const bool running = m_sprint.state == QLatin1String("active");
     QLabel *chip = styledLabel(stateLabel(), m_style.smaller, running ? m_style.brandText : m_style.text2);
     const QColor outline = running ? Color::faded(m_style.brandText, 0.4) : m_style.line;
