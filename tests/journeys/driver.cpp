@@ -5,10 +5,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Journeys {
 
@@ -16,6 +24,25 @@ QString nameOf(QWidget *widget)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(QAccessible::Name) : QString();
+}
+
+QString shownText(QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+    }
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget)) {
+        if (text->isReadOnly())
+            return text->toPlainText();
+        return text->document()->isEmpty() ? text->placeholderText() : QString();
+    }
+    if (const auto *field = qobject_cast<const QLineEdit *>(widget))
+        return field->text().isEmpty() ? field->placeholderText() : QString();
+    if (const auto *field = qobject_cast<const QPlainTextEdit *>(widget))
+        return field->document()->isEmpty() ? field->placeholderText() : QString();
+    return {};
 }
 
 QWidget *find(QWidget *window, const QString &name)
@@ -26,12 +53,34 @@ QWidget *find(QWidget *window, const QString &name)
     int bestRank = 0;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
-        if (!widget->isVisible() || nameOf(widget) != name)
+        if (!widget->isVisible() || (nameOf(widget) != name && shownText(widget) != name))
             continue;
         const int rank = widget->isEnabled() ? ((widget->focusPolicy() & Qt::ClickFocus) ? 3 : 2) : 1;
         if (rank > bestRank) {
             best = widget;
             bestRank = rank;
+        }
+    }
+    return best;
+}
+
+QWidget *findNear(QWidget *window, const QString &name, const QWidget *anchor)
+{
+    QWidget *best = nullptr;
+    qreal bestDistance = 0;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || !widget->isEnabled() || nameOf(widget) != name)
+            continue;
+        // The gap between their edges, across and down.
+        const QRect a(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        const QRect b(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        const int across = std::max({0, a.left() - b.right(), b.left() - a.right()});
+        const int down = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
+        const qreal distance = std::hypot(across, down);
+        if (!best || distance < bestDistance) {
+            best = widget;
+            bestDistance = distance;
         }
     }
     return best;

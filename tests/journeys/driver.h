@@ -16,9 +16,15 @@ namespace Journeys {
 //! The name a screen reader reads for \a widget.
 QString nameOf(QWidget *widget);
 
-//! The visible widget of \a window named \a name: one that takes focus first, then an
-//! enabled one; null when none.
+//! The text \a widget shows where a screen reader may read none: a label's or a
+//! read-only text's words without their markup, an empty field's placeholder.
+QString shownText(QWidget *widget);
+//! The visible widget of \a window named \a name, or showing it: one that takes focus
+//! first, then an enabled one; null when none.
 QWidget *find(QWidget *window, const QString &name);
+//! Of the visible enabled widgets of \a window named \a name, the one nearest to
+//! \a anchor, as the eye picks the button beside the field just typed in; null when none.
+QWidget *findNear(QWidget *window, const QString &name, const QWidget *anchor);
 //! find(), waiting up to \a ms for it to show.
 QWidget *waitFor(QWidget *window, const QString &name, int ms = 10000);
 

@@ -20,14 +20,17 @@
 #include "invariants.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -71,13 +74,14 @@ struct Step
     std::function<bool()> done;
     //! A new screen: the invariants are also checked at each sweep width.
     bool sweep = false;
-    //! A known fault: the screen is cut off at 900 wide with the chat open, for this
+    //! A known fault: the screen may be cut off at 900 wide with the chat open, for this
     //! reason, until mended.
     const char *cutAt900 = nullptr;
 };
 
-//! What the server must hold after a step: in \a table, the row matching \a where, its
-//! \a column (or, for a record, the \a field inside it) reading \a value.
+//! What the server must hold after a step: in \a table, \a rows rows matching \a where
+//! whose \a column (or, for a record, the \a field inside it) reads \a value, or holds
+//! it somewhere when \a within.
 struct Holds
 {
     QString table;
@@ -85,45 +89,192 @@ struct Holds
     QString column;
     QString field;
     QString value;
+    bool within = false;
+    int rows = 1;
 };
 
-//! A fault still open: at 900 wide two roles' homes are wider than their view.
-const char *const rolesHomeCut = "The analyst's and the designer's homes need 355 to 367 px where 346 are left beside the "
-                                 "explorer and the chat";
-//! One press on a role's home and what it stores (nothing to press when \a holds names no
-//! table).
-struct HomeAction
+//! One thing a user does on a role's screens.
+struct Gesture
+{
+    enum class Kind {
+        press,  //!< a click on what reads \a text
+        beside, //!< a click on what reads \a text nearest to the focus, as after typing
+        open,   //!< clicks down the explorer's lines of the path \a text
+        type,   //!< \a text typed where the focus is
+        choose, //!< a click on the item of the open menu that reads \a text
+        key,    //!< \a key pressed where the focus is
+    };
+    Kind kind;
+    QString text;
+    //! The text in the long-text data, where it differs.
+    QString longText = {};
+    //! A new screen: swept at every width.
+    bool sweep = false;
+    Qt::Key key = Qt::Key_unknown;
+};
+
+Gesture press(const QString &name, const QString &longName = {})
+{
+    return {Gesture::Kind::press, name, longName};
+}
+
+Gesture pressBeside(const QString &name)
+{
+    return {Gesture::Kind::beside, name};
+}
+
+Gesture open(const QString &path)
+{
+    return {Gesture::Kind::open, path, {}, true};
+}
+
+Gesture typed(const QString &text)
+{
+    return {Gesture::Kind::type, text};
+}
+
+Gesture choose(const QString &item, bool sweep = false)
+{
+    return {Gesture::Kind::choose, item, {}, sweep};
+}
+
+Gesture pressKey(Qt::Key key)
+{
+    return {Gesture::Kind::key, QKeySequence(key).toString(), {}, false, key};
+}
+
+//! Makes a dialog that opened over the window the active one, as the window manager does.
+void toTheDialog()
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog && dialog != QApplication::activeWindow())
+        activate(dialog);
+}
+
+//! The open menu's item reading \a text, or null.
+QAction *menuItem(const QString &text)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return nullptr;
+    const QList<QAction *> actions = menu->actions();
+    const auto found = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+        return QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")) == text;
+    });
+    return found == actions.cend() ? nullptr : *found;
+}
+
+//! What a person does from their first screen in the app (their project's, or the welcome
+//! when \a opensProject is false), and what the server holds after it (nothing done past
+//! the first screen when \a holds names no table).
+struct RoleJourney
 {
     QString person;
-    QString target;
+    QString what;
+    QList<Gesture> gestures;
     Holds holds;
-    //! The target's name in the long-text data, where it differs.
-    QString longTarget = {};
+    bool opensProject = true;
+    //! A known fault of the screens on the way, as for a step.
     const char *cutAt900 = nullptr;
 };
 
-const QList<HomeAction> &homeActions()
+//! Where a record of \a collection has \a field reading \a value.
+Holds record(const QString &collection, const QString &field, const QString &value)
 {
-    static const QList<HomeAction> actions{
-        {QStringLiteral("priya"), QStringLiteral("Approve"),
-         {QStringLiteral("file_versions"), {{"file_id", "arch"}, {"v", "2"}}, QStringLiteral("status"), {},
-          QStringLiteral("approved")}},
-        {QStringLiteral("jonas"), QStringLiteral("Send to review"),
-         {QStringLiteral("files"), {{"id", "vd32"}}, QStringLiteral("story"), QStringLiteral("status"),
-          QStringLiteral("in_review")}},
-        // Which story QA verifies first follows what the other journeys changed: this one
-        // only opens the home and sweeps it.
-        {QStringLiteral("lena"), QStringLiteral("Pass story"), {}},
-        {QStringLiteral("ines"), QStringLiteral("Draft criteria"), {}, {}, rolesHomeCut},
-        {QStringLiteral("theo"), QStringLiteral("tier-editor.fig"), {}, {}, rolesHomeCut},
-        {QStringLiteral("clara"), QStringLiteral("Roadmap"), {}},
-        {QStringLiteral("omar"), QStringLiteral("Shape it with Vantoly"), {}},
-        {QStringLiteral("sam"), QStringLiteral("Release step 3"),
-         {QStringLiteral("project_records"), {{"collection", "checklist"}, {"id", "k3"}}, QStringLiteral("data"),
-          QStringLiteral("done"), QStringLiteral("true")},
-         QStringLiteral("Release step 3 (check <b>R&D</b> %2)")},
+    return {QStringLiteral("project_records"), {{QStringLiteral("collection"), collection}}, QStringLiteral("data"), field,
+            value};
+}
+
+//! Where the version \a v of the file \a file has \a column reading \a value.
+Holds version(const QString &file, int v, const QString &column, const QString &value, bool within = false)
+{
+    return {QStringLiteral("file_versions"),
+            {{QStringLiteral("file_id"), file}, {QStringLiteral("v"), QString::number(v)}},
+            column,
+            {},
+            value,
+            within};
+}
+
+//! A folder of three small files to upload, the same for the whole run.
+const QString &uploads()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        for (int i = 1; i <= 3; ++i) {
+            QFile file(folder.filePath(QStringLiteral("journey-upload-%1.md").arg(i)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("# Uploaded\n\nBy a journey.\n");
+        }
+        return folder.path();
+    }();
+    return path;
+}
+
+//! Journeys in the explorer and the documents.
+const QList<RoleJourney> &fileJourneys()
+{
+    static const QString edit = QStringLiteral(" Shown on every page.");
+    static const QList<RoleJourney> journeys{
+        {QStringLiteral("maya"), QStringLiteral("approves a draft from its version bar"),
+         {open(QStringLiteral("docs/prd.md")), press(QStringLiteral("Approve v2"))},
+         version(QStringLiteral("prd"), 2, QStringLiteral("status"), QStringLiteral("approved"))},
+        {QStringLiteral("maya"), QStringLiteral("edits a block of a document"),
+         {open(QStringLiteral("docs/brief.md")), press(QStringLiteral("A storefront with tiered discounts.")), typed(edit),
+          press(QStringLiteral("Done"))},
+         version(QStringLiteral("brief"), 2, QStringLiteral("content"), edit, true)},
+        {QStringLiteral("maya"), QStringLiteral("uploads files"),
+         {press(QStringLiteral("Upload files")), typed(uploads()), pressKey(Qt::Key_Return),
+          typed(QStringLiteral("\"journey-upload-1.md\" \"journey-upload-2.md\" \"journey-upload-3.md\"")),
+          pressKey(Qt::Key_Return)},
+         {QStringLiteral("files"), {}, QStringLiteral("name"), {}, QStringLiteral("journey-upload-"), true, 3}},
     };
-    return actions;
+    return journeys;
+}
+
+//! Journeys from each role's home.
+const QList<RoleJourney> &homeJourneys()
+{
+    static const QString reply = QStringLiteral("The gold tier needs a darker badge.");
+    static const QString question = QStringLiteral("Will gift cards make the 1.1 release?");
+    static const QString reason = QStringLiteral("The total is a cent off with two discounts.");
+    static const QString goal = QStringLiteral("Gift cards at the checkout");
+    static const QList<RoleJourney> journeys{
+        {QStringLiteral("priya"), QStringLiteral("approves the architecture draft"), {press(QStringLiteral("Approve"))},
+         version(QStringLiteral("arch"), 2, QStringLiteral("status"), QStringLiteral("approved"))},
+        {QStringLiteral("jonas"), QStringLiteral("acknowledges a change"), {press(QStringLiteral("Acknowledge"))},
+         {QStringLiteral("files"), {{"id", "vd32"}}, QStringLiteral("story"), QStringLiteral("note"), {}}},
+        // Two stories are in review before.
+        {QStringLiteral("jonas"), QStringLiteral("sends a story to review"), {press(QStringLiteral("Send to review"))},
+         {QStringLiteral("files"), {}, QStringLiteral("story"), QStringLiteral("status"), QStringLiteral("in_review"), false,
+          3}},
+        {QStringLiteral("lena"), QStringLiteral("sends a story back"),
+         {press(QStringLiteral("Send back")), typed(reason), pressBeside(QStringLiteral("Send back"))},
+         {QStringLiteral("files"), {}, QStringLiteral("story"), QStringLiteral("note"), reason, true}},
+        {QStringLiteral("ines"), QStringLiteral("drafts criteria"), {press(QStringLiteral("Draft criteria"))},
+         version(QStringLiteral("vd36"), 2, QStringLiteral("status"), QStringLiteral("draft"))},
+        {QStringLiteral("theo"), QStringLiteral("replies on a design file"),
+         {press(QStringLiteral("Reply on tier-editor.fig")), typed(reply), press(QStringLiteral("Send comment"))},
+         record(QStringLiteral("comment"), QStringLiteral("text"), reply)},
+        {QStringLiteral("clara"), QStringLiteral("asks the team"),
+         {press(QStringLiteral("Ask the team a question or leave feedback")), typed(question),
+          press(QStringLiteral("Send comment"))},
+         record(QStringLiteral("comment"), QStringLiteral("text"), question)},
+        {QStringLiteral("omar"), QStringLiteral("plans a sprint"),
+         {press(QStringLiteral("Open a view")), choose(QStringLiteral("Sprints"), true), press(QStringLiteral("Plan a sprint")),
+          press(QStringLiteral("Goal, e.g. tier prices at checkout")), typed(goal), press(QStringLiteral("Plan Sprint 6"))},
+         {QStringLiteral("projects"), {}, QStringLiteral("facts"), {}, goal, true},
+         true,
+         "With texts at their limits, after the other roles' journeys, the sprints page asks for 359 px where 346 "
+         "are left beside the explorer and the chat: the running sprint's card keeps 303 px"},
+        {QStringLiteral("sam"), QStringLiteral("ticks a release step"),
+         {press(QStringLiteral("Release step 3"), QStringLiteral("Release step 3 (check <b>R&D</b> %2)"))},
+         {QStringLiteral("project_records"), {{"collection", "checklist"}, {"id", "k3"}}, QStringLiteral("data"),
+          QStringLiteral("done"), QStringLiteral("true")}},
+        {QStringLiteral("nora"), QStringLiteral("joins the workspace she is invited to"), {press(QStringLiteral("Join"))},
+         {QStringLiteral("workspace_members"), {}, QStringLiteral("role"), {}, QStringLiteral("member")}, false},
+    };
+    return journeys;
 }
 
 //! Counts the presses of one kind (mouse buttons or keys) anywhere in the app while it lives.
@@ -160,11 +311,17 @@ private Q_SLOTS:
     void editInTheExplorer();
     void welcomeANewAccount();
     void makeAFileDuringAnOutage();
-    void actOnEachHome_data();
-    void actOnEachHome();
+    void workOnTheFiles_data() { journeys(fileJourneys()); }
+    void workOnTheFiles() { actAs(fileJourneys()); }
+    void actOnEachHome_data() { journeys(homeJourneys()); }
+    void actOnEachHome() { actAs(homeJourneys()); }
 
 private:
     QWidget *window() const { return m_app->mainWindow(); }
+    //! One data row a journey of \a table.
+    static void journeys(const QList<RoleJourney> &table);
+    //! Signs in and makes the gestures of the data row's journey of \a table.
+    void actAs(const QList<RoleJourney> &table);
     //! Runs \a steps in order, checking the invariants after each.
     void run(const QList<Step> &steps);
     void checkInvariants(const QString &step, const char *knownCut = nullptr);
@@ -179,8 +336,10 @@ private:
     //! Signs in with \a email and \a password until \a landed.
     void signInAs(const QString &email, const QString &password, bool keys, const std::function<bool()> &landed);
     QJsonArray rows(const Hosted::Query &query) const;
-    //! What the server holds where \a holds looks.
-    QString read(const Holds &holds) const;
+    //! What the server holds where \a holds looks, one value a matching row.
+    QStringList read(const Holds &holds) const;
+    //! True when the server holds what \a holds says.
+    bool held(const Holds &holds) const;
     //! True when the list named \a list shows a line reading \a line.
     bool lists(const QString &list, const QString &line) const;
 
@@ -232,22 +391,37 @@ QJsonArray TestJourneys::rows(const Hosted::Query &query) const
     return TestSupport::await(Backend::db().execute(query));
 }
 
-QString TestJourneys::read(const Holds &holds) const
+QStringList TestJourneys::read(const Holds &holds) const
 {
     Hosted::Query query(holds.table);
     query.select(holds.column);
     for (const auto &[column, value] : holds.where)
         query.eq(column, value);
-    const QJsonArray found = rows(query);
-    if (found.isEmpty())
-        return {};
-    const QJsonValue value = found.first().toObject().value(holds.column);
-    if (holds.field.isEmpty())
-        return value.toVariant().toString();
-    // Records arrive as objects or as their JSON text.
-    const QJsonObject fields =
-        value.isObject() ? value.toObject() : QJsonDocument::fromJson(value.toString().toUtf8()).object();
-    return fields.value(holds.field).toVariant().toString();
+    QStringList values;
+    for (const QJsonValue &row : rows(query)) {
+        const QJsonValue value = row.toObject().value(holds.column);
+        if (holds.field.isEmpty()) {
+            // A record or a list as its JSON text.
+            const QJsonDocument document = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
+            values.append(value.isObject() || value.isArray() ? QString::fromUtf8(document.toJson(QJsonDocument::Compact))
+                                                              : value.toVariant().toString());
+            continue;
+        }
+        // Records arrive as objects or as their JSON text.
+        const QJsonObject fields =
+            value.isObject() ? value.toObject() : QJsonDocument::fromJson(value.toString().toUtf8()).object();
+        values.append(fields.value(holds.field).toVariant().toString());
+    }
+    return values;
+}
+
+bool TestJourneys::held(const Holds &holds) const
+{
+    const QStringList values = read(holds);
+    return std::count_if(values.cbegin(), values.cend(), [&](const QString &value) {
+               return holds.within ? value.contains(holds.value) : value == holds.value;
+           })
+        >= holds.rows;
 }
 
 bool TestJourneys::lists(const QString &list, const QString &line) const
@@ -269,7 +443,8 @@ void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
         return QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))).toLocal8Bit();
     };
     const QStringList cut = cutOff(window());
-    if (knownCut)
+    // Where it shows: the fault depends on what the journeys before wrote.
+    if (knownCut && !cut.isEmpty())
         QEXPECT_FAIL("", knownCut, Continue);
     QVERIFY2(cut.isEmpty(), fails(QStringLiteral("cut off"), cut).constData());
     const QStringList clipped = clippedText(window());
@@ -416,7 +591,7 @@ void TestJourneys::keyboardOnly()
     QString cardKey;
     const auto cardStatus = [&] {
         return Holds{QStringLiteral("files"), {{QStringLiteral("id"), QString(cardKey).remove(u'-').toLower()}},
-                     QStringLiteral("story"), QStringLiteral("status"), {}};
+                     QStringLiteral("story"), QStringLiteral("status"), QStringLiteral("in_progress")};
     };
     run({
         {QStringLiteral("open the project from its card"),
@@ -476,10 +651,10 @@ void TestJourneys::keyboardOnly()
              const auto *column = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
              QVERIFY(column && column->currentIndex().isValid());
              cardKey = column->currentIndex().data(Qt::AccessibleTextRole).toString().section(u' ', 0, 0);
-             QCOMPARE(read(cardStatus()), QStringLiteral("ready"));
+             QCOMPARE(read(cardStatus()), QStringList{QStringLiteral("ready")});
              key(Qt::Key_Right, Qt::ControlModifier);
          },
-         [&] { return read(cardStatus()) == QLatin1String("in_progress"); }},
+         [&] { return held(cardStatus()); }},
         {QStringLiteral("open the members sheet from the project menu, and close it"),
          [&] {
              QVERIFY(tabTo(window(), seed().project));
@@ -733,35 +908,112 @@ void TestJourneys::makeAFileDuringAnOutage()
     inTheDark();
 }
 
-void TestJourneys::actOnEachHome_data()
+void TestJourneys::journeys(const QList<RoleJourney> &table)
 {
-    QTest::addColumn<int>("action");
-    for (int i = 0; i < homeActions().size(); ++i) {
-        const HomeAction &action = homeActions()[i];
-        QTest::addRow("%s presses %s", qPrintable(action.person), qPrintable(action.target)) << i;
+    QTest::addColumn<int>("journey");
+    for (int i = 0; i < table.size(); ++i) {
+        const RoleJourney &journey = table[i];
+        QTest::addRow("%s %s", qPrintable(journey.person), qPrintable(journey.what)) << i;
     }
 }
 
-void TestJourneys::actOnEachHome()
+void TestJourneys::actAs(const QList<RoleJourney> &table)
 {
-    QFETCH(int, action);
-    const HomeAction &home = homeActions()[action];
-    const QString target = seed().longTexts && !home.longTarget.isEmpty() ? home.longTarget : home.target;
-    signIn(home.person, false);
-    if (QTest::currentTestFailed())
+    QFETCH(int, journey);
+    const RoleJourney &role = table[journey];
+    const auto text = [](const Gesture &gesture) {
+        return seed().longTexts && !gesture.longText.isEmpty() ? gesture.longText : gesture.text;
+    };
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    // What shows once a gesture can be made: its target, or the explorer's first line on its path.
+    const auto ready = [&](const Gesture &gesture) {
+        switch (gesture.kind) {
+        case Gesture::Kind::press:
+        case Gesture::Kind::beside:
+            return find(window(), text(gesture)) != nullptr;
+        case Gesture::Kind::open:
+            return explorer() && lineOf(explorer(), gesture.text.section(u'/', 0, 0)).isValid();
+        case Gesture::Kind::choose:
+            return menuItem(text(gesture)) != nullptr;
+        case Gesture::Kind::type:
+        case Gesture::Kind::key:
+            return true;
+        }
+        return true;
+    };
+    const QList<Gesture> &gestures = role.gestures;
+    if (role.opensProject) {
+        signIn(role.person, false);
+        if (QTest::currentTestFailed())
+            return;
+        run({{QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+              [&] { return ready(gestures.first()); }, true}});
+    } else {
+        const QString email = role.person + QStringLiteral("@vantoly-demo.test");
+        signInAs(email, m_passwords.value(email), false, [&] { return ready(gestures.first()); });
+    }
+    if (QTest::currentTestFailed() || role.holds.table.isEmpty()) {
+        inTheDark();
         return;
-    run({{QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
-          [&] { return find(window(), target); }, true, home.cutAt900}});
-    if (QTest::currentTestFailed())
-        return;
-    if (!home.holds.table.isEmpty())
-        run({{QStringLiteral("press ") + home.target,
-         [&] {
-             // The press is what changes it.
-             QVERIFY(read(home.holds) != home.holds.value);
-             click(find(window(), target));
-         },
-         [&] { return read(home.holds) == home.holds.value; }}});
+    }
+    // The last gesture is what writes.
+    QVERIFY(!held(role.holds));
+    QList<Step> steps;
+    for (qsizetype i = 0; i < gestures.size(); ++i) {
+        const Gesture gesture = gestures[i];
+        const std::function<bool()> done = i + 1 == gestures.size()
+            ? std::function<bool()>([&] { return held(role.holds); })
+            : std::function<bool()>([&, i] { return ready(gestures[i + 1]); });
+        std::function<void()> act;
+        switch (gesture.kind) {
+        case Gesture::Kind::press:
+            act = [&, gesture] {
+                QWidget *target = waitFor(window(), text(gesture), 5000);
+                QVERIFY2(target, qPrintable(QStringLiteral("nothing reads ") + text(gesture)));
+                click(target);
+            };
+            break;
+        case Gesture::Kind::beside:
+            act = [&, gesture] {
+                QWidget *focus = QApplication::focusWidget();
+                QWidget *target = focus ? findNear(window(), text(gesture), focus) : nullptr;
+                QVERIFY2(target, qPrintable(QStringLiteral("nothing beside the focus reads ") + text(gesture)));
+                click(target);
+            };
+            break;
+        case Gesture::Kind::open:
+            act = [&, gesture] {
+                for (const QString &line : gesture.text.split(u'/'))
+                    QVERIFY2(QTest::qWaitFor([&] { return clickLine(explorer(), line); }),
+                             qPrintable(QStringLiteral("no line reads ") + line));
+            };
+            break;
+        case Gesture::Kind::type:
+            act = [&, gesture] {
+                toTheDialog();
+                type(text(gesture));
+            };
+            break;
+        case Gesture::Kind::choose:
+            act = [&, gesture] {
+                QAction *item = menuItem(text(gesture));
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                const QPoint middle = menu->actionGeometry(item).center();
+                QTest::mouseMove(menu, middle);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, middle);
+            };
+            break;
+        case Gesture::Kind::key:
+            act = [&, gesture] {
+                toTheDialog();
+                key(gesture.key);
+            };
+            break;
+        }
+        steps.append({QStringLiteral("%1 %2").arg(QString::number(i + 1), gesture.text), act, done, gesture.sweep,
+                      role.cutAt900});
+    }
+    run(steps);
     inTheDark();
 }
 
