@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -84,6 +85,27 @@ QWidget *findNear(QWidget *window, const QString &name, const QWidget *anchor)
         }
     }
     return best;
+}
+
+QWidget *findScrolling(QWidget *window, const QString &name)
+{
+    if (QWidget *found = find(window, name))
+        return found;
+    const QList<QScrollArea *> areas = window->findChildren<QScrollArea *>();
+    for (QScrollArea *area : areas) {
+        if (!area->isVisible())
+            continue;
+        QScrollBar *bar = area->verticalScrollBar();
+        const int was = bar->value();
+        for (int value = bar->minimum(); value <= bar->maximum(); value += std::max(1, bar->pageStep() / 2)) {
+            bar->setValue(value);
+            QApplication::processEvents();
+            if (QWidget *found = find(window, name))
+                return found;
+        }
+        bar->setValue(was);
+    }
+    return nullptr;
 }
 
 QWidget *waitFor(QWidget *window, const QString &name, int ms)

@@ -25,6 +25,10 @@ QWidget *find(QWidget *window, const QString &name);
 //! Of the visible enabled widgets of \a window named \a name, the one nearest to
 //! \a anchor, as the eye picks the button beside the field just typed in; null when none.
 QWidget *findNear(QWidget *window, const QString &name, const QWidget *anchor);
+//! find(), scrolling each of \a window's scroll areas down from its top until it shows, as
+//! a user looks for what is out of view (and lists that build only the rows in view build
+//! it); null when it shows nowhere.
+QWidget *findScrolling(QWidget *window, const QString &name);
 //! find(), waiting up to \a ms for it to show.
 QWidget *waitFor(QWidget *window, const QString &name, int ms = 10000);
 

@@ -260,6 +260,9 @@ const QList<RoleJourney> &homeJourneys()
          {press(QStringLiteral("Ask the team a question or leave feedback")), typed(question),
           press(QStringLiteral("Send comment"))},
          record(QStringLiteral("comment"), QStringLiteral("text"), question)},
+        {QStringLiteral("omar"), QStringLiteral("assigns a risk"),
+         {press(QStringLiteral("Assign")), choose(QStringLiteral("Lena Novak"))},
+         record(QStringLiteral("risk"), QStringLiteral("owner"), QStringLiteral("Lena Novak"))},
         {QStringLiteral("omar"), QStringLiteral("plans a sprint"),
          {press(QStringLiteral("Open a view")), choose(QStringLiteral("Sprints"), true), press(QStringLiteral("Plan a sprint")),
           press(QStringLiteral("Goal, e.g. tier prices at checkout")), typed(goal), press(QStringLiteral("Plan Sprint 6"))},
@@ -968,7 +971,8 @@ void TestJourneys::actAs(const QList<RoleJourney> &table)
         switch (gesture.kind) {
         case Gesture::Kind::press:
             act = [&, gesture] {
-                QWidget *target = waitFor(window(), text(gesture), 5000);
+                // A list that builds only the rows in view has it once scrolled to.
+                QWidget *target = findScrolling(window(), text(gesture));
                 QVERIFY2(target, qPrintable(QStringLiteral("nothing reads ") + text(gesture)));
                 click(target);
             };
