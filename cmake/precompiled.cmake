@@ -33,7 +33,12 @@ set_target_properties(vantoly_pch_TESTS PROPERTIES POSITION_INDEPENDENT_CODE OFF
 
 # vantoly_precompile(<target> CORE|WIDGETS|TESTS)
 function(vantoly_precompile target layer)
-    target_precompile_headers(${target} REUSE_FROM vantoly_pch_${layer})
+    # The fuzzing build instruments some libraries apart, so there each has its own.
+    if(VANTOLY_FUZZ)
+        target_precompile_headers(${target} PRIVATE ${VANTOLY_PCH_${layer}})
+    else()
+        target_precompile_headers(${target} REUSE_FROM vantoly_pch_${layer})
+    endif()
 endfunction()
 
 # ccache serves files built on a precompiled header only with this sloppiness.
