@@ -7,7 +7,7 @@
 #include <QPainter>
 
 using Color::Token;
-using Kind = PaletteModel::Kind;
+using RowKind = PaletteModel::Kind;
 
 PaletteDelegate::PaletteDelegate(const DeskStyles &styles, QObject *parent)
     : QStyledItemDelegate(parent), m_styles(styles)
@@ -17,7 +17,7 @@ PaletteDelegate::PaletteDelegate(const DeskStyles &styles, QObject *parent)
 PaletteDelegate::Text PaletteDelegate::text(const QModelIndex &index) const
 {
     const PaletteStyle &s = m_styles.palette;
-    if (index.data(PaletteModel::KindRole).value<Kind>() == Kind::heading)
+    if (index.data(PaletteModel::KindRole).value<RowKind>() == RowKind::heading)
         return {s.heading, QMargins(s.inset, s.headingTop, s.inset, s.headingBottom)};
     return {s.empty, QMargins(s.inset, s.inset, s.inset, s.inset)};
 }
@@ -25,8 +25,8 @@ PaletteDelegate::Text PaletteDelegate::text(const QModelIndex &index) const
 QSize PaletteDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const PaletteStyle &s = m_styles.palette;
-    const Kind kind = index.data(PaletteModel::KindRole).value<Kind>();
-    if (kind == Kind::file || kind == Kind::command)
+    const RowKind kind = index.data(PaletteModel::KindRole).value<RowKind>();
+    if (kind == RowKind::file || kind == RowKind::command)
         return {option.rect.width(), s.rowHeight};
     const Text text = this->text(index);
     return {option.rect.width(), QFontMetrics(text.font).height() + text.margins.top() + text.margins.bottom()};
@@ -39,8 +39,8 @@ void PaletteDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRect rect = option.rect;
     const QString title = index.data().toString();
     painter->save();
-    const Kind kind = index.data(PaletteModel::KindRole).value<Kind>();
-    if (kind == Kind::heading || kind == Kind::nothing) {
+    const RowKind kind = index.data(PaletteModel::KindRole).value<RowKind>();
+    if (kind == RowKind::heading || kind == RowKind::nothing) {
         const Text text = this->text(index);
         painter->setFont(text.font);
         painter->setPen(c[Token::muted]);

@@ -3,7 +3,7 @@
 #include "desktop/palette_command.h"
 #include "desktop/palette_model.h"
 
-using Kind = PaletteModel::Kind;
+using MatchKind = PaletteModel::Kind;
 using Section = PaletteModel::Section;
 
 PaletteFilter::PaletteFilter(PaletteModel &source, QObject *parent) : QSortFilterProxyModel(parent), m_source(source)
@@ -51,15 +51,15 @@ bool PaletteFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePar
 {
     const QModelIndex index = m_source.index(sourceRow, 0, sourceParent);
     const Found &found = this->found();
-    switch (index.data(PaletteModel::KindRole).value<Kind>()) {
-    case Kind::heading:
+    switch (index.data(PaletteModel::KindRole).value<MatchKind>()) {
+    case MatchKind::heading:
         return index.data(PaletteModel::SectionRole).value<Section>() == Section::files ? !found.files.isEmpty()
                                                                                          : !found.commands.isEmpty();
-    case Kind::file:
+    case MatchKind::file:
         return found.files.contains(index.data(PaletteModel::FileIdRole).toString());
-    case Kind::command:
+    case MatchKind::command:
         return found.commands.contains(index.data().toString());
-    case Kind::nothing:
+    case MatchKind::nothing:
         return found.files.isEmpty() && found.commands.isEmpty();
     }
     return false;
@@ -68,10 +68,10 @@ bool PaletteFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePar
 bool PaletteFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     const auto key = [this](const QModelIndex &index) {
-        const Kind kind = index.data(PaletteModel::KindRole).value<Kind>();
-        const int place = kind == Kind::file ? found().files.value(index.data(PaletteModel::FileIdRole).toString())
+        const MatchKind kind = index.data(PaletteModel::KindRole).value<MatchKind>();
+        const int place = kind == MatchKind::file ? found().files.value(index.data(PaletteModel::FileIdRole).toString())
                                              : index.row();
-        return std::tuple(int(index.data(PaletteModel::SectionRole).value<Section>()), kind != Kind::heading, place);
+        return std::tuple(int(index.data(PaletteModel::SectionRole).value<Section>()), kind != MatchKind::heading, place);
     };
     return key(left) < key(right);
 }

@@ -26,10 +26,10 @@ namespace {
 constexpr int projectRole = Qt::UserRole + 1;
 
 //! A rounded fill behind its children.
-class Filled : public QWidget
+class FilledBackground : public QWidget
 {
 public:
-    Filled(const TrayStyles &styles, QWidget *parent)
+    FilledBackground(const TrayStyles &styles, QWidget *parent)
         : QWidget(parent)
         , m_styles(styles)
     {
@@ -174,7 +174,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     auto *typing = new QVBoxLayout(m_typing);
     typing->setContentsMargins(0, 0, 0, 0);
     typing->setSpacing(12);
-    auto *fieldFrame = new Filled(s, m_typing);
+    auto *fieldFrame = new FilledBackground(s, m_typing);
     auto *fieldLayout = new QVBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(s.fieldPadding, s.fieldPadding, s.fieldPadding, s.fieldPadding);
     m_field = new QuestionField(s, fieldFrame);
@@ -192,7 +192,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     typing->addLayout(hints);
     column->addWidget(m_typing);
 
-    m_dictation = new Filled(s, this);
+    m_dictation = new FilledBackground(s, this);
     auto *dictation = new QHBoxLayout(m_dictation);
     dictation->setContentsMargins(s.fieldPadding, s.fieldPadding, s.fieldPadding, s.fieldPadding);
     dictation->setSpacing(10);

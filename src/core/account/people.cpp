@@ -144,7 +144,7 @@ QCoro::Task<> renameWorkspace(QString workspaceId, QString name)
 QCoro::Task<> setDomain(QString workspaceId, std::optional<QString> domain)
 {
     // The key is always written: null clears the column.
-    const QJsonObject values{{QStringLiteral("allowed_domain"), domain ? QJsonValue(*domain) : QJsonValue(QJsonValue::Null)}};
+    const QJsonObject values{{QStringLiteral("allowed_domain"), Json::orNull(domain)}};
     return write(std::move(Query(QStringLiteral("workspaces")).update(values).eq(QStringLiteral("id"), workspaceId).select()));
 }
 

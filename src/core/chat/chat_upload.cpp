@@ -50,7 +50,7 @@ QJsonObject UploadTarget::toJson() const
 {
     if (m_isNew)
         return {{QStringLiteral("newFolder"), m_value}};
-    return {{QStringLiteral("folderId"), m_value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(m_value)}};
+    return {{QStringLiteral("folderId"), Json::nullWhenEmpty(m_value)}};
 }
 
 ChatUpload ChatUpload::fromJson(const QJsonValue &value)

@@ -16,11 +16,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("CodeSession", text);
 }
 
-QJsonValue orNull(const std::optional<QString> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
 } // namespace
 
 CodeSession::Step CodeSession::Step::fromJson(const QJsonValue &value)
@@ -69,20 +64,20 @@ QJsonObject CodeSession::toRow() const
             {QStringLiteral("file_id"), fileId},
             {QStringLiteral("story_key"), storyKey},
             {QStringLiteral("title"), title},
-            {QStringLiteral("requested_by"), orNull(requestedBy)},
+            {QStringLiteral("requested_by"), Json::orNull(requestedBy)},
             {QStringLiteral("branch"), branch},
-            {QStringLiteral("repo"), orNull(repo)},
+            {QStringLiteral("repo"), Json::orNull(repo)},
             {QStringLiteral("status"), status},
             {QStringLiteral("steps"), stepRows},
-            {QStringLiteral("question"), orNull(question)},
-            {QStringLiteral("summary"), orNull(summary)},
-            {QStringLiteral("pr_url"), orNull(prUrl)},
+            {QStringLiteral("question"), Json::orNull(question)},
+            {QStringLiteral("summary"), Json::orNull(summary)},
+            {QStringLiteral("pr_url"), Json::orNull(prUrl)},
             {QStringLiteral("pr_number"), prNumber ? QJsonValue(*prNumber) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("cap_credits"), capCredits},
             {QStringLiteral("spent_credits"), spentCredits},
-            {QStringLiteral("error"), orNull(error)},
+            {QStringLiteral("error"), Json::orNull(error)},
             {QStringLiteral("created_at"), createdAt},
-            {QStringLiteral("finished_at"), orNull(finishedAt)}};
+            {QStringLiteral("finished_at"), Json::orNull(finishedAt)}};
 }
 
 QString CodeSession::statusLabel(const QString &status)

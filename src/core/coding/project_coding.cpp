@@ -17,15 +17,6 @@
 using Hosted::PostgresChange;
 using Hosted::Query;
 
-namespace {
-
-QJsonValue orNull(const QString &text)
-{
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
-} // namespace
-
 ProjectCoding::ProjectCoding(QString projectId, QObject *parent, bool offline)
     : QObject(parent)
     , m_projectId(std::move(projectId))
@@ -322,9 +313,9 @@ QCoro::Task<> ProjectCoding::saveSettings(bool enabled, QString connectorId, QSt
     QJsonObject body;
     body.insert(QStringLiteral("projectId"), m_projectId);
     body.insert(QStringLiteral("enabled"), enabled);
-    body.insert(QStringLiteral("connectorId"), orNull(connectorId));
-    body.insert(QStringLiteral("repo"), orNull(repo));
-    body.insert(QStringLiteral("baseBranch"), orNull(baseBranch.mid(start, end - start)));
+    body.insert(QStringLiteral("connectorId"), Json::nullWhenEmpty(connectorId));
+    body.insert(QStringLiteral("repo"), Json::nullWhenEmpty(repo));
+    body.insert(QStringLiteral("baseBranch"), Json::nullWhenEmpty(baseBranch.mid(start, end - start)));
     body.insert(QStringLiteral("size"), size);
     const QJsonObject reply = co_await call(QStringLiteral("api/code/settings"), body);
     const CodeSettings settings = CodeSettings::fromJson(reply.value(QLatin1String("settings")));

@@ -327,7 +327,7 @@ QCoro::Task<> readIn(QPointer<ProjectModel> model, ChatUpload upload, QString pa
         co_await fileIn(model, upload, into, true, path);
 }
 
-QJsonObject chatRow(const ProjectModel &model, const QString &id, const QString &role, const QString &text, const QDateTime &at)
+QJsonObject newChatRow(const ProjectModel &model, const QString &id, const QString &role, const QString &text, const QDateTime &at)
 {
     return {{QStringLiteral("project_id"), model.project().id},
             {QStringLiteral("id"), id},
@@ -377,11 +377,11 @@ QCoro::Task<> sendIn(QPointer<ProjectModel> model, QStringList paths, QString me
     QJsonArray attachments;
     for (const ChatUpload &upload : std::as_const(uploads))
         attachments.append(QJsonObject{{QStringLiteral("uploadId"), upload.id}});
-    QJsonObject userRow = chatRow(*model, userId, QStringLiteral("user"), message, now);
+    QJsonObject userRow = newChatRow(*model, userId, QStringLiteral("user"), message, now);
     userRow.insert(QStringLiteral("attachments"), attachments);
     QJsonArray rows{userRow};
     for (qsizetype i = 0; i < uploads.size(); ++i) {
-        QJsonObject card = chatRow(*model, uid(QStringLiteral("m")), QStringLiteral("assistant"), QString(), now.addMSecs(i + 1));
+        QJsonObject card = newChatRow(*model, uid(QStringLiteral("m")), QStringLiteral("assistant"), QString(), now.addMSecs(i + 1));
         card.insert(QStringLiteral("cards"),
                     QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("upload")}, {QStringLiteral("uploadId"), uploads.at(i).id}}});
         rows.append(card);

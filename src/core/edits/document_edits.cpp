@@ -22,7 +22,7 @@ Query versionsTable()
 }
 
 //! The update of the draft \a v of a file, answering with the rows it changed.
-Query draftUpdate(const QString &projectId, const QString &fileId, qint64 v, const QJsonObject &values)
+Query draftValuesUpdate(const QString &projectId, const QString &fileId, qint64 v, const QJsonObject &values)
 {
     return versionsTable()
         .update(values)
@@ -166,7 +166,7 @@ QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
-        const Query update = draftUpdate(
+        const Query update = draftValuesUpdate(
             m_store.project().id, fileId, last.v,
             {{"content", restored.content}, {"note", restored.note}, {"author", restored.author}, {"date", restored.date}});
         const QJsonArray changed = co_await Backend::db().execute(update);

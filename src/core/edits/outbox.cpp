@@ -121,7 +121,7 @@ Query versionsOf(const QString &projectId, const QString &fileId)
         .eq(QStringLiteral("file_id"), fileId);
 }
 
-Query draftUpdate(const QString &projectId, const QString &fileId, qint64 v, const QString &content)
+Query draftContentUpdate(const QString &projectId, const QString &fileId, qint64 v, const QString &content)
 {
     return versionsOf(projectId, fileId)
         .update({{QStringLiteral("content"), content}})
@@ -471,7 +471,7 @@ QCoro::Task<> Outbox::sendVersion(QJsonObject data, bool again)
     const Query insert = Query(QStringLiteral("file_versions")).insert(row);
     if (!again) {
         if (update) {
-            const QJsonArray changed = co_await Backend::db().execute(draftUpdate(projectId, fileId, base, content));
+            const QJsonArray changed = co_await Backend::db().execute(draftContentUpdate(projectId, fileId, base, content));
             if (!changed.isEmpty())
                 co_return;
         } else if (co_await inserted(insert)) {
@@ -491,7 +491,7 @@ QCoro::Task<> Outbox::sendVersion(QJsonObject data, bool again)
         if (!found.isEmpty() && text(latest, "content") == content)
             co_return;
         if (update && top == base && text(latest, "status") == QLatin1String("draft") && text(latest, "content") == before) {
-            const QJsonArray changed = co_await Backend::db().execute(draftUpdate(projectId, fileId, base, content));
+            const QJsonArray changed = co_await Backend::db().execute(draftContentUpdate(projectId, fileId, base, content));
             if (!changed.isEmpty())
                 co_return;
             continue;

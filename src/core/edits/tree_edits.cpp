@@ -3,6 +3,7 @@
 
 #include "core/backend/backend.h"
 #include "core/rows/edit_rows.h"
+#include "core/rows/json_fields.h"
 #include "core/edits/edit_text.h"
 #include "core/edits/outbox.h"
 #include "core/edits/record_edits.h"
@@ -54,10 +55,6 @@ std::optional<QString> fileIdOf(const FileRow &row)
     return row.isFolder() ? std::nullopt : std::optional(row.id);
 }
 
-QJsonValue orNull(const std::optional<QString> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
 
 } // namespace
 
@@ -280,7 +277,7 @@ QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
     });
     QPointer self(this);
     const Query update = filesTable()
-                             .update({{"parent_id", orNull(target)}, {"name", name}})
+                             .update({{"parent_id", Json::orNull(target)}, {"name", name}})
                              .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), id);
     co_await Backend::db().execute(update);

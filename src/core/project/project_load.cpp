@@ -28,7 +28,7 @@ struct Outcome
 
 //! Awaits \a request; never throws.
 template<typename T>
-QCoro::Task<Outcome<T>> decoded(QCoro::Task<QList<T>> request)
+QCoro::Task<Outcome<T>> decodedOutcome(QCoro::Task<QList<T>> request)
 {
     // Built as a local: a braced temporary in co_return is destroyed twice by GCC 12.
     Outcome<T> outcome;
@@ -112,39 +112,39 @@ QCoro::Task<> ProjectModel::load()
     const auto ascending = Query::Direction::Ascending;
 
     // The seven queries start here and run side by side.
-    auto files = decoded<FileRow>(RowPages::all<FileRow>(Backend::db(),
+    auto files = decodedOutcome<FileRow>(RowPages::all<FileRow>(Backend::db(),
         Query(QStringLiteral("files"))
             .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("id"), ascending, last)));
-    auto versions = decoded<Version>(RowPages::all<Version>(Backend::db(),
+    auto versions = decodedOutcome<Version>(RowPages::all<Version>(Backend::db(),
         Query(QStringLiteral("file_versions"))
             .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("file_id"), ascending, last)
             .order(QStringLiteral("v"), ascending, last)));
-    auto chat = decoded<ChatMessage>(RowPages::all<ChatMessage>(Backend::db(),
+    auto chat = decodedOutcome<ChatMessage>(RowPages::all<ChatMessage>(Backend::db(),
         Query(QStringLiteral("chat_messages"))
             .select(QStringLiteral("id, owner_id, role, text, steps, blocks, cards, attachments, streaming, at"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("owner_id"), m_meId)
             .order(QStringLiteral("at"), ascending, last)));
-    auto activity = decoded<ActivityRow>(RowPages::read<ActivityRow>(Backend::db(),
+    auto activity = decodedOutcome<ActivityRow>(RowPages::read<ActivityRow>(Backend::db(),
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("data"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("at"), Query::Direction::Descending, last)
             .limit(60)));
-    auto records = decoded<RecordRow>(RowPages::all<RecordRow>(Backend::db(),
+    auto records = decodedOutcome<RecordRow>(RowPages::all<RecordRow>(Backend::db(),
         Query(QStringLiteral("project_records"))
             .select(QStringLiteral("collection, id, data"))
             .eq(projectColumn, projectId)
             .neq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("id"), ascending, last)));
-    auto projects = decoded<ProjectRow>(RowPages::read<ProjectRow>(Backend::db(),
+    auto projects = decodedOutcome<ProjectRow>(RowPages::read<ProjectRow>(Backend::db(),
         Query(QStringLiteral("projects")).select(QStringLiteral("facts")).eq(QStringLiteral("id"), projectId)));
-    auto unread = decoded<UnreadRow>(RowPages::read<UnreadRow>(Backend::db(),
+    auto unread = decodedOutcome<UnreadRow>(RowPages::read<UnreadRow>(Backend::db(),
         Query(QStringLiteral("chat_reads"))
             .select(QStringLiteral("unread"))
             .eq(projectColumn, projectId)

@@ -8,7 +8,7 @@
 namespace {
 
 template<typename T>
-QList<T> decoded(const ProjectModel::Records &records, const QString &collection)
+QList<T> recordsOf(const ProjectModel::Records &records, const QString &collection)
 {
     QList<T> result;
     for (const QJsonValue &value : records.value(collection)) {
@@ -52,7 +52,7 @@ QString ProjectModel::ownerName(const QString &owner, const QHash<QString, Perso
 QList<Risk> ProjectModel::risks() const
 {
     if (!m_risks) {
-        QList<Risk> result = decoded<Risk>(m_records, QStringLiteral("risk"));
+        QList<Risk> result = recordsOf<Risk>(m_records, QStringLiteral("risk"));
         std::stable_sort(result.begin(), result.end(), [](const Risk &a, const Risk &b) {
             return std::pair(severityRank(a.severity), a.title) < std::pair(severityRank(b.severity), b.title);
         });
@@ -63,14 +63,14 @@ QList<Risk> ProjectModel::risks() const
 
 QList<NoteComment> ProjectModel::comments() const
 {
-    QList<NoteComment> result = decoded<NoteComment>(m_records, QStringLiteral("comment"));
+    QList<NoteComment> result = recordsOf<NoteComment>(m_records, QStringLiteral("comment"));
     std::stable_sort(result.begin(), result.end(), [](const NoteComment &a, const NoteComment &b) { return a.at > b.at; });
     return result;
 }
 
 QList<ChecklistItem> ProjectModel::checklist() const
 {
-    QList<ChecklistItem> result = decoded<ChecklistItem>(m_records, QStringLiteral("checklist"));
+    QList<ChecklistItem> result = recordsOf<ChecklistItem>(m_records, QStringLiteral("checklist"));
     std::stable_sort(result.begin(), result.end(), [](const ChecklistItem &a, const ChecklistItem &b) { return a.id < b.id; });
     return result;
 }
@@ -83,7 +83,7 @@ QList<TestCase> ProjectModel::testCases(const QString &storyId) const
 QHash<QString, QList<TestCase>> ProjectModel::testCasesByStory() const
 {
     QHash<QString, QList<TestCase>> result;
-    for (TestCase &testCase : decoded<TestCase>(m_records, QStringLiteral("test_case"))) {
+    for (TestCase &testCase : recordsOf<TestCase>(m_records, QStringLiteral("test_case"))) {
         if (testCase.storyId)
             result[*testCase.storyId].append(std::move(testCase));
     }

@@ -1,5 +1,6 @@
 #include "core/rows/edit_rows.h"
 
+#include "core/rows/json_fields.h"
 #include "core/text/when.h"
 
 #include <QJsonArray>
@@ -8,25 +9,16 @@
 
 namespace EditRows {
 
-namespace {
-
-QJsonValue orNull(const std::optional<QString> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
-} // namespace
-
 QJsonObject fileWrite(const QString &projectId, const FileRow &row)
 {
     return {
         {"project_id", projectId},
         {"id", row.id},
-        {"parent_id", orNull(row.parentId)},
+        {"parent_id", Json::orNull(row.parentId)},
         {"name", row.name},
         {"type", row.type},
-        {"kind", orNull(row.kind)},
-        {"doc_role", orNull(row.docRole)},
+        {"kind", Json::orNull(row.kind)},
+        {"doc_role", Json::orNull(row.docRole)},
         {"feeds", QJsonArray::fromStringList(row.feeds)},
         {"story", row.story ? QJsonValue(row.story->toJson()) : QJsonValue(QJsonValue::Null)},
         {"body", row.body && row.body->isObject() ? *row.body : QJsonValue(QJsonValue::Null)},

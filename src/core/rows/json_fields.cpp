@@ -57,6 +57,16 @@ bool Fields::isMissing(const char *key) const
     return value.isUndefined() || value.isNull();
 }
 
+QJsonValue orNull(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue nullWhenEmpty(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
 QJsonValue Fields::raw(const char *key) const
 {
     if (m_page) {

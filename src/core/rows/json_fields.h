@@ -59,6 +59,12 @@ private:
 //! True when the value is a JSON number holding a whole number that fits in 64 bits.
 bool isWholeNumber(const QJsonValue &value);
 
+//! The text, or JSON null when there is none.
+QJsonValue orNull(const std::optional<QString> &value);
+
+//! The text, or JSON null when it is empty.
+QJsonValue nullWhenEmpty(const QString &text);
+
 //! The fields of one JSON object, read by the shared rules.
 class Fields
 {

@@ -54,10 +54,10 @@ bool lineBreak(QChar c)
 }
 
 //! A surface filled with one colour token.
-class Filled : public QWidget
+class FilledPanel : public QWidget
 {
 public:
-    Filled(const Tokens &colors, Token fill, QWidget *parent = nullptr)
+    FilledPanel(const Tokens &colors, Token fill, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_colors(colors)
         , m_fill(fill)
@@ -100,7 +100,7 @@ private:
 
 QWidget *rule(const Tokens &colors, Qt::Orientation orientation, QWidget *parent)
 {
-    auto *line = new Filled(colors, Token::line, parent);
+    auto *line = new FilledPanel(colors, Token::line, parent);
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
     else
@@ -445,7 +445,7 @@ QWidget *DeskProjects::buildTopBar()
 {
     const ProjectsFrameStyle &s = m_styles.frame;
     const Tokens &c = m_styles.colors;
-    auto *bar = new Filled(m_styles.colors, Token::side, m_body);
+    auto *bar = new FilledPanel(m_styles.colors, Token::side, m_body);
     auto *column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -499,7 +499,7 @@ QWidget *DeskProjects::buildSidebar()
 {
     const ProjectsFrameStyle &s = m_styles.frame;
     const Tokens &c = m_styles.colors;
-    auto *sidebar = new Filled(m_styles.colors, Token::side, m_body);
+    auto *sidebar = new FilledPanel(m_styles.colors, Token::side, m_body);
     sidebar->setFixedWidth(s.sidebarWidth);
     auto *column = new QVBoxLayout(sidebar);
     column->setContentsMargins(0, 0, 0, 0);
@@ -514,7 +514,7 @@ QWidget *DeskProjects::buildSidebar()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *list = new Filled(m_styles.colors, Token::side);
+    auto *list = new FilledPanel(m_styles.colors, Token::side);
     m_rowsColumn = new QVBoxLayout(list);
     m_rowsColumn->setContentsMargins(s.listPaddingX, 0, s.listPaddingX, 0);
     m_rowsColumn->setSpacing(s.rowSpacing);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int inset = 16;
+constexpr int setupInset = 16;
 
 QCoro::Task<> listRepos(QString connectorId, QPointer<CodingSetup> setup,
                         std::function<void(std::optional<QStringList>, std::optional<QString>)> done)
@@ -113,7 +113,7 @@ CodingSetup::CodingSetup(const Styles &styles, ProjectModel &model, QList<Connec
     column->addWidget(m_form);
 
     auto *summary = new QHBoxLayout(m_summaryBox);
-    summary->setContentsMargins(inset, 12, inset, 12);
+    summary->setContentsMargins(setupInset, 12, setupInset, 12);
     summary->setSpacing(12);
     summary->addWidget(m_dot);
     m_sentence->setWordWrap(true);
@@ -122,7 +122,7 @@ CodingSetup::CodingSetup(const Styles &styles, ProjectModel &model, QList<Connec
     summary->addWidget(m_offNote);
 
     auto *form = new QVBoxLayout(m_form);
-    form->setContentsMargins(inset, inset, inset, inset);
+    form->setContentsMargins(setupInset, setupInset, setupInset, setupInset);
     form->setSpacing(16);
     auto *switchRow = new QHBoxLayout(m_switch);
     switchRow->setContentsMargins(0, 0, 0, 0);
@@ -327,7 +327,7 @@ void CodingSetup::resizeEvent(QResizeEvent *event)
 
 void CodingSetup::fit()
 {
-    const int inner = width() - 2 * inset;
+    const int inner = width() - 2 * setupInset;
     const bool two = inner >= 480;
     if (fieldsSideBySide() != two)
         m_fields->setWeights(two ? QList<qreal>{1, 1} : QList<qreal>{1});

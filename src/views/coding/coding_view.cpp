@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int columnWidth = 860;
+constexpr int codingColumnWidth = 860;
 
 //! A rounded card on the panel colour with a hairline border.
 class Card : public QWidget
@@ -94,7 +94,7 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(28, 28, 28, 64);
     centre->addStretch(0);
-    m_column->setMaximumWidth(columnWidth);
+    m_column->setMaximumWidth(codingColumnWidth);
     centre->addWidget(m_column, 1);
     centre->addStretch(0);
     m_scroll->setWidget(page);

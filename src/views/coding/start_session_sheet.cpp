@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int sheetWidth = 480;
+constexpr int sessionSheetWidth = 480;
 constexpr int leastCap = 100;
 
 //! Starts the session unless \a started names one, then sends the note. Runs on when the
@@ -58,7 +58,7 @@ StartSessionSheet::StartSessionSheet(const Styles &styles, ProjectModel &model, 
     , m_fileId(fileId)
     , m_key(key)
     , m_title(title)
-    , m_sheet(new Sheet(styles.sheet, tr("Vantoly implements %1").arg(key), QString(), sheetWidth))
+    , m_sheet(new Sheet(styles.sheet, tr("Vantoly implements %1").arg(key), QString(), sessionSheetWidth))
     , m_branch(plainLabel(QString()))
     , m_note(new TextArea(styles.area))
     , m_cap(new QSpinBox)

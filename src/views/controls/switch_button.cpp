@@ -9,7 +9,7 @@ using Color::Token;
 namespace {
 
 constexpr QSize track(38, 22);
-constexpr int inset = 2;
+constexpr int switchInset = 2;
 
 } // namespace
 
@@ -44,8 +44,8 @@ void SwitchButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? m_colors[Token::brandText] : m_colors[Token::lineStrong]);
     painter.drawRoundedRect(area, area.height() / 2, area.height() / 2);
-    const qreal knob = area.height() - 2 * inset;
-    const qreal x = isChecked() ? area.right() - inset - knob : area.left() + inset;
+    const qreal knob = area.height() - 2 * switchInset;
+    const qreal x = isChecked() ? area.right() - switchInset - knob : area.left() + switchInset;
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, area.top() + inset, knob, knob));
+    painter.drawEllipse(QRectF(x, area.top() + switchInset, knob, knob));
 }

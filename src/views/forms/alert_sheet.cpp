@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int sheetWidth = 400;
+constexpr int alertWidth = 400;
 
 } // namespace
 
@@ -25,7 +25,7 @@ AlertSheet::AlertSheet(const Styles &styles, const QString &title, const QString
 
 AlertSheet::AlertSheet(const Styles &styles, const QString &title, const QString &message, const QString &action,
                        bool asks, QWidget *parent)
-    : QDialog(parent), m_sheet(new Sheet(styles.sheet, title, message, sheetWidth)), m_ok(new PushButton(styles.lime, action))
+    : QDialog(parent), m_sheet(new Sheet(styles.sheet, title, message, alertWidth)), m_ok(new PushButton(styles.lime, action))
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int padX = 8;
 constexpr int padY = 6;
-constexpr int face = 20;
-constexpr int gap = 10;
+constexpr int feedFace = 20;
+constexpr int feedGap = 10;
 
 QFont ageFont()
 {
@@ -33,7 +33,7 @@ QFont ageFont()
 ActivityRow::ActivityRow(const HomeContext &context, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
-    , m_face(new OwnerFace(context, {}, face, this))
+    , m_face(new OwnerFace(context, {}, feedFace, this))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -67,7 +67,7 @@ void ActivityRow::setLine(const Activity &line, const std::optional<QString> &li
 int ActivityRow::textWidth(int width) const
 {
     const int ageWidth = QFontMetrics(ageFont()).horizontalAdvance(m_age);
-    return qMax(1, width - 2 * padX - face - 2 * gap - ageWidth);
+    return qMax(1, width - 2 * padX - feedFace - 2 * feedGap - ageWidth);
 }
 
 int ActivityRow::layOut(QTextLayout &layout, int width) const
@@ -105,7 +105,7 @@ int ActivityRow::heightForWidth(int width) const
     QTextLayout layout;
     const int text = layOut(layout, textWidth(width));
     const int age = QFontMetrics(ageFont()).height() + 1;
-    return std::max({face, text, age}) + 2 * padY;
+    return std::max({feedFace, text, age}) + 2 * padY;
 }
 
 QSize ActivityRow::sizeHint() const
@@ -131,7 +131,7 @@ void ActivityRow::paintEvent(QPaintEvent *)
     }
     QTextLayout layout;
     layOut(layout, textWidth(width()));
-    layout.draw(&painter, QPointF(padX + face + gap, padY));
+    layout.draw(&painter, QPointF(padX + feedFace + feedGap, padY));
     painter.setFont(ageFont());
     painter.setPen(colors[Token::muted]);
     const QFontMetrics metrics(ageFont());

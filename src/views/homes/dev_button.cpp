@@ -10,9 +10,9 @@ using Color::Token;
 
 namespace {
 
-constexpr int padding = 10;
-constexpr int symbolSize = 11;
-constexpr int gap = 4;
+constexpr int devButtonPadding = 10;
+constexpr int devSymbolSize = 11;
+constexpr int devButtonGap = 4;
 
 } // namespace
 
@@ -34,11 +34,11 @@ DevButton::DevButton(Theme &theme, const QString &title, const std::optional<QSt
 
 QSize DevButton::sizeHint() const
 {
-    int width = 2 * padding + fontMetrics().horizontalAdvance(text());
+    int width = 2 * devButtonPadding + fontMetrics().horizontalAdvance(text());
     if (m_icon)
-        width += symbolSize + gap;
+        width += devSymbolSize + devButtonGap;
     if (m_after)
-        width += gap + symbolSize;
+        width += devButtonGap + devSymbolSize;
     return {width, 28};
 }
 
@@ -51,16 +51,16 @@ void DevButton::paintEvent(QPaintEvent *)
     painter.setBrush(colors[isHovered() ? Token::hover : Token::bg]);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
     const QColor ink = colors[Token::ink];
-    const int symbolTop = (height() - symbolSize) / 2;
-    int x = padding;
+    const int symbolTop = (height() - devSymbolSize) / 2;
+    int x = devButtonPadding;
     if (m_icon) {
-        Icon::symbol(*m_icon, ink, symbolSize).paint(&painter, QRect(x, symbolTop, symbolSize, symbolSize));
-        x += symbolSize + gap;
+        Icon::symbol(*m_icon, ink, devSymbolSize).paint(&painter, QRect(x, symbolTop, devSymbolSize, devSymbolSize));
+        x += devSymbolSize + devButtonGap;
     }
     const int textWidth = fontMetrics().horizontalAdvance(text());
     painter.setPen(ink);
     painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    x += textWidth + gap;
+    x += textWidth + devButtonGap;
     if (m_after)
-        Icon::symbol(*m_after, ink, symbolSize).paint(&painter, QRect(x, symbolTop, symbolSize, symbolSize));
+        Icon::symbol(*m_after, ink, devSymbolSize).paint(&painter, QRect(x, symbolTop, devSymbolSize, devSymbolSize));
 }

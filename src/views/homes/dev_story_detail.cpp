@@ -135,7 +135,7 @@ private:
     Theme &m_theme;
 };
 
-HomeText *wrapping(Theme &theme, const QFont &font, Token token, const QString &text)
+HomeText *detailWrapping(Theme &theme, const QFont &font, Token token, const QString &text)
 {
     auto *label = new HomeText(theme, font, token, text);
     label->setWrapping();
@@ -331,9 +331,9 @@ QWidget *DevStoryDetail::header()
     keyLine->addSpacing(8);
     keyLine->addWidget(new StatusPill(theme.styles().statusPill, m_shape.status));
     column->addLayout(keyLine);
-    column->addWidget(wrapping(theme, Fonts::system(19, QFont::DemiBold), Token::ink, m_shape.title));
+    column->addWidget(detailWrapping(theme, Fonts::system(19, QFont::DemiBold), Token::ink, m_shape.title));
     if (!m_shape.statement.isEmpty())
-        column->addWidget(wrapping(theme, Fonts::system(13.5), Token::text2, m_shape.statement));
+        column->addWidget(detailWrapping(theme, Fonts::system(13.5), Token::text2, m_shape.statement));
     if (m_shape.note) {
         const Tokens &colors = theme.styles().colors;
         auto *box = new Box(theme, Box::Look::note);
@@ -363,7 +363,7 @@ QWidget *DevStoryDetail::criteriaList()
         QString text = m_shape.criteria.at(i);
         text.remove(u'`');
         markedLine(box, new HomeText(theme, markFont, Token::muted, QString::number(i + 1)), markFont,
-                   wrapping(theme, textFont, Token::ink, text), textFont);
+                   detailWrapping(theme, textFont, Token::ink, text), textFont);
         box->layout()->setContentsMargins(added ? QMargins(8, 4, 8, 4) : QMargins());
         box->setAccessibleName(text);
         column->addWidget(box);
@@ -379,7 +379,7 @@ QWidget *DevStoryDetail::criteriaList()
         column->addWidget(box);
     }
     if (m_shape.criteria.isEmpty() && m_shape.added.isEmpty())
-        column->addWidget(wrapping(theme, textFont, Token::stRed,
+        column->addWidget(detailWrapping(theme, textFont, Token::stRed,
                                    tr("No criteria yet. Ask %1 before you start.").arg(SampleTeam::analyst)));
     return block;
 }
@@ -417,7 +417,7 @@ QWidget *DevStoryDetail::qa()
         QString text = tr("%1 of %2 test cases pass").arg(m_shape.qa.passed).arg(m_shape.qa.total);
         if (m_shape.qa.failed > 0)
             text += tr(", %1 failing").arg(m_shape.qa.failed);
-        auto *words = wrapping(theme, Fonts::system(13), Token::text2, text);
+        auto *words = detailWrapping(theme, Fonts::system(13), Token::text2, text);
         words->setObjectName(QStringLiteral("qaSummary"));
         line->addWidget(words, 1, Qt::AlignVCenter);
         column->addLayout(line);
@@ -492,7 +492,7 @@ QWidget *DevStoryDetail::tip()
     auto *box = new Box(theme, Box::Look::tip);
     const QFont font = Fonts::system(12.5);
     const QFont symbolFont = Fonts::system(11);
-    auto *text = wrapping(theme, font, Token::text2,
+    auto *text = detailWrapping(theme, font, Token::text2,
                           tr("%1 flagged a risk on this one: test with 200-line carts before you send it to review.")
                               .arg(SampleTeam::techLead));
     markedLine(box, new Symbol(theme, QStringLiteral("sparkles"), Token::brandText, 11), symbolFont, text, font);

@@ -7,7 +7,7 @@
 namespace {
 
 // The width assumed when the grid is asked for its preferred size.
-constexpr int idealWidth = 600;
+constexpr int gridIdealWidth = 600;
 
 } // namespace
 
@@ -72,7 +72,7 @@ int DesignGrid::heightForWidth(int width) const
 QSize DesignGrid::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {idealWidth + margins.left() + margins.right(), contentHeight(idealWidth) + margins.top() + margins.bottom()};
+    return {gridIdealWidth + margins.left() + margins.right(), contentHeight(gridIdealWidth) + margins.top() + margins.bottom()};
 }
 
 QSize DesignGrid::minimumSize() const

@@ -7,7 +7,7 @@
 namespace {
 
 // The width assumed when the grid is asked for its preferred size.
-constexpr int idealWidth = 640;
+constexpr int fieldIdealWidth = 640;
 
 } // namespace
 
@@ -82,8 +82,8 @@ int FieldGrid::heightForWidth(int width) const
 QSize FieldGrid::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {idealWidth + margins.left() + margins.right(),
-            contentHeight(idealWidth) + margins.top() + margins.bottom()};
+    return {fieldIdealWidth + margins.left() + margins.right(),
+            contentHeight(fieldIdealWidth) + margins.top() + margins.bottom()};
 }
 
 QSize FieldGrid::minimumSize() const

@@ -25,9 +25,9 @@ using Color::Token;
 
 namespace {
 
-constexpr int sheetWidth = 600;
+constexpr int inviteFormWidth = 600;
 
-QCoro::Task<> invite(Account &account, QString workspaceId, QStringList emails, bool admin, QPointer<InviteForm> form,
+QCoro::Task<> inviteFromForm(Account &account, QString workspaceId, QStringList emails, bool admin, QPointer<InviteForm> form,
                      std::function<void(const QList<Writes::Invited> &, const QString &)> done)
 {
     QList<Writes::Invited> results;
@@ -51,7 +51,7 @@ InviteForm::InviteForm(const Styles &styles, Account &account, const Workspace &
     , m_account(account)
     , m_workspace(workspace)
     , m_sheet(new Sheet(styles.sheet, tr("Invite people to %1").arg(workspace.name),
-                        tr("They join the workspace; add them to projects from each project's members."), sheetWidth))
+                        tr("They join the workspace; add them to projects from each project's members."), inviteFormWidth))
     , m_input(new QWidget)
     , m_resultsBox(new QFrame)
     , m_emails(new TextArea(styles.area))
@@ -152,7 +152,7 @@ void InviteForm::send()
     m_busy = true;
     m_invite->setBusy(true);
     m_error->hide();
-    invite(m_account, m_workspace.id, emails, m_admin, this,
+    inviteFromForm(m_account, m_workspace.id, emails, m_admin, this,
            [this](const QList<Writes::Invited> &results, const QString &failure) { finish(results, failure); });
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int sheetWidth = 600;
+constexpr int projectFormWidth = 600;
 
 QStringList wireValues(const QList<Role> &roles)
 {
@@ -50,7 +50,7 @@ QList<Role> rolesOf(const QStringList &values)
     return roles;
 }
 
-QFrame *rule(const QColor &color)
+QFrame *formRule(const QColor &color)
 {
     auto *line = new QFrame;
     line->setFixedHeight(1);
@@ -87,7 +87,7 @@ NewProjectForm::NewProjectForm(const Styles &styles, Account &account, Router &r
     , m_cache(cache)
     , m_workspaceId(std::move(workspaceId))
     , m_sheet(new Sheet(styles.sheet, tr("New project"),
-                        tr("A shared folder for the product, its living docs, the team and Vantoly."), sheetWidth))
+                        tr("A shared folder for the product, its living docs, the team and Vantoly."), projectFormWidth))
     , m_name(new TextInput(styles.input))
     , m_description(new TextArea(styles.area))
     , m_starter(new SeedCard(styles.colors, QStringLiteral("folder"), tr("Product starter"),
@@ -239,7 +239,7 @@ void NewProjectForm::refreshTeam()
     for (qsizetype i = 0; i < m_team.size(); ++i) {
         const QString personId = m_team.at(i).personId;
         if (i > 0)
-            m_teamRows->addWidget(rule(m_looks.teamLine));
+            m_teamRows->addWidget(formRule(m_looks.teamLine));
         const auto person = people.constFind(personId);
         auto *row = new TeamRow(m_styles, m_looks.teamRow, m_cache,
                                 person == people.cend() ? std::nullopt : std::optional(*person), rolesOf(m_team.at(i).roles));

@@ -23,7 +23,7 @@ using Color::Token;
 
 namespace {
 
-constexpr int sheetWidth = 600;
+constexpr int workspaceFormWidth = 600;
 
 //! Creates the workspace and reloads the account; \a done hears the new id or the
 //! failure while the form is there (a cancelled form is only hidden, so it still hears).
@@ -49,7 +49,7 @@ NewWorkspaceForm::NewWorkspaceForm(const Styles &styles, Account &account, QWidg
     : QDialog(parent)
     , m_account(account)
     , m_sheet(new Sheet(styles.sheet, tr("Create a workspace"),
-                        tr("A workspace holds a team's projects and people. You'll be its admin."), sheetWidth))
+                        tr("A workspace holds a team's projects and people. You'll be its admin."), workspaceFormWidth))
     , m_name(new TextInput(styles.input))
     , m_error(plainLabel(QString()))
     , m_cancel(new PushButton(styles.quiet, tr("Cancel")))

@@ -14,9 +14,9 @@ using Color::Token;
 
 namespace {
 
-constexpr int padding = 12;
-constexpr int symbolSize = 14;
-constexpr qreal radius = 10;
+constexpr int seedPadding = 12;
+constexpr int seedSymbolSize = 14;
+constexpr qreal seedRadius = 10;
 
 } // namespace
 
@@ -36,7 +36,7 @@ SeedCard::SeedCard(const Tokens &colors, const QString &symbol, const QString &t
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(padding, padding, padding, padding);
+    row->setContentsMargins(seedPadding, seedPadding, seedPadding, seedPadding);
     row->setSpacing(10);
     m_icon->setFixedWidth(16);
     m_icon->setContentsMargins(0, 1, 0, 0);
@@ -92,7 +92,7 @@ void SeedCard::changeEvent(QEvent *event)
 
 void SeedCard::applyStyle()
 {
-    m_icon->setPixmap(Icon::symbol(m_symbol, m_colors[m_on ? Token::brandText : Token::muted], symbolSize).pixmap(symbolSize, symbolSize));
+    m_icon->setPixmap(Icon::symbol(m_symbol, m_colors[m_on ? Token::brandText : Token::muted], seedSymbolSize).pixmap(seedSymbolSize, seedSymbolSize));
     dressLabel(m_title, Fonts::system(13.5, QFont::Medium), m_colors[Token::ink]);
     dressLabel(m_detail, Fonts::system(12.5), m_colors[Token::muted]);
     update();
@@ -100,7 +100,7 @@ void SeedCard::applyStyle()
 
 FocusRing SeedCard::focusRing() const
 {
-    return {m_colors[Token::brandText], 2, radius};
+    return {m_colors[Token::brandText], 2, seedRadius};
 }
 
 void SeedCard::paintEvent(QPaintEvent *)
@@ -109,7 +109,7 @@ void SeedCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
+    shape.addRoundedRect(box, seedRadius, seedRadius);
     if (m_on)
         painter.fillPath(shape, m_colors[Token::brandSoft]);
     painter.setPen(QPen(m_colors[m_on ? Token::brandText : Token::lineStrong], 1));

@@ -21,7 +21,7 @@ using Color::Token;
 
 namespace {
 
-constexpr int sheetWidth = 480;
+constexpr int joinSheetWidth = 480;
 
 QCoro::Task<> lookUp(QString token, QPointer<JoinInviteSheet> sheet, std::function<void(const JoinInviteSheet::Lookup &)> done)
 {
@@ -75,7 +75,7 @@ JoinInviteSheet::JoinInviteSheet(const Styles &styles, Account &account, const Q
     , m_styles(styles)
     , m_account(account)
     , m_token(token)
-    , m_sheet(new Sheet(styles.sheet, title({}), subtitle({}), sheetWidth))
+    , m_sheet(new Sheet(styles.sheet, title({}), subtitle({}), joinSheetWidth))
     , m_notice(plainLabel(QString()))
     , m_failure(plainLabel(QString()))
     , m_notNow(new PushButton(styles.quiet, tr("Not now")))

@@ -26,7 +26,7 @@ using Color::Token;
 
 namespace {
 
-constexpr int sheetWidth = 600;
+constexpr int settingsSheetWidth = 600;
 
 //! The deletion box: a rounded red hairline around its content.
 class DeletionBox : public QWidget
@@ -81,7 +81,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
     , m_project(project)
     , m_picker(pickPictureWithDialog)
     , m_danger(styles.lime)
-    , m_sheet(new Sheet(styles.sheet, tr("Project settings"), QString(), sheetWidth))
+    , m_sheet(new Sheet(styles.sheet, tr("Project settings"), QString(), settingsSheetWidth))
     , m_logo(new QWidget)
     , m_name(new TextInput(styles.input))
     , m_description(new TextArea(styles.area))

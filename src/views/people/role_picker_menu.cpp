@@ -13,17 +13,17 @@ using Color::Token;
 
 namespace {
 
-constexpr int chipHeight = 20;
+constexpr int pickerChipHeight = 20;
 constexpr int chipPadding = 7;
-constexpr int gap = 4;
-constexpr int chevron = 8;
+constexpr int pickerGap = 4;
+constexpr int pickerChevron = 8;
 
 QFont chipFont()
 {
     return Fonts::system(11, QFont::DemiBold);
 }
 
-int chipWidth(const QFontMetrics &metrics, Role role)
+int pickerChipWidth(const QFontMetrics &metrics, Role role)
 {
     return metrics.horizontalAdvance(shortName(role)) + 2 * chipPadding;
 }
@@ -83,10 +83,10 @@ QSize RolePickerMenu::sizeHint() const
     const QFontMetrics metrics(chipFont());
     int width = 0;
     for (Role role : m_roles)
-        width += (width ? gap : 0) + chipWidth(metrics, role);
+        width += (width ? pickerGap : 0) + pickerChipWidth(metrics, role);
     if (m_enabled)
-        width += (width ? gap : 0) + chevron;
-    return {width, chipHeight};
+        width += (width ? pickerGap : 0) + pickerChevron;
+    return {width, pickerChipHeight};
 }
 
 QSize RolePickerMenu::minimumSizeHint() const
@@ -100,19 +100,19 @@ void RolePickerMenu::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(chipFont());
     const QFontMetrics metrics(chipFont());
-    const int top = (height() - chipHeight) / 2;
+    const int top = (height() - pickerChipHeight) / 2;
     int x = 0;
     for (Role role : m_roles) {
-        const QRectF chip(x, top, chipWidth(metrics, role), chipHeight);
+        const QRectF chip(x, top, pickerChipWidth(metrics, role), pickerChipHeight);
         QPainterPath capsule;
-        capsule.addRoundedRect(chip, chipHeight / 2.0, chipHeight / 2.0);
+        capsule.addRoundedRect(chip, pickerChipHeight / 2.0, pickerChipHeight / 2.0);
         painter.fillPath(capsule, m_colors[Token::brandSoft]);
         painter.setPen(m_colors[Token::brandText]);
         painter.drawText(chip, Qt::AlignCenter, shortName(role));
-        x += int(chip.width()) + gap;
+        x += int(chip.width()) + pickerGap;
     }
     if (m_enabled) {
-        const QIcon icon = Icon::symbol(QStringLiteral("chevron.down"), m_colors[Token::muted], chevron);
-        icon.paint(&painter, QRect(x, (height() - chevron) / 2, chevron, chevron));
+        const QIcon icon = Icon::symbol(QStringLiteral("chevron.down"), m_colors[Token::muted], pickerChevron);
+        icon.paint(&painter, QRect(x, (height() - pickerChevron) / 2, pickerChevron, pickerChevron));
     }
 }

@@ -13,11 +13,11 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int insetX = 14;
+constexpr int backlogInsetX = 14;
 constexpr int insetY = 12;
-constexpr int chevron = 20;
+constexpr int backlogChevron = 20;
 constexpr int addSize = 22;
-constexpr int spacing = 12;
+constexpr int backlogSpacing = 12;
 constexpr int stackedBelow = 520;
 constexpr int lineGap = 6;
 } // namespace
@@ -32,7 +32,7 @@ BacklogCard::BacklogCard(const BacklogStyle &style, const Styles &styles, Projec
 
 int BacklogCard::headerHeight() const
 {
-    const int line = std::max(QFontMetrics(m_style.epicTitle).height(), chevron);
+    const int line = std::max(QFontMetrics(m_style.epicTitle).height(), backlogChevron);
     if (!isStacked())
         return 2 * insetY + line;
     return 2 * insetY + stackedTitleHeight() + lineGap + std::max(m_styles.statusPill.height, QFontMetrics(m_style.small).height());
@@ -45,12 +45,12 @@ bool BacklogCard::isStacked() const
 
 int BacklogCard::titleLeft() const
 {
-    return insetX + chevron + spacing;
+    return backlogInsetX + backlogChevron + backlogSpacing;
 }
 
 int BacklogCard::titleRoom() const
 {
-    const int right = m_width - insetX - (m_canEdit ? addSize + spacing : 0);
+    const int right = m_width - backlogInsetX - (m_canEdit ? addSize + backlogSpacing : 0);
     return std::max(right - titleLeft(), 0);
 }
 
@@ -131,14 +131,14 @@ QString BacklogCard::summary() const
 
 QRect BacklogCard::chevronRect() const
 {
-    return {insetX, (headerHeight() - chevron) / 2, chevron, chevron};
+    return {backlogInsetX, (headerHeight() - backlogChevron) / 2, backlogChevron, backlogChevron};
 }
 
 QRect BacklogCard::addRect() const
 {
     if (!m_canEdit)
         return {};
-    return {width() - insetX - addSize, (headerHeight() - addSize) / 2, addSize, addSize};
+    return {width() - backlogInsetX - addSize, (headerHeight() - addSize) / 2, addSize, addSize};
 }
 
 QRect BacklogCard::titleRect() const
@@ -199,19 +199,19 @@ void BacklogCard::paintEvent(QPaintEvent *)
         painter.setPen(m_style.ink);
         const QString title = tr("No epic");
         painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, title);
-        const int x = left + QFontMetrics(m_style.epicTitle).horizontalAdvance(title) + spacing;
+        const int x = left + QFontMetrics(m_style.epicTitle).horizontalAdvance(title) + backlogSpacing;
         painter.setFont(m_style.message);
         painter.setPen(m_style.muted);
         const QString text = (m_looseCount == 1 ? tr("%1 story to file under an epic") : tr("%1 stories to file under an epic"))
                                  .arg(QLocale().toString(m_looseCount));
-        painter.drawText(QRect(x, 0, width() - x - insetX, header), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(QRect(x, 0, width() - x - backlogInsetX, header), Qt::AlignLeft | Qt::AlignVCenter, text);
         return;
     }
     // From the trailing edge: add button, summary, percentage and bar, status.
-    int right = width() - insetX;
+    int right = width() - backlogInsetX;
     if (m_canEdit) {
         Icon::symbol(QStringLiteral("plus"), m_style.muted, 11).paint(&painter, addRect().adjusted(5, 5, -5, -5));
-        right = addRect().left() - spacing;
+        right = addRect().left() - backlogSpacing;
     }
     const QLocale locale;
     if (isStacked()) {
@@ -244,21 +244,21 @@ void BacklogCard::paintEvent(QPaintEvent *)
         painter.setPen(m_style.muted);
         if (m_width >= 760) {
             painter.drawText(QRect(right - 110, 0, 110, header), Qt::AlignRight | Qt::AlignVCenter, summary());
-            right -= 110 + spacing;
+            right -= 110 + backlogSpacing;
         }
         if (m_width >= 600) {
             painter.drawText(QRect(right - 34, 0, 34, header), Qt::AlignRight | Qt::AlignVCenter,
                              locale.toString(m_epic->pct) + QLatin1Char('%'));
-            right -= 34 + spacing;
+            right -= 34 + backlogSpacing;
             const QRectF track(right - 120, header / 2.0 - 3, 120, 6);
             painter.setPen(Qt::NoPen);
             painter.setBrush(m_styles.progress.track);
             painter.drawRoundedRect(track, 3, 3);
             painter.setBrush(m_styles.progress.fill);
             painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * std::clamp<qint64>(m_epic->pct, 0, 100) / 100.0, 6)), 3, 3);
-            right -= 120 + spacing;
+            right -= 120 + backlogSpacing;
         }
-        right -= paintPill(painter, right, header / 2, false) + spacing;
+        right -= paintPill(painter, right, header / 2, false) + backlogSpacing;
         painter.setFont(m_style.key);
         painter.setPen(m_style.muted);
         painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, m_epic->key);
@@ -275,7 +275,7 @@ void BacklogCard::paintEvent(QPaintEvent *)
         painter.fillRect(QRect(0, header, width(), 1), m_style.line);
         painter.setFont(m_style.message);
         painter.setPen(m_style.muted);
-        painter.drawText(QRect(insetX, header + 1, width() - 2 * insetX, height() - header - 1), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(QRect(backlogInsetX, header + 1, width() - 2 * backlogInsetX, height() - header - 1), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int calendarSize = 11;
 constexpr int iconGap = 5;
-constexpr int paddingX = 8;
-constexpr int buttonHeight = 24;
-constexpr qreal radius = 6;
+constexpr int datePaddingX = 8;
+constexpr int dateButtonHeight = 24;
+constexpr qreal dateRadius = 6;
 
 } // namespace
 
@@ -69,12 +69,12 @@ void DateButton::openCalendar()
 
 QSize DateButton::sizeHint() const
 {
-    return {2 * paddingX + calendarSize + iconGap + fontMetrics().horizontalAdvance(text()), buttonHeight};
+    return {2 * datePaddingX + calendarSize + iconGap + fontMetrics().horizontalAdvance(text()), dateButtonHeight};
 }
 
 FocusRing DateButton::focusRing() const
 {
-    return {m_style.brandText, 1, radius - 0.5};
+    return {m_style.brandText, 1, dateRadius - 0.5};
 }
 
 void DateButton::paintEvent(QPaintEvent *)
@@ -83,8 +83,8 @@ void DateButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_style.line, 1));
     painter.setBrush(isHighlighted() ? QBrush(m_style.active) : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    const QRect icon(paddingX, (height() - calendarSize) / 2, calendarSize, calendarSize);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), dateRadius, dateRadius);
+    const QRect icon(datePaddingX, (height() - calendarSize) / 2, calendarSize, calendarSize);
     Icon::symbol(QStringLiteral("calendar"), m_style.ink, calendarSize).paint(&painter, icon);
     painter.setPen(m_style.ink);
     painter.drawText(QRect(icon.right() + 1 + iconGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int padding = 10;
-constexpr int spacing = 6;
+constexpr int epicPadding = 10;
+constexpr int epicSpacing = 6;
 
 } // namespace
 
@@ -36,8 +36,8 @@ EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectMode
       m_countRow(new QBoxLayout(QBoxLayout::LeftToRight))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(spacing);
+    layout->setContentsMargins(epicPadding, epicPadding, epicPadding, epicPadding);
+    layout->setSpacing(epicSpacing);
 
     m_title->setAccessibleName(epic.key + QLatin1Char(' ') + epic.title);
     auto *titleRow = new QHBoxLayout(m_title);
@@ -58,7 +58,7 @@ EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectMode
     progress->addWidget(m_pct);
     layout->addLayout(progress);
 
-    m_countRow->setSpacing(spacing);
+    m_countRow->setSpacing(epicSpacing);
     m_countRow->addWidget(m_count);
     if (planner) {
         m_release = new PushButton(style.chip, epic.release.value_or(tr("Not scheduled")));
@@ -131,8 +131,8 @@ void EpicTile::placeCount()
     if (!m_release)
         return;
     // One row while the line at its natural width and the control fit, else stacked.
-    const int needed = m_count->sizeHint().width() + spacing + m_release->sizeHint().width();
-    m_countRow->setDirection(needed <= width() - 2 * padding ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const int needed = m_count->sizeHint().width() + epicSpacing + m_release->sizeHint().width();
+    m_countRow->setDirection(needed <= width() - 2 * epicPadding ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void EpicTile::paintEvent(QPaintEvent *)

@@ -6,10 +6,10 @@
 #include <QPainter>
 
 namespace {
-constexpr int padding = 10;
-constexpr int gap = 6;
+constexpr int chipPadding = 10;
+constexpr int chipGap = 6;
 constexpr int dotSize = 6;
-constexpr int chipHeight = 26;
+constexpr int filterChipHeight = 26;
 } // namespace
 
 FilterChip::FilterChip(const BacklogStyle &style, const QString &title, std::optional<QColor> dot, QWidget *parent)
@@ -45,10 +45,10 @@ QString FilterChip::countText() const
 QSize FilterChip::sizeHint() const
 {
     const QFontMetrics metrics(m_style.chip);
-    int width = 2 * padding + metrics.horizontalAdvance(text()) + gap + metrics.horizontalAdvance(countText());
+    int width = 2 * chipPadding + metrics.horizontalAdvance(text()) + chipGap + metrics.horizontalAdvance(countText());
     if (m_dot)
-        width += dotSize + gap;
-    return {width, chipHeight};
+        width += dotSize + chipGap;
+    return {width, filterChipHeight};
 }
 
 void FilterChip::paintEvent(QPaintEvent *)
@@ -59,17 +59,17 @@ void FilterChip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_on ? m_style.lineStrong : m_style.line, 1));
     painter.setBrush(m_on ? m_style.active : QColor(Qt::transparent));
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
-    int x = padding;
+    int x = chipPadding;
     if (m_dot) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(*m_dot);
-        painter.drawEllipse(QRectF(x, (chipHeight - dotSize) / 2.0, dotSize, dotSize));
-        x += dotSize + gap;
+        painter.drawEllipse(QRectF(x, (filterChipHeight - dotSize) / 2.0, dotSize, dotSize));
+        x += dotSize + chipGap;
     }
     const QFontMetrics metrics(m_style.chip);
     painter.setFont(m_style.chip);
     painter.setPen(m_on ? m_style.ink : m_style.muted);
-    painter.drawText(QRect(x, 0, width() - x, chipHeight), Qt::AlignLeft | Qt::AlignVCenter, text());
-    x += metrics.horizontalAdvance(text()) + gap;
-    painter.drawText(QRect(x, 0, width() - x, chipHeight), Qt::AlignLeft | Qt::AlignVCenter, countText());
+    painter.drawText(QRect(x, 0, width() - x, filterChipHeight), Qt::AlignLeft | Qt::AlignVCenter, text());
+    x += metrics.horizontalAdvance(text()) + chipGap;
+    painter.drawText(QRect(x, 0, width() - x, filterChipHeight), Qt::AlignLeft | Qt::AlignVCenter, countText());
 }

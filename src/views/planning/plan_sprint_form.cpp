@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int sheetWidth = 480;
+constexpr int sprintFormWidth = 480;
 
 QCoro::Task<> planSprint(ProjectModel &model, QString name, QString goal, QString start, QString end,
                          QPointer<PlanSprintForm> form, std::function<void(const QString &)> done)
@@ -48,7 +48,7 @@ QDateEdit *dayField(const QFont &font)
 PlanSprintForm::PlanSprintForm(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, QWidget *parent)
     : QDialog(parent), m_model(model), m_number(SprintFigures::nextNumber(Planning::sprints(model.facts()))),
       m_sheet(new Sheet(styles.sheet, tr("Plan a sprint"),
-                        tr("Then set stories' sprint to %1, or ask Vantoly to fill it.").arg(m_number), sheetWidth)),
+                        tr("Then set stories' sprint to %1, or ask Vantoly to fill it.").arg(m_number), sprintFormWidth)),
       m_name(new TextInput(styles.input)), m_goal(new TextInput(styles.input)), m_start(dayField(style.body)),
       m_end(dayField(style.body)), m_failure(new QLabel), m_cancel(new PushButton(styles.quiet, tr("Cancel"))),
       m_plan(new PushButton(styles.lime, QString()))

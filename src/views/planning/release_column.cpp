@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int padding = 14;
+constexpr int releasePadding = 14;
 
 } // namespace
 
@@ -39,7 +39,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
 {
     setFixedWidth(width);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setContentsMargins(releasePadding, releasePadding, releasePadding, releasePadding);
     layout->setSpacing(12);
 
     auto *head = new QVBoxLayout;

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int insetX = 14;
+constexpr int sprintInsetX = 14;
 
 QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCard> card)
 {
@@ -60,7 +60,7 @@ public:
         : m_line(new StoryLine(styles.storyLine, styles.statusPill, story)), m_takeOut(takeOut), m_sprintName(sprintName)
     {
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(indent, 0, insetX, 0);
+        layout->setContentsMargins(indent, 0, sprintInsetX, 0);
         layout->setSpacing(12);
         layout->addWidget(m_line, 1);
         if (m_takeOut)
@@ -234,7 +234,7 @@ void SprintCard::rebuild()
     if (m_sprint.goal && !m_sprint.goal->isEmpty()) {
         QLabel *goal = styledLabel(*m_sprint.goal, m_style.message, m_style.text2);
         goal->setWordWrap(true);
-        goal->setContentsMargins(46, 0, insetX, 10);
+        goal->setContentsMargins(46, 0, sprintInsetX, 10);
         m_layout->addWidget(goal);
     }
     if (isOpen())
@@ -247,7 +247,7 @@ QWidget *SprintCard::header()
     const SprintFigures::CardPoints points = SprintFigures::cardPoints(m_sprint, m_stories);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(insetX, 12, insetX, 12);
+    layout->setContentsMargins(sprintInsetX, 12, sprintInsetX, 12);
     layout->setSpacing(12);
 
     auto *chevron = new QToolButton;
@@ -343,7 +343,7 @@ void SprintCard::addOpenSection()
                        m_style.message, m_style.muted);
     if (m_note) {
         m_note->setWordWrap(true);
-        m_note->setContentsMargins(indent, 8, insetX, 8);
+        m_note->setContentsMargins(indent, 8, sprintInsetX, 8);
         m_layout->addWidget(m_note);
     }
     // The rows sit in a widget of their own, so a rebuild takes them along with it.
@@ -363,7 +363,7 @@ void SprintCard::addOpenSection()
     m_layout->addWidget(PlanningStyle::rule(m_style.line));
     auto *actions = new QWidget;
     auto *layout = new QHBoxLayout(actions);
-    layout->setContentsMargins(insetX, 10, insetX, 10);
+    layout->setContentsMargins(sprintInsetX, 10, sprintInsetX, 10);
     layout->setSpacing(8);
     layout->addStretch(1);
     if (m_sprint.state == QLatin1String("planned")) {
@@ -409,7 +409,7 @@ void SprintCard::addRemoveQuestion()
     palette.setColor(QPalette::Window, Color::faded(m_style.active, 0.4));
     panel->setPalette(palette);
     auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(m_compact ? 14 : 46, 10, insetX, 10);
+    layout->setContentsMargins(m_compact ? 14 : 46, 10, sprintInsetX, 10);
     layout->setSpacing(8);
     const QString stories = m_stories.size() == 1 ? tr("Its 1 story goes back to the backlog.")
                                                    : tr("Its %1 stories go back to the backlog.").arg(m_stories.size());
@@ -447,7 +447,7 @@ void SprintCard::addCompletionPanel()
     palette.setColor(QPalette::Window, Color::faded(m_style.active, 0.4));
     panel->setPalette(palette);
     auto *layout = new QBoxLayout(m_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, panel);
-    layout->setContentsMargins(m_compact ? 14 : 46, 10, insetX, 10);
+    layout->setContentsMargins(m_compact ? 14 : 46, 10, sprintInsetX, 10);
     layout->setSpacing(10);
     m_message = styledLabel(SprintFigures::completionMessage(unfinished), m_style.body, m_style.ink);
     m_message->setWordWrap(m_compact);

@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr int paddingX = 14;
+constexpr int tablePaddingX = 14;
 constexpr int wideLeading = 46;
 constexpr int keyWidth = 64;
 constexpr int ownerWidth = 80;
 constexpr int sprintWidth = 64;
 constexpr int pointsWidth = 36;
 constexpr int noteWidth = 180;
-constexpr int gap = 12;
+constexpr int tableGap = 12;
 
 QCoro::Task<> moveStatus(ProjectModel &model, QString fileId, QString key, QString status, QHash<QString, Person> people,
                          QPointer<StoryTable> table)
@@ -150,15 +150,15 @@ QRect StoryTable::statusRect(int row) const
     const int width = pillWidth(m_rows.at(row).meta.status);
     if (isCompact()) {
         const int y = line.top() + 8 + QFontMetrics(m_style.rowTitle).height() + 4;
-        return {line.right() - paddingX - width + 1, y, width, height};
+        return {line.right() - tablePaddingX - width + 1, y, width, height};
     }
-    return {line.right() - paddingX - width + 1, line.center().y() - height / 2, width, height};
+    return {line.right() - tablePaddingX - width + 1, line.center().y() - height / 2, width, height};
 }
 
 QRect StoryTable::titleRect(int row) const
 {
     const QRect line = rowRect(row);
-    const int leading = isCompact() ? paddingX : wideLeading;
+    const int leading = isCompact() ? tablePaddingX : wideLeading;
     const int height = QFontMetrics(m_style.rowTitle).height();
     const int top = isCompact() ? line.top() + 8 : line.center().y() - height / 2;
     const QStringList texts = this->texts(row);
@@ -209,24 +209,24 @@ void StoryTable::paintEvent(QPaintEvent *event)
         if (isCompact()) {
             painter.setFont(m_style.rowTitle);
             painter.setPen(m_style.ink);
-            const int room = line.right() - paddingX - titleLeft;
+            const int room = line.right() - tablePaddingX - titleLeft;
             painter.drawText(QRect(titleLeft, title.top(), room, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              titleMetrics.elidedText(story.title, Qt::ElideRight, room));
             painter.setFont(m_style.small);
             painter.setPen(m_style.muted);
-            const int summaryRoom = status.left() - 8 - paddingX;
-            painter.drawText(QRect(paddingX, status.top(), summaryRoom, status.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            const int summaryRoom = status.left() - 8 - tablePaddingX;
+            painter.drawText(QRect(tablePaddingX, status.top(), summaryRoom, status.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              smallMetrics.elidedText(summary(cells), Qt::ElideRight, summaryRoom));
             continue;
         }
         // From the trailing edge: status, points, sprint, owner, note, readiness.
-        int right = status.left() - gap;
+        int right = status.left() - tableGap;
         const auto column = [&](const QString &text, int width, Qt::Alignment align, const QFont &font, const QColor &color) {
             painter.setFont(font);
             painter.setPen(color);
             painter.drawText(QRect(right - width, line.top(), width, line.height()), align | Qt::AlignVCenter,
                              QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
-            right -= width + gap;
+            right -= width + tableGap;
         };
         column(cells.points, pointsWidth, Qt::AlignRight, m_style.key, m_style.muted);
         column(cells.sprint, sprintWidth, Qt::AlignRight, m_style.small, m_style.muted);
@@ -246,14 +246,14 @@ void StoryTable::paintEvent(QPaintEvent *event)
             painter.setFont(m_style.small);
             painter.setPen(color);
             painter.drawText(frame, Qt::AlignCenter, text);
-            right -= chipWidth + gap;
+            right -= chipWidth + tableGap;
         };
         if (m_width >= 760 && cells.shaping)
             chip(tr("Shaping"), m_style.shaping);
         // A new story the server doesn't hold yet says so beside its title.
         if (cells.unsent)
             chip(unsentText(), m_style.muted);
-        const int room = std::max(right - 8 + gap - titleLeft, 0);
+        const int room = std::max(right - 8 + tableGap - titleLeft, 0);
         painter.setFont(m_style.rowTitle);
         painter.setPen(m_style.ink);
         painter.drawText(QRect(titleLeft, line.top(), room, line.height()), Qt::AlignLeft | Qt::AlignVCenter,

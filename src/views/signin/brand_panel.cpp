@@ -86,7 +86,7 @@ private:
     int m_leading;
 };
 
-QWidget *rule(QList<QWidget *> &rules)
+QWidget *brandRule(QList<QWidget *> &rules)
 {
     auto *line = new QWidget;
     line->setFixedHeight(1);
@@ -152,7 +152,7 @@ QWidget *BrandPanel::buildSteps()
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    rows->addWidget(rule(m_rules));
+    rows->addWidget(brandRule(m_rules));
     const auto all = steps();
     for (qsizetype i = 0; i < all.size(); ++i) {
         auto *number = plainLabel(QStringLiteral("0%1").arg(i + 1));
@@ -168,7 +168,7 @@ QWidget *BrandPanel::buildSteps()
         row->addWidget(title, 0, Qt::AlignTop);
         row->addWidget(text, 1, Qt::AlignTop);
         rows->addLayout(row);
-        rows->addWidget(rule(m_rules));
+        rows->addWidget(brandRule(m_rules));
         m_numbers.append(number);
         m_titles.append(title);
         m_texts.append(text);

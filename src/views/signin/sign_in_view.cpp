@@ -153,7 +153,7 @@ private:
     QColor m_color;
 };
 
-QVBoxLayout *stack(int spacing)
+QVBoxLayout *signInStack(int spacing)
 {
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +212,7 @@ QWidget *SignInView::buildColumn()
 {
     const SignInStyle &s = m_styles.signIn;
     m_column = new QWidget;
-    auto *column = stack(0);
+    auto *column = signInStack(0);
     m_column->setLayout(column);
 
     auto *logoRow = new QWidget;
@@ -252,10 +252,10 @@ QWidget *SignInView::buildForm()
     auto *form = new FormWidget(s);
     // The narrowest column (half the smallest wide window) still has room for it.
     form->setFixedWidth(s.formMaxWidth);
-    auto *blocks = stack(s.blockSpacing);
+    auto *blocks = signInStack(s.blockSpacing);
     form->setLayout(blocks);
 
-    auto *heading = stack(s.headingSpacing);
+    auto *heading = signInStack(s.headingSpacing);
     m_kickerRow = new QWidget;
     auto *kicker = new QHBoxLayout(m_kickerRow);
     kicker->setContentsMargins(0, 0, 0, s.kickerBelow);
@@ -273,8 +273,8 @@ QWidget *SignInView::buildForm()
     heading->addWidget(m_subtitle);
     blocks->addLayout(heading);
 
-    auto *fields = stack(s.fieldsSpacing);
-    auto *emailGroup = stack(s.groupSpacing);
+    auto *fields = signInStack(s.fieldsSpacing);
+    auto *emailGroup = signInStack(s.groupSpacing);
     m_emailLabel = plainLabel(tr("Work email"));
     m_email = new TextInput(s.input);
     m_email->setPlaceholderText(tr("you@company.com"));
@@ -284,7 +284,7 @@ QWidget *SignInView::buildForm()
     emailGroup->addWidget(m_email);
     fields->addLayout(emailGroup);
 
-    auto *passwordGroup = stack(s.groupSpacing);
+    auto *passwordGroup = signInStack(s.groupSpacing);
     auto *passwordRow = new QHBoxLayout;
     passwordRow->setContentsMargins(0, 0, 0, 0);
     m_passwordLabel = plainLabel(tr("Password"));

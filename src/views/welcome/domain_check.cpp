@@ -13,7 +13,7 @@ using Color::Token;
 namespace {
 
 constexpr int boxSize = 16;
-constexpr qreal radius = 12;
+constexpr qreal checkRadius = 12;
 
 } // namespace
 
@@ -50,7 +50,7 @@ QString DomainCheck::headline() const
 
 FocusRing DomainCheck::focusRing() const
 {
-    return {m_colors[Token::brandText], 2, radius};
+    return {m_colors[Token::brandText], 2, checkRadius};
 }
 
 void DomainCheck::changeEvent(QEvent *event)
@@ -76,5 +76,5 @@ void DomainCheck::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_colors[Token::lineStrong], 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), checkRadius, checkRadius);
 }

@@ -10,7 +10,7 @@ using Color::Token;
 
 namespace {
 
-constexpr int spacing = 4;
+constexpr int groupSpacing = 4;
 constexpr int cutWidth = 120;
 constexpr qreal fontSize = 12.5;
 
@@ -38,9 +38,9 @@ int WelcomeAccountGroup::widthOf(Arrangement arrangement) const
     const int button = m_notYou->sizeHint().width();
     switch (arrangement) {
     case Arrangement::whole:
-        return QFontMetrics(m_address->font()).horizontalAdvance(m_email) + m_dot->sizeHint().width() + button + 2 * spacing;
+        return QFontMetrics(m_address->font()).horizontalAdvance(m_email) + m_dot->sizeHint().width() + button + 2 * groupSpacing;
     case Arrangement::cut:
-        return cutWidth + m_dot->sizeHint().width() + button + 2 * spacing;
+        return cutWidth + m_dot->sizeHint().width() + button + 2 * groupSpacing;
     case Arrangement::buttonOnly:
         return button;
     }
@@ -92,10 +92,10 @@ void WelcomeAccountGroup::place()
     m_notYou->setGeometry(right - button.width(), (height() - button.height()) / 2, button.width(), button.height());
     if (!withAddress)
         return;
-    right -= button.width() + spacing;
+    right -= button.width() + groupSpacing;
     const QSize dot = m_dot->sizeHint();
     m_dot->setGeometry(right - dot.width(), (height() - dot.height()) / 2, dot.width(), dot.height());
-    right -= dot.width() + spacing;
+    right -= dot.width() + groupSpacing;
     const QFontMetrics metrics(m_address->font());
     const int addressWidth = m_arrangement == Arrangement::whole ? metrics.horizontalAdvance(m_email) : cutWidth;
     m_address->setText(m_arrangement == Arrangement::whole ? m_email

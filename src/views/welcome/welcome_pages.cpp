@@ -58,7 +58,7 @@ QCoro::Task<> makeWorkspace(Account &account, Router &router, Writes::WorkspaceP
         loaded();
 }
 
-QCoro::Task<> invite(Account &account, QString workspaceId, QStringList emails, QPointer<WelcomeView> view,
+QCoro::Task<> inviteFromWelcome(Account &account, QString workspaceId, QStringList emails, QPointer<WelcomeView> view,
                      std::function<void(const QList<Writes::Invited> &)> sent, std::function<void(const QString &)> failed,
                      std::function<void()> loaded)
 {
@@ -84,7 +84,7 @@ void copy(const QString &text)
     clipboard->setText(text);
 }
 
-QVBoxLayout *stack(QWidget *owner, int spacing)
+QVBoxLayout *pageStack(QWidget *owner, int spacing)
 {
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -252,7 +252,7 @@ QWidget *WelcomeView::heading(const QString &title, const QString &subtitle)
 {
     const Tokens &c = m_styles.colors;
     auto *widget = new QWidget;
-    QVBoxLayout *layout = stack(widget, 8);
+    QVBoxLayout *layout = pageStack(widget, 8);
     // The first name in it may be one long word: it breaks rather than widen the column.
     m_title = new BreakingLabel(title);
     dressLabel(m_title, Fonts::system(30, QFont::DemiBold, -0.9), c[Token::ink]);
@@ -303,12 +303,12 @@ QWidget *WelcomeView::loadingRow()
 QWidget *WelcomeView::joinPage()
 {
     auto *page = new QWidget;
-    QVBoxLayout *layout = stack(page, pageSpacing);
+    QVBoxLayout *layout = pageStack(page, pageSpacing);
     const std::optional<Person> me = m_account.me();
     layout->addWidget(heading(me ? tr("Welcome, %1. Your team is here.").arg(me->first()) : tr("Welcome. Your team is here."),
                               tr("Join to see their projects and work with Vantoly alongside them.")));
     auto *rows = new QWidget;
-    QVBoxLayout *rowsLayout = stack(rows, 10);
+    QVBoxLayout *rowsLayout = pageStack(rows, 10);
     for (const People::Joinable &workspace : std::as_const(m_joinable)) {
         auto *row = new JoinRow(m_styles, m_images, workspace, m_account.email());
         connect(row, &JoinRow::joinClicked, this, &WelcomeView::join);
@@ -325,7 +325,7 @@ QWidget *WelcomeView::createPage()
 {
     const Tokens &c = m_styles.colors;
     auto *page = new QWidget;
-    QVBoxLayout *layout = stack(page, pageSpacing);
+    QVBoxLayout *layout = pageStack(page, pageSpacing);
     const std::optional<Person> me = m_account.me();
     layout->addWidget(heading(me ? tr("Welcome, %1. Name your workspace.").arg(me->first()) : tr("Name your workspace"),
                               tr("Usually your company or team. Its projects, people and connected tools live here. "
@@ -390,11 +390,11 @@ QWidget *WelcomeView::invitePage()
 {
     const Tokens &c = m_styles.colors;
     auto *page = new QWidget;
-    QVBoxLayout *layout = stack(page, pageSpacing);
+    QVBoxLayout *layout = pageStack(page, pageSpacing);
     layout->addWidget(heading(tr("Invite your team"), tr("Vantoly works best with the people who decide: product, tech, "
                                                          "design, QA. You can invite more any time.")));
     auto *field = new QWidget;
-    QVBoxLayout *fieldLayout = stack(field, 6);
+    QVBoxLayout *fieldLayout = pageStack(field, 6);
     m_emailsField = new TextArea(m_styles.area);
     m_emailsField->setLineRange(4, 8);
     const QString domain = People::companyDomain(m_account.email()).value_or(sampleDomain);
@@ -432,7 +432,7 @@ void WelcomeView::sendInvites()
     m_busy = true;
     m_failure.reset();
     refresh();
-    invite(
+    inviteFromWelcome(
         m_account, *m_workspaceId, addresses, this,
         [this](const QList<Writes::Invited> &invited) { invitesSent(invited); },
         [this](const QString &failure) { inviteFailed(failure); },
@@ -459,11 +459,11 @@ QWidget *WelcomeView::inviteResults()
 {
     const Tokens &c = m_styles.colors;
     auto *page = new QWidget;
-    QVBoxLayout *layout = stack(page, pageSpacing);
+    QVBoxLayout *layout = pageStack(page, pageSpacing);
     layout->addWidget(heading(tr("Invite your team"), tr("Vantoly works best with the people who decide: product, tech, "
                                                          "design, QA. You can invite more any time.")));
     auto *list = new Frame([] { return QColor(Qt::transparent); }, [&c] { return c[Token::lineStrong]; }, 12);
-    QVBoxLayout *rows = stack(list, 0);
+    QVBoxLayout *rows = pageStack(list, 0);
     QStringList links;
     bool unsent = false;
     for (qsizetype i = 0; i < m_invited->size(); ++i) {
@@ -549,7 +549,7 @@ QWidget *WelcomeView::projectPage()
 {
     const Tokens &c = m_styles.colors;
     auto *page = new QWidget;
-    QVBoxLayout *layout = stack(page, pageSpacing);
+    QVBoxLayout *layout = pageStack(page, pageSpacing);
     layout->addWidget(heading(tr("Start your first project"),
                               tr("Describe what you're building. Ask Vantoly for the brief, and each doc after it (PRD, "
                                  "UX, architecture, stories) builds on the one before. Your team approves every step.")));

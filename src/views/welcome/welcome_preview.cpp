@@ -25,7 +25,7 @@ constexpr int shadowDrop = 16;
 constexpr qreal shadowBlur = 30;
 constexpr qreal shadowOpacity = 0.18;
 constexpr int shownInvitees = 6;
-constexpr int chipHeight = 32;
+constexpr int previewChipHeight = 32;
 constexpr int chipCircle = 24;
 constexpr int chipSpacing = 8;
 constexpr int headerPaddingX = 16;
@@ -64,7 +64,7 @@ struct Chip
     QString text;
 };
 
-int chipWidth(const Chip &chip)
+int previewChipWidth(const Chip &chip)
 {
     const int text = QFontMetrics(Fonts::system(12)).horizontalAdvance(chip.text);
     if (chip.kind == Chip::Kind::more)
@@ -92,12 +92,12 @@ QList<QRect> flow(const QList<Chip> &chips, int width)
     int x = 0;
     int y = 0;
     for (const Chip &chip : chips) {
-        const int w = qMin(chipWidth(chip), width);
+        const int w = qMin(previewChipWidth(chip), width);
         if (x > 0 && x + w > width) {
             x = 0;
-            y += chipHeight + chipSpacing;
+            y += previewChipHeight + chipSpacing;
         }
-        places.append(QRect(x, y, w, chipHeight));
+        places.append(QRect(x, y, w, previewChipHeight));
         x += w + chipSpacing;
     }
     return places;

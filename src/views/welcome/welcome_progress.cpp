@@ -13,7 +13,7 @@ using Color::Token;
 namespace {
 
 constexpr int markerSize = 20;
-constexpr int spacing = 8;
+constexpr int progressSpacing = 8;
 constexpr int lineWidth = 24;
 constexpr int checkSize = 9;
 
@@ -70,7 +70,7 @@ public:
     {
         if (!showLabel)
             return markerSize;
-        return markerSize + spacing
+        return markerSize + progressSpacing
             + QFontMetrics(labelFont(m_state == WelcomeProgress::State::current)).horizontalAdvance(m_label);
     }
 
@@ -103,7 +103,7 @@ protected:
         if (m_showLabel) {
             painter.setFont(labelFont(current));
             painter.setPen(m_colors[current ? Token::ink : Token::muted]);
-            painter.drawText(QRectF(markerSize + spacing, 0, width() - markerSize - spacing, height()),
+            painter.drawText(QRectF(markerSize + progressSpacing, 0, width() - markerSize - progressSpacing, height()),
                              Qt::AlignLeft | Qt::AlignVCenter, m_label);
         }
     }
@@ -168,7 +168,7 @@ Color::Token WelcomeProgress::lineColor(int index) const
 
 int WelcomeProgress::rowWidth(bool all) const
 {
-    int width = (int(entries.size()) - 1) * (lineWidth + 2 * spacing);
+    int width = (int(entries.size()) - 1) * (lineWidth + 2 * progressSpacing);
     for (qsizetype i = 0; i < m_markers.size(); ++i)
         width += m_markers.at(i)->widthFor(all || i == at());
     return width;
@@ -200,7 +200,7 @@ void WelcomeProgress::place()
     for (qsizetype i = 0; i < m_markers.size(); ++i) {
         StepMarker *marker = m_markers.at(i);
         if (i > 0)
-            x += lineWidth + 2 * spacing;
+            x += lineWidth + 2 * progressSpacing;
         marker->set(state(int(i)), all || i == at());
         marker->move(x, (height() - marker->height()) / 2);
         x += marker->width();
@@ -213,7 +213,7 @@ void WelcomeProgress::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const int y = height() / 2;
     for (qsizetype i = 1; i < m_markers.size(); ++i) {
-        const int left = m_markers.at(i - 1)->geometry().right() + 1 + spacing;
+        const int left = m_markers.at(i - 1)->geometry().right() + 1 + progressSpacing;
         painter.fillRect(QRect(left, y, lineWidth, 1), m_colors[lineColor(int(i))]);
     }
 }

@@ -29,7 +29,7 @@ constexpr int previewFrom = 980; // wider windows show the preview
 constexpr qreal previewShare = 0.51;
 constexpr qreal columnTop = 0.16; // of the window's height
 constexpr int columnBottom = 56;
-constexpr int columnWidth = 440;
+constexpr int welcomeColumnWidth = 440;
 constexpr int sidePadding = 48;
 constexpr int barHeight = 46;
 constexpr int barLead = 84; // clears the frameless window's own buttons
@@ -123,7 +123,7 @@ WelcomeView::WelcomeView(Account &account, Router &router, const Styles &styles,
     m_content = new QHBoxLayout(content);
     m_content->setContentsMargins(0, 0, 0, columnBottom);
     auto *column = new QWidget;
-    column->setMaximumWidth(columnWidth);
+    column->setMaximumWidth(welcomeColumnWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->setLayout(m_column);
     m_column->setContentsMargins(0, 0, 0, 0);

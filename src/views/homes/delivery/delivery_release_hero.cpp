@@ -101,7 +101,7 @@ private:
     Theme &m_theme;
 };
 
-QWidget *column(QWidget *parent, int spacing, QVBoxLayout **layout)
+QWidget *heroColumn(QWidget *parent, int spacing, QVBoxLayout **layout)
 {
     auto *widget = new QWidget(parent);
     *layout = new QVBoxLayout(widget);
@@ -362,7 +362,7 @@ QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseR
     auto *tile = new FlagTile(theme);
     row->addWidget(tile, 0, Qt::AlignVCenter);
     QVBoxLayout *texts = nullptr;
-    QWidget *textBlock = column(nullptr, 2, &texts);
+    QWidget *textBlock = heroColumn(nullptr, 2, &texts);
     QString title = tr("No release planned yet");
     if (isLive)
         title = tr("Nothing planned after %1").arg(lastShipped ? lastShipped->record.name : tr("the last release"));
@@ -395,14 +395,14 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     Theme &theme = m_context.theme;
     const HeroFigures figures = heroFigures(next, isLive);
     QVBoxLayout *stack = nullptr;
-    QWidget *card = column(this, 20, &stack);
+    QWidget *card = heroColumn(this, 20, &stack);
     stack->setContentsMargins(24, 24, 24, 24);
 
     // Head: the title block and the ring.
     auto *head = new QHBoxLayout;
     head->setSpacing(20);
     QVBoxLayout *titles = nullptr;
-    QWidget *titleBlock = column(nullptr, 6, &titles);
+    QWidget *titleBlock = heroColumn(nullptr, 6, &titles);
     auto *label = new DeliveryIconLabel(theme, QStringLiteral("flag"), tr("NEXT RELEASE"), 6, 10);
     label->setFont(Fonts::system(11.5, QFont::DemiBold, 0.9));
     label->setToken(Token::muted);
@@ -451,7 +451,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
 
     if (!figures.blocked.isEmpty() || !figures.inReview.isEmpty() || !figures.unestimated.isEmpty()) {
         QVBoxLayout *holdUps = nullptr;
-        QWidget *block = column(nullptr, 8, &holdUps);
+        QWidget *block = heroColumn(nullptr, 8, &holdUps);
         holdUps->addWidget(new HomeText(theme, Fonts::system(12, QFont::Medium), Token::muted, tr("Could hold it up")));
         auto *chipsHost = new QWidget;
         chipsHost->setObjectName(QStringLiteral("holdUps"));

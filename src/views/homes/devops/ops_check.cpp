@@ -16,8 +16,8 @@ namespace {
 constexpr int sidePad = 6;
 constexpr int topPad = 8;
 constexpr int box = 18;
-constexpr int gap = 12;
-constexpr int face = 20;
+constexpr int checkGap = 12;
+constexpr int checkFace = 20;
 
 QFont textFont()
 {
@@ -64,7 +64,7 @@ void OpsCheck::setItem(const ChecklistItem &item, bool first)
         return;
     if (!m_face || item.owner != m_item.owner) {
         delete m_face;
-        m_face = new OwnerFace(m_context, item.owner, face, this);
+        m_face = new OwnerFace(m_context, item.owner, checkFace, this);
         m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_face->show();
     }
@@ -81,25 +81,25 @@ void OpsCheck::setItem(const ChecklistItem &item, bool first)
 
 int OpsCheck::textWidth(int width) const
 {
-    return width - 2 * sidePad - box - gap - gap - face;
+    return width - 2 * sidePad - box - checkGap - checkGap - checkFace;
 }
 
 int OpsCheck::heightForWidth(int width) const
 {
     QTextLayout layout(m_item.text, textFont());
     const qreal text = lay(layout, textWidth(width));
-    return topPad + int(std::ceil(std::max<qreal>({text, box, face}))) + topPad;
+    return topPad + int(std::ceil(std::max<qreal>({text, box, checkFace}))) + topPad;
 }
 
 QSize OpsCheck::sizeHint() const
 {
-    const int width = 2 * sidePad + box + gap + QFontMetrics(textFont()).horizontalAdvance(m_item.text) + gap + face;
+    const int width = 2 * sidePad + box + checkGap + QFontMetrics(textFont()).horizontalAdvance(m_item.text) + checkGap + checkFace;
     return {width, heightForWidth(width)};
 }
 
 QSize OpsCheck::minimumSizeHint() const
 {
-    return {2 * sidePad + box + gap + gap + face + 40, topPad + face + topPad};
+    return {2 * sidePad + box + checkGap + checkGap + checkFace + 40, topPad + checkFace + topPad};
 }
 
 void OpsCheck::resizeEvent(QResizeEvent *event)
@@ -111,7 +111,7 @@ void OpsCheck::resizeEvent(QResizeEvent *event)
 void OpsCheck::placeFace()
 {
     if (m_face)
-        m_face->setGeometry(width() - sidePad - face, (height() - face) / 2, face, face);
+        m_face->setGeometry(width() - sidePad - checkFace, (height() - checkFace) / 2, checkFace, checkFace);
 }
 
 void OpsCheck::paintEvent(QPaintEvent *)
@@ -141,7 +141,7 @@ void OpsCheck::paintEvent(QPaintEvent *)
 
     QTextLayout layout(m_item.text, textFont());
     const qreal textHeight = lay(layout, textWidth(width()));
-    const QPointF origin(sidePad + box + gap, (height() - textHeight) / 2.0);
+    const QPointF origin(sidePad + box + checkGap, (height() - textHeight) / 2.0);
     painter.setPen(colors[m_item.done ? Token::muted : Token::ink]);
     layout.draw(&painter, origin);
     if (!m_item.done)

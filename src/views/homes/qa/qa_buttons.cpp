@@ -11,8 +11,8 @@ using Color::Token;
 namespace {
 
 constexpr int verdictPadding = 8;
-constexpr int buttonHeight = 28;
-constexpr int symbolSize = 11;
+constexpr int qaButtonHeight = 28;
+constexpr int qaSymbolSize = 11;
 constexpr int symbolGap = 5;
 
 } // namespace
@@ -83,8 +83,8 @@ std::optional<Token> QAButton::fill() const
 QSize QAButton::sizeHint() const
 {
     const int padding = m_kind == Kind::primary ? 12 : 10;
-    const int icon = m_icon.isEmpty() ? 0 : symbolSize + symbolGap;
-    return {2 * padding + icon + fontMetrics().horizontalAdvance(text()), buttonHeight};
+    const int icon = m_icon.isEmpty() ? 0 : qaSymbolSize + symbolGap;
+    return {2 * padding + icon + fontMetrics().horizontalAdvance(text()), qaButtonHeight};
 }
 
 QSize QAButton::minimumSizeHint() const
@@ -120,8 +120,8 @@ void QAButton::paintEvent(QPaintEvent *)
     const int padding = m_kind == Kind::primary ? 12 : 10;
     int x = padding;
     if (!m_icon.isEmpty()) {
-        Icon::symbol(m_icon, colors[label], symbolSize).paint(&painter, QRect(x, (height() - symbolSize) / 2, symbolSize, symbolSize));
-        x += symbolSize + symbolGap;
+        Icon::symbol(m_icon, colors[label], qaSymbolSize).paint(&painter, QRect(x, (height() - qaSymbolSize) / 2, qaSymbolSize, qaSymbolSize));
+        x += qaSymbolSize + symbolGap;
     }
     painter.setPen(colors[label]);
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());

@@ -25,7 +25,7 @@
 
 namespace {
 
-QWidget *column(int spacing)
+QWidget *sectionColumn(int spacing)
 {
     auto *widget = new QWidget;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -38,10 +38,10 @@ QWidget *column(int spacing)
 }
 
 //! The story lines built in \a column, in order.
-QList<QAStoryLine *> built(const LazyColumn *column)
+QList<QAStoryLine *> built(const LazyColumn *sectionColumn)
 {
     QList<QAStoryLine *> lines;
-    for (QWidget *widget : column->widgets())
+    for (QWidget *widget : sectionColumn->widgets())
         lines.append(static_cast<QAStoryLine *>(widget));
     return lines;
 }
@@ -51,16 +51,16 @@ QList<QAStoryLine *> built(const LazyColumn *column)
 QASections::QASections(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_left(column(20))
-    , m_right(column(0))
-    , m_bugsHolder(column(0))
+    , m_left(sectionColumn(20))
+    , m_right(sectionColumn(0))
+    , m_bugsHolder(sectionColumn(0))
 {
     auto *columns = new QualityColumns(2, 3, 20, this);
     columns->addWidget(m_left);
     columns->addWidget(m_right);
     for (List *list : {&m_inReview, &m_verified}) {
         const bool inReview = list == &m_inReview;
-        QWidget *rows = column(0);
+        QWidget *rows = sectionColumn(0);
         list->empty = new HomeEmpty(context.theme, inReview ? tr("Nothing to review.") : tr("Nothing verified yet."));
         rows->layout()->addWidget(list->empty);
         list->column = new LazyColumn;
@@ -234,7 +234,7 @@ void QASections::fillBugs(const QList<StoryRow> &bugs)
     m_bugLines.clear();
     if (bugs.isEmpty())
         return;
-    QWidget *rows = column(0);
+    QWidget *rows = sectionColumn(0);
     for (const StoryRow &row : bugs) {
         auto *line = new HomeStoryLine(m_context, row, false,
                                        new StatusPill(m_context.theme.styles().statusPill, row.meta.status));

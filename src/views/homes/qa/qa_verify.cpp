@@ -30,7 +30,7 @@ using Color::Token;
 
 namespace {
 
-QSizePolicy wrapping()
+QSizePolicy verifyWrapping()
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -44,7 +44,7 @@ public:
     TitleLink(HomeText *text)
         : m_text(text)
     {
-        setSizePolicy(wrapping());
+        setSizePolicy(verifyWrapping());
         setCursor(Qt::PointingHandCursor);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ public:
     explicit CaseBox(Theme &theme)
         : m_theme(theme)
     {
-        setSizePolicy(wrapping());
+        setSizePolicy(verifyWrapping());
     }
 
 protected:
@@ -99,7 +99,7 @@ public:
     explicit DraftRow(Theme &theme)
         : m_theme(theme)
     {
-        setSizePolicy(wrapping());
+        setSizePolicy(verifyWrapping());
     }
 
 protected:
@@ -159,14 +159,14 @@ QAVerify::QAVerify(const HomeContext &context, const StoryRow &row, const QList<
     , m_say(std::move(say))
 {
     Theme &theme = context.theme;
-    setSizePolicy(wrapping());
+    setSizePolicy(verifyWrapping());
     setAccessibleName(tr("Verify %1").arg(row.meta.key));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
     buildHeader();
     m_criteriaHolder = new QWidget;
-    m_criteriaHolder->setSizePolicy(wrapping());
+    m_criteriaHolder->setSizePolicy(verifyWrapping());
     auto *holder = new QVBoxLayout(m_criteriaHolder);
     holder->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_criteriaHolder);
@@ -179,7 +179,7 @@ void QAVerify::buildHeader()
 {
     Theme &theme = m_context.theme;
     auto *header = new QWidget;
-    header->setSizePolicy(wrapping());
+    header->setSizePolicy(verifyWrapping());
     auto *stack = new QVBoxLayout(header);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
@@ -210,17 +210,17 @@ void QAVerify::buildFooter()
     Theme &theme = m_context.theme;
     auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("verifyFooter"));
-    footer->setSizePolicy(wrapping());
+    footer->setSizePolicy(verifyWrapping());
     auto *stack = new QVBoxLayout(footer);
     stack->setContentsMargins(0, 12, 0, 0);
     stack->setSpacing(10);
 
     auto *summaryLine = new QWidget;
-    summaryLine->setSizePolicy(wrapping());
+    summaryLine->setSizePolicy(verifyWrapping());
     auto *fit = new FirstFit(summaryLine);
     m_summary = new HomeText(theme, Fonts::system(12.5), Token::muted);
     m_verdict = new QWidget;
-    m_verdict->setSizePolicy(wrapping());
+    m_verdict->setSizePolicy(verifyWrapping());
     new FlowLayout(8, m_verdict);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -248,7 +248,7 @@ void QAVerify::buildSendBackForm()
 {
     Theme &theme = m_context.theme;
     m_form = new QWidget;
-    m_form->setSizePolicy(wrapping());
+    m_form->setSizePolicy(verifyWrapping());
     auto *line = new QHBoxLayout(m_form);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
@@ -388,7 +388,7 @@ void QAVerify::rebuildCriteria()
     Theme &theme = m_context.theme;
     delete m_criteriaBlock;
     m_criteriaBlock = new QWidget;
-    m_criteriaBlock->setSizePolicy(wrapping());
+    m_criteriaBlock->setSizePolicy(verifyWrapping());
     auto *stack = new QVBoxLayout(m_criteriaBlock);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
