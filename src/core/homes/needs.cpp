@@ -55,6 +55,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
 
     // The drafts to approve, by name; each name is composed once, not at every comparison.
     std::vector<std::tuple<QString, const FileRow *, const Version *>> byName;
+    byName.reserve(size_t(model.files().size()));
     for (const FileRow &file : model.files()) {
         if (file.kind != QLatin1String("markdown") || file.docRole == QLatin1String("doc"))
             continue;
@@ -70,18 +71,26 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
         return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a)->id < std::get<1>(b)->id;
     });
     // Drafts that would read alike name their folders.
+    QStringList titles;
+    titles.reserve(qsizetype(byName.size()));
     QHash<QString, int> alike;
+    alike.reserve(qsizetype(byName.size()));
     for (const auto &[name, row, last] : byName)
-        ++alike[QStringLiteral("Approve %1 v%2").arg(row->name).arg(last->v)];
-    for (const auto &[name, row, last] : byName) {
+        ++alike[titles.emplaceBack(QStringLiteral("Approve %1 v%2").arg(row->name).arg(last->v))];
+    // Many drafts share a folder: each folder's path is walked once.
+    QHash<QString, QString> folderPaths;
+    result.reserve(result.size() + qsizetype(byName.size()));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const auto &[name, row, last] = byName[size_t(i)];
         const FileRow &file = *row;
         const Version &latest = *last;
-        QString title = QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v);
-        if (alike.value(title) > 1) {
-            QStringList folders = Tree::path(model.files(), file.id);
-            folders.removeLast();
-            if (!folders.isEmpty())
-                title += QStringLiteral(" in ") + folders.join(u'/');
+        QString title = titles.at(i);
+        if (alike.value(title) > 1 && file.parentId) {
+            auto folders = folderPaths.find(*file.parentId);
+            if (folders == folderPaths.end())
+                folders = folderPaths.insert(*file.parentId, Tree::path(model.files(), *file.parentId).join(u'/'));
+            if (!folders->isEmpty())
+                title += QStringLiteral(" in ") + *folders;
         }
         const QString drafted = QStringLiteral("Drafted by %1.").arg(firstWord(latest.author));
         result.append({file.id, Kind::approve, title,
