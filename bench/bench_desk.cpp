@@ -4,6 +4,7 @@
 // and story data, over every status, owner and sprint). Prints each role's time from
 // building the model until the desk's first paint has been processed, then the slowest.
 // The first argument sets the runs per role (default 1); with more, the median counts.
+// Each line also gives the process's resident memory with the role's desk open.
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
@@ -207,11 +208,17 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("VANTOLY_BENCH_UNPREPARED"))
         Fonts::prepare();
 
+    // The process holds the generated snapshot and the local server too: the desk's own
+    // memory is what each role's line adds to this.
+    const qint64 baseKiB = BenchStart::residentKiB();
+    out << "resident before any desk: " << baseKiB / 1024 << " MiB\n";
+
     QString slowestRole;
     double slowest = -1;
     for (const Role role : allRoles()) {
         project.members = {Member{meId, {role}, true}, Member{server.omar(), {Role::developer}, false}};
         QList<double> times;
+        qint64 residentKiB = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
@@ -230,6 +237,7 @@ int main(int argc, char **argv)
             while (!watch.painted)
                 QCoreApplication::processEvents();
             times.append(timer.nsecsElapsed() / 1e6);
+            residentKiB = std::max(residentKiB, BenchStart::residentKiB());
         }
         std::sort(times.begin(), times.end());
         const double median = times.at(times.size() / 2);
@@ -238,7 +246,7 @@ int main(int argc, char **argv)
         if (runs > 1)
             out << " (median of " << runs << " runs, fastest " << QString::number(times.first(), 'f', 1) << ", slowest "
                 << QString::number(times.last(), 'f', 1) << ")";
-        out << "\n";
+        out << ", resident " << residentKiB / 1024 << " MiB (desk " << (residentKiB - baseKiB) / 1024 << " MiB)\n";
         out.flush();
         if (median > slowest) {
             slowest = median;

@@ -52,17 +52,30 @@ inline void resetPeak()
         refs.write("5");
 }
 
-//! The process's peak resident memory in KiB (VmHWM), or 0 where /proc is missing.
-inline qint64 peakKiB()
+//! The field \a name (e.g. "VmRSS") of the process's status in KiB, or 0 where /proc is missing.
+inline qint64 statusKiB(const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray prefix = name + ':';
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
     }
     return 0;
+}
+
+//! The process's peak resident memory in KiB (VmHWM), or 0 where /proc is missing.
+inline qint64 peakKiB()
+{
+    return statusKiB("VmHWM");
+}
+
+//! The process's resident memory in KiB now (VmRSS), or 0 where /proc is missing.
+inline qint64 residentKiB()
+{
+    return statusKiB("VmRSS");
 }
 
 } // namespace BenchStart

@@ -187,26 +187,32 @@ public:
     //! connection closes (once the current delivery is over) and sends nothing more.
     void sendFrame(const QByteArray &frame, bool binary)
     {
-        if (m_closing)
-            return;
-        if (binary)
+        if (!binary) {
+            sendText(QString::fromUtf8(frame));
+        } else if (!m_closing) {
             m_socket->sendBinaryMessage(frame);
-        else
-            m_socket->sendTextMessage(QString::fromUtf8(frame));
-        if (m_socket->bytesToWrite() > maxUnsentBytes) {
-            m_closing = true;
-            qCDebug(lcHub) << "closing a connection that stopped reading";
-            QMetaObject::invokeMethod(m_socket, &QWebSocket::abort, Qt::QueuedConnection);
+            closeIfBehind();
         }
     }
 
-    //! \a mayRead caches the access rule's answers for this change, by user.
-    void deliver(const RowChange &change, const QJsonObject &data, QHash<QString, bool> &mayRead)
+    void sendText(const QString &text)
+    {
+        if (m_closing)
+            return;
+        m_socket->sendTextMessage(text);
+        closeIfBehind();
+    }
+
+    //! \a mayRead caches the access rule's answers for this change, by user; \a frames the text
+    //! of each channel's message, by topic and subscription ids, so that every socket with the
+    //! same channel sends the same encoded message.
+    void deliver(const RowChange &change, const QJsonObject &data, QHash<QString, bool> &mayRead,
+                 QHash<QString, QString> &frames)
     {
         const QString type = changeTypeName(change.type);
         const QJsonObject &row = change.type == RowChange::Type::Delete ? change.oldRecord : change.record;
         for (const auto &[topic, channel] : m_channels) {
-            QJsonArray ids;
+            QList<qint64> ids;
             for (const Subscription &subscription : channel->subscriptions) {
                 if ((subscription.table.isEmpty() || subscription.table == change.table)
                     && (subscription.event == QLatin1String("*") || subscription.event == type)
@@ -221,8 +227,28 @@ public:
                 known = mayRead.insert(userId, m_hub->m_rules.mayRead(userId, change.table, row));
             if (!known.value())
                 continue;
-            send({std::nullopt, std::nullopt, topic, QStringLiteral("postgres_changes"),
-                  {{QStringLiteral("ids"), ids}, {QStringLiteral("data"), data}}});
+            QString key = topic;
+            for (const qint64 id : std::as_const(ids))
+                key += QLatin1Char(' ') + QString::number(id);
+            auto frame = frames.find(key);
+            if (frame == frames.end()) {
+                QJsonArray idList;
+                for (const qint64 id : std::as_const(ids))
+                    idList.append(id);
+                frame = frames.insert(key, QString::fromUtf8(Hosted::Phoenix::encodeText(
+                                               {std::nullopt, std::nullopt, topic, QStringLiteral("postgres_changes"),
+                                                {{QStringLiteral("ids"), idList}, {QStringLiteral("data"), data}}})));
+            }
+            sendText(frame.value());
+        }
+    }
+
+    void closeIfBehind()
+    {
+        if (m_socket->bytesToWrite() > maxUnsentBytes) {
+            m_closing = true;
+            qCDebug(lcHub) << "closing a connection that stopped reading";
+            QMetaObject::invokeMethod(m_socket, &QWebSocket::abort, Qt::QueuedConnection);
         }
     }
 
@@ -556,8 +582,9 @@ void RealtimeHub::deliverChange(const RowChange &change)
     if (change.type != RowChange::Type::Insert)
         data.insert(QStringLiteral("old_record"), change.oldRecord);
     QHash<QString, bool> mayRead;
+    QHash<QString, QString> frames;
     for (RealtimeConnection *connection : std::as_const(m_connections))
-        connection->deliver(change, data, mayRead);
+        connection->deliver(change, data, mayRead, frames);
 }
 
 void RealtimeHub::broadcast(const QString &channel, const QString &event, const QJsonValue &payload)

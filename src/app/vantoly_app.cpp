@@ -163,7 +163,6 @@ QMenuBar *VantolyApp::buildMenuBar(QWidget *window)
     // commands stay on their shortcuts and in the tray icon's menu.
     if (!bar->isNativeMenuBar())
         bar->hide();
-    window->addActions({m_askAction, m_closeAction, m_quitAction, m_webAction});
     return bar;
 }
 
@@ -198,7 +197,9 @@ void VantolyApp::openWindow(const QString &id)
         if (!m_main) {
             m_main = new MainWindow(m_mac, m_theme, &m_images);
             m_main->setAttribute(Qt::WA_DeleteOnClose);
-            buildMenuBar(m_main);
+            m_main->addActions({m_askAction, m_closeAction, m_quitAction, m_webAction});
+            QWidget *main = m_main;
+            new AfterFirstPaint(main, [this, main] { buildMenuBar(main); });
             m_followsClicks = true;
         }
         window = m_main;

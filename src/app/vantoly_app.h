@@ -63,6 +63,7 @@ private:
     //! … or when the network is back; after the first paint, as the network's state
     //! comes from a plugin and a bus call.
     void watchTheNetwork();
+    //! After the first paint: a menu bar loads the style's icons, and with them every image format.
     QMenuBar *buildMenuBar(QWidget *window);
     void refreshCommands();
     //! Notifications reach the user through the desktop's service, or else the tray's balloon.

@@ -156,13 +156,12 @@ void DeskStatusBar::refresh()
     refreshLive();
     const qsizetype members = memberCount();
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
-    const qsizetype open = m_model.draftCount(false);
+    const auto [open, waiting] = m_model.draftCounts();
     m_drafts->setText(open == 1 ? tr("1 draft open") : tr("%1 drafts open").arg(open));
     const qsizetype unsent = m_model.edits<Outbox>().storedTops().size();
     m_unsent->setText(unsent == 1 ? tr("1 document not saved yet") : tr("%1 documents not saved yet").arg(unsent));
     m_unsent->setVisible(unsent > 0);
 
-    const qsizetype waiting = m_model.draftCount(true);
     m_waiting->setText(waiting == 1 ? tr("1 draft waiting on you") : tr("%1 drafts waiting on you").arg(waiting));
     m_waitingItem->setVisible(waiting > 0);
 }

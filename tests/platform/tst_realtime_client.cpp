@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QWebSocket>
 
 using Hosted::PostgresChange;
 using Hosted::RealtimeChannel;
@@ -41,6 +42,19 @@ private Q_SLOTS:
     {
         RealtimeClient client(QUrl("https://abc.example.co/"), "key+1");
         QCOMPARE(client.socketUrl(), QUrl("wss://abc.example.co/realtime/v1/websocket?apikey=key%2B1&vsn=2.0.0"));
+    }
+
+    // The web socket (and the TLS libraries it loads) waits for the first connection.
+    void socketMadeOnFirstConnection()
+    {
+        RealtimeClient *idle = client("alice");
+        RealtimeChannel *channel = idle->channel("ios:project:p1");
+        channel->onPostgresChange({"files", "*", "project_id=eq.p1"});
+        idle->reconnect();
+        idle->disconnectSocket();
+        QVERIFY(!idle->findChild<QWebSocket *>());
+        QCOMPARE(subscribe(channel), QString());
+        QVERIFY(idle->findChild<QWebSocket *>());
     }
 
     void changesReachListenersInOrder()

@@ -25,8 +25,13 @@ bool byCodePoints(const QString &a, const QString &b)
 
 QString firstWord(const QString &text)
 {
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words.isEmpty() ? text : words.first();
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' '))
+        ++start;
+    if (start == text.size())
+        return text;
+    const qsizetype end = text.indexOf(QLatin1Char(' '), start);
+    return text.mid(start, end < 0 ? -1 : end - start);
 }
 
 } // namespace
@@ -55,6 +60,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
 
     // The drafts to approve, by name; each name is composed once, not at every comparison.
     std::vector<std::tuple<QString, const FileRow *, const Version *>> byName;
+    byName.reserve(size_t(model.files().size()));
     for (const FileRow &file : model.files()) {
         if (file.kind != QLatin1String("markdown") || file.docRole == QLatin1String("doc"))
             continue;
@@ -67,25 +73,38 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
         byName.emplace_back(file.name.normalized(QString::NormalizationForm_C), &file, &latest);
     }
     std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
-        return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a)->id < std::get<1>(b)->id;
+        const int names = std::get<0>(a).compare(std::get<0>(b));
+        return names != 0 ? names < 0 : std::get<1>(a)->id < std::get<1>(b)->id;
     });
     // Drafts that would read alike name their folders.
+    QStringList titles;
+    titles.reserve(qsizetype(byName.size()));
     QHash<QString, int> alike;
+    alike.reserve(qsizetype(byName.size()));
     for (const auto &[name, row, last] : byName)
-        ++alike[QStringLiteral("Approve %1 v%2").arg(row->name).arg(last->v)];
-    for (const auto &[name, row, last] : byName) {
+        ++alike[titles.emplaceBack(QStringLiteral("Approve %1 v%2").arg(row->name).arg(last->v))];
+    // Many drafts share a folder and an author: each folder's path is walked once, and
+    // each author's line composed once.
+    QHash<QString, QString> folderPaths;
+    QHash<QString, QString> draftedBy;
+    result.reserve(result.size() + qsizetype(byName.size()));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const auto &[name, row, last] = byName[size_t(i)];
         const FileRow &file = *row;
         const Version &latest = *last;
-        QString title = QStringLiteral("Approve %1 v%2").arg(file.name).arg(latest.v);
-        if (alike.value(title) > 1) {
-            QStringList folders = Tree::path(model.files(), file.id);
-            folders.removeLast();
-            if (!folders.isEmpty())
-                title += QStringLiteral(" in ") + folders.join(u'/');
+        QString title = titles.at(i);
+        if (alike.value(title) > 1 && file.parentId) {
+            auto folders = folderPaths.find(*file.parentId);
+            if (folders == folderPaths.end())
+                folders = folderPaths.insert(*file.parentId, Tree::path(model.files(), *file.parentId).join(u'/'));
+            if (!folders->isEmpty())
+                title += QStringLiteral(" in ") + *folders;
         }
-        const QString drafted = QStringLiteral("Drafted by %1.").arg(firstWord(latest.author));
+        auto drafted = draftedBy.find(latest.author);
+        if (drafted == draftedBy.end())
+            drafted = draftedBy.insert(latest.author, QStringLiteral("Drafted by %1.").arg(firstWord(latest.author)));
         result.append({file.id, Kind::approve, title,
-                       latest.note.isEmpty() ? drafted : latest.note + QLatin1Char(' ') + drafted, file.id, latest.v});
+                       latest.note.isEmpty() ? *drafted : latest.note + QLatin1Char(' ') + *drafted, file.id, latest.v});
     }
 
     const QList<StoryRow> stories = model.stories();

@@ -285,13 +285,15 @@ std::optional<Version> ProjectModel::latest(const QString &fileId) const
     return found->last();
 }
 
+QList<Role> ProjectModel::myRoles() const
+{
+    const std::optional<Member> member = m_project.member(m_meId);
+    return member ? member->roles : QList<Role>();
+}
+
 QList<std::pair<const FileRow *, const Version *>> ProjectModel::draftRefs(bool forMe) const
 {
-    QList<Role> roles;
-    if (forMe) {
-        if (const std::optional<Member> member = m_project.member(m_meId))
-            roles = member->roles;
-    }
+    const QList<Role> roles = forMe ? myRoles() : QList<Role>();
     // Only what the server holds counts: a document with a save waiting counts by the
     // latest version the server has of it.
     const auto *outbox = findChild<Outbox *>(QString(), Qt::FindDirectChildrenOnly);
@@ -337,6 +339,18 @@ QList<std::pair<FileRow, Version>> ProjectModel::drafts(bool forMe) const
 qsizetype ProjectModel::draftCount(bool forMe) const
 {
     return draftRefs(forMe).size();
+}
+
+ProjectModel::DraftCounts ProjectModel::draftCounts() const
+{
+    const QList<Role> roles = myRoles();
+    const QList<std::pair<const FileRow *, const Version *>> open = draftRefs(false);
+    DraftCounts counts{open.size(), 0};
+    for (const auto &[file, version] : open) {
+        if (canApprove(roles, file->docRole))
+            ++counts.mine;
+    }
+    return counts;
 }
 
 void ProjectModel::stop()

@@ -141,6 +141,13 @@ public:
     QList<std::pair<FileRow, Version>> drafts(bool forMe) const;
     //! The size of drafts(), without copying or sorting them.
     qsizetype draftCount(bool forMe) const;
+    struct DraftCounts
+    {
+        qsizetype open = 0; //!< draftCount(false)
+        qsizetype mine = 0; //!< draftCount(true)
+    };
+    //! Both draft counts in one pass over the files.
+    DraftCounts draftCounts() const;
 
     //! Reads the whole project in seven parallel queries and replaces the collections with
     //! what they returned, sets loaded and keeps the snapshot. Never throws: a failure of
@@ -261,6 +268,8 @@ Q_SIGNALS:
 private:
     //! The drafts() as references into the collections, in no order.
     QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
+    //! The roles the signed-in member holds here.
+    QList<Role> myRoles() const;
     void stopListening();
     void setJoined(bool joined);
     //! Notes the files whose story rows \a changes may have changed, and drops the roadmap.

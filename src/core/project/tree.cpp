@@ -43,30 +43,40 @@ QList<FileRow> children(const QHash<QString, FileRow> &files, const std::optiona
     return result;
 }
 
-QHash<QString, QList<FileRow>> levels(const QHash<QString, FileRow> &files)
+Levels::Levels(const QHash<QString, FileRow> &files)
+    : m_files(files)
 {
-    QHash<QString, QList<FileRow>> result;
-    for (const FileRow &row : files)
-        result[row.parentId.value_or(QString())].append(row);
+    for (const FileRow &row : std::as_const(m_files))
+        m_levels[row.parentId.value_or(QString())].append(&row);
+}
+
+const QList<const FileRow *> &Levels::level(const QString &parent) const
+{
+    static const QList<const FileRow *> none;
+    const auto found = m_levels.find(parent);
+    if (found == m_levels.end())
+        return none;
+    QList<const FileRow *> &level = *found;
+    if (m_sorted.contains(parent))
+        return level;
     // Each name's sort key is made once, not once per comparison.
     const QCollator collator = localizedStandardCollator();
-    for (QList<FileRow> &level : result) {
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(level.size());
-        for (const FileRow &row : std::as_const(level))
-            keys.push_back(collator.sortKey(row.name));
-        std::vector<qsizetype> order(level.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&level, &keys](qsizetype left, qsizetype right) {
-            return before(level.at(left), level.at(right), keys[left].compare(keys[right]));
-        });
-        QList<FileRow> sorted;
-        sorted.reserve(level.size());
-        for (const qsizetype index : order)
-            sorted.append(std::move(level[index]));
-        level = std::move(sorted);
-    }
-    return result;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(level.size());
+    for (const FileRow *row : std::as_const(level))
+        keys.push_back(collator.sortKey(row->name));
+    std::vector<qsizetype> order(level.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&level, &keys](qsizetype left, qsizetype right) {
+        return before(*level.at(left), *level.at(right), keys[left].compare(keys[right]));
+    });
+    QList<const FileRow *> sorted;
+    sorted.reserve(level.size());
+    for (const qsizetype index : order)
+        sorted.append(level.at(index));
+    level = std::move(sorted);
+    m_sorted.insert(parent);
+    return level;
 }
 
 QStringList path(const QHash<QString, FileRow> &files, const QString &id)

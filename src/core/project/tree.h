@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -15,9 +16,22 @@ namespace Tree {
 //! by name as localizedStandardCompare() orders them.
 QList<FileRow> children(const QHash<QString, FileRow> &files, const std::optional<QString> &parent);
 
-//! Every level of the tree at once: the rows of each parent id ("" for the top level),
-//! each list in the order of children(). One pass over \a files, for walking a whole tree.
-QHash<QString, QList<FileRow>> levels(const QHash<QString, FileRow> &files);
+//! The levels of a tree for walking it: one pass over the files groups the rows by parent,
+//! and each level is sorted as children() sorts it when it is first asked for, so a walk
+//! that opens few folders sorts only those. It keeps its own (shared) copy of the files.
+class Levels
+{
+public:
+    explicit Levels(const QHash<QString, FileRow> &files);
+
+    //! The rows whose parent is \a parent ("" for the top level), in the order of children().
+    const QList<const FileRow *> &level(const QString &parent) const;
+
+private:
+    QHash<QString, FileRow> m_files;
+    mutable QHash<QString, QList<const FileRow *>> m_levels;
+    mutable QSet<QString> m_sorted;
+};
 
 //! The names from the top level down to the row \a id, its own name last; empty when
 //! \a id is not in \a files. The walk stops at a parent that is missing or already seen.

@@ -75,6 +75,7 @@ const ExplorerState::Marks &ExplorerState::marks() const
     const ProjectModel::Files &files = m_model.files();
     const std::optional<qint64> sprint = TreeMark::runningSprint(m_model);
     const ProjectModel::Versions &versions = m_model.versions();
+    m_marks->files.reserve(versions.size());
     for (auto file = versions.cbegin(); file != versions.cend(); ++file) {
         const auto row = files.constFind(file.key());
         if (row == files.cend() || row->isFolder())
@@ -222,8 +223,7 @@ QList<ExplorerLine> ExplorerState::lines() const
 
     const ProjectModel::Files &files = m_model.files();
     if (!m_levels)
-        m_levels = Tree::levels(files);
-    const QHash<QString, QList<FileRow>> &levels = *m_levels;
+        m_levels.emplace(files);
     const QSet<QString> hidden = this->hidden();
     const QSet<QString> &expanded = m_desk.expanded();
     const std::optional<QString> active = activeFile();
@@ -244,11 +244,9 @@ QList<ExplorerLine> ExplorerState::lines() const
         field(parent, depth);
         const QString key = levelKey(parent);
         QList<const FileRow *> children;
-        const auto found = levels.constFind(key);
-        if (found != levels.cend())
-            for (const FileRow &row : *found)
-                if (!hidden.contains(row.id))
-                    children.append(&row);
+        for (const FileRow *row : m_levels->level(key))
+            if (!hidden.contains(row->id))
+                children.append(row);
         const bool folded = children.size() > foldAbove && !m_everything.contains(key);
         const qsizetype listed = folded ? foldedRows : children.size();
         for (qsizetype i = 0; i < listed; ++i) {

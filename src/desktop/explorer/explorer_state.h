@@ -2,6 +2,7 @@
 
 #include "core/edits/tree_edits.h"
 #include "core/project/project_model.h"
+#include "core/project/tree.h"
 #include "desktop/explorer/explorer_line.h"
 
 #include <QHash>
@@ -208,6 +209,6 @@ private:
     std::optional<QString> m_failure;
     std::chrono::milliseconds m_toastTime{8000};
     //! The sorted levels of the tree, made again after the files change.
-    mutable std::optional<QHash<QString, QList<FileRow>>> m_levels;
+    mutable std::optional<Tree::Levels> m_levels;
     mutable std::optional<Marks> m_marks;
 };

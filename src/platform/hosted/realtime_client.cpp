@@ -35,18 +35,7 @@ RealtimeClient::RealtimeClient(const QUrl &projectUrl, const QString &apiKey, Re
     : QObject(parent)
     , m_socketUrl(makeSocketUrl(projectUrl, apiKey))
     , m_timings(timings)
-    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this))
 {
-    m_socket->setMaxAllowedIncomingMessageSize(5'000'000);
-    m_socket->setMaxAllowedIncomingFrameSize(5'000'000);
-    connect(m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-    connect(m_socket, &QWebSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState)
-            onClosed();
-    });
-    connect(m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
-    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &RealtimeClient::onBinaryMessage);
-
     m_heartbeatTimer.setInterval(m_timings.heartbeatInterval);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::sendHeartbeat);
     m_silenceTimer.setSingleShot(true);
@@ -62,7 +51,8 @@ RealtimeClient::RealtimeClient(const QUrl &projectUrl, const QString &apiKey, Re
 
 RealtimeClient::~RealtimeClient()
 {
-    m_socket->disconnect(this);
+    if (m_socket)
+        m_socket->disconnect(this);
     for (RealtimeChannel *channel : std::exchange(m_channels, {}))
         delete channel;
 }
@@ -198,6 +188,20 @@ void RealtimeClient::connectSocket()
         return;
     m_reconnectTimer.stop();
     m_closingOnPurpose = false;
+    // Made on the first connection: a web socket loads the TLS libraries, which the first
+    // window does not need.
+    if (!m_socket) {
+        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        m_socket->setMaxAllowedIncomingMessageSize(5'000'000);
+        m_socket->setMaxAllowedIncomingFrameSize(5'000'000);
+        connect(m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
+        connect(m_socket, &QWebSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::UnconnectedState)
+                onClosed();
+        });
+        connect(m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onTextMessage);
+        connect(m_socket, &QWebSocket::binaryMessageReceived, this, &RealtimeClient::onBinaryMessage);
+    }
     setState(State::Connecting);
     m_silenceTimer.start(m_timings.timeout);
     m_socket->open(m_socketUrl);

@@ -108,6 +108,15 @@ void TestTreeAndLinks::children()
     for (const FileRow &file : Tree::children(fixture(), parent))
         found.append(file.id);
     QCOMPARE(found, ids);
+
+    // The levels list the same rows in the same order, sorted once when first asked for.
+    const Tree::Levels levels(fixture());
+    for (int ask = 0; ask < 2; ++ask) {
+        QStringList listed;
+        for (const FileRow *file : levels.level(parent.value_or(QString())))
+            listed.append(file->id);
+        QCOMPARE(listed, ids);
+    }
 }
 
 void TestTreeAndLinks::path_data()

@@ -344,6 +344,30 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->mayReadCalls, 2);
     }
 
+    // Sockets on one topic share the change's message only where their subscriptions match alike.
+    void sameTopicKeepsEachSocketsIds()
+    {
+        const QJsonArray changes{json(R"({"event":"*","schema":"public","table":"files","filter":"project_id=eq.p1"})"),
+                                 json(R"({"event":"INSERT","schema":"public","table":"files"})")};
+        RawClient first(m_fixture->socketUrl());
+        RawClient second(m_fixture->socketUrl());
+        RawClient third(m_fixture->socketUrl());
+        QVERIFY(first.waitConnected() && second.waitConnected() && third.waitConnected());
+        const auto joinedBoth = first.join("realtime:p", m_fixture->token("alice"), changesConfig(changes));
+        const auto joinedOne = second.join("realtime:p", m_fixture->token("alice"), changesConfig({changes[1]}));
+        const auto joinedAlike = third.join("realtime:p", m_fixture->token("alice"), changesConfig(changes));
+        QCOMPARE(status(joinedBoth), "ok");
+        QCOMPARE(status(joinedOne), "ok");
+        QCOMPARE(status(joinedAlike), "ok");
+        const QJsonArray both = joinedBoth->payload["response"]["postgres_changes"].toArray();
+        const QJsonArray one = joinedOne->payload["response"]["postgres_changes"].toArray();
+        m_fixture->hub()->deliverChange({"files", RowChange::Type::Insert, json(R"({"id":"f1","project_id":"p1"})"), {}, {}});
+        const auto ids = [](const std::optional<Message> &event) { return event ? event->payload["ids"] : QJsonValue(); };
+        QCOMPARE(ids(first.next("realtime:p", "postgres_changes")), QJsonArray({both[0]["id"], both[1]["id"]}));
+        QCOMPARE(ids(second.next("realtime:p", "postgres_changes")), QJsonArray{one[0]["id"]});
+        QCOMPARE(ids(third.next("realtime:p", "postgres_changes")), QJsonArray({both[0]["id"], both[1]["id"]}));
+    }
+
     void oversizedBroadcastRefused()
     {
         const QString topic = "realtime:room1";
