@@ -569,6 +569,8 @@ void TestDeskView::restoreOverADraftAsksFirst()
     QCOMPARE(question->title(), QStringLiteral("Replace the draft v2?"));
     QCOMPARE(question->text(), QStringLiteral("The text of v1 takes the place of the draft v2, and the draft's text is lost."));
     QCOMPARE(question->okButton()->text(), QStringLiteral("Replace the draft"));
+    // The draft's text would be lost: Return keeps it.
+    QCOMPARE(question->defaultButton(), question->cancelButton());
     QCOMPARE(draftText(), draft);
     QPointer<AlertSheet> cancelled(question);
     question->cancelButton()->click();
