@@ -109,6 +109,7 @@ private Q_SLOTS:
     void pickingAWorkspaceResetsTheFilterAndKeepsTheSearch();
     void menusAndButtonsFollowTheWorkspaceRole();
     void needsAndCardsOpenTheirProject();
+    void everyTabStopShowsTheKeyboard();
     void sheetsAreKeyedByTheirId();
     void aLongDraftNoteLeavesTheHomeWhole_data();
     void aLongDraftNoteLeavesTheHomeWhole();
@@ -622,6 +623,30 @@ void TestDeskProjects::menusAndButtonsFollowTheWorkspaceRole()
     QCOMPARE(theirs->sheet()->id(), QStringLiteral("settings-") + demo.id);
     theirs->setSheet(std::nullopt);
     await(client.auth().signOut());
+}
+
+void TestDeskProjects::everyTabStopShowsTheKeyboard()
+{
+    // Each control of the home the Tab key stops at looks different once the keyboard is
+    // on it: the workspaces, the header's buttons, the needs, the filters, the cards.
+    const auto home = makeHome(*m_account, *m_overview);
+    QVERIFY(QTest::qWaitForWindowActive(home.get()));
+    QStringList unmarked;
+    int stops = 0;
+    for (QWidget *widget : home->findChildren<QWidget *>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(home.get()) || !widget->isEnabled()
+            || widget->focusProxy())
+            continue;
+        ++stops;
+        home->setFocus(Qt::OtherFocusReason);
+        const QImage before = widget->grab().toImage();
+        widget->setFocus(Qt::TabFocusReason);
+        const QImage after = widget->grab().toImage();
+        if (before == after)
+            unmarked.append(QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->accessibleName());
+    }
+    QVERIFY(stops > 10);
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(u'\n')));
 }
 
 void TestDeskProjects::needsAndCardsOpenTheirProject()

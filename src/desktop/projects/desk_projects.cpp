@@ -511,6 +511,8 @@ QWidget *DeskProjects::buildSidebar()
 
     auto *scroll = new QScrollArea(sidebar);
     scroll->setAccessibleName(tr("Workspaces"));
+    // Its rows take the keyboard and scroll into view; the list is no Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -596,6 +598,8 @@ void DeskProjects::refreshMain()
     if (m_account.loaded() && !m_page) {
         auto *scroll = new QScrollArea(m_main);
         scroll->setAccessibleName(tr("Projects"));
+        // Its controls take the keyboard and scroll into view; the page is no Tab stop.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         // Always there, so the page's measured width never flips with the bar.

@@ -54,6 +54,8 @@ public:
     }
 
 protected:
+    FocusRing focusRing() const override { return m_styles.focusRing(6); }
+
     void paintEvent(QPaintEvent *) override
     {
         if (!m_current)
