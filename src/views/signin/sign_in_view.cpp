@@ -313,8 +313,7 @@ QWidget *SignInView::buildForm()
 
     auto *signUp = new QHBoxLayout;
     signUp->setContentsMargins(0, 0, 0, 0);
-    // The link's text, not its ring's room, stands the spacing away.
-    signUp->setSpacing(s.signUpSpacing - ringPad);
+    signUp->setSpacing(s.signUpSpacing);
     m_signUpLabel = plainLabel(tr("New to Vantoly?"));
     m_signUp = new TextLink(s, tr("Create an account"), &SignInStyle::brand);
     signUp->addWidget(m_signUpLabel, 0, Qt::AlignTop);
