@@ -98,6 +98,10 @@ VantolyApp::~VantolyApp()
 {
     delete m_main;
     delete m_ask;
+    // What the windows still read or write ends now, while the network can let it go;
+    // cut off later, as the application object goes, Qt never frees those replies. Writes
+    // kept in the outbox are sent again at the next start.
+    Backend::db().cancelAll();
 }
 
 void VantolyApp::watchForReturns()

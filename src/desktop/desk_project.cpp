@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -177,27 +176,9 @@ bool DeskProject::focusNextPrevChild(bool next)
 {
     // Tab goes region by region, as the desk reads: top bar, explorer, tabs, the open
     // tab's content, chat, status bar; sheets and the palette keep their own order.
-    QWidget *from = QApplication::focusWidget();
-    if (from && (!from->isVisible() || !from->isEnabled())) {
-        // The focused widget is going (a form closed, a page rebuilt) or turned off (a
-        // button busy with its write): the keyboard stays near it, and no ring shows for
-        // a move the user didn't make.
-        if (QWidget *near = stopNear(from)) {
-            near->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
     const QList<QWidget *> regions{m_topBar, m_explorer, m_editor ? m_editor->tabStrip() : nullptr,
                                    m_editor, m_chat, m_statusBar};
-    QWidget *target = nextTabStop(regions, from, next);
-    if (!target)
-        return QWidget::focusNextPrevChild(next);
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget *up = target->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(up))
-            scroll->ensureWidgetVisible(target);
-    }
-    return true;
+    return focusByRegion(regions, next) || QWidget::focusNextPrevChild(next);
 }
 
 void DeskProject::focusChat()

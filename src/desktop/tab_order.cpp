@@ -1,5 +1,7 @@
 #include "desktop/tab_order.h"
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -66,4 +68,27 @@ QWidget *stopNear(const QWidget *hidden)
         }
     }
     return nullptr;
+}
+
+bool focusByRegion(const QList<QWidget *> &regions, bool forward)
+{
+    QWidget *from = QApplication::focusWidget();
+    if (from && (!from->isVisible() || !from->isEnabled())) {
+        // The focused widget is going (a form closed, a page rebuilt) or turned off (a
+        // button busy with its write): the keyboard stays near it, and no ring shows for
+        // a move the user didn't make.
+        if (QWidget *near = stopNear(from)) {
+            near->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    QWidget *target = nextTabStop(regions, from, forward);
+    if (!target)
+        return false;
+    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget *up = target->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(target);
+    }
+    return true;
 }

@@ -15,3 +15,9 @@ QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool 
 //! it in the focus chain within its nearest visible ancestor that has one, so the
 //! keyboard stays near where the user was. Null when none has.
 QWidget *stopNear(const QWidget *hidden);
+
+//! Moves focus to the next (or previous) stop by region, as nextTabStop orders them, with
+//! TabFocusReason, scrolling it into view; when the focused widget is hidden, to the stop
+//! near it instead (no ring for a move the user didn't make). False when no stop was
+//! found, for the caller's default order.
+bool focusByRegion(const QList<QWidget *> &regions, bool forward);

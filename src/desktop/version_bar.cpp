@@ -245,7 +245,7 @@ void VersionBar::restoreSelected()
                                tr("The text of v%1 takes the place of the draft v%2, and the draft's text is lost.")
                                    .arg(v)
                                    .arg(*m_state.restoreReplaces),
-                               tr("Replace the draft"), this);
+                               tr("Replace the draft"), this, AlertSheet::Default::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("restoreConfirm"));
     QPointer<DeskState> desk(&m_desk);

@@ -102,8 +102,8 @@ private Q_SLOTS:
     void resizeEdges_data();
     void resizeEdges();
     void restartReturnsToTheSamePlace();
-    void screensNameEveryControl_data();
-    void screensNameEveryControl();
+    void screensNameEveryControlAndToggle_data();
+    void screensNameEveryControlAndToggle();
 
 private:
     QTemporaryDir m_dir;
@@ -595,14 +595,14 @@ void TestApp::restartReturnsToTheSamePlace()
     QCOMPARE(QSettings().value("lastPlace/" + m_ann + "/project"), QVariant());
 }
 
-void TestApp::screensNameEveryControl_data()
+void TestApp::screensNameEveryControlAndToggle_data()
 {
     QTest::addColumn<QString>("screen");
-    for (const char *screen : {"sign-in", "projects home", "desk", "ask"})
+    for (const char *screen : {"sign-in", "projects home", "desk", "backlog", "coding", "ask"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
-void TestApp::screensNameEveryControl()
+void TestApp::screensNameEveryControlAndToggle()
 {
     QFETCH(QString, screen);
     VantolyApp app;
@@ -620,6 +620,14 @@ void TestApp::screensNameEveryControl()
         app.router().open(QUrl("vantoly://p/acme/shop/Docs"));
         QTRY_COMPARE(deskProjectId(root->current()), m_shop);
         QTRY_VERIFY(qobject_cast<DeskProject *>(root->current())->model().loaded());
+    } else if (screen == QLatin1String("backlog") || screen == QLatin1String("coding")) {
+        // Views with toggles: the backlog's status filters, the coding setup's switch.
+        app.router().open(QUrl("vantoly://p/acme/shop"));
+        QTRY_COMPARE(deskProjectId(root->current()), m_shop);
+        auto *desk = qobject_cast<DeskProject *>(root->current());
+        QTRY_VERIFY(desk->model().loaded());
+        desk->state().show(screen);
+        desk->state().setActive(ProjectPick::view(screen));
     } else if (screen == QLatin1String("ask")) {
         app.open({QUrl("vantoly://ask")});
         window = app.askWindow();
@@ -629,6 +637,8 @@ void TestApp::screensNameEveryControl()
     QTest::qWait(100); // what the screen builds from its first loads
     const QStringList unnamed = TestSupport::unnamedControls(window);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+    const QStringList stateless = TestSupport::statelessToggles(window);
+    QVERIFY2(stateless.isEmpty(), qPrintable(stateless.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestApp)

@@ -18,16 +18,14 @@
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
-#include "../support/server_fixture.h"
+#include "../support/desk_fixture.h"
 #include "../support/silent_proxy.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -36,7 +34,6 @@ using TestSupport::await;
 
 namespace {
 
-const QString password = QStringLiteral("a long enough password");
 const QString live = QStringLiteral("Live");
 const QString connecting = QStringLiteral("Connecting\u2026");
 
@@ -74,39 +71,16 @@ private:
     //! The attempts to connect that \a states saw.
     static qsizetype attempts(const QSignalSpy &states);
 
-    QTemporaryDir m_settings;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
     std::unique_ptr<SilentProxy> m_proxy;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<Theme> m_theme;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<ImageCache> m_images;
-    std::unique_ptr<Account> m_account;
-    Router m_router;
-    Project m_project;
-    QString m_ann;
+    std::unique_ptr<TestSupport::DeskFixture> m_fixture;
 };
 
 void TestDeskConnection::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("VantolyTest"));
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    m_images = std::make_unique<ImageCache>(&m_network);
-
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
-    m_project.id = m_server->createProject(m_ann, QStringLiteral("Acme"));
-    m_project.slug = QStringLiteral("acme");
-    m_project.name = QStringLiteral("Acme");
-    m_project.key = QStringLiteral("AC");
-    m_project.members = {Member{m_ann, {Role::po}, true}};
-
-    m_proxy = std::make_unique<SilentProxy>(quint16(m_server->url().port()));
-    Backend::configureForTesting(m_proxy->url(), m_server->key(), m_proxy->url());
-    await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
+    m_fixture = std::make_unique<TestSupport::DeskFixture>();
+    QVERIFY(m_fixture->server->isRunning());
+    m_proxy = std::make_unique<SilentProxy>(quint16(m_fixture->server->url().port()));
+    m_fixture->signIn(m_proxy->url());
 }
 
 void TestDeskConnection::init()
@@ -120,18 +94,13 @@ void TestDeskConnection::init()
 void TestDeskConnection::cleanup()
 {
     m_proxy->setSilent(false);
-    if (!m_server->isRunning())
-        m_server->restart();
+    if (!m_fixture->server->isRunning())
+        m_fixture->server->restart();
 }
 
 std::unique_ptr<DeskProject> TestDeskConnection::openDesk()
 {
-    // The profile's names, as the server checks the authors of versions against them.
-    auto model = std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
-    auto desk = std::make_unique<DeskProject>(std::move(model), true, m_router, *m_account, *m_theme, m_images.get());
-    desk->resize(1200, 800);
-    desk->show();
-    return desk;
+    return m_fixture->openDesk(QSize(1200, 800), QStringLiteral("ann"), QStringLiteral("ann"));
 }
 
 qsizetype TestDeskConnection::attempts(const QSignalSpy &states)
@@ -152,7 +121,7 @@ void TestDeskConnection::offlineCountsDownUntilRetryNow()
     Hosted::RealtimeTimings timings;
     timings.retry = {{20s}, 20s};
     realtime().setTimings(timings);
-    m_server->stop();
+    m_fixture->server->stop();
     const QRegularExpression offline(QStringLiteral("^Offline \u00B7 retrying in (\\d+) s$"));
     QTRY_VERIFY(offline.match(bar->liveText()).hasMatch());
     const int left = offline.match(bar->liveText()).captured(1).toInt();
@@ -161,7 +130,7 @@ void TestDeskConnection::offlineCountsDownUntilRetryNow()
     QVERIFY(!desk->model().joined());
 
     // Back: "Retry now" does not wait the 20 s out.
-    m_server->restart();
+    m_fixture->server->restart();
     bar->retryButton()->click();
     QCOMPARE(realtime().state(), RealtimeClient::State::Connecting);
     QCOMPARE(bar->liveText(), connecting);
@@ -194,7 +163,7 @@ void TestDeskConnection::outage()
     QSignalSpy joins(&desk->model(), &ProjectModel::joinedChanged);
     QSignalSpy states(&realtime(), &RealtimeClient::stateChanged);
 
-    m_server->stop();
+    m_fixture->server->stop();
     QTRY_VERIFY(desk->statusBar()->liveText() != live);
     QTest::qWait(int(double(away.count()) * pace));
     // Nobody touched anything: the socket tried all along and is still at it.
@@ -204,9 +173,9 @@ void TestDeskConnection::outage()
 
     // A teammate's change, made while this desk was away, which no event will bring.
     const QString id = QStringLiteral("meanwhile-%1").arg(seconds);
-    m_server->restart();
-    m_server->insertRows(QStringLiteral("files"),
-                         {QJsonObject{{"project_id", m_project.id}, {"id", id}, {"name", id + ".md"},
+    m_fixture->server->restart();
+    m_fixture->server->insertRows(QStringLiteral("files"),
+                         {QJsonObject{{"project_id", m_fixture->project.id}, {"id", id}, {"name", id + ".md"},
                                       {"type", "file"}, {"kind", "markdown"}, {"feeds", QJsonArray()}}});
     const qsizetype before = attempts(states);
     QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), live, 5000);
@@ -254,11 +223,11 @@ void TestDeskConnection::silentServer()
 
 void TestDeskConnection::unsentSaveIsCountedApart()
 {
-    m_server->insertRows(QStringLiteral("files"),
-                         {QJsonObject{{"project_id", m_project.id}, {"id", "brief"}, {"name", "brief.md"}, {"type", "file"},
+    m_fixture->server->insertRows(QStringLiteral("files"),
+                         {QJsonObject{{"project_id", m_fixture->project.id}, {"id", "brief"}, {"name", "brief.md"}, {"type", "file"},
                                       {"kind", "markdown"}, {"feeds", QJsonArray()}}});
-    m_server->insertRows(QStringLiteral("file_versions"),
-                         {QJsonObject{{"project_id", m_project.id}, {"file_id", "brief"}, {"v", 1}, {"status", "approved"},
+    m_fixture->server->insertRows(QStringLiteral("file_versions"),
+                         {QJsonObject{{"project_id", m_fixture->project.id}, {"file_id", "brief"}, {"v", 1}, {"status", "approved"},
                                       {"content", "Approved.\n"}}});
     const auto desk = openDesk();
     DeskStatusBar *bar = desk->statusBar();
@@ -267,13 +236,13 @@ void TestDeskConnection::unsentSaveIsCountedApart()
     QCOMPARE(bar->unsentText(), QString());
 
     // A draft the server doesn't hold yet is counted apart, not as open.
-    m_server->stop();
+    m_fixture->server->stop();
     QVERIFY(TestSupport::failure<Outbox::Kept>(desk->model().edits<DocumentEdits>().saveDraft(u"brief"_qs, u"Offline.\n"_qs)));
     QCOMPARE(bar->draftsText(), QStringLiteral("0 drafts open"));
     QCOMPARE(bar->unsentText(), QStringLiteral("1 document not saved yet"));
 
     // Back, the save is sent by itself and counts as the draft it now is.
-    m_server->restart();
+    m_fixture->server->restart();
     QTRY_COMPARE_WITH_TIMEOUT(bar->draftsText(), QStringLiteral("1 draft open"), 10000);
     QCOMPARE(bar->unsentText(), QString());
 }

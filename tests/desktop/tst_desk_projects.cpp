@@ -6,6 +6,7 @@
 #include "core/account/router.h"
 #include "core/backend/backend.h"
 #include "core/overview/overview.h"
+#include "desktop/account_menu.h"
 #include "desktop/projects/desk_projects.h"
 #include "desktop/projects/project_card.h"
 #include "desktop/projects/projects_blocks.h"
@@ -22,6 +23,7 @@
 
 #include "../support/coro_wait.h"
 #include "../support/cut_buttons.h"
+#include "../support/focus_marks.h"
 #include "../support/menu_items.h"
 #include "../support/server_fixture.h"
 
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void pickingAWorkspaceResetsTheFilterAndKeepsTheSearch();
     void menusAndButtonsFollowTheWorkspaceRole();
     void needsAndCardsOpenTheirProject();
+    void everyTabStopShowsTheKeyboard();
+    void tabFollowsTheScreen();
     void sheetsAreKeyedByTheirId();
     void aLongDraftNoteLeavesTheHomeWhole_data();
     void aLongDraftNoteLeavesTheHomeWhole();
@@ -622,6 +626,62 @@ void TestDeskProjects::menusAndButtonsFollowTheWorkspaceRole()
     QCOMPARE(theirs->sheet()->id(), QStringLiteral("settings-") + demo.id);
     theirs->setSheet(std::nullopt);
     await(client.auth().signOut());
+}
+
+void TestDeskProjects::everyTabStopShowsTheKeyboard()
+{
+    // Each control of the home the Tab key stops at looks different once the keyboard is
+    // on it: the workspaces, the header's buttons, the needs, the filters, the cards.
+    const auto home = makeHome(*m_account, *m_overview);
+    QVERIFY(QTest::qWaitForWindowActive(home.get()));
+    const QList<QWidget *> stops = TestSupport::tabStops(home.get());
+    QVERIFY(stops.size() > 10);
+    const QStringList unmarked = TestSupport::focusLooks(stops, Qt::TabFocusReason, false);
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(u'\n')));
+}
+
+void TestDeskProjects::tabFollowsTheScreen()
+{
+    // Tab reads the home as laid out: the top bar, the workspaces and the link under them,
+    // then the page from its header down, and round; Shift+Tab the other way.
+    const auto home = makeHome(*m_account, *m_overview);
+    QVERIFY(QTest::qWaitForWindowActive(home.get()));
+    ProjectsPage *page = home->page();
+    QList<QWidget *> expected{home->searchField(), home->findChild<AccountMenu *>()};
+    for (WorkspaceRow *row : home->workspaceRows())
+        expected.append(row);
+    expected.append(home->createLink());
+    for (const QList<QAbstractButton *> &buttons : {page->headerButtons(), page->needRows(), page->chips()}) {
+        for (QAbstractButton *button : buttons)
+            expected.append(button);
+    }
+    for (ProjectCard *card : page->cards())
+        expected.append(card);
+    expected.append(page->newCard());
+    for (QAbstractButton *row : page->activityRows())
+        expected.append(row);
+    QVERIFY(!page->needRows().isEmpty() && !page->activityRows().isEmpty());
+
+    const auto label = [](const QWidget *widget) {
+        return QString::fromLatin1(widget->metaObject()->className()) + u' '
+               + (widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName());
+    };
+    const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+        QStringList order;
+        expected.first()->setFocus(Qt::OtherFocusReason);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            order.append(label(QApplication::focusWidget()));
+        }
+        return order;
+    };
+    QStringList forward;
+    for (qsizetype i = 1; i <= expected.size(); ++i)
+        forward.append(label(expected.at(i % expected.size())));
+    QCOMPARE(walk(Qt::NoModifier), forward);
+    QStringList backward(forward.crbegin() + 1, forward.crend());
+    backward.append(forward.last());
+    QCOMPARE(walk(Qt::ShiftModifier), backward);
 }
 
 void TestDeskProjects::needsAndCardsOpenTheirProject()

@@ -39,7 +39,7 @@
 
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"
-#include "../support/server_fixture.h"
+#include "../support/desk_fixture.h"
 
 #include <QJsonArray>
 #include <QFile>
@@ -51,7 +51,6 @@
 #include <QWheelEvent>
 #include <QAccessible>
 #include <QFocusEvent>
-#include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QAbstractButton>
@@ -63,8 +62,6 @@
 using TestSupport::await;
 
 namespace {
-
-const QString password = QStringLiteral("a long enough password");
 
 QJsonObject fileRow(const QString &projectId, const QString &id, const QString &name, const QJsonValue &parent,
                     const QString &type, const QJsonValue &kind, const QJsonValue &docRole = QJsonValue::Null)
@@ -127,54 +124,32 @@ private Q_SLOTS:
 private:
     std::unique_ptr<DeskProject> openDesk();
 
-    QTemporaryDir m_settings;
-    std::unique_ptr<TestSupport::ServerFixture> m_server;
-    DesktopAppearance m_desktop;
-    std::unique_ptr<Theme> m_theme;
-    QNetworkAccessManager m_network;
-    std::unique_ptr<ImageCache> m_images;
-    std::unique_ptr<Account> m_account;
-    Router m_router;
-    Project m_project;
-    QString m_ann;
+    std::unique_ptr<TestSupport::DeskFixture> m_fixture;
 };
 
 void TestDeskView::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("VantolyTest"));
-    m_theme = std::make_unique<Theme>(&m_desktop);
-    m_images = std::make_unique<ImageCache>(&m_network);
+    m_fixture = std::make_unique<TestSupport::DeskFixture>();
+    QVERIFY(m_fixture->server->isRunning());
+    m_fixture->signIn(m_fixture->server->url(), [](Hosted::Client &client) {
+        Hosted::RealtimeTimings timings;
+        timings.retry = {{std::chrono::milliseconds(50)}, std::chrono::milliseconds(50)};
+        client.realtime().setTimings(timings);
+    });
 
-    m_server = std::make_unique<TestSupport::ServerFixture>();
-    QVERIFY(m_server->isRunning());
-    m_ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
-    const QString projectId = m_server->createProject(m_ann, QStringLiteral("Acme"));
-    Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
-    Hosted::RealtimeTimings timings;
-    timings.retry = {{std::chrono::milliseconds(50)}, std::chrono::milliseconds(50)};
-    Backend::db().realtime().setTimings(timings);
-    await(Backend::db().auth().signIn(QStringLiteral("ann@example.com"), password));
-    m_account = std::make_unique<Account>(Backend::db());
-
-    m_server->insertRows(QStringLiteral("files"), {
+    const QString projectId = m_fixture->project.id;
+    m_fixture->server->insertRows(QStringLiteral("files"), {
         fileRow(projectId, "docs", "docs", QJsonValue::Null, "folder", QJsonValue::Null),
         fileRow(projectId, "specs", "specs", "docs", "folder", QJsonValue::Null),
         fileRow(projectId, "brief", "brief.md", "docs", "file", "markdown", "brief"),
         fileRow(projectId, "api", "api.md", "specs", "file", "markdown", "architecture"),
         fileRow(projectId, "board", "Sprint board.board", QJsonValue::Null, "file", "board"),
     });
-    m_server->insertRows(QStringLiteral("file_versions"), {
+    m_fixture->server->insertRows(QStringLiteral("file_versions"), {
         versionRow(projectId, "brief", 1, "approved"),
         versionRow(projectId, "brief", 2, "draft"),
         versionRow(projectId, "api", 1, "approved"),
     });
-
-    m_project.id = projectId;
-    m_project.slug = QStringLiteral("acme");
-    m_project.name = QStringLiteral("Acme");
-    m_project.key = QStringLiteral("AC");
-    m_project.members = {Member{m_ann, {Role::po}, true}};
 }
 
 void TestDeskView::init()
@@ -186,11 +161,7 @@ void TestDeskView::init()
 
 std::unique_ptr<DeskProject> TestDeskView::openDesk()
 {
-    auto model = std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
-    auto desk = std::make_unique<DeskProject>(std::move(model), true, m_router, *m_account, *m_theme, m_images.get());
-    desk->resize(1440, 900);
-    desk->show();
-    return desk;
+    return m_fixture->openDesk(QSize(1440, 900), QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
 }
 
 void TestDeskView::opensLandsAndApproves()
@@ -198,13 +169,13 @@ void TestDeskView::opensLandsAndApproves()
     // A link left for the project before it opened: landing opens its file.
     Router::Target target;
     target.path = QStringList{"docs", "brief.md"};
-    m_router.setTarget(target);
+    m_fixture->router.setTarget(target);
 
     const auto desk = openDesk();
     DeskState &state = desk->state();
     QCOMPARE(desk->statusBar()->liveText(), QStringLiteral("Connecting\u2026"));
     QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
-    QVERIFY(!m_router.target());
+    QVERIFY(!m_fixture->router.target());
 
     QTRY_COMPARE_WITH_TIMEOUT(desk->statusBar()->liveText(), QStringLiteral("Live"), 10000);
     QCOMPARE(desk->statusBar()->membersText(), QStringLiteral("1 member"));
@@ -358,9 +329,9 @@ void TestDeskView::pictures()
         // Chosen in the desk's own account menu, which the new look rebuilds.
         QPointer<ThemePicker> picker = desk->findChild<ThemePicker *>();
         QVERIFY(picker);
-        const bool changes = m_theme->appearance() != (look == QLatin1String("Dark") ? Appearance::dark : Appearance::light);
+        const bool changes = m_fixture->theme->appearance() != (look == QLatin1String("Dark") ? Appearance::dark : Appearance::light);
         TestSupport::menuItem(picker, look)->trigger();
-        QCOMPARE(m_theme->setting(), look.toLower());
+        QCOMPARE(m_fixture->theme->setting(), look.toLower());
         if (changes)
             QTRY_VERIFY(!picker);
         const QImage picture = desk->grab().toImage();
@@ -377,12 +348,12 @@ void TestDeskView::pictures()
     QCOMPARE(gone->title(), QStringLiteral("This file is gone"));
     QCoreApplication::processEvents();
     QVERIFY(desk->grab().toImage().save(QDir(folder).filePath(QStringLiteral("desk-gone.png"))));
-    m_theme->setSetting(QStringLiteral("system"));
+    m_fixture->theme->setSetting(QStringLiteral("system"));
 }
 
 void TestDeskView::newLookKeepsTheExplorer()
 {
-    m_theme->setSetting(QStringLiteral("light"));
+    m_fixture->theme->setSetting(QStringLiteral("light"));
     const auto desk = openDesk();
     QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
     const QPointer<ExplorerPane> explorer = desk->explorerPane();
@@ -392,7 +363,7 @@ void TestDeskView::newLookKeepsTheExplorer()
     explorer->nameField()->setText(QStringLiteral("later"));
 
     const QPointer<DeskTopBar> oldBar = desk->topBar();
-    m_theme->setSetting(QStringLiteral("dark"));
+    m_fixture->theme->setSetting(QStringLiteral("dark"));
     QTRY_VERIFY(!oldBar);
 
     // The same pane in the new look, with its selection and the name being typed.
@@ -402,7 +373,7 @@ void TestDeskView::newLookKeepsTheExplorer()
     QVERIFY(explorer->nameField());
     QCOMPARE(explorer->nameField()->text(), QStringLiteral("later"));
     QTRY_VERIFY(explorer->nameField()->hasFocus());
-    const QColor side = m_theme->styles().colors[Color::Token::side];
+    const QColor side = m_fixture->theme->styles().colors[Color::Token::side];
     QCOMPARE(explorer->grab().toImage().pixelColor(4, 4), side);
     QCOMPARE(explorer->view()->palette().color(QPalette::Base), side);
 
@@ -412,7 +383,7 @@ void TestDeskView::newLookKeepsTheExplorer()
     QCoreApplication::processEvents();
     for (const FileRow &row : desk->model().files())
         QVERIFY(row.name != QLatin1String("later"));
-    m_theme->setSetting(QStringLiteral("system"));
+    m_fixture->theme->setSetting(QStringLiteral("system"));
 }
 
 void TestDeskView::workspaceCrumbFollowsTheAccount()
@@ -422,62 +393,62 @@ void TestDeskView::workspaceCrumbFollowsTheAccount()
                                                         {{"ws_name", "Northwind"}, {"join_by_domain", false}}))
                                     .toString();
     QVERIFY(!workspaceId.isEmpty());
-    m_server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "in-ws"}, {"slug", "harbour"}, {"name", "Harbour"},
+    m_fixture->server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "in-ws"}, {"slug", "harbour"}, {"name", "Harbour"},
                                                                   {"key", "HB"}, {"workspace_id", workspaceId}}});
-    m_server->insertRows(QStringLiteral("project_members"),
-                         {QJsonObject{{"project_id", "in-ws"}, {"user_id", m_ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
-    await(m_account->load());
-    const auto project = std::find_if(m_account->projects().cbegin(), m_account->projects().cend(),
+    m_fixture->server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "in-ws"}, {"user_id", m_fixture->ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
+    await(m_fixture->account->load());
+    const auto project = std::find_if(m_fixture->account->projects().cbegin(), m_fixture->account->projects().cend(),
                                       [](const Project &each) { return each.id == QLatin1String("in-ws"); });
-    QVERIFY(project != m_account->projects().cend());
+    QVERIFY(project != m_fixture->account->projects().cend());
 
-    auto model = std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
-    DeskProject desk(std::move(model), false, m_router, *m_account, *m_theme, m_images.get());
+    auto model = std::make_unique<ProjectModel>(*project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    DeskProject desk(std::move(model), false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     QVERIFY(desk.topBar()->workspaceButton());
     QCOMPARE(desk.topBar()->workspaceButton()->accessibleName(), QStringLiteral("Northwind's projects"));
 
     await(Backend::db().execute(Hosted::Query(QStringLiteral("workspaces"))
                                     .update({{"name", "Northwind Labs"}})
                                     .eq(QStringLiteral("id"), workspaceId)));
-    await(m_account->load());
+    await(m_fixture->account->load());
     QTRY_COMPARE(desk.topBar()->workspaceButton()->accessibleName(), QStringLiteral("Northwind Labs's projects"));
 }
 
 void TestDeskView::memberCountFollowsTheAccount()
 {
-    const QString bo = m_server->createUser(QStringLiteral("bo@example.com"), password);
-    m_server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "counted"}, {"slug", "counted"}, {"name", "Counted"}}});
-    m_server->insertRows(QStringLiteral("project_members"),
-                         {QJsonObject{{"project_id", "counted"}, {"user_id", m_ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
-    await(m_account->load());
-    const QList<Project> projects = m_account->projects();
+    const QString bo = m_fixture->server->createUser(QStringLiteral("bo@example.com"), TestSupport::DeskFixture::password);
+    m_fixture->server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "counted"}, {"slug", "counted"}, {"name", "Counted"}}});
+    m_fixture->server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "counted"}, {"user_id", m_fixture->ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
+    await(m_fixture->account->load());
+    const QList<Project> projects = m_fixture->account->projects();
     const auto project = std::find_if(projects.cbegin(), projects.cend(),
                                       [](const Project &each) { return each.id == QLatin1String("counted"); });
     QVERIFY(project != projects.cend());
 
-    DeskProject desk(std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
-                     false, m_router, *m_account, *m_theme, m_images.get());
+    DeskProject desk(std::make_unique<ProjectModel>(*project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("1 member"));
 
     // Bo joins; the next load of the account brings the count up.
-    m_server->insertRows(QStringLiteral("project_members"),
+    m_fixture->server->insertRows(QStringLiteral("project_members"),
                          {QJsonObject{{"project_id", "counted"}, {"user_id", bo}, {"roles", QJsonArray{"dev"}}, {"is_admin", false}}});
-    await(m_account->load());
+    await(m_fixture->account->load());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("2 members"));
 }
 
 void TestDeskView::projectNameFollowsTheAccount()
 {
-    m_server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "renamed"}, {"slug", "renamed"}, {"name", "Before"}}});
-    m_server->insertRows(QStringLiteral("project_members"),
-                         {QJsonObject{{"project_id", "renamed"}, {"user_id", m_ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
-    await(m_account->load());
-    const QList<Project> projects = m_account->projects();
+    m_fixture->server->insertRows(QStringLiteral("projects"), {QJsonObject{{"id", "renamed"}, {"slug", "renamed"}, {"name", "Before"}}});
+    m_fixture->server->insertRows(QStringLiteral("project_members"),
+                         {QJsonObject{{"project_id", "renamed"}, {"user_id", m_fixture->ann}, {"roles", QJsonArray{"po"}}, {"is_admin", true}}});
+    await(m_fixture->account->load());
+    const QList<Project> projects = m_fixture->account->projects();
     const auto project = std::find_if(projects.cbegin(), projects.cend(),
                                       [](const Project &each) { return each.id == QLatin1String("renamed"); });
     QVERIFY(project != projects.cend());
-    DeskProject desk(std::make_unique<ProjectModel>(*project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
-                     false, m_router, *m_account, *m_theme, m_images.get());
+    DeskProject desk(std::make_unique<ProjectModel>(*project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     desk.resize(1320, 860);
     desk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&desk));
@@ -485,8 +456,8 @@ void TestDeskView::projectNameFollowsTheAccount()
     QCOMPARE(crumb->accessibleName(), QStringLiteral("Before"));
 
     // Renamed in the project's settings: the open window reads the new name, whole.
-    m_server->exec(QStringLiteral("UPDATE projects SET name = ? WHERE id = ?"), {QStringLiteral("After the rename"), QStringLiteral("renamed")});
-    await(m_account->load());
+    m_fixture->server->exec(QStringLiteral("UPDATE projects SET name = ? WHERE id = ?"), {QStringLiteral("After the rename"), QStringLiteral("renamed")});
+    await(m_fixture->account->load());
     QCOMPARE(crumb->accessibleName(), QStringLiteral("After the rename"));
     const QList<QLabel *> labels = crumb->findChildren<QLabel *>();
     QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
@@ -500,12 +471,12 @@ void TestDeskView::projectNameFollowsTheAccount()
 
 void TestDeskView::refusedApproveOffersItNoMore()
 {
-    m_server->insertRows(QStringLiteral("files"),
-                         {fileRow(m_project.id, "memo", "memo.md", QJsonValue::Null, "file", "markdown", "brief")});
-    m_server->insertRows(QStringLiteral("file_versions"),
-                         {versionRow(m_project.id, "memo", 1, "approved"), versionRow(m_project.id, "memo", 2, "draft")});
-    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
-                     false, m_router, *m_account, *m_theme, m_images.get());
+    m_fixture->server->insertRows(QStringLiteral("files"),
+                         {fileRow(m_fixture->project.id, "memo", "memo.md", QJsonValue::Null, "file", "markdown", "brief")});
+    m_fixture->server->insertRows(QStringLiteral("file_versions"),
+                         {versionRow(m_fixture->project.id, "memo", 1, "approved"), versionRow(m_fixture->project.id, "memo", 2, "draft")});
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+                     false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     await(desk.model().load());
     desk.state().open(QStringLiteral("memo"));
     auto *bar = findIn<VersionBar>(desk.editor()->page());
@@ -515,7 +486,7 @@ void TestDeskView::refusedApproveOffersItNoMore()
     // Approved elsewhere while this desk heard nothing of it.
     await(Backend::db().execute(Hosted::Query(QStringLiteral("file_versions"))
                                     .update({{"status", "approved"}})
-                                    .eq(QStringLiteral("project_id"), m_project.id)
+                                    .eq(QStringLiteral("project_id"), m_fixture->project.id)
                                     .eq(QStringLiteral("file_id"), QStringLiteral("memo"))
                                     .eq(QStringLiteral("v"), QStringLiteral("2"))));
     bar->approveButton()->click();
@@ -535,8 +506,8 @@ void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("# Notes\n");
     notes.close();
-    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann")),
-                     false, m_router, *m_account, *m_theme, m_images.get());
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->project, m_fixture->ann, QStringLiteral("ann"), QStringLiteral("ann")),
+                     false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     desk.show();
     await(desk.model().load());
 
@@ -564,12 +535,12 @@ void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
 
 void TestDeskView::restoreOverADraftAsksFirst()
 {
-    m_server->insertRows(QStringLiteral("files"),
-                         {fileRow(m_project.id, "plan", "plan.md", QJsonValue::Null, "file", "markdown", "brief")});
-    m_server->insertRows(QStringLiteral("file_versions"),
-                         {versionRow(m_project.id, "plan", 1, "approved"), versionRow(m_project.id, "plan", 2, "draft")});
-    DeskProject desk(std::make_unique<ProjectModel>(m_project, m_ann, QStringLiteral("ann"), QStringLiteral("ann")),
-                     false, m_router, *m_account, *m_theme, m_images.get());
+    m_fixture->server->insertRows(QStringLiteral("files"),
+                         {fileRow(m_fixture->project.id, "plan", "plan.md", QJsonValue::Null, "file", "markdown", "brief")});
+    m_fixture->server->insertRows(QStringLiteral("file_versions"),
+                         {versionRow(m_fixture->project.id, "plan", 1, "approved"), versionRow(m_fixture->project.id, "plan", 2, "draft")});
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->project, m_fixture->ann, QStringLiteral("ann"), QStringLiteral("ann")),
+                     false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     desk.show();
     await(desk.model().load());
     desk.state().open(QStringLiteral("plan"));
@@ -578,7 +549,7 @@ void TestDeskView::restoreOverADraftAsksFirst()
     const auto storedDraft = [&] {
         return await(Backend::db().single(Hosted::Query(QStringLiteral("file_versions"))
                                               .select(QStringLiteral("content"))
-                                              .eq(QStringLiteral("project_id"), m_project.id)
+                                              .eq(QStringLiteral("project_id"), m_fixture->project.id)
                                               .eq(QStringLiteral("file_id"), QStringLiteral("plan"))
                                               .eq(QStringLiteral("v"), QStringLiteral("2"))))[QStringLiteral("content")]
             .toString();
@@ -598,6 +569,8 @@ void TestDeskView::restoreOverADraftAsksFirst()
     QCOMPARE(question->title(), QStringLiteral("Replace the draft v2?"));
     QCOMPARE(question->text(), QStringLiteral("The text of v1 takes the place of the draft v2, and the draft's text is lost."));
     QCOMPARE(question->okButton()->text(), QStringLiteral("Replace the draft"));
+    // The draft's text would be lost: Return keeps it.
+    QCOMPARE(question->defaultButton(), question->cancelButton());
     QCOMPARE(draftText(), draft);
     QPointer<AlertSheet> cancelled(question);
     question->cancelButton()->click();
@@ -664,7 +637,7 @@ void TestDeskView::tabsFromTheKeyboard()
 {
     Router::Target target;
     target.path = QStringList{"docs", "brief.md"};
-    m_router.setTarget(target);
+    m_fixture->router.setTarget(target);
     const auto desk = openDesk();
     QVERIFY(QTest::qWaitForWindowActive(desk.get()));
     DeskState &state = desk->state();
@@ -752,7 +725,7 @@ void TestDeskView::tabGoesRegionByRegion()
 {
     Router::Target target;
     target.path = QStringList{"docs", "brief.md"};
-    m_router.setTarget(target);
+    m_fixture->router.setTarget(target);
     const auto desk = openDesk();
     QVERIFY(QTest::qWaitForWindowActive(desk.get()));
     QTRY_COMPARE_WITH_TIMEOUT(desk->state().active(), ProjectPick::file("brief"), 10000);

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using Hosted::AuthEvent;
 using Hosted::BackendError;
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void refusals();
     void rpc();
     void silentRequestReplacesTheSocket();
+    void cancelledRequestEndsAtOnce_data();
+    void cancelledRequestEndsAtOnce();
     void tokenRunOutDuringAnOutageIsRefreshed();
 
 private:
@@ -591,6 +594,42 @@ void TestHostedClient::silentRequestReplacesTheSocket()
     // It thaws: the channel joins again on its own.
     proxy.setSilent(false);
     QTRY_COMPARE(channel->status(), Hosted::RealtimeChannel::Status::Subscribed);
+    QCOMPARE(await(client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id")))).size(), 1);
+}
+
+void TestHostedClient::cancelledRequestEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("byOwner");
+    QTest::newRow("its owner goes") << true;
+    QTest::newRow("every call cancelled") << false;
+}
+
+void TestHostedClient::cancelledRequestEndsAtOnce()
+{
+    using namespace std::chrono_literals;
+    QFETCH(bool, byOwner);
+    SilentProxy proxy(quint16(m_server->url().port()));
+    Hosted::Client client(proxy.url(), m_server->key(), std::make_unique<Hosted::MemoryStorage>());
+    await(client.auth().signIn(QStringLiteral("ada@example.com"), password));
+    client.setTransferTimeout(20s);
+
+    // A read waits on a silent server when its reader goes, or when the app ends every
+    // call: it ends at once as cancelled, not timed out.
+    proxy.setSilent(true);
+    auto owner = std::make_unique<QObject>();
+    QTimer::singleShot(1s, &client, [&] {
+        if (byOwner)
+            owner.reset();
+        else
+            client.cancelAll();
+    });
+    const auto cut = failure<BackendError>(
+        client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id")).cancelWith(owner.get())));
+    QVERIFY(cut);
+    QCOMPARE(cut->kind(), BackendError::Cancelled);
+
+    // Calls made afterwards go through.
+    proxy.setSilent(false);
     QCOMPARE(await(client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id")))).size(), 1);
 }
 

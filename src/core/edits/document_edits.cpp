@@ -98,7 +98,9 @@ QCoro::Task<> DocumentEdits::reloadVersions(QString fileId)
     QPointer self(this);
     QList<Version> list;
     try {
+        // A store that goes ends the read with it.
         const Query query = versionsTable()
+                                .cancelWith(this)
                                 .select(QStringLiteral("*"))
                                 .eq(QStringLiteral("project_id"), m_store.project().id)
                                 .eq(QStringLiteral("file_id"), fileId)

@@ -33,6 +33,9 @@ ExplorerStyle ExplorerStyle::build(const Styles &styles)
     style.iconButton.label = c[Color::Token::muted];
     style.iconButton.radius = 6;
     style.iconButton.iconSize = style.buttonSymbol;
+    // Keyboard focus shows the ring the other painted buttons draw, not a faint fill.
+    style.iconButton.focusRing = style.focusRing;
+    style.iconButton.hoverOnFocus = false;
     style.undoButton.label = c[Color::Token::brandText];
     style.undoButton.radius = 6;
     style.title = font(11, QFont::DemiBold, 0.8);

@@ -9,6 +9,7 @@
 #include "desktop/projects/projects_blocks.h"
 #include "desktop/projects/projects_page.h"
 #include "desktop/projects/workspace_row.h"
+#include "desktop/tab_order.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/label_p.h"
 #include "views/controls/vantoly_mark.h"
@@ -253,6 +254,17 @@ void DeskProjects::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), m_styles.colors[Token::bg]);
 }
 
+bool DeskProjects::focusNextPrevChild(bool next)
+{
+    // Tab reads the home as laid out: the top bar, the workspaces and the link below
+    // them, then the page from its header down; sheets keep their own order.
+    QList<QWidget *> regions{m_topBar, m_rowsColumn ? m_rowsColumn->parentWidget() : nullptr, m_createLink};
+    if (m_page)
+        regions.append(m_page->tabRegions());
+    regions.append(m_main);
+    return focusByRegion(regions, next) || QWidget::focusNextPrevChild(next);
+}
+
 void DeskProjects::load()
 {
     // Before the account has loaded its projects the user seems a member of none, which
@@ -425,7 +437,8 @@ void DeskProjects::build()
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildTopBar());
+    m_topBar = buildTopBar();
+    column->addWidget(m_topBar);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(buildSidebar());
@@ -511,6 +524,8 @@ QWidget *DeskProjects::buildSidebar()
 
     auto *scroll = new QScrollArea(sidebar);
     scroll->setAccessibleName(tr("Workspaces"));
+    // Its rows take the keyboard and scroll into view; the list is no Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -596,6 +611,8 @@ void DeskProjects::refreshMain()
     if (m_account.loaded() && !m_page) {
         auto *scroll = new QScrollArea(m_main);
         scroll->setAccessibleName(tr("Projects"));
+        // Its controls take the keyboard and scroll into view; the page is no Tab stop.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         // Always there, so the page's measured width never flips with the bar.

@@ -118,6 +118,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void build();
@@ -144,6 +145,7 @@ private:
     int m_pageWidth = 1000;
 
     QWidget *m_body = nullptr;
+    QWidget *m_topBar = nullptr;
     QHBoxLayout *m_crumbRow = nullptr;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_rowsColumn = nullptr;

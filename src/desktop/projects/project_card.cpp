@@ -521,6 +521,11 @@ QColor ProjectCard::outline() const
     return m_looks.styles.colors[isHovered() ? Token::lineStrong : Token::line];
 }
 
+FocusRing ProjectCard::focusRing() const
+{
+    return m_looks.styles.focusRing(m_looks.styles.card.radius);
+}
+
 void ProjectCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

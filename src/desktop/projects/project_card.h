@@ -63,6 +63,7 @@ public:
     QColor outline() const;
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -166,6 +166,11 @@ QColor RowButton::fill() const
     return isHighlighted() ? Color::faded(m_styles.colors[Token::hover], m_styles.block.hoverOpacity) : QColor(Qt::transparent);
 }
 
+FocusRing RowButton::focusRing() const
+{
+    return m_styles.focusRing(m_style.radius);
+}
+
 void RowButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -202,6 +207,11 @@ QColor NewCard::ink() const
 QColor NewCard::outline() const
 {
     return m_styles.colors[isHovered() ? Token::muted : Token::lineStrong];
+}
+
+FocusRing NewCard::focusRing() const
+{
+    return m_styles.focusRing(boxRadius);
 }
 
 void NewCard::paintEvent(QPaintEvent *)
@@ -262,6 +272,11 @@ OutlineButton::OutlineButton(const ProjectsStyles &styles, const QString &title,
     row->addWidget(faceLabel(title, styles.block.outline, ink, this));
 }
 
+FocusRing OutlineButton::focusRing() const
+{
+    return m_styles.focusRing(10);
+}
+
 void OutlineButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -288,6 +303,11 @@ SideLink::SideLink(const ProjectsStyles &styles, const QString &title, const QSt
     row->addWidget(faceLabel(title, styles.block.sideLink, text2, this));
     row->addStretch(1);
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
+}
+
+FocusRing SideLink::focusRing() const
+{
+    return m_styles.focusRing(8);
 }
 
 void SideLink::paintEvent(QPaintEvent *)

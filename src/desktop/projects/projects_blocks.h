@@ -63,6 +63,7 @@ public:
     QColor fill() const;
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -82,6 +83,7 @@ public:
     QColor outline() const;
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -116,6 +118,7 @@ public:
     QString symbol() const { return m_symbol; }
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -131,6 +134,7 @@ public:
     SideLink(const ProjectsStyles &styles, const QString &title, const QString &symbol, QWidget *parent = nullptr);
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

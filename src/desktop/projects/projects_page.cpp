@@ -54,6 +54,8 @@ public:
     }
 
 protected:
+    FocusRing focusRing() const override { return m_styles.focusRing(6); }
+
     void paintEvent(QPaintEvent *) override
     {
         if (!m_current)
@@ -318,6 +320,11 @@ bool ProjectsPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_frame && event->type() == QEvent::Resize)
         m_home.setPageWidth(m_frame->contentsRect().width());
     return QWidget::eventFilter(watched, event);
+}
+
+QList<QWidget *> ProjectsPage::tabRegions() const
+{
+    return {m_header, m_needs, m_chipRow->parentWidget(), m_composer, m_empty, m_grid, m_activityColumn};
 }
 
 QSet<QString> ProjectsPage::workspaceIds() const
@@ -598,6 +605,14 @@ void ProjectsPage::refreshProjects()
     }
     m_gridLayout->addWidget(m_newCard, cell / m_gridColumns, cell % m_gridColumns);
     m_newCard->show();
+    // Tab goes through the cards as they are placed, kept or new, then to the new card.
+    QWidget *previous = nullptr;
+    for (QWidget *card : std::as_const(m_shown)) {
+        if (previous)
+            QWidget::setTabOrder(previous, card);
+        previous = card;
+    }
+    QWidget::setTabOrder(previous, m_newCard);
 }
 
 void ProjectsPage::refreshActivity()

@@ -71,6 +71,9 @@ public:
     bool activityPlaceholder() const;
     LoadFailed *loadFailed() const { return m_failed; }
     bool nothingYet() const;
+    //! The page's parts in reading order, for Tab: the header, the needs, the filters,
+    //! the projects, the activity. Absent parts are null.
+    QList<QWidget *> tabRegions() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

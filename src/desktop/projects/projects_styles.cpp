@@ -47,3 +47,9 @@ ProjectsStyles ProjectsStyles::build(Appearance appearance)
     b.workspaceCount = Fonts::system(12);
     return styles;
 }
+
+FocusRing ProjectsStyles::focusRing(qreal radius) const
+{
+    constexpr qreal width = 2;
+    return {colors[Color::Token::brandText], width, std::max<qreal>(radius - width / 2, 0)};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/painted_button.h"
 #include "views/theme/tokens.h"
 
 #include <QFont>
@@ -110,4 +111,6 @@ struct ProjectsStyles
     ProjectsBlockStyle block;
 
     static ProjectsStyles build(Appearance appearance);
+    //! The ring of a keyboard-focused control whose corners are \a radius round.
+    FocusRing focusRing(qreal radius) const;
 };

@@ -59,6 +59,11 @@ QColor WorkspaceRow::fill() const
     return isHovered() ? m_styles.colors[Token::hover] : QColor(Qt::transparent);
 }
 
+FocusRing WorkspaceRow::focusRing() const
+{
+    return m_styles.focusRing(8);
+}
+
 void WorkspaceRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

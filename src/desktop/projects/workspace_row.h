@@ -28,6 +28,7 @@ public:
     QColor fill() const;
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -51,6 +51,8 @@ public:
     //! server left silent for the transfer timeout replaces the socket's connection too
     //! (RealtimeClient::replaceConnection()), since it will be as silent.
     QCoro::Task<Response> send(Request request);
+    //! Ends every call in flight with Cancelled (Transport::cancelAll()).
+    void cancelAll() { m_transport.cancelAll(); }
     //! How long a request may go without a byte either way before it fails with Timeout.
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transport.setTransferTimeout(timeout); }
 

@@ -143,6 +143,12 @@ Query &Query::limit(qint64 count)
     return *this;
 }
 
+Query &Query::cancelWith(const QObject *owner)
+{
+    m_owner = owner;
+    return *this;
+}
+
 QString Query::listValue(const QString &value)
 {
     static const QString reserved = QStringLiteral(",.:*()\"\\");
@@ -165,6 +171,7 @@ Request Query::request(bool singleObject) const
 {
     Request request;
     request.path = {QStringLiteral("rest"), QStringLiteral("v1"), m_table};
+    request.owner = m_owner;
     QStringList prefer;
 
     switch (m_operation) {

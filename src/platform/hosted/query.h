@@ -47,6 +47,8 @@ public:
     //! Rows \a from to \a to, both included, counted from 0.
     Query &range(qint64 from, qint64 to);
     Query &limit(qint64 count);
+    //! Cancels the query's requests as \a owner goes (Request::owner).
+    Query &cancelWith(const QObject *owner);
 
     //! The request for this query; \a singleObject asks for one row as an object.
     Request request(bool singleObject = false) const;
@@ -73,6 +75,7 @@ private:
     QStringList m_order;
     std::optional<qint64> m_offset;
     std::optional<qint64> m_limit;
+    QPointer<const QObject> m_owner;
 };
 
 } // namespace Hosted

@@ -42,9 +42,11 @@ struct Transport::Waiting
 {
     Transport *transport;
     QNetworkReply *reply;
+    //! Set when the wait ends on purpose; it lives in the sender, as the coroutine may
+    //! await a copy of this.
+    bool *cancelled;
     std::coroutine_handle<> handle{};
     QMetaObject::Connection finished{};
-    bool cancelled = false;
 
     bool await_ready() const noexcept { return reply->isFinished(); }
     void await_suspend(std::coroutine_handle<> awaiting)
@@ -77,12 +79,21 @@ Transport::~Transport()
 
 void Transport::close()
 {
+    m_closed = true;
+    cancelAll();
+}
+
+void Transport::cancelAll()
+{
     // Each abort resumes a sender, which lets its reply go: hold guarded pointers. A
-    // resumed sender may start another call; while closing, send() refuses those, and
+    // resumed sender may start another call; while cancelling, send() refuses those, and
     // the loop ends the ones that began before, so no coroutine is left waiting on a
     // reply that the network manager would delete unfinished.
-    m_closed = true;
+    m_cancelling = true;
     for (;;) {
+        // Aborted on purpose, not timed out.
+        for (Waiting *waiting : std::as_const(m_waiting))
+            *waiting->cancelled = true;
         const auto children = m_network.findChildren<QNetworkReply *>();
         QList<QPointer<QNetworkReply>> running;
         for (QNetworkReply *reply : children) {
@@ -101,9 +112,10 @@ void Transport::close()
     // its sender ends now, cancelled.
     while (!m_waiting.isEmpty()) {
         Waiting *waiting = m_waiting.constFirst();
-        waiting->cancelled = true;
+        *waiting->cancelled = true;
         waiting->resume();
     }
+    m_cancelling = false;
 }
 
 QUrl Transport::urlFor(const Request &request) const
@@ -128,7 +140,7 @@ QUrl Transport::urlFor(const Request &request) const
 
 QCoro::Task<Response> Transport::send(Request request)
 {
-    if (m_closed)
+    if (m_closed || m_cancelling)
         throw BackendError(BackendError::Cancelled, 0, QString(), QStringLiteral("The call was cancelled."));
     QNetworkRequest networkRequest(urlFor(request));
     networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
@@ -141,11 +153,24 @@ QCoro::Task<Response> Transport::send(Request request)
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         m_network.sendCustomRequest(networkRequest, request.verb, request.body),
         [](QNetworkReply *finished) { finished->deleteLater(); });
-    Waiting waiting{this, reply.get()};
+    bool cancelled = false;
+    Waiting waiting{this, reply.get(), &cancelled};
+    // An owner that goes ends the call at once, while the network thread still runs to
+    // let the request go; at the application's end it could only be cut off.
+    QMetaObject::Connection ownerGone;
+    if (request.owner) {
+        ownerGone = QObject::connect(request.owner.get(), &QObject::destroyed, reply.get(),
+                                     [&cancelled, aborted = reply.get()] {
+                                         cancelled = true;
+                                         aborted->abort();
+                                     });
+    }
     co_await waiting;
-    if (waiting.cancelled)
+    QObject::disconnect(ownerGone);
+    if (cancelled)
         throw BackendError(BackendError::Cancelled, 0, QString(), QStringLiteral("The call was cancelled."));
-    // Only close() aborts on purpose; any other abort is the transfer timeout's.
+    // Aborts on purpose (cancelAll(), an owner that goes) marked the wait cancelled; any
+    // other abort is the transfer timeout's.
     if (reply->error() == QNetworkReply::OperationCanceledError && !m_closed)
         throw BackendError(BackendError::Timeout, 0, QString(), QStringLiteral("The server did not answer in time."));
     const QByteArray body = reply->readAll();

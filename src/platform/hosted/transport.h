@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -27,6 +28,8 @@ struct Request
     //! The bearer token. Left empty, the client fills in the session's access token, or
     //! the project key when nobody is signed in.
     QString bearer;
+    //! When set, the request is cancelled as this object goes: a reader's reads end with it.
+    QPointer<const QObject> owner;
 
     void addQuery(const QString &name, const QString &value) { query.append({name, value}); }
     void setHeader(const QByteArray &name, const QByteArray &value);
@@ -58,16 +61,17 @@ public:
 
     //! Sends \a request with the apikey header and its bearer; throws BackendError on any
     //! status outside 2xx and on transport failures, Timeout when the server stays silent
-    //! for transferTimeout().
+    //! for transferTimeout(), Cancelled when its owner goes first.
     QCoro::Task<Response> send(Request request);
 
     //! How long a request may go without a byte either way; for the requests sent from now on.
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
 
-    //! Aborts every request in flight and refuses new ones: senders resume at once with a
-    //! Cancelled error, also those whose reply would only finish on a later turn of the
-    //! event loop. Called when the owner goes.
+    //! Aborts every request in flight: senders resume at once with a Cancelled error, also
+    //! those whose reply would only finish on a later turn of the event loop.
+    void cancelAll();
+    //! cancelAll(), and refuses new requests. Called when the owner goes.
     void close();
 
 private:
@@ -78,6 +82,7 @@ private:
     std::chrono::milliseconds m_transferTimeout{15'000};
     QNetworkAccessManager m_network;
     bool m_closed = false;
+    bool m_cancelling = false;
     //! The senders awaiting their reply.
     QList<Waiting *> m_waiting;
 };

@@ -374,6 +374,7 @@ void CodingSetup::refresh()
     dressLabel(m_offNote, s.body, s.muted);
 
     // Form.
+    m_switch->setHeldState(m_enabled);
     m_switchMark->setPixmap(Icon::symbol(m_enabled ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                                          m_enabled ? s.brandText : s.muted, 15)
                                 .pixmap(15));

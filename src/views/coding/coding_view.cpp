@@ -90,6 +90,8 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     outer->addWidget(m_scroll);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page's controls take the keyboard and scroll into view; the page is no Tab stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *page = new QWidget;
     auto *centre = new QHBoxLayout(page);
     centre->setContentsMargins(28, 28, 28, 64);

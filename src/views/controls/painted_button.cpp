@@ -51,6 +51,19 @@ bool PaintedButton::event(QEvent *event)
     return handled;
 }
 
+void PaintedButton::setHeldState(bool on)
+{
+    m_heldState = true;
+    setCheckable(true);
+    setChecked(on);
+}
+
+void PaintedButton::nextCheckState()
+{
+    if (!m_heldState)
+        QAbstractButton::nextCheckState();
+}
+
 void PaintedButton::keyPressEvent(QKeyEvent *event)
 {
     if (!isReturn(event)) {

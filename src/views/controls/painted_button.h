@@ -40,6 +40,10 @@ public:
     void setMenu(QMenu *menu) { m_menu = menu; }
     QMenu *menu() const { return m_menu; }
 
+    //! Makes the button a toggle whose state the view holds: it reads as checkable, and
+    //! as checked while \a on, to screen readers; a click leaves the state to the view.
+    void setHeldState(bool on);
+
 Q_SIGNALS:
     void hoverChanged(bool hover);
 
@@ -50,6 +54,7 @@ protected:
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void nextCheckState() override;
     void focusInEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -58,6 +63,7 @@ private:
     void setHover(bool hover);
 
     QMenu *m_menu = nullptr;
+    bool m_heldState = false;
     bool m_hover = false;
     bool m_keyboardFocus = false;
 };

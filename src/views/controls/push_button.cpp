@@ -50,6 +50,7 @@ void PushButton::setTrailingIcon(const QIcon &icon)
 
 void PushButton::setOn(bool on)
 {
+    setHeldState(on);
     if (m_on == on)
         return;
     m_on = on;

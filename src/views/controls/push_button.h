@@ -25,7 +25,8 @@ public:
     QString symbol() const { return m_symbol; }
     //! Drawn after the label, at the style's icon size, while not busy.
     void setTrailingIcon(const QIcon &icon);
-    //! A button that is on (a toggle the view holds) shows the style's "on" fill.
+    //! A button that is on (a toggle the view holds) shows the style's "on" fill and
+    //! reads as checked.
     void setOn(bool on);
     bool isOn() const { return m_on; }
 

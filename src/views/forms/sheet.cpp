@@ -43,6 +43,8 @@ Sheet::Sheet(const SheetStyle &style, const QString &title, const QString &subti
     m_body->setWidgetResizable(true);
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The fields inside take the keyboard and scroll into view; the body itself is no Tab stop.
+    m_body->setFocusPolicy(Qt::NoFocus);
     // Transparent, so the sheet's background shows behind the fields (setWidget
     // turned the fields' filling on).
     m_body->viewport()->setAutoFillBackground(false);

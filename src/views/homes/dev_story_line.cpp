@@ -81,6 +81,7 @@ void DevStoryLine::placeMark()
 
 void DevStoryLine::setSelected(bool selected)
 {
+    setHeldState(selected);
     if (selected == m_selected)
         return;
     m_selected = selected;

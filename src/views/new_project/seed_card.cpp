@@ -52,6 +52,7 @@ SeedCard::SeedCard(const Tokens &colors, const QString &symbol, const QString &t
 
 void SeedCard::setOn(bool on)
 {
+    setHeldState(on);
     if (m_on == on)
         return;
     m_on = on;

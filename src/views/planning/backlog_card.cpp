@@ -1,6 +1,8 @@
 #include "views/planning/backlog_card.h"
 
+#include "core/edits/outbox.h"
 #include "core/planning/story_status.h"
+#include "core/project/project_model.h"
 #include "views/planning/backlog_style.h"
 #include "views/planning/story_table.h"
 #include "views/stories/status_colors.h"
@@ -24,10 +26,17 @@ constexpr int lineGap = 6;
 
 BacklogCard::BacklogCard(const BacklogStyle &style, const Styles &styles, ProjectModel &model, Account &account,
                          QWidget *parent)
-    : QWidget(parent), m_style(style), m_styles(styles), m_table(new StoryTable(style, styles, model, account, this))
+    : QWidget(parent), m_style(style), m_styles(styles), m_model(model),
+      m_table(new StoryTable(style, styles, model, account, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::ArrowCursor);
+    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, qOverload<>(&QWidget::update));
+}
+
+bool BacklogCard::isUnsent() const
+{
+    return m_epic && m_model.edits<Outbox>().pendingFile(m_epic->id);
 }
 
 int BacklogCard::headerHeight() const
@@ -231,10 +240,16 @@ void BacklogCard::paintEvent(QPaintEvent *)
         painter.restore();
         const int lineY = insetY + titleHeight + lineGap;
         const int lineHeight = header - insetY - lineY;
-        const int pillWidth = paintPill(painter, left, lineY + lineHeight / 2, true);
+        int figuresLeft = left + paintPill(painter, left, lineY + lineHeight / 2, true) + 8;
+        if (isUnsent()) {
+            const QString unsent = StoryTable::unsentText();
+            const int chipRight = figuresLeft + QFontMetrics(m_style.small).horizontalAdvance(unsent) + 16;
+            figuresLeft = chipRight + 8;
+            StoryTable::paintChip(painter, m_style.small, unsent, m_style.muted, chipRight, lineY + lineHeight / 2);
+        }
         painter.setFont(m_style.small);
         painter.setPen(m_style.muted);
-        const QRect figures(left + pillWidth + 8, lineY, std::max(right - left - pillWidth - 8, 0), lineHeight);
+        const QRect figures(figuresLeft, lineY, std::max(right - figuresLeft, 0), lineHeight);
         painter.drawText(figures, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(m_style.small)
                              .elidedText(locale.toString(m_epic->pct) + QStringLiteral("% \u00b7 ") + summary(),
@@ -259,6 +274,10 @@ void BacklogCard::paintEvent(QPaintEvent *)
             right -= 120 + backlogSpacing;
         }
         right -= paintPill(painter, right, header / 2, false) + backlogSpacing;
+        // A new epic the server doesn't hold yet says so, as its stories do.
+        if (isUnsent())
+            right -= StoryTable::paintChip(painter, m_style.small, StoryTable::unsentText(), m_style.muted, right, header / 2)
+                + backlogSpacing;
         painter.setFont(m_style.key);
         painter.setPen(m_style.muted);
         painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, m_epic->key);

@@ -13,9 +13,10 @@ class StoryTable;
 struct BacklogStyle;
 struct Styles;
 
-//! A card of the backlog: an epic with its header (chevron, key and title, status,
-//! progress, summary, add button) over the table of its stories that pass the
-//! filter, or the dashed card of stories under no epic.
+//! A card of the backlog: an epic with its header (chevron, key and title, "Not saved
+//! yet" while the server doesn't hold the epic, status, progress, summary, add button)
+//! over the table of its stories that pass the filter, or the dashed card of stories
+//! under no epic.
 class BacklogCard : public QWidget
 {
     Q_OBJECT
@@ -29,11 +30,15 @@ public:
     void setLoose(qsizetype looseCount, const QList<StoryRow> &rows, bool open, int width);
 
     bool isLoose() const { return !m_epic; }
+    //! The epic shown; none on the card of stories under no epic.
+    const std::optional<EpicRow> &epic() const { return m_epic; }
     bool isDimmed() const { return m_dimmed; }
     //! The message under the header of an open card without rows; empty otherwise.
     QString message() const;
     QString summary() const;
     StoryTable *table() const { return m_table; }
+    //! Whether the epic was made here and is not on the server yet.
+    bool isUnsent() const;
 
     //! Where the header's controls are, for clicks.
     QRect chevronRect() const;
@@ -67,6 +72,7 @@ private:
 
     const BacklogStyle &m_style;
     const Styles &m_styles;
+    ProjectModel &m_model;
     StoryTable *m_table;
     std::optional<EpicRow> m_epic;
     qsizetype m_looseCount = 0;

@@ -80,6 +80,8 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_page->setMaximumWidth(m_style.maxWidth);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The page's controls take the keyboard and scroll into view; the page is no Tab stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The scroll bar coming or going changes the width the rows are laid out for.
     m_scroll->viewport()->installEventFilter(this);
@@ -122,6 +124,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_filterRow->addWidget(chips, 1);
     m_filterRow->addWidget(m_search, 0, Qt::AlignTop);
     m_search->setPlaceholderText(tr("Search key, title, owner"));
+    m_search->setAccessibleName(tr("Search the backlog"));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_refresh.start(); });
     column->addLayout(m_filterRow);

@@ -31,6 +31,7 @@ void FilterChip::setCount(qsizetype count)
 
 void FilterChip::setOn(bool on)
 {
+    setHeldState(on);
     if (m_on == on)
         return;
     m_on = on;

@@ -130,6 +130,22 @@ QString StoryTable::unsentText()
     return tr("Not saved yet");
 }
 
+int StoryTable::paintChip(QPainter &painter, const QFont &font, const QString &text, const QColor &color, int right,
+                          int centreY)
+{
+    const int chipWidth = QFontMetrics(font).horizontalAdvance(text) + 16;
+    const QRectF frame(right - chipWidth + 0.5, centreY - 9.5, chipWidth - 1, 19);
+    QColor outline = color;
+    outline.setAlphaF(0.3);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, 9.5, 9.5);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(frame, Qt::AlignCenter, text);
+    return chipWidth;
+}
+
 QString StoryTable::summary(const Cells &cells)
 {
     const QString figures = cells.owner + QStringLiteral(" · ") + cells.sprint + QStringLiteral(" · ") + cells.points;
@@ -236,17 +252,7 @@ void StoryTable::paintEvent(QPaintEvent *event)
             column(cells.note, std::min(noteWidth, smallMetrics.horizontalAdvance(cells.note)), Qt::AlignLeft,
                    m_style.small, m_style.note);
         const auto chip = [&](const QString &text, const QColor &color) {
-            const int chipWidth = smallMetrics.horizontalAdvance(text) + 16;
-            const QRectF frame(right - chipWidth + 0.5, line.center().y() - 9.5, chipWidth - 1, 19);
-            QColor outline = color;
-            outline.setAlphaF(0.3);
-            painter.setPen(QPen(outline, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(frame, 9.5, 9.5);
-            painter.setFont(m_style.small);
-            painter.setPen(color);
-            painter.drawText(frame, Qt::AlignCenter, text);
-            right -= chipWidth + tableGap;
+            right -= paintChip(painter, m_style.small, text, color, right, line.center().y()) + tableGap;
         };
         if (m_width >= 760 && cells.shaping)
             chip(tr("Shaping"), m_style.shaping);

@@ -38,6 +38,13 @@ public:
 
     QSize sizeHint() const override;
 
+    //! What a new story or epic the server doesn't hold yet says beside its title.
+    static QString unsentText();
+    //! Paints \a text in an outlined capsule of \a color, in \a font, ending at \a right
+    //! and centred on \a centreY; returns its width.
+    static int paintChip(QPainter &painter, const QFont &font, const QString &text, const QColor &color, int right,
+                         int centreY);
+
 Q_SIGNALS:
     void openRequested(const QString &fileId);
     //! A status move failed: the sentence to show.
@@ -59,7 +66,6 @@ private:
         bool unsent = false;
     };
     Cells cells(const StoryRow &story) const;
-    static QString unsentText();
     //! The compact row's second line: owner, sprint and points.
     static QString summary(const Cells &cells);
     int rowHeight() const;

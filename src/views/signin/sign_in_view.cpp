@@ -97,9 +97,12 @@ private:
     const SignInStyle &m_style;
 };
 
+//! The room a link leaves between its text and its focus ring, on either side.
+constexpr int ringPad = 4;
+
 //! A bezel-less text button; with an underline colour, a bar under the text, dropped
-//! a little below it.
-class TextLink : public QAbstractButton
+//! a little below it. Keyboard focus rings it, a few pixels clear of the text.
+class TextLink : public PaintedButton
 {
 public:
     TextLink(const SignInStyle &style, const QString &text, std::optional<QColor SignInStyle::*> underline = {})
@@ -124,10 +127,12 @@ public:
     {
         const QFontMetrics metrics(font());
         const int drop = m_underline ? m_style.underlineDrop : 0;
-        return {metrics.horizontalAdvance(text()), metrics.height() + drop};
+        return {metrics.horizontalAdvance(text()) + 2 * ringPad, metrics.height() + drop};
     }
 
 protected:
+    FocusRing focusRing() const override { return {m_style.input.focusOutline, 1.5, 4}; }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -135,16 +140,12 @@ protected:
         const int textWidth = metrics.horizontalAdvance(text());
         if (m_underline) {
             const int bottom = metrics.height() + m_style.underlineDrop;
-            painter.fillRect(QRect(0, bottom - m_style.underlineHeight, textWidth, m_style.underlineHeight),
+            painter.fillRect(QRect(ringPad, bottom - m_style.underlineHeight, textWidth, m_style.underlineHeight),
                              m_style.*(*m_underline));
         }
-        if (hasFocus()) {
-            QFont focused = font();
-            focused.setUnderline(true);
-            painter.setFont(focused);
-        }
+        painter.setFont(font());
         painter.setPen(m_color);
-        painter.drawText(QRect(0, 0, textWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRect(ringPad, 0, textWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 
 private:

@@ -28,6 +28,7 @@
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
+#include "../../support/focus_marks.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
 
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void moveByDropAndTheRefusedMoves();
     void deleteThenUndo();
     void keyboardWalksTheTree();
+    void toolbarRingsOnlyForTheKeyboard();
     void toasts();
     void toastComesInFromTheBottom();
     void placeholdersPulseWhileLoading();
@@ -408,6 +410,26 @@ void TestExplorerView::deleteThenUndo()
     QTRY_VERIFY(o.state().deleted());
     o.state().undo();
     QTRY_COMPARE(o.model->versions().value("plan").size(), 3);
+}
+
+void TestExplorerView::toolbarRingsOnlyForTheKeyboard()
+{
+    const Project project = newProject();
+    const Open o = open(project, m_ann);
+    QList<QWidget *> buttons;
+    for (PushButton *button : o.pane->headerButtons())
+        buttons.append(button);
+    QCOMPARE(buttons.size(), 5);
+    // Each toolbar button marks keyboard focus with a ring, where a faint fill was hard to see,
+    QCOMPARE(TestSupport::focusLooks(buttons, Qt::TabFocusReason, false), QStringList());
+    const QColor ring = ExplorerStyle::build(m_theme->styles()).focusRing;
+    for (QWidget *button : std::as_const(buttons)) {
+        button->setFocus(Qt::TabFocusReason);
+        const QImage ringed = button->grab().toImage();
+        QCOMPARE(QColor(ringed.pixel(ringed.width() / 2, 0)).name(), ring.name());
+    }
+    // and a click leaves none.
+    QCOMPARE(TestSupport::focusLooks(buttons, Qt::MouseFocusReason, true), QStringList());
 }
 
 void TestExplorerView::keyboardWalksTheTree()

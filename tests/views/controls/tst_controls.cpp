@@ -14,6 +14,10 @@
 #include "views/controls/steady_scroll_area.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
+#include "views/new_project/seed_card.h"
+#include "views/planning/backlog_style.h"
+#include "views/planning/filter_chip.h"
+#include <QAccessible>
 
 #include <QBuffer>
 #include <QLabel>
@@ -25,6 +29,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using Color::Token;
 
@@ -343,6 +350,51 @@ private Q_SLOTS:
         other->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!button->hasFocus());
         QCOMPARE(pixel(button, edge), plain);
+    }
+
+    void toggleReadsItsState_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *control : {"push button", "filter chip", "seed card"})
+            QTest::newRow(control) << QString::fromLatin1(control);
+    }
+
+    void toggleReadsItsState()
+    {
+        // Each painted toggle the view switches with setOn(): screen readers hear it as
+        // checkable and follow it on and off; a click asks the view and changes nothing.
+        QFETCH(QString, control);
+        const BacklogStyle backlog = BacklogStyle::build(m_styles);
+        std::unique_ptr<QAbstractButton> button;
+        std::function<void(bool)> setOn;
+        if (control == QLatin1String("push button")) {
+            auto *push = new PushButton(m_styles.quiet, QStringLiteral("Changes"));
+            setOn = [push](bool on) { push->setOn(on); };
+            button.reset(push);
+        } else if (control == QLatin1String("filter chip")) {
+            auto *chip = new FilterChip(backlog, QStringLiteral("Ready"), std::nullopt);
+            setOn = [chip](bool on) { chip->setOn(on); };
+            button.reset(chip);
+        } else {
+            auto *card = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"),
+                                      QStringLiteral("Works in the project"));
+            setOn = [card](bool on) { card->setOn(on); };
+            button.reset(card);
+        }
+        button->show();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button.get());
+        QVERIFY(face);
+        // Off from the start is a state too.
+        setOn(false);
+        QVERIFY(face->state().checkable);
+        QVERIFY(!face->state().checked);
+        setOn(true);
+        QVERIFY(face->state().checked);
+        button->click();
+        QVERIFY(face->state().checked);
+        setOn(false);
+        QVERIFY(!face->state().checked);
+        QVERIFY(!face->text(QAccessible::Name).isEmpty());
     }
 
     void hoverButtonHighlightsUnderThePointer()

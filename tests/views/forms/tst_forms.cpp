@@ -1,3 +1,4 @@
+#include "views/forms/alert_sheet.h"
 #include "views/forms/labeled.h"
 #include "views/controls/push_button.h"
 #include "views/forms/sheet.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void quietButtonHighlightsWhilePressed();
     void focusChangesOnlyTheOutline();
     void formWorksFromTheKeyboard();
+    void alertSheetAnswersTheKeyboard_data();
+    void alertSheetAnswersTheKeyboard();
     void longTextWrapsWithoutScrollingSideways_data();
     void longTextWrapsWithoutScrollingSideways();
 
@@ -237,6 +240,68 @@ void TestForms::formWorksFromTheKeyboard()
     QTest::keyClick(&form, Qt::Key_Return);
     QCOMPARE(defaults, 1);
     QCOMPARE(cancelled.count(), 2);
+}
+
+enum class AlertForm { Alert, Question, Destructive };
+
+void TestForms::alertSheetAnswersTheKeyboard_data()
+{
+    QTest::addColumn<AlertForm>("form");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("result");
+
+    const int accepted = QDialog::Accepted;
+    const int rejected = QDialog::Rejected;
+    QTest::newRow("alert, Return is OK") << AlertForm::Alert << 0 << Qt::Key_Return << accepted;
+    QTest::newRow("alert, Escape") << AlertForm::Alert << 0 << Qt::Key_Escape << rejected;
+    QTest::newRow("question, Return is the action") << AlertForm::Question << 0 << Qt::Key_Return << accepted;
+    QTest::newRow("question, keypad Enter is the action") << AlertForm::Question << 0 << Qt::Key_Enter << accepted;
+    QTest::newRow("question, Escape") << AlertForm::Question << 0 << Qt::Key_Escape << rejected;
+    QTest::newRow("question, Tab to Cancel then Return") << AlertForm::Question << 1 << Qt::Key_Return << rejected;
+    QTest::newRow("destructive, Return is Cancel") << AlertForm::Destructive << 0 << Qt::Key_Return << rejected;
+    QTest::newRow("destructive, Escape") << AlertForm::Destructive << 0 << Qt::Key_Escape << rejected;
+    QTest::newRow("destructive, Tab to the action then Return")
+        << AlertForm::Destructive << 1 << Qt::Key_Return << accepted;
+}
+
+void TestForms::alertSheetAnswersTheKeyboard()
+{
+    QFETCH(AlertForm, form);
+    QFETCH(int, tabs);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, result);
+
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString title = QStringLiteral("Replace the draft v2?");
+    const QString message = QStringLiteral("The draft's text is lost.");
+    AlertSheet *sheet = nullptr;
+    switch (form) {
+    case AlertForm::Alert:
+        sheet = new AlertSheet(m_styles, title, message, &window);
+        break;
+    case AlertForm::Question:
+        sheet = new AlertSheet(m_styles, title, message, QStringLiteral("Replace"), &window);
+        break;
+    case AlertForm::Destructive:
+        sheet = new AlertSheet(m_styles, title, message, QStringLiteral("Replace"), &window,
+                               AlertSheet::Default::Cancel);
+        break;
+    }
+    QSignalSpy finished(sheet, &QDialog::finished);
+    sheet->open();
+    QVERIFY(QTest::qWaitForWindowActive(sheet));
+
+    // Keys go where the window system sends them: to whatever has focus in the sheet.
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(sheet->windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(sheet->windowHandle(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), result);
+    QVERIFY(!sheet->isVisible());
 }
 
 QTEST_MAIN(TestForms)

@@ -13,7 +13,9 @@
 #include "views/theme/theme.h"
 
 #include "../../support/home_fixture.h"
+#include "../../support/unnamed_controls.h"
 
+#include <QAccessible>
 #include <QTest>
 
 class TestDevOpsHome : public QObject
@@ -40,8 +42,18 @@ private Q_SLOTS:
         QCOMPARE(checks.size(), 6);
         QCOMPARE(sections->checklistPanel()->hint(), QStringLiteral("2 of 6 done"));
         QCOMPARE(sections->bar()->fraction(), 2 / 6.0);
-        QCOMPARE(checks.first()->accessibleDescription(), QStringLiteral("Done"));
-        QCOMPARE(checks.last()->accessibleDescription(), QStringLiteral("Not done"));
+        // Screen readers hear each item as a checkbox, ticked or not.
+        const auto state = [](OpsCheck *check) { return QAccessible::queryAccessibleInterface(check)->state(); };
+        QVERIFY(state(checks.first()).checkable);
+        QVERIFY(state(checks.first()).checked);
+        QVERIFY(state(checks.last()).checkable);
+        QVERIFY(!state(checks.last()).checked);
+        QCOMPARE(QAccessible::queryAccessibleInterface(checks.first())->text(QAccessible::Name),
+                 checks.first()->item().text);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        const QStringList stateless = TestSupport::statelessToggles(&home);
+        QVERIFY2(stateless.isEmpty(), qPrintable(stateless.join(QLatin1Char('\n'))));
         QVERIFY(checks.first()->isFirst());
         QVERIFY(!checks.last()->isFirst());
         QCOMPARE(sections->environments().first(), (QStringList{"Staging", "build 412", "Healthy \u00b7 2h ago"}));

@@ -16,6 +16,7 @@
 #include "../../support/planning_project.h"
 #include "../../support/shown_text.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -55,7 +56,8 @@ private Q_SLOTS:
     void newStoryInAnEpic();
     void emptyProjectAndStakeholder();
     void markupInTheSprintNameShowsAsWritten();
-    void newStoryKeptWhileTheServerIsAway();
+    void newRowKeptWhileTheServerIsAway_data();
+    void newRowKeptWhileTheServerIsAway();
 
 private:
     std::unique_ptr<ProjectModel> modelFor(const QString &projectId, const QString &meId, Role role);
@@ -316,17 +318,30 @@ void TestBacklogView::markupInTheSprintNameShowsAsWritten()
     m_model->changeFacts([](QJsonObject &facts) { facts.remove(QStringLiteral("sprint")); });
 }
 
-void TestBacklogView::newStoryKeptWhileTheServerIsAway()
+void TestBacklogView::newRowKeptWhileTheServerIsAway_data()
 {
+    QTest::addColumn<bool>("epic");
+    QTest::newRow("story") << false;
+    QTest::newRow("epic") << true;
+}
+
+void TestBacklogView::newRowKeptWhileTheServerIsAway()
+{
+    QFETCH(bool, epic);
+    const QString title = epic ? QStringLiteral("Offline epic") : QStringLiteral("Offline story");
     BacklogView view(*m_model, m_plan->account(), m_plan->theme());
-    view.resize(1000, 800);
+    // The narrowest desk's backlog still has room for the mark beside the title.
+    view.resize(900, 800);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const auto offline = [&](const QString &key) {
+    // Whether the new row is listed and marked as not saved.
+    const auto offline = [&] {
         for (const BacklogCard *card : view.cards()) {
+            if (epic && card->epic() && card->epic()->title == title)
+                return card->isUnsent();
             const QList<StoryRow> &rows = card->table()->rows();
             for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (rows[i].title == key)
+                if (rows[i].title == title)
                     return card->table()->texts(int(i)).contains(QStringLiteral("Not saved yet"));
             }
         }
@@ -335,17 +350,19 @@ void TestBacklogView::newStoryKeptWhileTheServerIsAway()
 
     // Made while the server is away: listed, marked as not saved, with Retry beside the sentence.
     m_plan->server().stop();
-    view.newStoryButton()->click();
-    QTest::keyClicks(view.addRow()->field(), QStringLiteral("Offline story"));
+    (epic ? view.newEpicButton() : view.newStoryButton())->click();
+    QTest::keyClicks(view.addRow()->field(), title);
     view.addRow()->addButton()->click();
     QTRY_COMPARE(view.failure(),
                  QStringLiteral("Vantoly can't reach the server. Your change is kept and will be sent when it's back."));
     QVERIFY(view.retryButton()->isVisibleTo(&view));
-    QTRY_VERIFY(offline(QStringLiteral("Offline story")));
+    QTRY_VERIFY(offline());
+    if (!qEnvironmentVariableIsEmpty("VANTOLY_GRABS"))
+        view.grab().save(QDir(qEnvironmentVariable("VANTOLY_GRABS")).filePath(QStringLiteral("backlog-kept-%1.png").arg(QTest::currentDataTag())));
     // Still away: Retry keeps it as it is.
     view.retryButton()->click();
     QTest::qWait(200);
-    QVERIFY(offline(QStringLiteral("Offline story")));
+    QVERIFY(offline());
     QVERIFY(view.retryButton()->isVisibleTo(&view));
 
     // Back: Retry sends it, and the mark, the sentence and Retry go.
@@ -353,12 +370,13 @@ void TestBacklogView::newStoryKeptWhileTheServerIsAway()
     view.retryButton()->click();
     QTRY_COMPARE(view.failure(), QString());
     QVERIFY(!view.retryButton()->isVisibleTo(&view));
-    QVERIFY(!offline(QStringLiteral("Offline story")));
+    QVERIFY(!offline());
     const QJsonArray stored = await(Backend::db().execute(Hosted::Query(QStringLiteral("files"))
                                                               .select(QStringLiteral("name"))
                                                               .eq(QStringLiteral("project_id"), m_plan->projectId())));
+    const QString slug = epic ? QStringLiteral("offline-epic") : QStringLiteral("offline-story");
     QCOMPARE(std::count_if(stored.begin(), stored.end(),
-                           [](const QJsonValue &row) { return row[QLatin1String("name")].toString().contains(u"offline-story"); }),
+                           [&slug](const QJsonValue &row) { return row[QLatin1String("name")].toString().contains(slug); }),
              1);
 }
 

@@ -5,6 +5,7 @@
 #include "local_server.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/session_storage.h"
+#include "views/controls/painted_button.h"
 #include "views/signin/brand_panel.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/fonts.h"
@@ -294,6 +295,22 @@ void TestSignIn::linksOpenTheSitePages()
     QCOMPARE(m_urls.urls, QList<QUrl>({QUrl("https://vantoly.test/login?mode=forgot"),
                                        QUrl("https://vantoly.test/login?mode=signup")}));
     QVERIFY(!m_view->isBusy());
+
+    // From the keyboard: each link shows where the keyboard is, and Return opens it; a
+    // click leaves no mark.
+    m_urls.urls.clear();
+    for (QAbstractButton *link : {m_view->forgotLink(), m_view->signUpLink()}) {
+        auto *painted = qobject_cast<PaintedButton *>(link);
+        QVERIFY(painted);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QVERIFY(!painted->showsFocus());
+        link->setFocus(Qt::TabFocusReason);
+        QVERIFY(painted->showsFocus());
+        QTest::keyClick(link, Qt::Key_Return);
+    }
+    const QUrl forgot("https://vantoly.test/login?mode=forgot");
+    const QUrl signUp("https://vantoly.test/login?mode=signup");
+    QCOMPARE(m_urls.urls, QList<QUrl>({forgot, forgot, signUp, signUp}));
 }
 
 void TestSignIn::brandPanelGivesUpFooterThenSteps()

@@ -72,7 +72,7 @@ void OpsCheck::setItem(const ChecklistItem &item, bool first)
     m_item = item;
     m_first = first;
     setAccessibleName(item.text);
-    setAccessibleDescription(item.done ? tr("Done") : tr("Not done"));
+    setHeldState(item.done);
     if (reflow)
         updateGeometry();
     placeFace();
