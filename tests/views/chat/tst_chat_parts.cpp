@@ -57,6 +57,15 @@ ChatMessage reply(const QString &id, const QString &text = {})
     return message;
 }
 
+//! Replies m0 … m<count - 1>, each a line long: enough to scroll a list.
+QList<ChatMessage> replies(int count)
+{
+    QList<ChatMessage> chat;
+    for (int i = 0; i < count; ++i)
+        chat.append(reply(QStringLiteral("m%1").arg(i), QStringLiteral("Reply %1").arg(i)));
+    return chat;
+}
+
 ChatMessage fromUser(const QString &id, const QString &text, const QStringList &attachments = {})
 {
     ChatMessage message = reply(id, text);
@@ -663,9 +672,7 @@ void TestChatParts::listBuildsOnlyRowsInView()
 
 void TestChatParts::listFollowsNewContent()
 {
-    QList<ChatMessage> chat;
-    for (int i = 0; i < 60; ++i)
-        chat.append(reply(QStringLiteral("m%1").arg(i), QStringLiteral("Reply %1").arg(i)));
+    const QList<ChatMessage> chat = replies(60);
     m_model->setChat(chat);
     ChatListModel model(*m_model);
     ChatList list(m_styles, *m_model, m_people, model);
@@ -709,9 +716,7 @@ void TestChatParts::listFollowsNewContent()
 
 void TestChatParts::listStaysAtTheEnd()
 {
-    QList<ChatMessage> chat;
-    for (int i = 0; i < 60; ++i)
-        chat.append(reply(QStringLiteral("m%1").arg(i), QStringLiteral("Reply %1").arg(i)));
+    const QList<ChatMessage> chat = replies(60);
     m_model->setChat(chat);
     ChatListModel model(*m_model);
     ChatList list(m_styles, *m_model, m_people, model);
@@ -740,9 +745,7 @@ void TestChatParts::listStaysAtTheEnd()
 
 void TestChatParts::olderMessagesLeaveTheViewWhereItStands()
 {
-    QList<ChatMessage> chat;
-    for (int i = 0; i < 60; ++i)
-        chat.append(reply(QStringLiteral("m%1").arg(i), QStringLiteral("Reply %1").arg(i)));
+    const QList<ChatMessage> chat = replies(60);
     m_model->setChat(chat);
     ChatListModel model(*m_model);
     ChatList list(m_styles, *m_model, m_people, model);
