@@ -527,7 +527,8 @@ void TestWelcome::aLongFirstNameKeepsToTheColumn()
                  qPrintable(QStringLiteral("%1 ends at %2").arg(QString::fromLatin1(widget->metaObject()->className()))
                                 .arg(widget->mapTo(&view, QPoint(widget->width(), 0)).x())));
     }
-    QVERIFY(view.title()->height() >= view.title()->heightForWidth(view.title()->width()));
+    // The layout settles on a posted request; under a slow build it can still be pending here.
+    QTRY_VERIFY(view.title()->height() >= view.title()->heightForWidth(view.title()->width()));
     account.cancelWatch();
 }
 
