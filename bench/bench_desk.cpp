@@ -7,8 +7,9 @@
 // Each line also gives the process's resident memory with the role's desk open.
 
 #include "core/account/account.h"
+#include "core/account/roles.h"
 #include "core/backend/backend.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/project/project_model.h"
 #include "core/account/router.h"
 #include "core/text/days.h"

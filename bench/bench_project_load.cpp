@@ -4,7 +4,7 @@
 // process's peak memory during the cold load against the JSON it received.
 
 #include "core/backend/backend.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 

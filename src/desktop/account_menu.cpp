@@ -5,6 +5,7 @@
 #include "core/backend/error_text.h"
 #include "core/account/people_images.h"
 #include "core/account/router.h"
+#include "core/backend/storage_addresses.h"
 #include "desktop/desk_styles.h"
 #include "views/controls/avatar.h"
 #include "views/theme/theme.h"
@@ -70,7 +71,7 @@ void AccountMenu::refresh()
 {
     const std::optional<Person> me = m_account.me();
     if (me)
-        m_avatar->setPerson(me->initials, me->tint, me->photo().value_or(QUrl()));
+        m_avatar->setPerson(me->initials, me->tint, Backend::photo(*me).value_or(QUrl()));
     else
         m_avatar->clearPerson();
     rebuildMenu();

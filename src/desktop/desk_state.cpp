@@ -2,9 +2,11 @@
 
 #include "core/account/account.h"
 #include "core/account/last_place.h"
+#include "core/account/roles.h"
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/file_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/tree_edits.h"
 #include "core/backend/error_text.h"
 #include "core/project/project_model.h"
@@ -20,6 +22,8 @@
 DeskState::DeskState(ProjectModel &model, Router &router, Account *account, Theme *theme, QObject *parent)
     : QObject(parent), m_model(model), m_router(router), m_account(account), m_theme(theme)
 {
+    // Made before the first load, so that it shows and sends again the writes kept for it.
+    ProjectEdits::of(m_model);
     // The next start opens the same tabs.
     connect(this, &DeskState::tabsChanged, this, &DeskState::rememberTabs);
     connect(this, &DeskState::activeChanged, this, &DeskState::rememberTabs);
@@ -295,7 +299,7 @@ void DeskState::land()
 
 QCoro::Task<> DeskState::doAsk(Router::Target::Ask ask, std::optional<QString> focus)
 {
-    co_await m_model.edits<ChatEdits>().ask(ask.message, focus, ask.show, QStringLiteral("chat"), std::nullopt);
+    co_await ProjectEdits::of(m_model).chat().ask(ask.message, focus, ask.show, QStringLiteral("chat"), std::nullopt);
 }
 
 void DeskState::open(const QString &fileId)
@@ -389,7 +393,7 @@ bool DeskState::drop(const QStringList &paths, const std::optional<QString> &fol
 QCoro::Task<> DeskState::doUpload(QStringList paths, std::optional<QString> folderId)
 {
     QPointer self(this);
-    const std::optional<QString> failed = co_await m_model.edits<FileEdits>().upload(paths, folderId);
+    const std::optional<QString> failed = co_await ProjectEdits::of(m_model).files().upload(paths, folderId);
     // A success says nothing: an earlier failure still waiting to be seen stays.
     if (self && failed)
         pushAlert({tr("Couldn't add everything"), *failed});
@@ -408,7 +412,7 @@ QCoro::Task<> DeskState::doOpenBoard()
     m_boarding = true;
     std::optional<QString> board;
     try {
-        board = co_await m_model.edits<TreeEdits>().boardId();
+        board = co_await ProjectEdits::of(m_model).tree().boardId();
     } catch (const std::exception &) {
         board.reset();
     }
@@ -434,7 +438,7 @@ QCoro::Task<> DeskState::doApprove(QString fileId, qint64 v)
     setApproving(true);
     std::optional<QString> failure;
     try {
-        co_await m_model.edits<DocumentEdits>().approve(fileId, v);
+        co_await ProjectEdits::of(m_model).documents().approve(fileId, v);
     } catch (const std::exception &error) {
         failure = writeFailure(tr("v%1 wasn't approved").arg(v), error);
     }
@@ -455,7 +459,7 @@ QCoro::Task<> DeskState::doRestore(QString fileId, qint64 v)
     QPointer self(this);
     std::optional<QString> failure;
     try {
-        co_await m_model.edits<DocumentEdits>().restore(fileId, v);
+        co_await ProjectEdits::of(m_model).documents().restore(fileId, v);
     } catch (const std::exception &error) {
         failure = writeFailure(tr("v%1 wasn't restored").arg(v), error);
     }

@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_styles.h"
 #include "platform/hosted/realtime_client.h"
@@ -97,7 +98,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
     connect(&model, &ProjectModel::joinedChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::filesChanged, this, &DeskStatusBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &DeskStatusBar::refresh);
-    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, &DeskStatusBar::refresh);
+    connect(&ProjectEdits::of(model).outbox(), &Outbox::pendingChanged, this, &DeskStatusBar::refresh);
     connect(&account, &Account::projectsChanged, this, &DeskStatusBar::refresh);
     connect(&realtime, &Hosted::RealtimeClient::stateChanged, this, &DeskStatusBar::refreshLive);
     m_countdown.setInterval(std::chrono::seconds(1));
@@ -158,7 +159,7 @@ void DeskStatusBar::refresh()
     m_members->setText(members == 1 ? tr("1 member") : tr("%1 members").arg(members));
     const auto [open, waiting] = m_model.draftCounts();
     m_drafts->setText(open == 1 ? tr("1 draft open") : tr("%1 drafts open").arg(open));
-    const qsizetype unsent = m_model.edits<Outbox>().storedTops().size();
+    const qsizetype unsent = ProjectEdits::of(m_model).outbox().storedTops().size();
     m_unsent->setText(unsent == 1 ? tr("1 document not saved yet") : tr("%1 documents not saved yet").arg(unsent));
     m_unsent->setVisible(unsent > 0);
 

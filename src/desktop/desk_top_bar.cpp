@@ -1,6 +1,8 @@
 #include "desktop/desk_top_bar.h"
 
 #include "core/account/account.h"
+#include "core/account/roles.h"
+#include "core/backend/storage_addresses.h"
 #include "core/project/project_model.h"
 #include "desktop/account_menu.h"
 #include "desktop/desk_paint_p.h"
@@ -205,7 +207,7 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
         crumb->row()->setSpacing(s.crumbGap);
         crumb->row()->setContentsMargins(s.crumbPadding, 0, s.crumbPadding, 0);
         crumb->row()->addWidget(new WorkspaceTile(theme.styles().tile, cache, workspace->name, workspace->color,
-                                                  workspace->logo().value_or(QUrl()), s.tileSize, crumb));
+                                                  Backend::logo(*workspace).value_or(QUrl()), s.tileSize, crumb));
         crumb->row()->addWidget(crumbLabel(workspace->name, s.crumb, c[Token::ink], crumb));
         crumb->setFixedHeight(s.crumbHeight);
         const QString help = workspace->name + tr("'s projects");
@@ -312,7 +314,7 @@ void DeskTopBar::refreshProjectCrumb()
     QHBoxLayout *row = m_project->row();
     delete m_projectTile;
     auto *tile = new ProjectTile(m_theme.styles().tile, m_cache, project.key, project.name, project.color,
-                                 project.logo().value_or(QUrl()), s.tileSize, m_project);
+                                 Backend::logo(project).value_or(QUrl()), s.tileSize, m_project);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile->show(); // now, so the row's measure below counts it
     row->insertWidget(0, tile);

@@ -1,6 +1,7 @@
 #include "desktop/inbox_menu.h"
 
 #include "core/account/account.h"
+#include "core/backend/storage_addresses.h"
 #include "desktop/mac_app.h"
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"
@@ -50,7 +51,7 @@ DraftItem::DraftItem(MacApp &mac, const Theme &theme, const TrayStyles &styles, 
     row->setSpacing(10);
     const Project &project = draft.project;
     auto *tile = new ProjectTile(theme.styles().tile, images, project.key, project.name, project.color,
-                                 project.logo().value_or(QUrl()), styles.tileSize, this);
+                                 Backend::logo(project).value_or(QUrl()), styles.tileSize, this);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(tile, 0, Qt::AlignVCenter);
 

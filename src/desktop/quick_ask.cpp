@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/edits/chat_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 
 #include <QPointer>
@@ -95,7 +96,7 @@ QCoro::Task<> QuickAsk::send(Account &account)
                                                 me ? me->name : QString());
     // Named, not temporaries inside the co_await: GCC 12 destroys such temporaries twice.
     const QString kind = QStringLiteral("chat");
-    co_await model->edits<ChatEdits>().ask(question, std::nullopt, std::nullopt, kind, std::nullopt);
+    co_await ProjectEdits::of(*model).chat().ask(question, std::nullopt, std::nullopt, kind, std::nullopt);
     if (!self)
         co_return;
     const QList<ChatMessage> &chat = model->chat();

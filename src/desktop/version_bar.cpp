@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/file_web_url.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_paint_p.h"
@@ -159,7 +160,7 @@ VersionBar::VersionBar(DeskState &desk, const DeskStyles &styles, const Styles &
     const ProjectModel &model = desk.model();
     connect(&model, &ProjectModel::filesChanged, this, &VersionBar::refresh);
     connect(&model, &ProjectModel::versionsChanged, this, &VersionBar::refresh);
-    connect(&desk.model().edits<Outbox>(), &Outbox::pendingChanged, this, &VersionBar::refresh);
+    connect(&ProjectEdits::of(desk.model()).outbox(), &Outbox::pendingChanged, this, &VersionBar::refresh);
     connect(&desk, &DeskState::shownChanged, this, &VersionBar::refresh);
     connect(&desk, &DeskState::changesChanged, this, &VersionBar::refresh);
     connect(&desk, &DeskState::approvingChanged, this, &VersionBar::refresh);
@@ -179,7 +180,7 @@ void VersionBar::refresh()
                                             ? std::optional(m_desk.changes().value(m_fileId))
                                             : std::nullopt;
     m_state = VersionBarState::of(*file, model.versions().value(m_fileId), model.project().slug, model.files(), shown,
-                                  changes, m_desk.myRoles(), m_desk.model().edits<Outbox>().pendingDocument(m_fileId));
+                                  changes, m_desk.myRoles(), ProjectEdits::of(m_desk.model()).outbox().pendingDocument(m_fileId));
     const bool narrow = m_desk.editorWidth() < m_styles.bar.narrowBelow;
 
     m_path->setChain(m_state.chain);

@@ -1,5 +1,6 @@
 #include "desktop/version_bar_state.h"
 
+#include "core/account/roles.h"
 #include "core/project/doc_changes.h"
 #include "core/project/tree.h"
 

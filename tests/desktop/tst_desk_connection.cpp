@@ -8,7 +8,8 @@
 #include "core/backend/image_cache.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/outbox.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_project.h"
 #include "desktop/desk_status_bar.h"
@@ -237,7 +238,7 @@ void TestDeskConnection::unsentSaveIsCountedApart()
 
     // A draft the server doesn't hold yet is counted apart, not as open.
     m_fixture->server->stop();
-    QVERIFY(TestSupport::failure<Outbox::Kept>(desk->model().edits<DocumentEdits>().saveDraft(u"brief"_qs, u"Offline.\n"_qs)));
+    QVERIFY(TestSupport::failure<Outbox::Kept>(ProjectEdits::of(desk->model()).documents().saveDraft(u"brief"_qs, u"Offline.\n"_qs)));
     QCOMPARE(bar->draftsText(), QStringLiteral("0 drafts open"));
     QCOMPARE(bar->unsentText(), QStringLiteral("1 document not saved yet"));
 

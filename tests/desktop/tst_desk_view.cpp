@@ -4,7 +4,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/project/project_model.h"
 #include "core/account/router.h"
 #include "desktop/desk_controls.h"

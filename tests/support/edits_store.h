@@ -4,6 +4,7 @@
 // setup that the tests of the edits share. Header-only.
 
 #include "core/backend/backend.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
@@ -35,6 +36,7 @@ inline std::unique_ptr<ProjectModel> load(const QString &projectId, const QStrin
     project.key = QStringLiteral("ACM");
     project.members = {Member{ada, {Role::po}, true}};
     auto model = std::make_unique<ProjectModel>(project, ada, QStringLiteral("ada"), QStringLiteral("ada"));
+    ProjectEdits::of(*model);
     await(model->load());
     return model;
 }

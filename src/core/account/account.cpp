@@ -2,8 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
-#include "core/overview/overview.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/text/texts_p.h"
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
@@ -245,7 +244,7 @@ QCoro::Task<bool> Account::loadOnce()
 void Account::clearUserData()
 {
     ProjectCache::clear();
-    Overview::shared().clear();
+    Q_EMIT userDataCleared();
     setPeople({});
     setWorkspaces({});
     setWorkspaceMembers({});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/rows/account_rows.h"
-#include "core/project/project_link.h"
+#include "core/account/project_link.h"
 
 #include <QHash>
 #include <QList>
@@ -106,13 +106,17 @@ Q_SIGNALS:
     void loadingChanged(bool loading);
     void loadedChanged(bool loaded);
     void errorChanged(const std::optional<QString> &error);
+    //! The data of the user who was signed in is dropped (a change of user or a sign-out),
+    //! before the lists empty: whatever holds data of that user drops it now.
+    void userDataCleared();
 
 private:
     QCoro::Task<> doWatch(quint64 watchGeneration);
     QCoro::Task<> handleInitialSession(Hosted::Session session);
     QCoro::Task<> enter(Hosted::Session session);
     QCoro::Task<bool> loadOnce();
-    //! Forgets every user's data: the lists, the project cache and the overview.
+    //! Forgets every user's data: the project cache, then what userDataCleared() reaches
+    //! (the overview), then the lists.
     void clearUserData();
     void signOutClearing();
 

@@ -3,10 +3,10 @@
 #include "core/account/address_rules.h"
 #include "core/account/initials.h"
 #include "core/backend/backend.h"
+#include "core/backend/storage_addresses.h"
 #include "core/backend/writes.h"
 #include "core/rows/json_fields.h"
 #include "platform/hosted/client.h"
-#include "platform/hosted/storage.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -84,7 +84,7 @@ Joinable Joinable::fromJson(const QJsonValue &value)
 
 std::optional<QUrl> Joinable::logo() const
 {
-    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("workspace-logos"), logo_path);
+    return Backend::workspaceLogo(logo_path);
 }
 
 QCoro::Task<> setRoles(QString projectId, QString personId, QList<Role> roles)

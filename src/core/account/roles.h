@@ -1,28 +1,16 @@
 #pragma once
 
+#include "core/rows/role.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-//! A project member's role. The declaration order is the fixed role order.
-enum class Role { po, pm, ba, designer, techLead, developer, qa, devops, stakeholder };
-
-//! Every role in the fixed order.
-const QList<Role> &allRoles();
-
-//! The text that stands for \a role in JSON and backend columns ("tech-lead" for techLead).
-QString wireValue(Role role);
 //! The display name, such as "Product owner".
 QString label(Role role);
 //! The compact name for chips and badges, such as "PO".
 QString shortName(Role role);
-//! The role whose wire value is exactly \a text (letter case counts), or no value.
-std::optional<Role> roleFromWire(const QString &text);
-
-//! Each role of \a roles once, in the fixed order.
-QList<Role> sortRoles(const QList<Role> &roles);
-
 //! True when one of \a roles is not stakeholder.
 bool canEdit(const QList<Role> &roles);
 //! True when one of \a roles may approve a draft of a document with \a docRole.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/rows/account_rows.h"
-#include "core/project/project_link.h"
+#include "core/account/project_link.h"
 
 #include <QObject>
 #include <QString>

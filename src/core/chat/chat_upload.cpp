@@ -1,5 +1,6 @@
 #include "core/chat/chat_upload.h"
 
+#include "core/project/project_model.h"
 #include "core/rows/json_fields.h"
 
 #include <QJsonArray>
@@ -51,6 +52,21 @@ QJsonObject UploadTarget::toJson() const
     if (m_isNew)
         return {{QStringLiteral("newFolder"), m_value}};
     return {{QStringLiteral("folderId"), Json::nullWhenEmpty(m_value)}};
+}
+
+QString ChatUpload::collection()
+{
+    return QStringLiteral("upload");
+}
+
+QHash<QString, ChatUpload> ChatUpload::stored(const ProjectModel &model)
+{
+    QHash<QString, ChatUpload> result;
+    for (const QJsonValue &value : model.records().value(collection())) {
+        if (std::optional<ChatUpload> upload = Json::tryDecode<ChatUpload>(value))
+            result.insert(upload->id, *upload);
+    }
+    return result;
 }
 
 ChatUpload ChatUpload::fromJson(const QJsonValue &value)

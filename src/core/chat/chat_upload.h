@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -7,6 +8,8 @@
 #include <QString>
 
 #include <optional>
+
+class ProjectModel;
 
 //! Where an upload from the chat should go: an existing folder (no id: the top level)
 //! or a folder of a name at the top level, made when it is filed.
@@ -69,6 +72,10 @@ struct ChatUpload
     //! Needs "id", "name", "size", "mime", "status" and "options"; any value of the wrong
     //! type fails. Throws Json::DecodeError.
     static ChatUpload fromJson(const QJsonValue &value);
+    //! The record collection the uploads are kept in: "upload".
+    static QString collection();
+    //! Every record of collection() in \a model that reads as an upload, by id.
+    static QHash<QString, ChatUpload> stored(const ProjectModel &model);
     //! Every field under its own name; the optional ones only when they have a value.
     QJsonObject toJson() const;
 

@@ -3,6 +3,7 @@
 
 #include "core/backend/backend.h"
 #include "core/backend/writes.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
@@ -51,6 +52,6 @@ QCoro::Task<> ChangeAcknowledgements::acknowledge(QString storyId)
             m_store.changeFiles({storyId}, [&](ProjectModel::Files &files) { files[storyId].story = before; });
         std::rethrow_exception(failure);
     }
-    m_store.edits<RecordEdits>().log(
+    ProjectEdits::of(m_store).records().log(
         QStringLiteral("acknowledged the %1 change to %2").arg(Homes::changeRequestName, meta.key), storyId);
 }

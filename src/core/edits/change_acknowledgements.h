@@ -9,7 +9,7 @@
 class ProjectModel;
 
 //! A developer's acknowledgement of a story whose requirements changed while they were
-//! on it. Reached through ProjectModel::edits<ChangeAcknowledgements>().
+//! on it. Reached through ProjectEdits::acknowledgements().
 class ChangeAcknowledgements : public QObject
 {
     Q_OBJECT

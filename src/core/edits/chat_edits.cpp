@@ -5,6 +5,7 @@
 #include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/rows/json_fields.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
@@ -97,7 +98,7 @@ QCoro::Task<> ChatEdits::ask(QString message, std::optional<QString> focus, std:
     std::optional<QString> reason;
     bool kept = false;
     try {
-        co_await m_store.edits<Outbox>().startChat(rows, job);
+        co_await ProjectEdits::of(m_store).outbox().startChat(rows, job);
     } catch (const Outbox::Kept &error) {
         // The turn goes when the server is back; its reply says so meanwhile.
         reason = error.message();

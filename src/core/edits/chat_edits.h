@@ -10,7 +10,7 @@
 class ProjectModel;
 
 //! The agent chat turn, the unread reset and the drafting request. Reached through
-//! ProjectModel::edits<ChatEdits>().
+//! ProjectEdits::chat().
 class ChatEdits : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "core/edits/chat_filing.h"
 
 #include "core/edits/chat_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/edits/tree_edits.h"
 #include "core/account/initials.h"
@@ -10,7 +11,7 @@
 #include "core/chat/upload_places.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
-#include "core/rows/edit_rows.h"
+#include "core/edits/edit_rows.h"
 #include "core/rows/json_fields.h"
 #include "core/rows/uid.h"
 #include "core/text/when.h"
@@ -38,7 +39,7 @@ using Hosted::Query;
 
 namespace {
 
-const QString uploadCollection = QStringLiteral("upload");
+const QString uploadCollection = ChatUpload::collection();
 const QString systemName = QStringLiteral("Vantoly");
 
 // No conditional expressions in the coroutines below: GCC 12 destroys their temporaries
@@ -72,7 +73,7 @@ QCoro::Task<> putQuietly(QPointer<ProjectModel> model, ChatUpload upload)
     if (!model)
         co_return;
     try {
-        co_await model->edits<RecordEdits>().putRecord(uploadCollection, upload.id, upload.toJson());
+        co_await ProjectEdits::of(*model).records().putRecord(uploadCollection, upload.id, upload.toJson());
     } catch (const std::exception &) {
         // The model holds the record; the next write or load brings the server along.
     }
@@ -205,7 +206,7 @@ QCoro::Task<std::optional<QString>> resolveIn(QPointer<ProjectModel> model, Uplo
     });
     co_await Backend::db().execute(Query(QStringLiteral("files")).insert(EditRows::fileWrite(model->project().id, row)));
     if (model)
-        model->edits<RecordEdits>().log(QStringLiteral("created %1/").arg(name));
+        ProjectEdits::of(*model).records().log(QStringLiteral("created %1/").arg(name));
     co_return row.id;
 }
 
@@ -247,7 +248,7 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
         if (!model)
             co_return std::nullopt;
         if (node) {
-            co_await model->edits<TreeEdits>().move(node->id, folder);
+            co_await ProjectEdits::of(*model).tree().move(node->id, folder);
         } else {
             QStringList siblings;
             for (const FileRow &row : Tree::children(model->files(), folder))
@@ -270,7 +271,7 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
         upload.status = QStringLiteral("filed");
         upload.picked = target;
         upload.automatic = automatic;
-        co_await model->edits<RecordEdits>().putRecord(uploadCollection, upload.id, upload.toJson());
+        co_await ProjectEdits::of(*model).records().putRecord(uploadCollection, upload.id, upload.toJson());
     } catch (const std::exception &) {
         failed = true;
     }
@@ -425,7 +426,7 @@ QCoro::Task<> sendIn(QPointer<ProjectModel> model, QStringList paths, QString me
         co_return;
 
     QStringList locations;
-    const QHash<QString, ChatUpload> current = ChatFiling(*model).uploads();
+    const QHash<QString, ChatUpload> current = ChatUpload::stored(*model);
     for (const ChatUpload &upload : std::as_const(uploads)) {
         const std::optional<QString> node = current.value(upload.id).nodeId;
         if (node && model->files().contains(*node))
@@ -434,7 +435,7 @@ QCoro::Task<> sendIn(QPointer<ProjectModel> model, QStringList paths, QString me
     QString text = message;
     if (!locations.isEmpty())
         text += QStringLiteral("\n\n(Attached, now at ") + locations.join(QStringLiteral(", ")) + QStringLiteral(".)");
-    co_await model->edits<ChatEdits>().ask(text, std::nullopt, std::nullopt, QStringLiteral("chat"), userId);
+    co_await ProjectEdits::of(*model).chat().ask(text, std::nullopt, std::nullopt, QStringLiteral("chat"), userId);
 }
 
 QCoro::Task<std::optional<QString>> unfileIn(QPointer<ProjectModel> model, ChatUpload upload, bool removing)
@@ -442,7 +443,7 @@ QCoro::Task<std::optional<QString>> unfileIn(QPointer<ProjectModel> model, ChatU
     if (removing) {
         if (const std::optional<FileRow> node = filedNode(*model, upload)) {
             try {
-                co_await model->edits<TreeEdits>().deleteNode(node->id);
+                co_await ProjectEdits::of(*model).tree().deleteNode(node->id);
             } catch (const std::exception &error) {
                 const QString sentence = QStringLiteral("Couldn't remove it: ") + errorMessage(error);
                 co_return sentence;
@@ -468,16 +469,6 @@ QString ChatFiling::unreadableSummary()
 ChatFiling::ChatFiling(ProjectModel &model)
     : m_model(model)
 {
-}
-
-QHash<QString, ChatUpload> ChatFiling::uploads() const
-{
-    QHash<QString, ChatUpload> result;
-    for (const QJsonValue &value : m_model.records().value(uploadCollection)) {
-        if (std::optional<ChatUpload> upload = Json::tryDecode<ChatUpload>(value))
-            result.insert(upload->id, *upload);
-    }
-    return result;
 }
 
 QCoro::Task<std::optional<QString>> ChatFiling::resolve(UploadTarget target)
@@ -514,7 +505,7 @@ void ChatFiling::settleInterrupted()
         if (message.role == QLatin1String("user"))
             attached.unite(QSet<QString>(message.attachments.cbegin(), message.attachments.cend()));
     }
-    const QHash<QString, ChatUpload> all = uploads();
+    const QHash<QString, ChatUpload> all = ChatUpload::stored(m_model);
     for (const ChatUpload &upload : all) {
         if (upload.status == QLatin1String("reading") && attached.contains(upload.id) && !beingRead().contains(upload.id))
             putQuietly(QPointer(&m_model), unreadable(upload));

@@ -26,9 +26,6 @@ public:
 
     explicit ChatFiling(ProjectModel &model);
 
-    //! Every record of the collection "upload" that reads as an upload, by id.
-    QHash<QString, ChatUpload> uploads() const;
-
     //! The folder \a target stands for (none: the top level). A new folder reuses the
     //! top-level folder of that name in any letter case, else makes it; throws when
     //! making it fails.

@@ -4,9 +4,10 @@
 #include "core/backend/backend.h"
 #include "core/backend/writes.h"
 #include "core/edits/document_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/homes/ba_rules.h"
 #include "core/project/project_model.h"
-#include "core/rows/edit_rows.h"
+#include "core/edits/edit_rows.h"
 #include "core/text/when.h"
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
@@ -44,7 +45,7 @@ CriteriaDrafts::CriteriaDrafts(ProjectModel &store) : QObject(&store), m_store(s
 QCoro::Task<> CriteriaDrafts::draft(QString storyId, QStringList criteria)
 {
     QPointer self(this);
-    const auto turn = co_await m_store.edits<DocumentEdits>().documentTurn(storyId);
+    const auto turn = co_await ProjectEdits::of(m_store).documents().documentTurn(storyId);
     if (!self)
         co_return;
     const QList<Version> versions = m_store.versions().value(storyId);

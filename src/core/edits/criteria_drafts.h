@@ -9,7 +9,7 @@
 class ProjectModel;
 
 //! Acceptance criteria written into a story's draft for its owner to approve. Reached
-//! through ProjectModel::edits<CriteriaDrafts>().
+//! through ProjectEdits::criteria().
 class CriteriaDrafts : public QObject
 {
     Q_OBJECT

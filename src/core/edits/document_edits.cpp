@@ -2,8 +2,9 @@
 #include "core/edits/document_edits.h"
 
 #include "core/backend/backend.h"
-#include "core/rows/edit_rows.h"
+#include "core/edits/edit_rows.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
@@ -79,7 +80,7 @@ QCoro::Task<> DocumentEdits::saveDraft(QString fileId, QString content)
         before = last->content;
     }
     // Kept on disk first: a save that can't reach the server stays shown and is sent later.
-    co_await m_store.edits<Outbox>().saveVersion(EditRows::versionWrite(m_store.project().id, draft), base, before);
+    co_await ProjectEdits::of(m_store).outbox().saveVersion(EditRows::versionWrite(m_store.project().id, draft), base, before);
     if (self)
         logEdit(fileId, draft.v);
 }
@@ -90,7 +91,7 @@ void DocumentEdits::logEdit(const QString &fileId, qint64 v)
     const QList<Activity> &activity = m_store.activity();
     if (!activity.isEmpty() && activity.first().who == m_store.meShort() && activity.first().text == text)
         return;
-    m_store.edits<RecordEdits>().log(text, fileId);
+    ProjectEdits::of(m_store).records().log(text, fileId);
 }
 
 QCoro::Task<> DocumentEdits::reloadVersions(QString fileId)
@@ -186,7 +187,7 @@ QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
             co_return;
     }
     const QString name = m_store.files().value(fileId).name;
-    m_store.edits<RecordEdits>().log(QStringLiteral("restored %1 from v%2").arg(name, QString::number(v)), fileId);
+    ProjectEdits::of(m_store).records().log(QStringLiteral("restored %1 from v%2").arg(name, QString::number(v)), fileId);
 }
 
 QCoro::Task<> DocumentEdits::saveText(QString fileId, QString text)

@@ -13,7 +13,7 @@
 class ProjectModel;
 
 //! The drafts, approvals, restores and plain texts of a project's documents. Reached
-//! through ProjectModel::edits<DocumentEdits>().
+//! through ProjectEdits::documents().
 //!
 //! The writes of one document (drafts, restores, texts, status lines) go to the server one
 //! after the other, so a later text is never overwritten by an earlier one. A restore or

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace ProjectEdits {
+namespace EditText {
 
 std::optional<QString> withStatusLine(const QString &content, const QString &line)
 {
@@ -22,4 +22,4 @@ QString pathText(const ProjectModel::Files &files, const QString &id)
     return Tree::path(files, id).join(u'/');
 }
 
-} // namespace ProjectEdits
+} // namespace EditText

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace ProjectEdits {
+namespace EditText {
 
 //! \a content with its first line that starts with "**Status:**" replaced by \a line,
 //! taken literally; none when there is no such line.
@@ -19,4 +19,4 @@ inline std::optional<QString> nonEmpty(const QString &text)
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-} // namespace ProjectEdits
+} // namespace EditText

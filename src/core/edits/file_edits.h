@@ -11,7 +11,7 @@
 class ProjectModel;
 
 //! Uploads of local files into the tree and downloads of stored blobs. Reached through
-//! ProjectModel::edits<FileEdits>().
+//! ProjectEdits::files().
 class FileEdits : public QObject
 {
     Q_OBJECT

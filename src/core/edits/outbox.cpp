@@ -3,6 +3,7 @@
 
 #include "core/backend/backend.h"
 #include "core/edits/document_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/rows/json_fields.h"
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
@@ -456,7 +457,7 @@ QCoro::Task<> Outbox::deliver(Entry entry, bool again)
     // A save sent again may have become a new draft: the store takes the server's numbers.
     const QString fileId = fileOf(entry);
     if (again && entry.kind == Kind::version)
-        co_await m_store.edits<DocumentEdits>().reloadVersions(fileId);
+        co_await ProjectEdits::of(m_store).documents().reloadVersions(fileId);
 }
 
 QCoro::Task<> Outbox::sendVersion(QJsonObject data, bool again)

@@ -16,7 +16,7 @@
 //! The writes of a project that may safely be sent again (new files, document saves,
 //! records such as comments, chat turns), kept in a small SQLite file in the app's data
 //! folder from before their first request until the server has them. Reached through
-//! ProjectModel::edits<Outbox>().
+//! ProjectEdits::outbox().
 //!
 //! Writes go one after the other, in the order they were made. One that can't reach the
 //! server stays kept, with its rows in the store, and goes again with the next flush():

@@ -3,6 +3,7 @@
 
 #include "core/backend/backend.h"
 #include "core/edits/facts_writes.h"
+#include "core/edits/project_edits.h"
 #include "core/text/days.h"
 #include "core/edits/edit_text.h"
 #include "core/edits/record_edits.h"
@@ -18,7 +19,7 @@
 #include <QPointer>
 
 using Hosted::Query;
-using ProjectEdits::nonEmpty;
+using EditText::nonEmpty;
 
 namespace {
 
@@ -121,9 +122,9 @@ QCoro::Task<> PlanningEdits::writeFacts(QJsonObject keys, QString line)
             base.insert(it.key(), m_store.facts().value(it.key()));
     }
     QPointer self(this);
-    co_await m_store.edits<FactsWrites>().write(keys, base);
+    co_await ProjectEdits::of(m_store).facts().write(keys, base);
     if (self)
-        m_store.edits<RecordEdits>().log(line);
+        ProjectEdits::of(m_store).records().log(line);
 }
 
 QCoro::Task<> PlanningEdits::planSprint(QString name, QString goal, QString start, QString end)
@@ -165,7 +166,7 @@ QCoro::Task<std::optional<QString>> PlanningEdits::startSprint(qint64 number)
     sprint->state = QStringLiteral("active");
     sprint->committed = sum;
     const QString line = QStringLiteral("started %1 with %2 points").arg(sprint->name, QString::number(sum));
-    const QJsonObject running = Days::activeFact(*sprint).toJson();
+    const QJsonObject running = Planning::activeFact(*sprint).toJson();
     const QJsonObject keys{{"sprints", list.toJson()}, {"sprint", running}};
     co_await writeFacts(keys, line);
     co_return std::nullopt;
@@ -200,7 +201,7 @@ QCoro::Task<> PlanningEdits::completeSprint(qint64 number, bool toNext, QHash<QS
     StoryEdits::StoryChange change;
     change.sprint = std::max<qint64>(target, 0);
     for (const StoryRow &story : std::as_const(unfinished)) {
-        co_await m_store.edits<StoryEdits>().setStory(story.id, change, people);
+        co_await ProjectEdits::of(m_store).stories().setStory(story.id, change, people);
         if (!self)
             co_return;
     }
@@ -233,7 +234,7 @@ QCoro::Task<> PlanningEdits::deleteSprint(qint64 number, QHash<QString, Person> 
     change.sprint = 0;
     const QList<StoryRow> stories = Planning::stories(m_store.files(), m_store.versions(), number);
     for (const StoryRow &story : stories) {
-        co_await m_store.edits<StoryEdits>().setStory(story.id, change, people);
+        co_await ProjectEdits::of(m_store).stories().setStory(story.id, change, people);
         if (!self)
             co_return;
     }
@@ -277,7 +278,7 @@ QCoro::Task<> PlanningEdits::updateRelease(QString name, std::optional<QString> 
             if (!meta)
                 continue;
             meta->release = newName;
-            co_await m_store.edits<StoryEdits>().writeStoryRow(id, *meta);
+            co_await ProjectEdits::of(m_store).stories().writeStoryRow(id, *meta);
             if (!self)
                 co_return;
         }
@@ -299,7 +300,7 @@ QCoro::Task<> PlanningEdits::deleteRelease(QString name)
         if (!meta)
             continue;
         meta->release.reset();
-        co_await m_store.edits<StoryEdits>().writeStoryRow(id, *meta);
+        co_await ProjectEdits::of(m_store).stories().writeStoryRow(id, *meta);
         if (!self)
             co_return;
     }

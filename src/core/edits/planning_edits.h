@@ -14,7 +14,7 @@
 class ProjectModel;
 
 //! Sprints and releases: the planning records in the project's facts. Reached through
-//! ProjectModel::edits<PlanningEdits>().
+//! ProjectEdits::planning().
 class PlanningEdits : public QObject
 {
     Q_OBJECT

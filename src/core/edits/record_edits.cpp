@@ -1,9 +1,10 @@
 // The activity log and the project's records.
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 
 #include "core/backend/backend.h"
 #include "core/text/days.h"
-#include "core/rows/edit_rows.h"
+#include "core/edits/edit_rows.h"
 #include "core/account/initials.h"
 #include "core/edits/outbox.h"
 #include "core/homes/qa_rules.h"
@@ -89,7 +90,7 @@ QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileI
     m_store.changeRecords(collection, {comment.id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(comment.id, value); });
     QPointer self(this);
     // Kept on disk until the server has it; a refused comment leaves the list before the caller hears of it.
-    co_await m_store.edits<Outbox>().putRecord(EditRows::recordWrite(m_store.project().id, collection, comment.id, value,
+    co_await ProjectEdits::of(m_store).outbox().putRecord(EditRows::recordWrite(m_store.project().id, collection, comment.id, value,
                                                                      QDateTime::currentDateTimeUtc()));
     if (!self)
         co_return;

@@ -15,7 +15,7 @@
 class ProjectModel;
 
 //! The activity log and the project's records: comments, the checklist, risks and test
-//! cases. Reached through ProjectModel::edits<RecordEdits>().
+//! cases. Reached through ProjectEdits::records().
 class RecordEdits : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 // The metadata of stories and epics and the status line of their documents.
+#include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 
 #include "core/backend/backend.h"
@@ -13,7 +14,7 @@
 #include <QPointer>
 
 using Hosted::Query;
-using ProjectEdits::nonEmpty;
+using EditText::nonEmpty;
 
 namespace {
 
@@ -68,11 +69,11 @@ QCoro::Task<> StoryEdits::writeStory(QString fileId, StoryMeta meta, QHash<QStri
     if (!last || !last->isDraft())
         co_return;
     const std::optional<QString> content =
-        ProjectEdits::withStatusLine(last->content, Stories::statusLine(meta, m_store.ownerName(meta.owner, people)));
+        EditText::withStatusLine(last->content, Stories::statusLine(meta, m_store.ownerName(meta.owner, people)));
     if (!content || *content == last->content)
         co_return;
     m_store.changeVersions({fileId}, [&](ProjectModel::Versions &versions) { versions[fileId].last().content = *content; });
-    const auto turn = co_await m_store.edits<DocumentEdits>().documentTurn(fileId);
+    const auto turn = co_await ProjectEdits::of(m_store).documents().documentTurn(fileId);
     if (!self)
         co_return;
     // A draft approved meanwhile keeps its text, as above.
@@ -107,7 +108,7 @@ QCoro::Task<> StoryEdits::setStatus(QString fileId, QString status, std::optiona
     QString line = QStringLiteral("moved %1 to %2").arg(meta.key, StoryStatus::labelFor(status));
     if (note)
         line += QStringLiteral(": ") + *note;
-    m_store.edits<RecordEdits>().log(line, fileId);
+    ProjectEdits::of(m_store).records().log(line, fileId);
 }
 
 QCoro::Task<> StoryEdits::setStory(QString fileId, StoryChange change, QHash<QString, Person> people)
@@ -143,5 +144,5 @@ QCoro::Task<> StoryEdits::setStory(QString fileId, StoryChange change, QHash<QSt
     QPointer self(this);
     co_await writeStory(fileId, meta, people);
     if (self)
-        m_store.edits<RecordEdits>().log(QStringLiteral("set the ") + phrases.join(QStringLiteral(", ")), fileId);
+        ProjectEdits::of(m_store).records().log(QStringLiteral("set the ") + phrases.join(QStringLiteral(", ")), fileId);
 }

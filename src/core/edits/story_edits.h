@@ -14,7 +14,7 @@
 class ProjectModel;
 
 //! The metadata of stories and epics and the status line of their documents. Reached
-//! through ProjectModel::edits<StoryEdits>().
+//! through ProjectEdits::stories().
 class StoryEdits : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "core/edits/story_moves.h"
 
+#include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/project/project_model.h"
 
@@ -23,7 +24,7 @@ QCoro::Task<> StoryMoves::move(QString fileId, QString status, QHash<QString, Pe
     const std::optional<Version> latest = model.latest(fileId);
     std::exception_ptr failure;
     try {
-        co_await model.edits<StoryEdits>().setStatus(fileId, status, std::nullopt, people);
+        co_await ProjectEdits::of(model).stories().setStatus(fileId, status, std::nullopt, people);
     } catch (...) {
         failure = std::current_exception();
     }

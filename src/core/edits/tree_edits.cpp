@@ -1,13 +1,14 @@
 // Creating, renaming, moving and deleting nodes of a project's tree, and undoing a delete.
+#include "core/edits/project_edits.h"
 #include "core/edits/tree_edits.h"
 
 #include "core/backend/backend.h"
-#include "core/rows/edit_rows.h"
+#include "core/edits/edit_rows.h"
 #include "core/rows/json_fields.h"
 #include "core/edits/edit_text.h"
 #include "core/edits/outbox.h"
 #include "core/edits/record_edits.h"
-#include "core/project/new_file.h"
+#include "core/text/new_file.h"
 #include "core/account/roles.h"
 #include "core/planning/stories.h"
 #include "core/text/texts_p.h"
@@ -26,8 +27,8 @@
 #include <algorithm>
 
 using Hosted::Query;
-using ProjectEdits::pathText;
-using ProjectEdits::withStatusLine;
+using EditText::pathText;
+using EditText::withStatusLine;
 
 namespace {
 
@@ -83,7 +84,7 @@ QCoro::Task<QString> TreeEdits::folder(QString name, std::optional<QString> pare
     row.type = QStringLiteral("folder");
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     try {
-        co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row));
+        co_await ProjectEdits::of(m_store).outbox().createFile(EditRows::fileWrite(m_store.project().id, row));
     } catch (const Outbox::Kept &) {
         // Kept, and sent before what goes in it.
     }
@@ -102,9 +103,9 @@ QCoro::Task<QString> TreeEdits::createFolder(QString name, std::optional<QString
     row.type = QStringLiteral("folder");
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     QPointer self(this);
-    co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row));
+    co_await ProjectEdits::of(m_store).outbox().createFile(EditRows::fileWrite(m_store.project().id, row));
     if (self)
-        m_store.edits<RecordEdits>().log(QStringLiteral("created %1/").arg(pathText(m_store.files(), row.id)));
+        ProjectEdits::of(m_store).records().log(QStringLiteral("created %1/").arg(pathText(m_store.files(), row.id)));
     co_return row.id;
 }
 
@@ -139,9 +140,9 @@ QCoro::Task<QString> TreeEdits::createFile(QString name, std::optional<QString> 
         firstWrite = EditRows::versionWrite(m_store.project().id, first);
     }
     QPointer self(this);
-    co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row), firstWrite);
+    co_await ProjectEdits::of(m_store).outbox().createFile(EditRows::fileWrite(m_store.project().id, row), firstWrite);
     if (self)
-        m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
+        ProjectEdits::of(m_store).records().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
     co_return row.id;
 }
 
@@ -188,10 +189,10 @@ QCoro::Task<QString> TreeEdits::createStory(QString kind, QString title, std::op
                         m_store.meName(), When::today(), std::nullopt};
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     m_store.changeVersions({row.id}, [&](ProjectModel::Versions &versions) { versions.insert(row.id, {first}); });
-    co_await m_store.edits<Outbox>().createFile(EditRows::fileWrite(m_store.project().id, row),
+    co_await ProjectEdits::of(m_store).outbox().createFile(EditRows::fileWrite(m_store.project().id, row),
                                                 EditRows::versionWrite(m_store.project().id, first));
     if (self)
-        m_store.edits<RecordEdits>().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
+        ProjectEdits::of(m_store).records().log(QStringLiteral("created ") + pathText(m_store.files(), row.id), row.id);
     co_return row.id;
 }
 
@@ -257,7 +258,7 @@ QCoro::Task<> TreeEdits::rename(QString id, QString name)
                              .eq(QStringLiteral("id"), id);
     co_await Backend::db().execute(update);
     if (self)
-        m_store.edits<RecordEdits>().log(QStringLiteral("renamed %1 to %2").arg(row.name, unique), fileIdOf(row));
+        ProjectEdits::of(m_store).records().log(QStringLiteral("renamed %1 to %2").arg(row.name, unique), fileIdOf(row));
 }
 
 QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
@@ -266,7 +267,7 @@ QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
     if (found == m_store.files().cend())
         co_return;
     const FileRow row = *found;
-    if (target && (*target == id || row.parentId == target || isInside(*target, id)))
+    if (target && (*target == id || row.parentId == target || Tree::isInside(m_store.files(), *target, id)))
         co_return;
     if (!target && !row.parentId)
         co_return;
@@ -286,28 +287,7 @@ QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
     QString place = QStringLiteral("/");
     if (target)
         place = pathText(m_store.files(), *target) + u'/';
-    m_store.edits<RecordEdits>().log(QStringLiteral("moved %1 to %2").arg(name, place), fileIdOf(row));
-}
-
-bool TreeEdits::isInside(const QString &id, const QString &folder) const
-{
-    const auto found = m_store.files().constFind(id);
-    if (found == m_store.files().cend())
-        return false;
-    QSet<QString> seen;
-    std::optional<QString> parent = found->parentId;
-    while (parent) {
-        if (seen.contains(*parent))
-            return false;
-        seen.insert(*parent);
-        if (*parent == folder)
-            return true;
-        const auto row = m_store.files().constFind(*parent);
-        if (row == m_store.files().cend())
-            return false;
-        parent = row->parentId;
-    }
-    return false;
+    ProjectEdits::of(m_store).records().log(QStringLiteral("moved %1 to %2").arg(name, place), fileIdOf(row));
 }
 
 namespace {
@@ -315,11 +295,11 @@ namespace {
 // The most rows the server writes or deletes in one request.
 constexpr qsizetype rowsPerRequest = 1000;
 
-QStringList subtree(const TreeEdits &tree, const ProjectModel::Files &files, const QString &id)
+QStringList subtree(const ProjectModel::Files &files, const QString &id)
 {
     QStringList ids;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (it.key() == id || tree.isInside(it.key(), id))
+        if (it.key() == id || Tree::isInside(files, it.key(), id))
             ids.append(it.key());
     }
     return ids;
@@ -332,7 +312,7 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
     if (!m_store.files().contains(id))
         co_return;
     const QString line = QStringLiteral("deleted ") + pathText(m_store.files(), id);
-    const QStringList ids = subtree(*this, m_store.files(), id);
+    const QStringList ids = subtree(m_store.files(), id);
     const Deleted removed = snapshot(id);
     m_store.changeFiles(ids, [&](ProjectModel::Files &files) {
         for (const QString &each : ids)
@@ -377,7 +357,7 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
         }
         throw;
     }
-    m_store.edits<RecordEdits>().log(line);
+    ProjectEdits::of(m_store).records().log(line);
 }
 
 void TreeEdits::restore(const Deleted &record)
@@ -398,7 +378,7 @@ void TreeEdits::restore(const Deleted &record)
 TreeEdits::Deleted TreeEdits::snapshot(const QString &id) const
 {
     Deleted record;
-    for (const QString &each : subtree(*this, m_store.files(), id)) {
+    for (const QString &each : subtree(m_store.files(), id)) {
         record.rows.append(m_store.files().value(each));
         record.versions.append(m_store.versions().value(each));
     }
@@ -478,5 +458,5 @@ QCoro::Task<> TreeEdits::undo(Deleted record)
         if (!self)
             co_return;
     }
-    m_store.edits<RecordEdits>().log(QStringLiteral("undid a delete"));
+    ProjectEdits::of(m_store).records().log(QStringLiteral("undid a delete"));
 }

@@ -16,7 +16,7 @@
 class ProjectModel;
 
 //! Creating, renaming, moving and deleting the nodes of a project's tree, and undoing a
-//! delete. Reached through ProjectModel::edits<TreeEdits>().
+//! delete. Reached through ProjectEdits::tree().
 class TreeEdits : public QObject
 {
     Q_OBJECT
@@ -45,8 +45,6 @@ public:
     QCoro::Task<> rename(QString id, QString name);
     //! Moves the node into \a target (none: the top level); never into its own subtree.
     QCoro::Task<> move(QString id, std::optional<QString> target);
-    //! True when \a id lies anywhere below \a folder; false on a cycle of parents.
-    bool isInside(const QString &id, const QString &folder) const;
     //! Deletes the node and its subtree, 1,000 rows a request, once the deletes and undos
     //! before it are through.
     QCoro::Task<> deleteNode(QString id);

@@ -1,8 +1,8 @@
 #include "core/homes/design_rules.h"
 
 #include "core/backend/backend.h"
-#include "core/edits/tree_edits.h"
 #include "core/project/project_model.h"
+#include "core/project/tree.h"
 #include "platform/hosted/client.h"
 
 #include <QJsonArray>
@@ -16,10 +16,9 @@ namespace Homes {
 QStringList designFileIds(ProjectModel &model)
 {
     const QLatin1StringView ux("ux");
-    TreeEdits &tree = model.edits<TreeEdits>();
     QStringList ids;
     for (const FileRow &file : model.files()) {
-        if (!file.isFolder() && (file.id == ux || tree.isInside(file.id, designFolderId)))
+        if (!file.isFolder() && (file.id == ux || Tree::isInside(model.files(), file.id, designFolderId)))
             ids.append(file.id);
     }
     std::sort(ids.begin(), ids.end());

@@ -1,7 +1,7 @@
 #include "core/homes/needs.h"
 
 #include "core/account/roles.h"
-#include "core/edits/chat_filing.h"
+#include "core/chat/chat_upload.h"
 #include "core/homes/documents.h"
 #include "core/planning/planning.h"
 #include "core/planning/stories.h"
@@ -46,7 +46,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
 
     if (holds(Role::po)) {
         QList<ChatUpload> asking;
-        for (const ChatUpload &upload : ChatFiling(model).uploads()) {
+        for (const ChatUpload &upload : ChatUpload::stored(model)) {
             if (upload.status == QLatin1String("ask"))
                 asking.append(upload);
         }

@@ -62,6 +62,8 @@ void Overview::clear()
 
 QCoro::Task<> Overview::load(Account &account)
 {
+    // What was loaded for one user goes when the account drops that user's data.
+    connect(&account, &Account::userDataCleared, this, &Overview::clear, Qt::UniqueConnection);
     QPointer self(this);
     const quint64 generation = ++m_generation;
     const QString meId = account.meId();

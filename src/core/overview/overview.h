@@ -89,7 +89,8 @@ public:
     std::optional<QString> failure() const { return m_failure; }
 
     //! Loads the overview of \a account's signed-in user. Never throws; a failure keeps
-    //! the published data and sets failure().
+    //! the published data and sets failure(). From then on the overview is cleared
+    //! whenever \a account drops its user's data.
     QCoro::Task<> load(Account &account);
     //! Loads still running end without publishing anything.
     void cancel();

@@ -265,6 +265,21 @@ qint64 daysLeft(const ActiveSprint &sprint, const QString &today)
     return std::max<qint64>(Numbers::add(Numbers::add(sprint.days.size(), -1), -sprint.today), 0);
 }
 
+ActiveSprint activeFact(const SprintRecord &sprint, const QString &today)
+{
+    const QStringList days = Days::labels(sprint.start, sprint.end);
+    const qint64 offset = Days::between(sprint.start, today);
+    return {
+        .number = sprint.number,
+        .name = sprint.name,
+        .days = days,
+        .today = days.isEmpty() ? 0 : std::clamp<qint64>(offset, 0, days.size() - 1),
+        .doneBefore = {},
+        .start = sprint.start,
+        .end = sprint.end,
+    };
+}
+
 Velocity velocity(const QList<SprintRecord> &sprints)
 {
     QList<SprintRecord> closed;

@@ -61,6 +61,8 @@ Velocity velocity(const QList<SprintRecord> &sprints);
 //! The whole days \a sprint has left, never below 0: up to its end day when it has one
 //! (none for an end that is no day), else its day labels after the stored today.
 qint64 daysLeft(const ActiveSprint &sprint, const QString &today = Days::today());
+//! The running-sprint record written when \a sprint starts, on the day \a today.
+ActiveSprint activeFact(const SprintRecord &sprint, const QString &today = Days::today());
 
 //! When \a remaining points land at \a velocity, measured against \a target.
 //! perSprint is read at tenths, as velocity() gives it.

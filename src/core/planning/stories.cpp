@@ -1,6 +1,6 @@
 #include "core/planning/stories.h"
 
-#include "core/project/new_file.h"
+#include "core/text/new_file.h"
 #include "core/text/numbers_p.h"
 #include "core/planning/story_status.h"
 #include "core/text/texts_p.h"

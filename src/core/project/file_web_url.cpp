@@ -2,7 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "core/project/project_link.h"
+#include "core/account/project_link.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
 

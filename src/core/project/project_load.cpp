@@ -1,10 +1,9 @@
-// ProjectModel: the load in parallel pages and the prefetch into the snapshot cache.
+// ProjectModel: the load in parallel pages.
 
 #include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
-#include "core/edits/chat_filing.h"
-#include "core/edits/outbox.h"
+#include "core/project/pending_writes.h"
 #include "core/project/project_model.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
@@ -12,7 +11,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
 
 using Hosted::Query;
 
@@ -188,9 +186,9 @@ QCoro::Task<> ProjectModel::load()
         facts = *projectRows.rows.first().facts;
 
     // Writes the server doesn't have yet stay shown, as they are sent again below.
-    Outbox &outbox = edits<Outbox>();
     QList<ChatMessage> chatList = chatRows.rows;
-    outbox.overlay(fileMap, versionMap, chatList, recordMap);
+    if (m_pending)
+        m_pending->overlay(fileMap, versionMap, chatList, recordMap);
 
     setFiles(fileMap);
     setVersions(versionMap);
@@ -202,19 +200,7 @@ QCoro::Task<> ProjectModel::load()
         setUnread(unreadRows.rows.isEmpty() ? 0 : int(unreadRows.rows.first().unread));
     setLoaded(true);
     setError(std::nullopt);
-    ProjectCache::keep(*this);
-    ChatFiling(*this).settleInterrupted();
-    outbox.flush();
-}
-
-void ProjectModel::prefetch(const Project &project, const QString &meId)
-{
-    if (ProjectCache::snapshots().contains(project.id) || ProjectCache::fetching().contains(project.id))
-        return;
-    ProjectCache::fetching().insert(project.id);
-    // Nobody awaits it: the model lives in the frame until its load has ended.
-    [](std::unique_ptr<ProjectModel> model) -> QCoro::Task<> {
-        co_await model->load();
-        ProjectCache::fetching().remove(model->project().id);
-    }(std::make_unique<ProjectModel>(project, meId, QString(), QString()));
+    ProjectCache::keep(m_meId, m_project.id, snapshot());
+    if (m_pending)
+        m_pending->resume();
 }

@@ -1,8 +1,10 @@
 #include "core/project/project_model.h"
 
 #include "core/account/roles.h"
-#include "core/edits/outbox.h"
+#include "core/coding/project_coding.h"
+#include "core/connectors/project_connectors.h"
 #include "core/planning/planning.h"
+#include "core/project/pending_writes.h"
 #include "core/text/localized_compare.h"
 
 #include <algorithm>
@@ -296,8 +298,7 @@ QList<std::pair<const FileRow *, const Version *>> ProjectModel::draftRefs(bool 
     const QList<Role> roles = forMe ? myRoles() : QList<Role>();
     // Only what the server holds counts: a document with a save waiting counts by the
     // latest version the server has of it.
-    const auto *outbox = findChild<Outbox *>(QString(), Qt::FindDirectChildrenOnly);
-    const QHash<QString, qint64> storedTops = outbox ? outbox->storedTops() : QHash<QString, qint64>();
+    const QHash<QString, qint64> storedTops = m_pending ? m_pending->storedTops() : QHash<QString, qint64>();
     QList<std::pair<const FileRow *, const Version *>> found;
     for (const FileRow &file : m_files) {
         const auto versions = m_versions.constFind(file.id);
@@ -353,10 +354,26 @@ ProjectModel::DraftCounts ProjectModel::draftCounts() const
     return counts;
 }
 
+ProjectCache::Snapshot ProjectModel::snapshot() const
+{
+    ProjectCache::Snapshot kept;
+    kept.files = m_files;
+    kept.versions = m_versions;
+    for (const ChatMessage &message : m_chat) {
+        if (!message.streaming)
+            kept.chat.append(message);
+    }
+    kept.activity = m_activity;
+    kept.facts = m_facts;
+    kept.records = m_records;
+    kept.unread = m_unread;
+    return kept;
+}
+
 void ProjectModel::stop()
 {
     if (m_loaded)
-        ProjectCache::keep(*this);
+        ProjectCache::keep(m_meId, m_project.id, snapshot());
     m_connectors->stop();
     m_coding->stop();
     stopListening();

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/coding/project_coding.h"
-#include "core/connectors/project_connectors.h"
+#include "core/account/project_cache.h"
 #include "core/rows/account_rows.h"
 #include "core/rows/chat_rows.h"
 #include "core/rows/file_rows.h"
 #include "core/rows/json_fields.h"
 #include "core/rows/planning_rows.h"
-#include "core/project/project_cache.h"
 #include "core/rows/project_records.h"
 #include "core/project/row_changes.h"
 #include "platform/hosted/realtime_channel.h"
@@ -27,6 +25,10 @@
 #include <functional>
 #include <optional>
 #include <utility>
+
+class PendingWrites;
+class ProjectCoding;
+class ProjectConnectors;
 
 //! The in-memory store of one open project: its tree, versions, the user's chat with the
 //! agent and the replies streaming in, the activity feed, the facts, the other record
@@ -153,9 +155,10 @@ public:
     //! what they returned, sets loaded and keeps the snapshot. Never throws: a failure of
     //! any query but the unread counter's only sets error and changes nothing else.
     QCoro::Task<> load();
-    //! Loads \a project for \a meId into the snapshot cache in the background, unless it
-    //! has a snapshot or is being fetched already. Returns at once.
-    static void prefetch(const Project &project, const QString &meId);
+    //! The writes kept for this project that the server may not have yet: load() shows
+    //! them and sends them again, drafts() counts without them. None until set; not owned:
+    //! the project's edits set it, and end with the store.
+    void setPendingWrites(PendingWrites *writes) { m_pending = writes; }
 
     //! Opens the project channel and the user's reply channel and merges their events
     //! until stop(). Returns at once; a failed subscribe is dropped (the socket joins again
@@ -181,25 +184,12 @@ public:
     //! than the stored frame of the same message is dropped.
     void onFrame(const QJsonObject &message);
 
+    //! The state the snapshot cache keeps of this store: all but the messages still streaming.
+    ProjectCache::Snapshot snapshot() const;
+
     //! Keeps the snapshot when loaded, stops the owned models and ends listening; the
     //! channels are removed from the next event-loop turn on. Safe to call repeatedly.
     void stop();
-
-    //! The edits of one feature (TreeEdits, DocumentEdits, StoryEdits, PlanningEdits,
-    //! ChatEdits, FileEdits, RecordEdits in core/edits/), made on first use and owned by the
-    //! store, so an edit still running when its caller has gone ends with the store.
-    //! Each edit changes the store first, then writes the backend, then logs one activity
-    //! line; a failed write is thrown and nothing logged. New files, document saves,
-    //! comments and chat turns go through the Outbox, which keeps them until the server
-    //! has them; the other edits that roll back say so. An edit with nothing to do returns
-    //! and writes nothing.
-    template<typename Edits>
-    Edits &edits()
-    {
-        if (auto *found = findChild<Edits *>(QString(), Qt::FindDirectChildrenOnly))
-            return *found;
-        return *new Edits(*this);
-    }
 
     // Reads of the record collections and the facts.
 
@@ -306,4 +296,5 @@ private:
 
     ProjectConnectors *m_connectors;
     ProjectCoding *m_coding;
+    PendingWrites *m_pending = nullptr;
 };

@@ -114,4 +114,25 @@ std::optional<FileRow> file(const QHash<QString, FileRow> &files, const QStringL
     return *found;
 }
 
+bool isInside(const QHash<QString, FileRow> &files, const QString &id, const QString &folder)
+{
+    const auto found = files.constFind(id);
+    if (found == files.cend())
+        return false;
+    QSet<QString> seen;
+    std::optional<QString> parent = found->parentId;
+    while (parent) {
+        if (seen.contains(*parent))
+            return false;
+        seen.insert(*parent);
+        if (*parent == folder)
+            return true;
+        const auto row = files.constFind(*parent);
+        if (row == files.cend())
+            return false;
+        parent = row->parentId;
+    }
+    return false;
+}
+
 } // namespace Tree

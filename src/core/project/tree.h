@@ -37,6 +37,9 @@ private:
 //! \a id is not in \a files. The walk stops at a parent that is missing or already seen.
 QStringList path(const QHash<QString, FileRow> &files, const QString &id);
 
+//! True when the row \a id lies anywhere below \a folder; false on a cycle of parents.
+bool isInside(const QHash<QString, FileRow> &files, const QString &id, const QString &folder);
+
 //! The file (never a folder) reached from the top level by the exact names of \a path.
 std::optional<FileRow> file(const QHash<QString, FileRow> &files, const QStringList &path);
 

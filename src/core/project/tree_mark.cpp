@@ -1,5 +1,6 @@
 #include "core/project/tree_mark.h"
 
+#include "core/account/roles.h"
 #include "core/project/project_model.h"
 #include "core/rows/planning_records.h"
 

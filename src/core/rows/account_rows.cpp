@@ -1,8 +1,6 @@
 #include "core/rows/account_rows.h"
 
-#include "core/backend/backend.h"
 #include "core/rows/json_fields.h"
-#include "platform/hosted/storage.h"
 
 Member Member::fromJson(const QJsonValue &value)
 {
@@ -45,11 +43,6 @@ std::optional<Member> Project::member(const QString &personId) const
     return std::nullopt;
 }
 
-std::optional<QUrl> Project::logo() const
-{
-    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("project-logos"), logoPath);
-}
-
 Person Person::fromJson(const QJsonValue &value)
 {
     const Json::Fields f(value, "profiles");
@@ -72,11 +65,6 @@ QString Person::first() const
     return words.isEmpty() ? name : words.first();
 }
 
-std::optional<QUrl> Person::photo() const
-{
-    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("avatars"), avatar_path);
-}
-
 Workspace Workspace::fromJson(const QJsonValue &value)
 {
     const Json::Fields f(value, "workspaces");
@@ -88,11 +76,6 @@ Workspace Workspace::fromJson(const QJsonValue &value)
     workspace.logo_path = f.optionalText("logo_path");
     workspace.allowed_domain = f.optionalText("allowed_domain");
     return workspace;
-}
-
-std::optional<QUrl> Workspace::logo() const
-{
-    return Hosted::Storage::publicUrl(Backend::supabaseURLString(), QStringLiteral("workspace-logos"), logo_path);
 }
 
 WorkspaceMember WorkspaceMember::fromJson(const QJsonValue &value)

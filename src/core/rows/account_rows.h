@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/account/roles.h"
+#include "core/rows/role.h"
 
 #include <QJsonValue>
 #include <QList>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -40,8 +39,6 @@ struct Project
 
     //! The first member entry of \a personId (exact match), or no value.
     std::optional<Member> member(const QString &personId) const;
-    //! The logo in the bucket "project-logos" of the configured backend.
-    std::optional<QUrl> logo() const;
 
     friend bool operator==(const Project &, const Project &) = default;
 };
@@ -62,8 +59,6 @@ struct Person
     //! The name to greet the person by: the short name when not empty, else the first
     //! space-separated word of the name, else the name itself.
     QString first() const;
-    //! The avatar in the bucket "avatars" of the configured backend.
-    std::optional<QUrl> photo() const;
 
     friend bool operator==(const Person &, const Person &) = default;
 };
@@ -80,8 +75,6 @@ struct Workspace
 
     static Workspace fromJson(const QJsonValue &value);
 
-    //! The logo in the bucket "workspace-logos" of the configured backend.
-    std::optional<QUrl> logo() const;
 
     friend bool operator==(const Workspace &, const Workspace &) = default;
 };

@@ -137,19 +137,4 @@ QString relative(const QString &text, const QString &today)
     return dayLabel.isEmpty() ? text : dayLabel;
 }
 
-ActiveSprint activeFact(const SprintRecord &sprint, const QString &today)
-{
-    const QStringList days = labels(sprint.start, sprint.end);
-    const qint64 offset = between(sprint.start, today);
-    return {
-        .number = sprint.number,
-        .name = sprint.name,
-        .days = days,
-        .today = days.isEmpty() ? 0 : std::clamp<qint64>(offset, 0, days.size() - 1),
-        .doneBefore = {},
-        .start = sprint.start,
-        .end = sprint.end,
-    };
-}
-
 } // namespace Days

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/rows/planning_records.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -48,8 +46,5 @@ QString shortLabel(const std::optional<QString> &text);
 //! "Today", "Yesterday", the day's label, or \a text itself when it is no day.
 //! Texts are compared exactly with \a today's text.
 QString relative(const QString &text, const QString &today = Days::today());
-
-//! The running-sprint record written when \a sprint starts, on the day \a today.
-ActiveSprint activeFact(const SprintRecord &sprint, const QString &today = Days::today());
 
 } // namespace Days

@@ -1,6 +1,7 @@
 #include "desktop/explorer/explorer_pane.h"
 
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/delete_toast.h"
@@ -251,7 +252,7 @@ void ExplorerPane::showFailure()
     if (*failure == Outbox::Kept().message()) {
         m_failureBox = new AlertSheet(*m_styles, tr("Not saved yet"), *failure, tr("Retry"), this);
         m_failureBox->cancelButton()->setText(tr("OK"));
-        connect(m_failureBox, &QDialog::accepted, this, [this] { m_desk.model().edits<Outbox>().flush(); });
+        connect(m_failureBox, &QDialog::accepted, this, [this] { ProjectEdits::of(m_desk.model()).outbox().flush(); });
     } else {
         m_failureBox = new AlertSheet(*m_styles, tr("Couldn't do that"), *failure, this);
     }

@@ -1,8 +1,10 @@
 #include "desktop/explorer/explorer_state.h"
 
+#include "core/account/roles.h"
 #include "core/backend/error_text.h"
 #include "core/edits/file_edits.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/tree_edits.h"
 #include "core/planning/stories.h"
 #include "core/project/tree.h"
@@ -52,7 +54,7 @@ ExplorerState::ExplorerState(DeskState &desk, QObject *parent)
     connect(&m_model, &ProjectModel::loadedChanged, this, [this] { m_marks.reset(); });
     // Marks follow the writes waiting to be sent, not each start and end of a send.
     followOutbox();
-    connect(&m_model.edits<Outbox>(), &Outbox::pendingChanged, this, [this] {
+    connect(&ProjectEdits::of(m_model).outbox(), &Outbox::pendingChanged, this, [this] {
         if (!followOutbox())
             return;
         m_marks.reset();
@@ -91,7 +93,7 @@ const ExplorerState::Marks &ExplorerState::marks() const
 bool ExplorerState::followOutbox()
 {
     QSet<QString> waiting;
-    for (const Outbox::Entry &entry : m_model.edits<Outbox>().pending())
+    for (const Outbox::Entry &entry : ProjectEdits::of(m_model).outbox().pending())
         waiting.insert(Outbox::fileOf(entry));
     return std::exchange(m_unsaved, waiting) != waiting;
 }
@@ -369,7 +371,7 @@ QCoro::Task<> ExplorerState::doCreate(Creation creation, QString name)
 {
     QPointer self(this);
     ProjectModel &model = m_model;
-    TreeEdits &edits = model.edits<TreeEdits>();
+    TreeEdits &edits = ProjectEdits::of(model).tree();
     QString id;
     try {
         const std::optional<QString> storyKind = creation.kind == QLatin1String("file") ? Stories::kind(name)
@@ -413,7 +415,7 @@ void ExplorerState::commitRename()
     const QString id = *m_renaming;
     m_renaming.reset();
     Q_EMIT changed();
-    reported(m_model.edits<TreeEdits>().rename(id, m_newName));
+    reported(ProjectEdits::of(m_model).tree().rename(id, m_newName));
 }
 
 void ExplorerState::cancelRename()
@@ -492,9 +494,9 @@ QCoro::Task<> ExplorerState::doRemove(QString id)
 {
     QPointer self(this);
     ProjectModel &model = m_model;
-    TreeEdits::Deleted record = model.edits<TreeEdits>().snapshot(id);
+    TreeEdits::Deleted record = ProjectEdits::of(model).tree().snapshot(id);
     try {
-        co_await model.edits<TreeEdits>().deleteNode(id);
+        co_await ProjectEdits::of(model).tree().deleteNode(id);
     } catch (const std::exception &error) {
         if (self)
             self->setFailure(errorMessage(error));
@@ -521,14 +523,14 @@ void ExplorerState::undo()
     TreeEdits::Deleted record = m_deleted->record;
     m_deleted.reset();
     Q_EMIT deletedChanged();
-    reported(m_model.edits<TreeEdits>().undo(std::move(record)));
+    reported(ProjectEdits::of(m_model).tree().undo(std::move(record)));
 }
 
 void ExplorerState::move(const QString &id, const FolderId &folder)
 {
     if (folder)
         expand(*folder);
-    reported(m_model.edits<TreeEdits>().move(id, folder));
+    reported(ProjectEdits::of(m_model).tree().move(id, folder));
 }
 
 void ExplorerState::copyPath(const QString &id)
@@ -553,7 +555,7 @@ QCoro::Task<> ExplorerState::doDownload(FileRow file, std::optional<qint64> show
     try {
         QByteArray bytes;
         if (file.kind == QLatin1String("blob")) {
-            const QString copy = co_await model.edits<FileEdits>().download(file.id);
+            const QString copy = co_await ProjectEdits::of(model).files().download(file.id);
             QFile source(copy);
             if (!source.open(QIODevice::ReadOnly))
                 throw std::runtime_error(source.errorString().toStdString());

@@ -1,6 +1,7 @@
 #include "desktop/explorer/timeline_model.h"
 
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/days.h"
 #include "desktop/desk_state.h"
@@ -11,7 +12,7 @@ TimelineModel::TimelineModel(DeskState &desk, QObject *parent) : KeyedListModel<
     const auto refresh = [this] { this->refresh(); };
     connect(&desk.model(), &ProjectModel::versionsChanged, this, refresh);
     connect(&desk.model(), &ProjectModel::filesChanged, this, refresh);
-    connect(&desk.model().edits<Outbox>(), &Outbox::pendingChanged, this, refresh);
+    connect(&ProjectEdits::of(desk.model()).outbox(), &Outbox::pendingChanged, this, refresh);
     connect(&desk, &DeskState::activeChanged, this, refresh);
     connect(&desk, &DeskState::shownChanged, this, refresh);
 }
@@ -88,6 +89,6 @@ void TimelineModel::refresh()
     const auto shown = m_desk.shown().constFind(*m_fileId);
     replaceRows(rowsOf(all.value(*m_fileId),
                        shown == m_desk.shown().cend() ? std::nullopt : std::optional<qint64>(*shown), Days::today(),
-                       m_desk.model().edits<Outbox>().pendingDocument(*m_fileId)));
+                       ProjectEdits::of(m_desk.model()).outbox().pendingDocument(*m_fileId)));
     Q_EMIT refreshed();
 }

@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/account/router.h"
+#include "core/backend/storage_addresses.h"
 #include "core/overview/overview.h"
 #include "desktop/account_menu.h"
 #include "desktop/desk_paint_p.h"
@@ -567,7 +568,7 @@ void DeskProjects::refreshCrumb()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(s.crumbGap);
     row->addWidget(new WorkspaceTile(m_theme.styles().tile, m_cache, selected->name, selected->color,
-                                     selected->logo().value_or(QUrl()), s.crumbTile, crumb));
+                                     Backend::logo(*selected).value_or(QUrl()), s.crumbTile, crumb));
     row->addWidget(styledLabel(selected->name, s.crumb, c[Token::ink], crumb));
     m_crumbRow->addWidget(crumb);
 }

@@ -1,6 +1,9 @@
 #include "desktop/projects/project_card.h"
 
 #include "core/account/account.h"
+#include "core/account/roles.h"
+#include "core/backend/storage_addresses.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
 #include "desktop/desk_paint_p.h"
@@ -261,7 +264,7 @@ public:
         for (const std::optional<Person> &person : people) {
             auto *avatar = new Avatar(looks.avatar, looks.cache, s.face, this);
             if (person)
-                avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
+                avatar->setPerson(person->initials, person->tint, Backend::photo(*person).value_or(QUrl()));
             avatar->move(x, 0);
             auto *ring = new Ring(looks.styles, this);
             ring->setGeometry(x, 0, s.face, s.face);
@@ -309,7 +312,7 @@ ProjectCard::ProjectCard(Looks looks, const Account &account, const Project &pro
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     auto *tile = new ProjectTile(looks.tile, looks.cache, project.key, project.name, project.color,
-                                 project.logo().value_or(QUrl()), s.tile, this);
+                                 Backend::logo(project).value_or(QUrl()), s.tile, this);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     header->addWidget(tile, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
@@ -403,7 +406,7 @@ ProjectCard::ProjectCard(Looks looks, const Account &account, const Project &pro
     connect(this, &PaintedButton::hoverChanged, this, [this](bool hover) {
         update();
         if (hover)
-            ProjectModel::prefetch(m_project, m_account.meId());
+            ProjectEdits::prefetch(m_project, m_account.meId());
     });
     setSummary(std::nullopt, 0);
 }

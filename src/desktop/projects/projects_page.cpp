@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/account/router.h"
+#include "core/backend/storage_addresses.h"
 #include "core/overview/overview.h"
 #include "core/text/date_ago.h"
 #include "desktop/desk_paint_p.h"
@@ -476,7 +477,7 @@ void ProjectsPage::refreshNeeds()
         projectRow->addStretch(1);
         projectRow->addWidget(new ProjectTile(m_home.theme().styles().tile, m_home.cache(), need.project.key,
                                               need.project.name, need.project.color,
-                                              need.project.logo().value_or(QUrl()), 18, projectBox));
+                                              Backend::logo(need.project).value_or(QUrl()), 18, projectBox));
         projectRow->addWidget(elidingFaceLabel(need.project.name, s.needProject, c[Token::muted], projectBox));
         line->addWidget(projectBox);
         line->addWidget(symbolLabel(QStringLiteral("arrow.right"), c[Token::muted], 12, 12, row));
@@ -682,7 +683,7 @@ void ProjectsPage::refreshActivity()
         line->setContentsMargins(10, 8, 10, 8);
         line->setSpacing(10);
         auto *tile = new ProjectTile(m_home.theme().styles().tile, m_home.cache(), project.key, project.name,
-                                     project.color, project.logo().value_or(QUrl()), 20, row);
+                                     project.color, Backend::logo(project).value_or(QUrl()), 20, row);
         tile->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(tile, 0, Qt::AlignTop);
         // Who in medium ink, then what in regular secondary text; both plain text.

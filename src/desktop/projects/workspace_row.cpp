@@ -1,5 +1,6 @@
 #include "desktop/projects/workspace_row.h"
 
+#include "core/backend/storage_addresses.h"
 #include "desktop/desk_paint_p.h"
 #include "desktop/projects/projects_blocks.h"
 #include "desktop/projects/projects_styles.h"
@@ -26,7 +27,7 @@ WorkspaceRow::WorkspaceRow(const ProjectsStyles &styles, const TileStyle &tile, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(10);
-    auto *face = new WorkspaceTile(tile, cache, workspace.name, workspace.color, workspace.logo().value_or(QUrl()), 28, this);
+    auto *face = new WorkspaceTile(tile, cache, workspace.name, workspace.color, Backend::logo(workspace).value_or(QUrl()), 28, this);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(face);
     auto *texts = new QVBoxLayout;

@@ -98,7 +98,7 @@ ChatList::ChatList(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     });
     connect(&model, &ProjectModel::filesChanged, this, &ChatList::refreshTree);
     connect(&model, &ProjectModel::versionsChanged, this, &ChatList::refreshTree);
-    m_uploads = ChatFiling(model).uploads();
+    m_uploads = ChatUpload::stored(model);
     readRows();
 }
 
@@ -394,7 +394,7 @@ bool ChatList::viewportEvent(QEvent *event)
 
 void ChatList::refreshUploads()
 {
-    m_uploads = ChatFiling(m_model).uploads();
+    m_uploads = ChatUpload::stored(m_model);
     for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
         it.value()->refreshUploads();
         forget(it.key());

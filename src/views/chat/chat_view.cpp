@@ -6,6 +6,7 @@
 #include "core/chat/reply_rules.h"
 #include "core/edits/chat_edits.h"
 #include "core/edits/chat_filing.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "views/chat/chat_list.h"
 #include "views/chat/chat_styles.h"
@@ -266,18 +267,18 @@ void ChatView::send(const QString &text, const QStringList &paths)
         ChatFiling(m_model).sendFromChat(paths, text);
         return;
     }
-    m_model.edits<ChatEdits>().ask(text, m_focus, std::nullopt, QStringLiteral("chat"), std::nullopt);
+    ProjectEdits::of(m_model).chat().ask(text, m_focus, std::nullopt, QStringLiteral("chat"), std::nullopt);
 }
 
 void ChatView::answer(const QString &option)
 {
-    m_model.edits<ChatEdits>().ask(option, m_focus, std::nullopt, QStringLiteral("chat"), std::nullopt);
+    ProjectEdits::of(m_model).chat().ask(option, m_focus, std::nullopt, QStringLiteral("chat"), std::nullopt);
 }
 
 void ChatView::markRead()
 {
     if (isVisible() && m_model.unread() > 0)
-        m_model.edits<ChatEdits>().markRead();
+        ProjectEdits::of(m_model).chat().markRead();
 }
 
 void ChatView::attach(const QStringList &paths)

@@ -1,6 +1,7 @@
 #include "views/chat/message_view.h"
 
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "views/chat/attachment_chip.h"
 #include "views/chat/caret.h"
@@ -225,7 +226,7 @@ MessageView::MessageView(const ChatStyles &styles, ProjectModel &model, const QH
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, &MessageView::followOutbox);
+    connect(&ProjectEdits::of(model).outbox(), &Outbox::pendingChanged, this, &MessageView::followOutbox);
 }
 
 int MessageView::heightForWidth(int width) const
@@ -349,13 +350,13 @@ void MessageView::showReply()
     m_retry = new PushButton(m_styles.link, tr("Retry"), this);
     m_retry->hide();
     m_column->addWidget(m_retry, 0, Qt::AlignLeft);
-    connect(m_retry, &PushButton::clicked, this, [this] { m_model.edits<Outbox>().flush(); });
+    connect(m_retry, &PushButton::clicked, this, [this] { ProjectEdits::of(m_model).outbox().flush(); });
 }
 
 void MessageView::followOutbox()
 {
     if (m_retry)
-        m_retry->setVisible(m_model.edits<Outbox>().pendingChat(m_message.id));
+        m_retry->setVisible(ProjectEdits::of(m_model).outbox().pendingChat(m_message.id));
 }
 
 QWidget *MessageView::groupWidget(const ReplyRules::Group &group, bool caret)

@@ -4,6 +4,7 @@
 #include "core/backend/error_text.h"
 #include "core/connectors/project_connectors.h"
 #include "core/edits/chat_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "views/connectors/connector_controls.h"
 #include "views/connectors/connector_state.h"
@@ -297,7 +298,7 @@ void ConnectedRow::sync()
         : tr("Sync with %1 now: bring in what changed since the last sync and tell me briefly what's new.").arg(m_c.name);
     const QString shown = first ? tr("Bring in what's in %1").arg(m_c.name) : tr("Sync with %1").arg(m_c.name);
     if (m_model)
-        m_model->edits<ChatEdits>().ask(message, std::nullopt, shown, QStringLiteral("chat"));
+        ProjectEdits::of(*m_model).chat().ask(message, std::nullopt, shown, QStringLiteral("chat"));
     setNote(tr("Asked Vantoly. It answers in the chat."), false);
     rebuild();
 }

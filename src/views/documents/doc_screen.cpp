@@ -5,6 +5,7 @@
 #include "core/edits/document_edits.h"
 #include "core/edits/outbox.h"
 #include "core/account/account.h"
+#include "core/edits/project_edits.h"
 #include "core/project/doc_changes.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
@@ -69,7 +70,7 @@ QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushB
 {
     if (!model)
         co_return;
-    co_await model->edits<ChatEdits>().draft(fileId);
+    co_await ProjectEdits::of(*model).chat().draft(fileId);
     if (button)
         button->setEnabled(true);
 }
@@ -110,11 +111,11 @@ DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectMo
     m_slow->setSingleShot(true);
     m_slow->setInterval(1000);
     connect(m_slow, &QTimer::timeout, this, &DocScreen::updateNotice);
-    Outbox &outbox = model.edits<Outbox>();
+    Outbox &outbox = ProjectEdits::of(model).outbox();
     connect(&outbox, &Outbox::pendingChanged, this, [this] {
         if (!m_model)
             return;
-        if (!m_model->edits<Outbox>().sendingDocument(m_fileId))
+        if (!ProjectEdits::of(*m_model).outbox().sendingDocument(m_fileId))
             m_slow->stop();
         else if (!m_slow->isActive())
             m_slow->start();
@@ -338,7 +339,7 @@ void DocScreen::updateNotice()
 {
     if (!m_model)
         return;
-    const Outbox &outbox = m_model->edits<Outbox>();
+    const Outbox &outbox = ProjectEdits::of(*m_model).outbox();
     const bool sending = outbox.sendingDocument(m_fileId);
     QString text = m_failure;
     QColor color = m_docStyles.strike;
@@ -367,12 +368,12 @@ void DocScreen::retry()
     m_failure.clear();
     updateNotice();
     if (unsaved.isEmpty()) {
-        m_model->edits<Outbox>().flush();
+        ProjectEdits::of(*m_model).outbox().flush();
         return;
     }
     [](QPointer<ProjectModel> model, QString fileId, QString text, QPointer<DocScreen> screen) -> QCoro::Task<> {
         try {
-            co_await model->edits<DocumentEdits>().saveDraft(fileId, text);
+            co_await ProjectEdits::of(*model).documents().saveDraft(fileId, text);
         } catch (const Outbox::Kept &) {
         } catch (const std::exception &error) {
             if (screen)

@@ -3,6 +3,7 @@
 #include "core/edits/document_edits.h"
 #include "core/edits/outbox.h"
 #include "core/backend/error_text.h"
+#include "core/edits/project_edits.h"
 #include "core/markdown/doc_blocks.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
@@ -33,7 +34,7 @@ QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString te
     if (!model)
         co_return;
     try {
-        co_await model->edits<DocumentEdits>().saveDraft(fileId, text);
+        co_await ProjectEdits::of(*model).documents().saveDraft(fileId, text);
     } catch (const Outbox::Kept &) {
         co_return;
     } catch (const std::exception &error) {

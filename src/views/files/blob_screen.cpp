@@ -2,6 +2,7 @@
 
 #include "core/edits/file_edits.h"
 #include "core/backend/error_text.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "views/controls/pane_placeholder.h"
 #include "views/files/html_screen.h"
@@ -54,7 +55,7 @@ QCoro::Task<> BlobScreen::load()
     QString path;
     QString failure;
     try {
-        path = co_await m_model->edits<FileEdits>().download(m_file.id);
+        path = co_await ProjectEdits::of(*m_model).files().download(m_file.id);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

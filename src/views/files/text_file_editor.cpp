@@ -2,6 +2,7 @@
 
 #include "core/edits/document_edits.h"
 #include "core/backend/error_text.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "views/files/failure_line.h"
 #include "views/files/file_styles.h"
@@ -101,7 +102,7 @@ QCoro::Task<> TextFileEditor::save(quint64 generation)
     const QString text = m_editor->toPlainText();
     std::optional<QString> failure;
     try {
-        co_await model->edits<DocumentEdits>().saveText(m_fileId, text);
+        co_await ProjectEdits::of(*model).documents().saveText(m_fileId, text);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

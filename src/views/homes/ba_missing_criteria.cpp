@@ -2,6 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/edits/criteria_drafts.h"
+#include "core/edits/project_edits.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
 #include "core/account/account.h"
@@ -304,7 +305,7 @@ QCoro::Task<> BaCriteriaRow::draftCriteria(QStringList criteria)
         co_return;
     std::optional<QString> failure;
     try {
-        co_await model->edits<CriteriaDrafts>().draft(id, criteria);
+        co_await ProjectEdits::of(*model).criteria().draft(id, criteria);
     } catch (const std::exception &error) {
         failure = tr("Couldn't save the criteria: ") + errorMessage(error);
     }

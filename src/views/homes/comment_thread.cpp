@@ -2,6 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
@@ -318,7 +319,7 @@ QCoro::Task<> CommentThread::send()
     m_composer->clear();
     QPointer self(this);
     try {
-        co_await m_context.model.edits<RecordEdits>().addComment(trimmed, m_on);
+        co_await ProjectEdits::of(m_context.model).records().addComment(trimmed, m_on);
         if (self)
             m_failure->hide();
     } catch (const Outbox::Kept &kept) {

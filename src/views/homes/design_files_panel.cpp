@@ -1,7 +1,8 @@
 #include "views/homes/design_files_panel.h"
 
 #include "core/edits/file_edits.h"
-#include "core/edits/tree_edits.h"
+#include "core/edits/project_edits.h"
+#include "core/project/tree.h"
 #include "core/homes/design_rules.h"
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
@@ -174,7 +175,7 @@ QCoro::Task<> DesignFileCard::load()
         QPointer self(this);
         QString path;
         try {
-            path = co_await m_context.model.edits<FileEdits>().download(file.id);
+            path = co_await ProjectEdits::of(m_context.model).files().download(file.id);
         } catch (const std::exception &) {
             path.clear();
         }
@@ -296,10 +297,9 @@ bool DesignFilesPanel::isEmptyShown() const
 void DesignFilesPanel::refresh()
 {
     m_pending.stop();
-    TreeEdits &tree = m_context.model.edits<TreeEdits>();
     QList<FileRow> files;
     for (const FileRow &file : m_context.model.files()) {
-        if (!file.isFolder() && tree.isInside(file.id, Homes::designFolderId))
+        if (!file.isFolder() && Tree::isInside(m_context.model.files(), file.id, Homes::designFolderId))
             files.append(file);
     }
     std::sort(files.begin(), files.end(), [](const FileRow &a, const FileRow &b) { return a.id < b.id; });

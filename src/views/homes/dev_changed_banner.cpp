@@ -2,6 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/edits/change_acknowledgements.h"
+#include "core/edits/project_edits.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
@@ -182,7 +183,7 @@ QCoro::Task<> DevChangedBanner::acknowledge()
     report(id, std::nullopt);
     std::optional<QString> failure;
     try {
-        co_await model.edits<ChangeAcknowledgements>().acknowledge(id);
+        co_await ProjectEdits::of(model).acknowledgements().acknowledge(id);
     } catch (const std::exception &error) {
         failure = tr("Couldn't save it: ") + errorMessage(error);
     }

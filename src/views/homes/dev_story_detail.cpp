@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/homes/documents.h"
 #include "core/homes/sample_content.h"
@@ -513,7 +514,7 @@ QCoro::Task<> DevStoryDetail::move(QString status)
     m_moving = true;
     std::optional<QString> failure;
     try {
-        co_await model.edits<StoryEdits>().setStatus(id, status, std::nullopt, m_context.account.people());
+        co_await ProjectEdits::of(model).stories().setStatus(id, status, std::nullopt, m_context.account.people());
     } catch (const std::exception &error) {
         failure = tr("Couldn't move it: ") + errorMessage(error);
     }

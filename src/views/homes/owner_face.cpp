@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/account/initials.h"
+#include "core/backend/storage_addresses.h"
 #include "core/project/project_model.h"
 #include "views/controls/avatar.h"
 #include "views/controls/plain_text.h"
@@ -71,7 +72,7 @@ void OwnerFace::refresh()
     const std::optional<Person> found = m_owner == agent ? std::nullopt : person();
     m_avatar->setVisible(found.has_value());
     if (found) {
-        m_avatar->setPerson(found->initials, found->tint, found->photo().value_or(QUrl()));
+        m_avatar->setPerson(found->initials, found->tint, Backend::photo(*found).value_or(QUrl()));
         setToolTip(plainToolTip(found->name));
     } else if (m_owner == agent) {
         setToolTip({});

@@ -1,5 +1,6 @@
 #include "views/homes/role_home.h"
 
+#include "core/account/roles.h"
 #include "core/homes/lenses.h"
 #include "core/project/project_model.h"
 #include "views/controls/steady_scroll_area.h"

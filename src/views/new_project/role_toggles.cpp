@@ -1,5 +1,6 @@
 #include "views/new_project/role_toggles.h"
 
+#include "core/account/roles.h"
 #include "views/controls/painted_button.h"
 #include "views/layouts/flow_layout.h"
 #include "views/new_project/new_project_styles.h"

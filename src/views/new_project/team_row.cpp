@@ -1,5 +1,7 @@
 #include "views/new_project/team_row.h"
 
+#include "core/account/roles.h"
+#include "core/backend/storage_addresses.h"
 #include "views/controls/avatar.h"
 #include "views/controls/push_button.h"
 #include "views/controls/label_p.h"
@@ -65,7 +67,7 @@ TeamRow::TeamRow(const Styles &styles, const TeamRowStyle &style, ImageCache *ca
     line->setSpacing(style.spacing);
     auto *avatar = new Avatar(styles.avatar, cache, style.avatar);
     if (person)
-        avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
+        avatar->setPerson(person->initials, person->tint, Backend::photo(*person).value_or(QUrl()));
     line->addWidget(avatar, 0, Qt::AlignVCenter);
     line->addWidget(styledLabel(person ? person->name : tr("Someone"), style.name, style.nameColor), 0, Qt::AlignVCenter);
     line->addStretch(1);

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/account/people.h"
 #include "core/backend/error_text.h"
+#include "core/backend/storage_addresses.h"
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
@@ -201,7 +202,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         mainLine->setSpacing(12);
         auto *avatar = new Avatar(m_styles.avatar, m_images, 32, main);
         if (person)
-            avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
+            avatar->setPerson(person->initials, person->tint, Backend::photo(*person).value_or(QUrl()));
         else
             avatar->clearPerson();
         mainLine->addWidget(avatar, 0, Qt::AlignTop);

@@ -3,8 +3,10 @@
 #include "core/account/account.h"
 #include "core/account/people.h"
 #include "core/account/people_images.h"
+#include "core/account/roles.h"
 #include "core/account/router.h"
 #include "core/backend/error_text.h"
+#include "core/backend/storage_addresses.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
 #include "views/controls/project_tile.h"
@@ -192,7 +194,7 @@ void ProjectSettingsSheet::refresh()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
     row->addWidget(new ProjectTile(m_styles.tile, m_images, project.key, project.name, project.color,
-                                   project.logo().value_or(QUrl()), 48, m_logo));
+                                   Backend::logo(project).value_or(QUrl()), 48, m_logo));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));

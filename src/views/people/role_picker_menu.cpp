@@ -1,5 +1,6 @@
 #include "views/people/role_picker_menu.h"
 
+#include "core/account/roles.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/tokens.h"

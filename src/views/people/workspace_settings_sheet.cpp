@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/account/address_rules.h"
 #include "core/account/people_images.h"
+#include "core/backend/storage_addresses.h"
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
@@ -174,7 +175,7 @@ void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
     row->setSpacing(14);
     column->addLayout(row);
     row->addWidget(new WorkspaceTile(m_styles.tile, m_images, workspace.name, workspace.color,
-                                     workspace.logo().value_or(QUrl()), 48, m_logo));
+                                     Backend::logo(workspace).value_or(QUrl()), 48, m_logo));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));
@@ -253,7 +254,7 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
         line->setSpacing(10);
         auto *avatar = new Avatar(m_styles.avatar, m_images, 28, row);
         if (person)
-            avatar->setPerson(person->initials, person->tint, person->photo().value_or(QUrl()));
+            avatar->setPerson(person->initials, person->tint, Backend::photo(*person).value_or(QUrl()));
         else
             avatar->clearPerson();
         line->addWidget(avatar);

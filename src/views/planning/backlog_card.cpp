@@ -1,6 +1,7 @@
 #include "views/planning/backlog_card.h"
 
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
 #include "views/planning/backlog_style.h"
@@ -31,12 +32,12 @@ BacklogCard::BacklogCard(const BacklogStyle &style, const Styles &styles, Projec
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::ArrowCursor);
-    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, qOverload<>(&QWidget::update));
+    connect(&ProjectEdits::of(model).outbox(), &Outbox::pendingChanged, this, qOverload<>(&QWidget::update));
 }
 
 bool BacklogCard::isUnsent() const
 {
-    return m_epic && m_model.edits<Outbox>().pendingFile(m_epic->id);
+    return m_epic && ProjectEdits::of(m_model).outbox().pendingFile(m_epic->id);
 }
 
 int BacklogCard::headerHeight() const

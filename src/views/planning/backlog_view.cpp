@@ -4,6 +4,7 @@
 #include "core/account/roles.h"
 #include "core/backend/error_text.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/tree_edits.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/planning.h"
@@ -42,7 +43,7 @@ QCoro::Task<> createItem(ProjectModel &model, QString kind, QString title, std::
     QString failure;
     bool kept = false;
     try {
-        id = co_await model.edits<TreeEdits>().createStory(kind, title, epic, 0);
+        id = co_await ProjectEdits::of(model).tree().createStory(kind, title, epic, 0);
     } catch (const Outbox::Kept &error) {
         failure = error.message();
         kept = true;
@@ -137,8 +138,8 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     failureRow->addWidget(m_failure, 1);
     failureRow->addWidget(m_retry, 0, Qt::AlignTop);
     column->addLayout(failureRow);
-    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_model.edits<Outbox>().flush(); });
-    Outbox &outbox = model.edits<Outbox>();
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { ProjectEdits::of(m_model).outbox().flush(); });
+    Outbox &outbox = ProjectEdits::of(model).outbox();
     connect(&outbox, &Outbox::pendingChanged, this, &BacklogView::followOutbox);
     // A new story or epic sent again after an outage and refused says so here.
     connect(&outbox, &Outbox::refused, this, [this](const QString &, const QString &message) {
@@ -361,7 +362,7 @@ void BacklogView::showFailure(const QString &sentence, bool kept)
 void BacklogView::followOutbox()
 {
     // Once what was kept is on the server, its sentence goes.
-    if (!m_kept || keepsNewFile(m_model.edits<Outbox>()))
+    if (!m_kept || keepsNewFile(ProjectEdits::of(m_model).outbox()))
         return;
     m_kept = false;
     m_failure->hide();

@@ -1,6 +1,7 @@
 #include "views/planning/epic_tile.h"
 
 #include "core/account/account.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
@@ -116,7 +117,7 @@ void EpicTile::setRelease(const QString &name)
 {
     StoryEdits::StoryChange change;
     change.release = name;
-    m_run(m_model.edits<StoryEdits>().setStory(m_epic.id, change, m_account.people()),
+    m_run(ProjectEdits::of(m_model).stories().setStory(m_epic.id, change, m_account.people()),
           tr("Couldn't set the release of %1").arg(m_epic.key));
 }
 

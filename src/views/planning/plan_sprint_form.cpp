@@ -2,6 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/edits/planning_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/planning/planning.h"
 #include "core/planning/sprint_figures.h"
 #include "core/project/project_model.h"
@@ -26,7 +27,7 @@ QCoro::Task<> planSprint(ProjectModel &model, QString name, QString goal, QStrin
 {
     QString failure;
     try {
-        co_await model.edits<PlanningEdits>().planSprint(name, goal, start, end);
+        co_await ProjectEdits::of(model).planning().planSprint(name, goal, start, end);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }

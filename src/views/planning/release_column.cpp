@@ -1,6 +1,7 @@
 #include "views/planning/release_column.h"
 
 #include "core/edits/planning_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
 #include "views/controls/eliding_label.h"
@@ -59,7 +60,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
         m_date = new DateButton(style, {}, std::nullopt);
         connect(m_date, &DateButton::picked, this, [this](const QString &day) {
             const QString release = m_row.record.name;
-            m_run(m_model.edits<PlanningEdits>().updateRelease(release, std::nullopt, day, std::nullopt, std::nullopt),
+            m_run(ProjectEdits::of(m_model).planning().updateRelease(release, std::nullopt, day, std::nullopt, std::nullopt),
                   tr("Couldn't set the target day of %1").arg(release));
         });
         flow->addWidget(m_date);
@@ -92,7 +93,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
         m_mark = new PushButton(style.outlined, tr("Mark released"));
         connect(m_mark, &QAbstractButton::clicked, this, [this] {
             const QString release = m_row.record.name;
-            m_run(m_model.edits<PlanningEdits>().updateRelease(release, std::nullopt, std::nullopt,
+            m_run(ProjectEdits::of(m_model).planning().updateRelease(release, std::nullopt, std::nullopt,
                                                                QStringLiteral("released"), std::nullopt),
                   tr("Couldn't mark %1 released").arg(release));
         });
@@ -218,7 +219,7 @@ QString ReleaseColumn::removeQuestion() const
 void ReleaseColumn::remove()
 {
     const QString release = m_row.record.name;
-    m_run(m_model.edits<PlanningEdits>().deleteRelease(release), tr("Couldn't remove %1").arg(release));
+    m_run(ProjectEdits::of(m_model).planning().deleteRelease(release), tr("Couldn't remove %1").arg(release));
 }
 
 void ReleaseColumn::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "views/planning/roadmap_view.h"
 
 #include "core/edits/planning_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/planning/planning.h"
 #include "core/planning/release_figures.h"
 #include "core/project/project_model.h"
@@ -284,7 +285,7 @@ void RoadmapView::add()
     m_form->hide();
     if (name.isEmpty())
         return;
-    m_run(m_model.edits<PlanningEdits>().updateRelease(name, std::nullopt, Days::iso(m_formDate->date()), std::nullopt,
+    m_run(ProjectEdits::of(m_model).planning().updateRelease(name, std::nullopt, Days::iso(m_formDate->date()), std::nullopt,
                                                        std::nullopt),
           tr("Couldn't add %1").arg(name));
 }

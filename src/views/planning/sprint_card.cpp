@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/planning_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/planning/sprint_figures.h"
 #include "core/project/project_model.h"
@@ -34,7 +35,7 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
     std::optional<QString> refusal;
     QString failure;
     try {
-        refusal = co_await model.edits<PlanningEdits>().startSprint(number);
+        refusal = co_await ProjectEdits::of(model).planning().startSprint(number);
     } catch (const std::exception &error) {
         failure = SprintCard::tr("Couldn't start the sprint: ") + errorMessage(error);
     }
@@ -489,7 +490,7 @@ void SprintCard::start()
 
 void SprintCard::remove()
 {
-    m_run(m_model.edits<PlanningEdits>().deleteSprint(m_sprint.number, m_account.people()),
+    m_run(ProjectEdits::of(m_model).planning().deleteSprint(m_sprint.number, m_account.people()),
           tr("Couldn't remove %1").arg(m_sprint.name));
 }
 
@@ -499,7 +500,7 @@ void SprintCard::complete()
     const bool toNext = SprintFigures::carriesToNext(m_toNext, SprintFigures::next(m_all, m_sprint));
     const QString name = m_sprint.name;
     rebuild();
-    m_run(m_model.edits<PlanningEdits>().completeSprint(m_sprint.number, toNext, m_account.people()),
+    m_run(ProjectEdits::of(m_model).planning().completeSprint(m_sprint.number, toNext, m_account.people()),
           tr("Couldn't complete %1").arg(name));
 }
 
@@ -510,7 +511,7 @@ void SprintCard::takeOut(const StoryRow &story)
         return;
     StoryEdits::StoryChange change;
     change.sprint = 0;
-    m_run(m_model.edits<StoryEdits>().setStory(story.id, change, m_account.people()),
+    m_run(ProjectEdits::of(m_model).stories().setStory(story.id, change, m_account.people()),
           tr("Couldn't take %1 out of %2").arg(story.meta.key, m_sprint.name));
 }
 

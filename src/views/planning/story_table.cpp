@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/story_moves.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/board_figures.h"
@@ -51,7 +52,7 @@ StoryTable::StoryTable(const BacklogStyle &style, const Styles &styles, ProjectM
     : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&model.edits<Outbox>(), &Outbox::pendingChanged, this, qOverload<>(&QWidget::update));
+    connect(&ProjectEdits::of(model).outbox(), &Outbox::pendingChanged, this, qOverload<>(&QWidget::update));
 }
 
 StatusMenu *StoryTable::statusMenu()
@@ -103,7 +104,7 @@ StoryTable::Cells StoryTable::cells(const StoryRow &story) const
                                          m_model.versions().value(story.id));
     cells.shaping = !ready && meta.status != QLatin1String("blocked");
     cells.note = meta.note.value_or(QString());
-    cells.unsent = m_model.edits<Outbox>().pendingFile(story.id);
+    cells.unsent = ProjectEdits::of(m_model).outbox().pendingFile(story.id);
     return cells;
 }
 

@@ -1,6 +1,7 @@
 #include "views/stories/story_edit.h"
 
 #include "core/account/account.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/project/project_model.h"
 
@@ -15,7 +16,7 @@ QCoro::Task<> write(QPointer<ProjectModel> model, QPointer<Account> account, Sto
     const QHash<QString, Person> people = account->people();
     using Field = StoryEdit::Field;
     if (edit.field == Field::status) {
-        co_await model->edits<StoryEdits>().setStatus(edit.id, edit.text, std::nullopt, people);
+        co_await ProjectEdits::of(*model).stories().setStatus(edit.id, edit.text, std::nullopt, people);
         co_return;
     }
     StoryEdits::StoryChange change;
@@ -27,7 +28,7 @@ QCoro::Task<> write(QPointer<ProjectModel> model, QPointer<Account> account, Sto
     case Field::release: change.release = edit.text; break;
     case Field::status: break;
     }
-    co_await model->edits<StoryEdits>().setStory(edit.id, change, people);
+    co_await ProjectEdits::of(*model).stories().setStory(edit.id, change, people);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "core/account/account.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/account/router.h"
 #include "local_server.h"
 #include "platform/hosted/backend_error.h"

@@ -1,4 +1,5 @@
 #include "core/edits/change_acknowledgements.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 
 #include "../../support/activity_rows.h"
@@ -62,7 +63,7 @@ private Q_SLOTS:
     {
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
         const qsizetype logged = TestSupport::serverActivity(m_project->projectId(), 0).size();
-        auto task = model->edits<ChangeAcknowledgements>().acknowledge(m_story);
+        auto task = ProjectEdits::of(*model).acknowledgements().acknowledge(m_story);
         const qsizetype shown = model->activity().size();
         QVERIFY(!model->files().value(m_story).story->note);
         await(std::move(task));
@@ -94,7 +95,7 @@ private Q_SLOTS:
         const qsizetype shown = model->activity().size();
         meanwhile(*m_project, m_story);
 
-        QVERIFY(TestSupport::failure<std::exception>(model->edits<ChangeAcknowledgements>().acknowledge(m_story)));
+        QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(*model).acknowledgements().acknowledge(m_story)));
         QCOMPARE(model->files().value(m_story).story->note, std::optional<QString>(changed["note"].toString()));
         QCOMPARE(model->activity().size(), shown);
         if (!m_project->server().isRunning())
@@ -109,7 +110,7 @@ private Q_SLOTS:
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
         m_project->server().exec(QStringLiteral("DELETE FROM files WHERE project_id = ? AND id = ?"),
                                  {m_project->projectId(), m_story});
-        auto task = model->edits<ChangeAcknowledgements>().acknowledge(m_story);
+        auto task = ProjectEdits::of(*model).acknowledgements().acknowledge(m_story);
         model->changeFiles({m_story}, [&](ProjectModel::Files &files) { files[m_story].story->note = QStringLiteral("Newer."); });
         QVERIFY(TestSupport::failure<std::exception>(std::move(task)));
         QCOMPARE(model->files().value(m_story).story->note, std::optional<QString>(QStringLiteral("Newer.")));
@@ -120,7 +121,7 @@ private Q_SLOTS:
     {
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
         const qsizetype logged = TestSupport::serverActivity(m_project->projectId(), 0).size();
-        auto &acknowledgements = model->edits<ChangeAcknowledgements>();
+        auto &acknowledgements = ProjectEdits::of(*model).acknowledgements();
         auto first = acknowledgements.acknowledge(m_story);
         QVERIFY(acknowledgements.isRunning(m_story));
         await(acknowledgements.acknowledge(m_story));
@@ -134,7 +135,7 @@ private Q_SLOTS:
     {
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
         const ProjectModel::Files files = model->files();
-        await(model->edits<ChangeAcknowledgements>().acknowledge(QStringLiteral("nowhere")));
+        await(ProjectEdits::of(*model).acknowledgements().acknowledge(QStringLiteral("nowhere")));
         QCOMPARE(model->files(), files);
     }
 

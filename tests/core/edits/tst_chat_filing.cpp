@@ -2,6 +2,7 @@
 #include "core/backend/backend.h"
 #include "core/chat/upload_places.h"
 #include "core/edits/chat_filing.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
 #include "platform/hosted/client.h"
@@ -65,7 +66,7 @@ private:
     //! Sends \a name with \a message while the classifier answers \a status and \a body;
     //! the upload as it ended.
     ChatUpload sendOne(const QString &name, const QString &message, int status, const QByteArray &body);
-    ChatUpload upload(const QString &id) const { return ChatFiling(*m_model).uploads().value(id); }
+    ChatUpload upload(const QString &id) const { return ChatUpload::stored(*m_model).value(id); }
     QJsonArray serverRows(const QString &table);
     //! The message of the agent job the last ask started.
     QString lastAsked();
@@ -124,7 +125,7 @@ ChatUpload TestChatFiling::sendOne(const QString &name, const QString &message, 
     m_site->answer(status, body);
     const QString path = localFile(name, "Interview notes\n");
     await(ChatFiling(*m_model).sendFromChat({path}, message));
-    const QHash<QString, ChatUpload> all = ChatFiling(*m_model).uploads();
+    const QHash<QString, ChatUpload> all = ChatUpload::stored(*m_model);
     for (const ChatUpload &upload : all) {
         if (upload.name == QFileInfo(path).fileName())
             return upload;
@@ -245,7 +246,7 @@ void TestChatFiling::sendFromChatRowsAndNote()
     bool recordsFirst = false;
     connect(m_model.get(), &ProjectModel::chatChanged, this, [&] {
         if (!recordsFirst)
-            recordsFirst = ChatFiling(*m_model).uploads().size() == 2;
+            recordsFirst = ChatUpload::stored(*m_model).size() == 2;
     });
     await(ChatFiling(*m_model).sendFromChat(paths, QStringLiteral("Where do these go?")));
     QVERIFY(recordsFirst);
@@ -324,7 +325,7 @@ void TestChatFiling::putItThereWithoutTheFileCreatesNothing()
     m_site->answer(200, answer(false, "notes/"));
     const QString path = localFile("a.txt", "one");
     await(ChatFiling(*m_model).sendFromChat({path}, QString()));
-    const ChatUpload asking = ChatFiling(*m_model).uploads().cbegin().value();
+    const ChatUpload asking = ChatUpload::stored(*m_model).cbegin().value();
     QVERIFY(QFile::remove(path));
     QCOMPARE(await(ChatFiling(*m_model).file(asking, std::nullopt, false, std::nullopt)),
              QStringLiteral("Attach the file again to file it."));
@@ -342,7 +343,7 @@ void TestChatFiling::putItThereWithoutTheFileCreatesNothing()
 void TestChatFiling::undoWithTheNodeGone()
 {
     const ChatUpload filed = sendOne("a.txt", QString(), 200, answer(true, "/"));
-    await(m_model->edits<TreeEdits>().deleteNode(*filed.nodeId));
+    await(ProjectEdits::of(*m_model).tree().deleteNode(*filed.nodeId));
     QCOMPARE(await(ChatFiling(*m_model).unfile(filed, true)), std::nullopt);
     const ChatUpload removed = upload(filed.id);
     QCOMPARE(removed.status, QStringLiteral("removed"));
@@ -357,7 +358,7 @@ void TestChatFiling::undoWithTheNodeGone()
 
 void TestChatFiling::undoAndMoveLeaveAFolderAlone()
 {
-    const QString folder = await(m_model->edits<TreeEdits>().createFolder(QStringLiteral("keep"), std::nullopt));
+    const QString folder = await(ProjectEdits::of(*m_model).tree().createFolder(QStringLiteral("keep"), std::nullopt));
     ChatUpload crafted;
     crafted.id = "up-crafted";
     crafted.name = "a.txt";
@@ -407,7 +408,7 @@ void TestChatFiling::filingsToOneNewNameShareOneFolder()
     QCOMPARE(foldersNamed("notes"), 1); // and the server has it
 
     // A folder of that name lower in the tree is not reused.
-    const QString nested = await(m_model->edits<TreeEdits>().createFolder("inner", *a));
+    const QString nested = await(ProjectEdits::of(*m_model).tree().createFolder("inner", *a));
     QCOMPARE(await(ChatFiling(*m_model).resolve(UploadTarget::newFolder("inner"))) == nested, false);
     QCOMPARE(await(ChatFiling(*m_model).resolve(UploadTarget::folder("gone"))), std::nullopt);
 }

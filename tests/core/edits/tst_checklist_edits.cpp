@@ -1,4 +1,5 @@
 #include "core/backend/backend.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
         project.members = {Member{m_userId, {Role::devops}, true}};
         m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("sam"), QStringLiteral("Sam"));
         await(m_model->load());
-        await(m_model->edits<RecordEdits>().putRecord(checklist, m_item.id, m_item.toJson()));
+        await(ProjectEdits::of(*m_model).records().putRecord(checklist, m_item.id, m_item.toJson()));
     }
 
     void cleanup() { m_model.reset(); }
@@ -54,7 +55,7 @@ private Q_SLOTS:
         // Each click toggles the item as the row shows it then, before the earlier writes end.
         std::vector<QCoro::Task<>> clicks;
         for (int i = 0; i < 5; ++i)
-            clicks.push_back(m_model->edits<RecordEdits>().toggleChecklist(m_model->checklist().first()));
+            clicks.push_back(ProjectEdits::of(*m_model).records().toggleChecklist(m_model->checklist().first()));
         QVERIFY(m_model->checklist().first().done);
         for (QCoro::Task<> &click : clicks)
             await(std::move(click));
@@ -68,7 +69,7 @@ private Q_SLOTS:
     void refusedToggleIsTakenBack()
     {
         readOnly();
-        QVERIFY(TestSupport::failure<std::exception>(m_model->edits<RecordEdits>().toggleChecklist(m_item)));
+        QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(*m_model).records().toggleChecklist(m_item)));
         QCOMPARE(m_model->checklist(), QList<ChecklistItem>{m_item});
         QVERIFY(m_model->activity().isEmpty());
     }
@@ -76,7 +77,7 @@ private Q_SLOTS:
     void refusedToggleKeepsALaterChange()
     {
         readOnly();
-        QCoro::Task<> click = m_model->edits<RecordEdits>().toggleChecklist(m_item);
+        QCoro::Task<> click = ProjectEdits::of(*m_model).records().toggleChecklist(m_item);
         // Meanwhile another client's change of the item arrives.
         ChecklistItem renamed = m_item;
         renamed.text = QStringLiteral("Tag the release build");

@@ -1,5 +1,6 @@
 #include "core/backend/writes.h"
 #include "core/edits/criteria_drafts.h"
+#include "core/edits/project_edits.h"
 #include "core/homes/design_rules.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
@@ -57,7 +58,7 @@ private Q_SLOTS:
         model->listen();
         QTRY_VERIFY_WITH_TIMEOUT(model->joined(), 5000);
 
-        await(model->edits<CriteriaDrafts>().draft(m_story, {"Shows the saving.", "Works offline."}));
+        await(ProjectEdits::of(*model).criteria().draft(m_story, {"Shows the saving.", "Works offline."}));
 
         const QString after = before + QStringLiteral("- Shows the saving.\n- Works offline.\n");
         const QList<Version> versions = model->versions().value(m_story);
@@ -104,7 +105,7 @@ private Q_SLOTS:
         const ProjectModel::Versions shown = model->versions();
         m_project->server().exec(meanwhile, {m_project->projectId(), m_story});
 
-        const auto refused = TestSupport::failure<Writes::Failure>(model->edits<CriteriaDrafts>().draft(m_story, {"More."}));
+        const auto refused = TestSupport::failure<Writes::Failure>(ProjectEdits::of(*model).criteria().draft(m_story, {"More."}));
         QVERIFY(refused);
         QCOMPARE(refused->message(), QStringLiteral("The draft changed meanwhile; try again."));
         QCOMPARE(model->versions(), shown);
@@ -117,7 +118,7 @@ private Q_SLOTS:
     void storyWithoutVersionsIsLeftAlone()
     {
         auto model = m_project->load(m_project->ada(), QStringLiteral("ada"));
-        await(model->edits<CriteriaDrafts>().draft(m_story, {"More."}));
+        await(ProjectEdits::of(*model).criteria().draft(m_story, {"More."}));
         QVERIFY(serverVersions().isEmpty());
         QVERIFY(!model->versions().contains(m_story));
     }

@@ -4,6 +4,7 @@
 #include "core/edits/planning_edits.h"
 #include "core/backend/backend.h"
 #include "core/backend/writes.h"
+#include "core/edits/project_edits.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -105,9 +106,9 @@ QJsonObject TestFactsWrites::serverFacts()
 
 void TestFactsWrites::twoPlannersLoseNothing()
 {
-    await(m_first->edits<PlanningEdits>().planSprint(QStringLiteral("First"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+    await(ProjectEdits::of(*m_first).planning().planSprint(QStringLiteral("First"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
     // The second client never saw that sprint; its release does not write it away.
-    await(m_second->edits<PlanningEdits>().updateRelease(QStringLiteral("Beta"), std::nullopt, QStringLiteral("2026-06-01"), std::nullopt, std::nullopt));
+    await(ProjectEdits::of(*m_second).planning().updateRelease(QStringLiteral("Beta"), std::nullopt, QStringLiteral("2026-06-01"), std::nullopt, std::nullopt));
     const QJsonObject facts = serverFacts();
     QCOMPARE(sprintNames(facts), QStringList{"First"});
     QCOMPARE(releaseNames(facts), QStringList{"Beta"});
@@ -117,9 +118,9 @@ void TestFactsWrites::twoPlannersLoseNothing()
 
 void TestFactsWrites::staleItemIsRefusedAndRefreshed()
 {
-    await(m_first->edits<PlanningEdits>().planSprint(QStringLiteral("First"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+    await(ProjectEdits::of(*m_first).planning().planSprint(QStringLiteral("First"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
     try {
-        await(m_second->edits<PlanningEdits>().planSprint(QStringLiteral("Other"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+        await(ProjectEdits::of(*m_second).planning().planSprint(QStringLiteral("Other"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
         QFAIL("a plan on stale sprints was written");
     } catch (const Writes::Failure &failure) {
         QCOMPARE(failure.message(), "The plan changed meanwhile. Try again.");
@@ -127,7 +128,7 @@ void TestFactsWrites::staleItemIsRefusedAndRefreshed()
     QCOMPARE(sprintNames(serverFacts()), QStringList{"First"});
     QCOMPARE(sprintNames(m_second->facts()), QStringList{"First"});
     // Tried again on the fresh plan, it lands as the next sprint.
-    await(m_second->edits<PlanningEdits>().planSprint(QStringLiteral("Other"), QString(), QStringLiteral("2026-03-16"), QStringLiteral("2026-03-27")));
+    await(ProjectEdits::of(*m_second).planning().planSprint(QStringLiteral("Other"), QString(), QStringLiteral("2026-03-16"), QStringLiteral("2026-03-27")));
     QCOMPARE(sprintNames(serverFacts()), (QStringList{"First", "Other"}));
     QCOMPARE(Planning::sprints(serverFacts()).last().number, 2);
 }
@@ -135,10 +136,10 @@ void TestFactsWrites::staleItemIsRefusedAndRefreshed()
 void TestFactsWrites::oneClientsWritesGoInTurn()
 {
     // Started together, the second waits for the first and builds on it.
-    QCoro::Task<> plan = m_first->edits<PlanningEdits>().planSprint(QStringLiteral("First"), QString(), QStringLiteral("2026-03-02"),
+    QCoro::Task<> plan = ProjectEdits::of(*m_first).planning().planSprint(QStringLiteral("First"), QString(), QStringLiteral("2026-03-02"),
                                             QStringLiteral("2026-03-13"));
-    QCoro::Task<> release = m_first->edits<PlanningEdits>().updateRelease(QStringLiteral("Beta"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-    QCoro::Task<> second = m_first->edits<PlanningEdits>().planSprint(QStringLiteral("Second"), QString(), QStringLiteral("2026-03-16"),
+    QCoro::Task<> release = ProjectEdits::of(*m_first).planning().updateRelease(QStringLiteral("Beta"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    QCoro::Task<> second = ProjectEdits::of(*m_first).planning().planSprint(QStringLiteral("Second"), QString(), QStringLiteral("2026-03-16"),
                                               QStringLiteral("2026-03-27"));
     await(std::move(plan));
     await(std::move(release));
@@ -152,7 +153,7 @@ void TestFactsWrites::failedWritePutsBack()
 {
     const QJsonObject before = m_first->facts();
     m_server->stop();
-    QVERIFY_THROWS_EXCEPTION(std::exception, await(m_first->edits<PlanningEdits>().planSprint(QStringLiteral("Lost"), QString(),
+    QVERIFY_THROWS_EXCEPTION(std::exception, await(ProjectEdits::of(*m_first).planning().planSprint(QStringLiteral("Lost"), QString(),
                                                                        QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13"))));
     m_server->restart();
     QCOMPARE(m_first->facts(), before);

@@ -2,6 +2,7 @@
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/edits/tree_edits.h"
@@ -165,7 +166,7 @@ Write TestOutbox::write(const QString &kind)
     };
     if (kind == u"save")
         return {true,
-                [](ProjectModel &model) { return model.edits<DocumentEdits>().saveDraft(u"p"_qs, u"A!\n"_qs); },
+                [](ProjectModel &model) { return ProjectEdits::of(model).documents().saveDraft(u"p"_qs, u"A!\n"_qs); },
                 [](ProjectModel &model) { return model.latest(u"p"_qs)->content == u"A!\n"; },
                 [this] {
                     const QJsonArray versions = rows(QStringLiteral("file_versions"), QStringLiteral("file_id"), u"p"_qs);
@@ -174,17 +175,17 @@ Write TestOutbox::write(const QString &kind)
                     }));
                 }};
     if (kind == u"file")
-        return {true, [](ProjectModel &model) -> QCoro::Task<> { co_await model.edits<TreeEdits>().createFile(u"notes.md"_qs, std::nullopt); },
+        return {true, [](ProjectModel &model) -> QCoro::Task<> { co_await ProjectEdits::of(model).tree().createFile(u"notes.md"_qs, std::nullopt); },
                 listed(u"notes"_qs), named(u"notes"_qs)};
     if (kind == u"story" || kind == u"epic")
         return {true,
                 [kind](ProjectModel &model) -> QCoro::Task<> {
-                    co_await model.edits<TreeEdits>().createStory(kind, u"Offline "_qs + kind, std::nullopt, 0);
+                    co_await ProjectEdits::of(model).tree().createStory(kind, u"Offline "_qs + kind, std::nullopt, 0);
                 },
                 listed(u"offline-"_qs + kind), named(u"offline-"_qs + kind)};
     if (kind == u"comment") {
         const QString text = u"An offline comment"_qs;
-        return {true, [text](ProjectModel &model) { return model.edits<RecordEdits>().addComment(text, std::nullopt); },
+        return {true, [text](ProjectModel &model) { return ProjectEdits::of(model).records().addComment(text, std::nullopt); },
                 [text](ProjectModel &model) {
                     const QList<NoteComment> comments = model.comments();
                     return std::any_of(comments.cbegin(), comments.cend(), [&](const NoteComment &c) { return c.text == text; });
@@ -198,7 +199,7 @@ Write TestOutbox::write(const QString &kind)
     }
     if (kind == u"chat") {
         const QString text = u"An offline question"_qs;
-        return {true, [text](ProjectModel &model) { return model.edits<ChatEdits>().ask(text); },
+        return {true, [text](ProjectModel &model) { return ProjectEdits::of(model).chat().ask(text); },
                 [text](ProjectModel &model) {
                     return std::any_of(model.chat().cbegin(), model.chat().cend(), [&](const ChatMessage &m) { return m.text == text; });
                 },
@@ -211,7 +212,7 @@ Write TestOutbox::write(const QString &kind)
                 }};
     }
     if (kind == u"approve")
-        return {false, [](ProjectModel &model) { return model.edits<DocumentEdits>().approve(u"q"_qs, 2); },
+        return {false, [](ProjectModel &model) { return ProjectEdits::of(model).documents().approve(u"q"_qs, 2); },
                 [](ProjectModel &model) { return !model.latest(u"q"_qs)->isDraft(); },
                 [this] {
                     const QJsonArray versions = rows(QStringLiteral("file_versions"), QStringLiteral("file_id"), u"q"_qs);
@@ -222,7 +223,7 @@ Write TestOutbox::write(const QString &kind)
     if (kind == u"status")
         return {false,
                 [](ProjectModel &model) {
-                    return model.edits<StoryEdits>().setStatus(u"s"_qs, u"in_progress"_qs, std::nullopt, {});
+                    return ProjectEdits::of(model).stories().setStatus(u"s"_qs, u"in_progress"_qs, std::nullopt, {});
                 },
                 [](ProjectModel &model) { return model.files().value(u"s"_qs).story->status == u"in_progress"; },
                 [this] {
@@ -230,7 +231,7 @@ Write TestOutbox::write(const QString &kind)
                     return qsizetype(files.first().toObject().value("story").toObject().value("status").toString() == u"in_progress");
                 }};
     // delete
-    return {false, [](ProjectModel &model) { return model.edits<TreeEdits>().deleteNode(u"p"_qs); },
+    return {false, [](ProjectModel &model) { return ProjectEdits::of(model).tree().deleteNode(u"p"_qs); },
             [](ProjectModel &model) { return !model.files().contains(u"p"_qs); },
             [this] { return qsizetype(rows(QStringLiteral("files"), QStringLiteral("id"), u"p"_qs).isEmpty()); }};
 }
@@ -266,7 +267,7 @@ void TestOutbox::writesOutlastAnOutage()
     if (silent) {
         // The request went out and hangs; a replayable write is on disk already.
         QTRY_VERIFY_WITH_TIMEOUT(silent->connections() > 0, 5000);
-        QCOMPARE(m_model->edits<Outbox>().pending().isEmpty(), !made.replayable);
+        QCOMPARE(ProjectEdits::of(*m_model).outbox().pending().isEmpty(), !made.replayable);
         silent->close();
     }
     bool kept = false;
@@ -283,18 +284,18 @@ void TestOutbox::writesOutlastAnOutage()
         QVERIFY(kept || kind == u"chat");
         QVERIFY(made.shown(*m_model));
         // A story's folders wait with it.
-        QVERIFY(!m_model->edits<Outbox>().pending().isEmpty());
+        QVERIFY(!ProjectEdits::of(*m_model).outbox().pending().isEmpty());
     } else {
         QVERIFY(failed);
         QVERIFY(!made.shown(*m_model));
-        QVERIFY(m_model->edits<Outbox>().pending().isEmpty());
+        QVERIFY(ProjectEdits::of(*m_model).outbox().pending().isEmpty());
     }
 
     // The app starts again once the server is back: the new store sends what was kept.
     m_model.reset();
     m_server->restart();
     reload();
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pending().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProjectEdits::of(*m_model).outbox().pending().isEmpty(), 5000);
     QCOMPARE(made.onServer(), made.replayable ? 1 : 0);
     QCOMPARE(made.shown(*m_model), made.replayable);
     // Once more, as the next reconnect would: nothing is sent twice.
@@ -331,22 +332,22 @@ void TestOutbox::refusedWritesAreUndone()
     if (made.replayable)
         QVERIFY2(sentence.contains(u" wasn't saved: "_qs), qPrintable(sentence));
     QVERIFY(!made.shown(*m_model));
-    QVERIFY(m_model->edits<Outbox>().pending().isEmpty());
+    QVERIFY(ProjectEdits::of(*m_model).outbox().pending().isEmpty());
     QCOMPARE(made.onServer(), 0);
 }
 
 void TestOutbox::saveOverADraftApprovedMeanwhileBecomesANewDraft()
 {
     m_server->stop();
-    QVERIFY(TestSupport::failure<Outbox::Kept>(m_model->edits<DocumentEdits>().saveDraft(u"q"_qs, u"B mine\n"_qs)));
+    QVERIFY(TestSupport::failure<Outbox::Kept>(ProjectEdits::of(*m_model).documents().saveDraft(u"q"_qs, u"B mine\n"_qs)));
     QCOMPARE(m_model->latest(u"q"_qs)->v, 2);
-    QVERIFY(m_model->edits<Outbox>().pendingDocument(u"q"_qs));
+    QVERIFY(ProjectEdits::of(*m_model).outbox().pendingDocument(u"q"_qs));
     // Meanwhile a teammate approves the draft this save was made on.
     m_server->restart();
     m_server->exec(QStringLiteral("UPDATE file_versions SET status = 'approved' WHERE project_id = ? AND file_id = 'q'"),
                    {m_projectId});
     await(m_model->load());
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pending().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProjectEdits::of(*m_model).outbox().pending().isEmpty(), 5000);
     const QJsonArray versions = rows(QStringLiteral("file_versions"), QStringLiteral("file_id"), u"q"_qs);
     QCOMPARE(versions.size(), 3);
     QStringList contents;
@@ -376,14 +377,14 @@ void TestOutbox::draftsCountWhatTheServerHolds()
     QFETCH(qsizetype, sent);
     QCOMPARE(m_model->draftCount(false), 2);
     m_server->stop();
-    QVERIFY(TestSupport::failure<Outbox::Kept>(m_model->edits<DocumentEdits>().saveDraft(fileId, u"Offline\n"_qs)));
+    QVERIFY(TestSupport::failure<Outbox::Kept>(ProjectEdits::of(*m_model).documents().saveDraft(fileId, u"Offline\n"_qs)));
     QCOMPARE(m_model->latest(fileId)->content, u"Offline\n"_qs);
     QCOMPARE(m_model->draftCount(false), whileKept);
     QCOMPARE(m_model->drafts(false).size(), whileKept);
 
     m_server->restart();
-    await(m_model->edits<Outbox>().flush());
-    QVERIFY(m_model->edits<Outbox>().pending().isEmpty());
+    await(ProjectEdits::of(*m_model).outbox().flush());
+    QVERIFY(ProjectEdits::of(*m_model).outbox().pending().isEmpty());
     QCOMPARE(m_model->draftCount(false), sent);
 }
 

@@ -5,6 +5,7 @@
 #include "core/edits/story_edits.h"
 #include "core/edits/tree_edits.h"
 #include "core/project/project_model.h"
+#include "core/project/tree.h"
 #include "core/backend/writes.h"
 #include "platform/hosted/client.h"
 
@@ -176,8 +177,8 @@ void TestProjectEdits::insertVersion(const QString &fileId, qint64 v, const QStr
 
 void TestProjectEdits::logShowsAtOnceAndWritesTheRow()
 {
-    m_model->edits<RecordEdits>().log(QStringLiteral("first"));
-    m_model->edits<RecordEdits>().log(QStringLiteral("second"), QStringLiteral("f-1"));
+    ProjectEdits::of(*m_model).records().log(QStringLiteral("first"));
+    ProjectEdits::of(*m_model).records().log(QStringLiteral("second"), QStringLiteral("f-1"));
     const QList<Activity> &shown = m_model->activity();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QStringLiteral("second"));
@@ -203,9 +204,9 @@ void TestProjectEdits::putRecordTimes()
     again.insert(QStringLiteral("title"), QStringLiteral("again"));
     const QJsonObject comment{{"id", "c1"}, {"author", "ada"}, {"role", "Product owner"}, {"text", "Hi"},
                               {"at", 1767225600000.0}};
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), risk));
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("comment"), QStringLiteral("c1"), comment));
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), again));
+    await(ProjectEdits::of(*m_model).records().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), risk));
+    await(ProjectEdits::of(*m_model).records().putRecord(QStringLiteral("comment"), QStringLiteral("c1"), comment));
+    await(ProjectEdits::of(*m_model).records().putRecord(QStringLiteral("risk"), QStringLiteral("r1"), again));
     QCOMPARE(m_model->records().value("risk").value("r1")[QLatin1String("title")].toString(), QStringLiteral("again"));
     QHash<QString, QString> at;
     for (const QJsonValue &row : serverRows(QStringLiteral("project_records")))
@@ -238,17 +239,17 @@ void TestProjectEdits::ownerName()
 void TestProjectEdits::recordEdits()
 {
     const QString longText = QString(70, u'x');
-    await(m_model->edits<RecordEdits>().addComment(QStringLiteral("   "), std::nullopt));
-    await(m_model->edits<RecordEdits>().addComment(QStringLiteral("  ") + longText + QStringLiteral("\n"), std::nullopt));
+    await(ProjectEdits::of(*m_model).records().addComment(QStringLiteral("   "), std::nullopt));
+    await(ProjectEdits::of(*m_model).records().addComment(QStringLiteral("  ") + longText + QStringLiteral("\n"), std::nullopt));
     QCOMPARE(m_model->comments().size(), 1);
     QCOMPARE(m_model->comments().first().role, QStringLiteral("Product owner"));
 
     const ChecklistItem item{"k1", "Backups", false, "ada"};
-    await(m_model->edits<RecordEdits>().toggleChecklist(item));
+    await(ProjectEdits::of(*m_model).records().toggleChecklist(item));
     QVERIFY(m_model->checklist().first().done);
 
     const Risk risk{"r1", "Outage", "high", "ai", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    await(m_model->edits<RecordEdits>().assignRisk(risk, QStringLiteral("  Bob Stone")));
+    await(ProjectEdits::of(*m_model).records().assignRisk(risk, QStringLiteral("  Bob Stone")));
     QCOMPARE(m_model->risks().first().owner, QStringLiteral("  Bob Stone"));
     QVERIFY(!m_model->risks().first().review->isEmpty());
 
@@ -260,12 +261,12 @@ void TestProjectEdits::recordEdits()
                            .eq(QStringLiteral("project_id"), m_projectId)
                            .eq(QStringLiteral("user_id"), m_userId);
     await(Backend::db().execute(asQa));
-    await(m_model->edits<RecordEdits>().ensureTestCases(QStringLiteral("s1")));
-    await(m_model->edits<RecordEdits>().ensureTestCases(QStringLiteral("s1")));
+    await(ProjectEdits::of(*m_model).records().ensureTestCases(QStringLiteral("s1")));
+    await(ProjectEdits::of(*m_model).records().ensureTestCases(QStringLiteral("s1")));
     const QList<TestCase> cases = m_model->testCases(QStringLiteral("s1"));
     QCOMPARE(cases.size(), 2);
     QCOMPARE(cases[0].text, QStringLiteral("Check: given a user"));
-    await(m_model->edits<RecordEdits>().setTestCase(cases[1], QStringLiteral("pass")));
+    await(ProjectEdits::of(*m_model).records().setTestCase(cases[1], QStringLiteral("pass")));
 
     reload();
     QCOMPARE(m_model->testCases(QStringLiteral("s1"))[1].status, QStringLiteral("pass"));
@@ -282,7 +283,7 @@ void TestProjectEdits::refusedCommentLeavesTheList()
     ProjectModel impostor(project, m_userId, QStringLiteral("mallory"), QStringLiteral("Mallory"));
     await(impostor.load());
     QSignalSpy changes(&impostor, &ProjectModel::recordsChanged);
-    QVERIFY(TestSupport::failure<std::exception>(impostor.edits<RecordEdits>().addComment(QStringLiteral("hi"), std::nullopt)));
+    QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(impostor).records().addComment(QStringLiteral("hi"), std::nullopt)));
     QVERIFY(impostor.comments().isEmpty());
     QCOMPARE(changes.size(), 2);
 }
@@ -290,7 +291,7 @@ void TestProjectEdits::refusedCommentLeavesTheList()
 void TestProjectEdits::refusedRiskOwnerGivesTheStoredOneBack()
 {
     const Risk risk{"r1", "Outage", "high", "ai", QStringLiteral("Ann Lee"), std::nullopt, std::nullopt, std::nullopt};
-    await(m_model->edits<RecordEdits>().putRecord(QStringLiteral("risk"), risk.id, risk.toJson()));
+    await(ProjectEdits::of(*m_model).records().putRecord(QStringLiteral("risk"), risk.id, risk.toJson()));
     // The server takes risks only from members who may edit the project.
     const Query asStakeholder = Query(QStringLiteral("project_members"))
                                     .update({{"roles", QJsonArray{"stakeholder"}}})
@@ -298,7 +299,7 @@ void TestProjectEdits::refusedRiskOwnerGivesTheStoredOneBack()
                                     .eq(QStringLiteral("user_id"), m_userId);
     await(Backend::db().execute(asStakeholder));
     QSignalSpy changes(m_model.get(), &ProjectModel::recordsChanged);
-    QVERIFY(TestSupport::failure<std::exception>(m_model->edits<RecordEdits>().assignRisk(risk, QStringLiteral("Bob Stone"))));
+    QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(*m_model).records().assignRisk(risk, QStringLiteral("Bob Stone"))));
     QCOMPARE(m_model->risks(), QList<Risk>{risk});
     QCOMPARE(changes.size(), 2);
     QVERIFY(m_model->activity().isEmpty());
@@ -308,13 +309,13 @@ void TestProjectEdits::createNodes()
 {
     insertFile("f-top", std::nullopt, "new-folder", "folder");
     reload();
-    const QString folder = await(m_model->edits<TreeEdits>().createFolder(QStringLiteral(" \t"), std::nullopt));
+    const QString folder = await(ProjectEdits::of(*m_model).tree().createFolder(QStringLiteral(" \t"), std::nullopt));
     QCOMPARE(m_model->files().value(folder).name, QStringLiteral("new-folder-2"));
 
-    const QString doc = await(m_model->edits<TreeEdits>().createFile(QStringLiteral("notes"), folder));
-    const QString csv = await(m_model->edits<TreeEdits>().createFile(QStringLiteral("Data.CSV"), folder));
-    const QString story = await(m_model->edits<TreeEdits>().createStory(QStringLiteral("story"), QString(), QStringLiteral("ACM-9"), 0));
-    QCOMPARE(await(m_model->edits<TreeEdits>().boardId()), await(m_model->edits<TreeEdits>().boardId()));
+    const QString doc = await(ProjectEdits::of(*m_model).tree().createFile(QStringLiteral("notes"), folder));
+    const QString csv = await(ProjectEdits::of(*m_model).tree().createFile(QStringLiteral("Data.CSV"), folder));
+    const QString story = await(ProjectEdits::of(*m_model).tree().createStory(QStringLiteral("story"), QString(), QStringLiteral("ACM-9"), 0));
+    QCOMPARE(await(ProjectEdits::of(*m_model).tree().boardId()), await(ProjectEdits::of(*m_model).tree().boardId()));
 
     QCOMPARE(serverFile(doc).value("doc_role").toString(), QStringLiteral("doc"));
     const QList<QJsonObject> docVersions = serverVersions(doc);
@@ -336,12 +337,12 @@ void TestProjectEdits::createNodes()
 void TestProjectEdits::concurrentBoardCallsShareOneCreation()
 {
     // Both start before the first has stored its folders: one board, one of each folder.
-    auto first = m_model->edits<TreeEdits>().boardId();
-    auto second = m_model->edits<TreeEdits>().boardId();
+    auto first = ProjectEdits::of(*m_model).tree().boardId();
+    auto second = ProjectEdits::of(*m_model).tree().boardId();
     const std::optional<QString> board = await(std::move(first));
     QVERIFY(board);
     QCOMPARE(await(std::move(second)), board);
-    QCOMPARE(await(m_model->edits<TreeEdits>().boardId()), board);
+    QCOMPARE(await(ProjectEdits::of(*m_model).tree().boardId()), board);
 
     QStringList stored;
     for (const QJsonValue &row : serverRows(QStringLiteral("files"), QStringLiteral("name")))
@@ -359,15 +360,15 @@ void TestProjectEdits::renameAndMove()
     insertFile("b", std::nullopt, "Spec.md", "file", {{"kind", "markdown"}});
     reload();
 
-    await(m_model->edits<TreeEdits>().rename(QStringLiteral("a"), QStringLiteral("notes")));
-    await(m_model->edits<TreeEdits>().move(QStringLiteral("d"), QStringLiteral("e")));
-    await(m_model->edits<TreeEdits>().move(QStringLiteral("d"), QStringLiteral("d")));
-    await(m_model->edits<TreeEdits>().rename(QStringLiteral("a"), QStringLiteral(" plan ")));
-    await(m_model->edits<TreeEdits>().move(QStringLiteral("a"), std::nullopt));
+    await(ProjectEdits::of(*m_model).tree().rename(QStringLiteral("a"), QStringLiteral("notes")));
+    await(ProjectEdits::of(*m_model).tree().move(QStringLiteral("d"), QStringLiteral("e")));
+    await(ProjectEdits::of(*m_model).tree().move(QStringLiteral("d"), QStringLiteral("d")));
+    await(ProjectEdits::of(*m_model).tree().rename(QStringLiteral("a"), QStringLiteral(" plan ")));
+    await(ProjectEdits::of(*m_model).tree().move(QStringLiteral("a"), std::nullopt));
 
     QCOMPARE(serverFile("a").value("name").toString(), QStringLiteral("plan.md"));
     QCOMPARE(serverFile("a").value("parent_id"), QJsonValue(QJsonValue::Null));
-    await(m_model->edits<TreeEdits>().move(QStringLiteral("b"), QStringLiteral("d")));
+    await(ProjectEdits::of(*m_model).tree().move(QStringLiteral("b"), QStringLiteral("d")));
     QCOMPARE(serverFile("d").value("parent_id"), QJsonValue(QJsonValue::Null));
     QCOMPARE(serverActivity(3), (QStringList{"renamed notes.md to plan.md", "moved plan.md to /", "moved Spec.md to docs/"}));
 }
@@ -383,16 +384,16 @@ void TestProjectEdits::isInsideSurvivesCycles()
         files.insert(id, row);
     }
     m_model->setFiles(files);
-    QVERIFY(m_model->edits<TreeEdits>().isInside(QStringLiteral("leaf"), QStringLiteral("z")));
-    QVERIFY(!m_model->edits<TreeEdits>().isInside(QStringLiteral("leaf"), QStringLiteral("elsewhere")));
-    QCOMPARE(m_model->edits<TreeEdits>().snapshot(QStringLiteral("nowhere")).name, QString());
+    QVERIFY(Tree::isInside(m_model->files(), QStringLiteral("leaf"), QStringLiteral("z")));
+    QVERIFY(!Tree::isInside(m_model->files(), QStringLiteral("leaf"), QStringLiteral("elsewhere")));
+    QCOMPARE(ProjectEdits::of(*m_model).tree().snapshot(QStringLiteral("nowhere")).name, QString());
 
     // Undo of rows whose parents loop still orders them and ends.
     TreeEdits::Deleted looped;
     looped.rows = files.values();
     const QList<FileRow> rows = files.values();
     m_model->setFiles({});
-    QVERIFY(TestSupport::failure<std::exception>(m_model->edits<TreeEdits>().undo(looped)).has_value());
+    QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(*m_model).tree().undo(looped)).has_value());
     QCOMPARE(m_model->files().size(), rows.size());
 }
 
@@ -407,17 +408,17 @@ void TestProjectEdits::deleteAndUndoThreeLevels()
     reload();
     const QJsonArray filesBefore = serverRows(QStringLiteral("files"));
 
-    const TreeEdits::Deleted record = m_model->edits<TreeEdits>().snapshot(QStringLiteral("docs"));
+    const TreeEdits::Deleted record = ProjectEdits::of(*m_model).tree().snapshot(QStringLiteral("docs"));
     QCOMPARE(record.name, QStringLiteral("docs"));
     QCOMPARE(record.rows.size(), 3);
     QCOMPARE(record.versions.size(), 2);
-    await(m_model->edits<TreeEdits>().deleteNode(QStringLiteral("docs")));
+    await(ProjectEdits::of(*m_model).tree().deleteNode(QStringLiteral("docs")));
     QVERIFY(m_model->files().isEmpty());
     QVERIFY(m_model->versions().isEmpty());
     QVERIFY(serverRows(QStringLiteral("files")).isEmpty());
     QVERIFY(serverVersions("a").isEmpty());
 
-    await(m_model->edits<TreeEdits>().undo(record));
+    await(ProjectEdits::of(*m_model).tree().undo(record));
     QCOMPARE(m_model->files().value("a").source, std::optional<QJsonValue>(source));
     QCOMPARE(m_model->versions().value("a").size(), 2);
     QCOMPARE(serverFile("a").value("source").toObject(), source);
@@ -428,7 +429,7 @@ void TestProjectEdits::deleteAndUndoThreeLevels()
     QCOMPARE(versions[0].value("built_from").toArray().size(), 1);
     QCOMPARE(versions[1].value("content").toString(), QStringLiteral("two"));
 
-    await(m_model->edits<TreeEdits>().deleteNode(QStringLiteral("a")));
+    await(ProjectEdits::of(*m_model).tree().deleteNode(QStringLiteral("a")));
     QCOMPARE(serverActivity(3), (QStringList{"deleted docs", "undid a delete", "deleted docs/specs/a.md"}));
 }
 
@@ -445,9 +446,9 @@ void TestProjectEdits::undoByADeveloperPutsBackTheApprovedPrd()
                                       {"content", "one"}, {"note", "Approved."}, {"author", "Pat Owner"}, {"date", "2026-03-01"}}});
     reload();
 
-    const TreeEdits::Deleted record = m_model->edits<TreeEdits>().snapshot(QStringLiteral("p"));
-    await(m_model->edits<TreeEdits>().deleteNode(QStringLiteral("p")));
-    await(m_model->edits<TreeEdits>().undo(record));
+    const TreeEdits::Deleted record = ProjectEdits::of(*m_model).tree().snapshot(QStringLiteral("p"));
+    await(ProjectEdits::of(*m_model).tree().deleteNode(QStringLiteral("p")));
+    await(ProjectEdits::of(*m_model).tree().undo(record));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 1);
     QCOMPARE(versions[0].value("status").toString(), QStringLiteral("approved"));
@@ -461,9 +462,9 @@ void TestProjectEdits::saveDraftIntoDraftAndAfterApproval()
     insertVersion("p", 1, "approved", "old", builtFrom);
     reload();
 
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("old")));
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("new 1")));
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("new 2")));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QStringLiteral("old")));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QStringLiteral("new 1")));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QStringLiteral("new 2")));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 2);
     QCOMPARE(versions[1].value("status").toString(), QStringLiteral("draft"));
@@ -479,12 +480,12 @@ void TestProjectEdits::saveDraftStartsAnEmptyDocument()
     insertFile("p", std::nullopt, "notes.md", "file", {{"kind", "markdown"}});
     reload();
 
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QString()));
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("gone"), QStringLiteral("text")));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QString()));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("gone"), QStringLiteral("text")));
     QVERIFY(serverVersions("p").isEmpty());
     QVERIFY(!m_model->versions().contains(QStringLiteral("gone")));
 
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("# Notes\n")));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QStringLiteral("# Notes\n")));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 1);
     QCOMPARE(versions[0].value("v").toInteger(), 1);
@@ -501,16 +502,16 @@ void TestProjectEdits::restoreAndSaveText()
     insertFile("t", std::nullopt, "todo.txt", "file", {{"kind", "text"}, {"body", QJsonObject{{"text", "a"}, {"author", "x"}}}});
     reload();
 
-    await(m_model->edits<DocumentEdits>().restore(QStringLiteral("p"), 9));
-    await(m_model->edits<DocumentEdits>().restore(QStringLiteral("p"), 1));
-    await(m_model->edits<DocumentEdits>().restore(QStringLiteral("p"), 2));
+    await(ProjectEdits::of(*m_model).documents().restore(QStringLiteral("p"), 9));
+    await(ProjectEdits::of(*m_model).documents().restore(QStringLiteral("p"), 1));
+    await(ProjectEdits::of(*m_model).documents().restore(QStringLiteral("p"), 2));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 3);
     QCOMPARE(versions[2].value("content").toString(), QStringLiteral("second"));
     QCOMPARE(versions[2].value("note").toString(), QStringLiteral("Restored from v2."));
 
-    await(m_model->edits<DocumentEdits>().saveText(QStringLiteral("t"), QStringLiteral("a")));
-    await(m_model->edits<DocumentEdits>().saveText(QStringLiteral("t"), QStringLiteral("b")));
+    await(ProjectEdits::of(*m_model).documents().saveText(QStringLiteral("t"), QStringLiteral("a")));
+    await(ProjectEdits::of(*m_model).documents().saveText(QStringLiteral("t"), QStringLiteral("b")));
     QCOMPARE(serverFile("t").value("body").toObject(), (QJsonObject{{"text", "b"}, {"author", "x"}}));
     QCOMPARE(serverActivity(2), (QStringList{"restored prd.md from v1", "restored prd.md from v2"}));
 }
@@ -523,7 +524,7 @@ void TestProjectEdits::concurrentSavesEndWithTheNewestText()
 
     std::vector<QCoro::Task<>> saves;
     for (int i = 1; i <= 6; ++i)
-        saves.push_back(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("text %1").arg(i)));
+        saves.push_back(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QStringLiteral("text %1").arg(i)));
     for (QCoro::Task<> &save : saves)
         await(std::move(save));
     const QList<QJsonObject> versions = serverVersions("p");
@@ -543,7 +544,7 @@ void TestProjectEdits::saveIntoDraftApprovedMeanwhileBecomesANewDraft()
                                     .eq(QStringLiteral("file_id"), QStringLiteral("p"))));
 
     // The approved text stays; the save is the next draft.
-    await(m_model->edits<DocumentEdits>().saveDraft(QStringLiteral("p"), QStringLiteral("mine")));
+    await(ProjectEdits::of(*m_model).documents().saveDraft(QStringLiteral("p"), QStringLiteral("mine")));
     const QList<QJsonObject> versions = serverVersions("p");
     QCOMPARE(versions.size(), 2);
     QCOMPARE(versions[0].value("content").toString(), QStringLiteral("draft text"));
@@ -562,11 +563,11 @@ void TestProjectEdits::storyStatusRewritesTheDraftLiterally()
     insertVersion("s", 1, "draft", "# ACM-1 · T\n\n**Status:** Ready · **Owner:** x\n\n**Status:** second\n");
     reload();
 
-    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("ready"), std::nullopt, {}));
-    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("blocked"), std::nullopt, {}));
+    await(ProjectEdits::of(*m_model).stories().setStatus(QStringLiteral("s"), QStringLiteral("ready"), std::nullopt, {}));
+    await(ProjectEdits::of(*m_model).stories().setStatus(QStringLiteral("s"), QStringLiteral("blocked"), std::nullopt, {}));
     QCOMPARE(m_model->files().value("s").story->note, QStringLiteral("waiting"));
-    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("on_hold"), QStringLiteral("vendor"), {}));
-    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("in_progress"), std::nullopt, {}));
+    await(ProjectEdits::of(*m_model).stories().setStatus(QStringLiteral("s"), QStringLiteral("on_hold"), QStringLiteral("vendor"), {}));
+    await(ProjectEdits::of(*m_model).stories().setStatus(QStringLiteral("s"), QStringLiteral("in_progress"), std::nullopt, {}));
 
     const QJsonObject stored = serverFile("s").value("story").toObject();
     QCOMPARE(stored.value("status").toString(), QStringLiteral("in_progress"));
@@ -583,7 +584,7 @@ void TestProjectEdits::storyOfApprovedVersionChangesTheColumnOnly()
     insertFile("s", std::nullopt, "ACM-1.story", "file", {{"kind", "markdown"}, {"doc_role", "story"}, {"story", storyMeta("ACM-1", 0)}});
     insertVersion("s", 1, "approved", approved);
     reload();
-    await(m_model->edits<StoryEdits>().setStatus(QStringLiteral("s"), QStringLiteral("done"), std::nullopt, {}));
+    await(ProjectEdits::of(*m_model).stories().setStatus(QStringLiteral("s"), QStringLiteral("done"), std::nullopt, {}));
     QCOMPARE(serverFile("s").value("story").toObject().value("status").toString(), QStringLiteral("done"));
     QCOMPARE(serverVersions("s").size(), 1);
     QCOMPARE(serverVersions("s")[0].value("content").toString(), approved);
@@ -599,9 +600,9 @@ void TestProjectEdits::setStoryFieldsAndKeepsUnknownKeys()
     insertVersion("s", 1, "draft", "**Status:** Ready\n");
     reload();
 
-    await(m_model->edits<StoryEdits>().setStory(QStringLiteral("s"), {.points = 3, .sprint = 2, .epic = QStringLiteral("ACM-9")}, {}));
-    await(m_model->edits<StoryEdits>().setStory(QStringLiteral("s"), {.owner = QStringLiteral("  \t"), .points = 250}, {}));
-    await(m_model->edits<StoryEdits>().setStory(QStringLiteral("s"), {.sprint = -1, .epic = QString(), .release = QStringLiteral("R1")}, {}));
+    await(ProjectEdits::of(*m_model).stories().setStory(QStringLiteral("s"), {.points = 3, .sprint = 2, .epic = QStringLiteral("ACM-9")}, {}));
+    await(ProjectEdits::of(*m_model).stories().setStory(QStringLiteral("s"), {.owner = QStringLiteral("  \t"), .points = 250}, {}));
+    await(ProjectEdits::of(*m_model).stories().setStory(QStringLiteral("s"), {.sprint = -1, .epic = QString(), .release = QStringLiteral("R1")}, {}));
 
     const QJsonObject stored = serverFile("s").value("story").toObject();
     QCOMPARE(stored.value("imported").toObject(), (QJsonObject{{"from", "jira"}}));
@@ -641,12 +642,12 @@ void TestProjectEdits::sprintLifecycle()
     }
     reload();
 
-    await(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("  "), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
-    await(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("Later"), QStringLiteral(" "), QStringLiteral("2026-03-16"), QStringLiteral("2026-03-27")));
-    QCOMPARE(await(m_model->edits<PlanningEdits>().startSprint(1)), std::nullopt);
-    QCOMPARE(await(m_model->edits<PlanningEdits>().startSprint(2)), QStringLiteral("Complete the running sprint before starting another."));
-    await(m_model->edits<PlanningEdits>().deleteSprint(1, {}));
-    await(m_model->edits<PlanningEdits>().completeSprint(1, toNext, {}));
+    await(ProjectEdits::of(*m_model).planning().planSprint(QStringLiteral("  "), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+    await(ProjectEdits::of(*m_model).planning().planSprint(QStringLiteral("Later"), QStringLiteral(" "), QStringLiteral("2026-03-16"), QStringLiteral("2026-03-27")));
+    QCOMPARE(await(ProjectEdits::of(*m_model).planning().startSprint(1)), std::nullopt);
+    QCOMPARE(await(ProjectEdits::of(*m_model).planning().startSprint(2)), QStringLiteral("Complete the running sprint before starting another."));
+    await(ProjectEdits::of(*m_model).planning().deleteSprint(1, {}));
+    await(ProjectEdits::of(*m_model).planning().completeSprint(1, toNext, {}));
 
     const QJsonObject facts = serverRows(QStringLiteral("projects"), QStringLiteral("facts"))[0][QLatin1String("facts")].toObject();
     QCOMPARE(facts.value("sprint"), QJsonValue(QJsonValue::Null));
@@ -676,8 +677,8 @@ void TestProjectEdits::sprintEditKeepsUnreadableEntries()
             .eq(QStringLiteral("id"), m_projectId)));
     reload();
 
-    await(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("Next"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
-    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("R1"), std::nullopt, QStringLiteral("2026-06-01"), std::nullopt, std::nullopt));
+    await(ProjectEdits::of(*m_model).planning().planSprint(QStringLiteral("Next"), QString(), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-13")));
+    await(ProjectEdits::of(*m_model).planning().updateRelease(QStringLiteral("R1"), std::nullopt, QStringLiteral("2026-06-01"), std::nullopt, std::nullopt));
     const QJsonObject facts = serverRows(QStringLiteral("projects"), QStringLiteral("facts"))[0][QLatin1String("facts")].toObject();
     const QJsonArray sprints = facts.value("sprints").toArray();
     QCOMPARE(sprints.size(), 2);
@@ -687,7 +688,7 @@ void TestProjectEdits::sprintEditKeepsUnreadableEntries()
              (QJsonArray{release, QJsonObject{{"name", "R1"}, {"date", "2026-06-01"}, {"state", "planned"}}, oddRelease}));
 
     m_model->changeFacts([](QJsonObject &facts) { facts.insert(QStringLiteral("sprints"), QStringLiteral("garbled")); });
-    QVERIFY(TestSupport::failure<Writes::Failure>(m_model->edits<PlanningEdits>().planSprint(QStringLiteral("X"), {}, {}, {})));
+    QVERIFY(TestSupport::failure<Writes::Failure>(ProjectEdits::of(*m_model).planning().planSprint(QStringLiteral("X"), {}, {}, {})));
 }
 
 void TestProjectEdits::releaseRenameAndDelete()
@@ -700,16 +701,16 @@ void TestProjectEdits::releaseRenameAndDelete()
     insertFile("s2", std::nullopt, "ACM-2.story", "file", {{"kind", "markdown"}, {"doc_role", "story"}, {"story", other}});
     insertVersion("s1", 1, "draft", "**Status:** Ready · **Release:** r1\n");
     reload();
-    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    await(ProjectEdits::of(*m_model).planning().updateRelease(QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
 
     QSignalSpy files(m_model.get(), &ProjectModel::filesChanged);
-    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("r1"), QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt));
+    await(ProjectEdits::of(*m_model).planning().updateRelease(QStringLiteral("r1"), QStringLiteral("R1"), std::nullopt, std::nullopt, std::nullopt));
     QCOMPARE(files.count(), 0);
-    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("R1"), QStringLiteral(" Spring "), std::nullopt, QStringLiteral("released"), std::nullopt));
+    await(ProjectEdits::of(*m_model).planning().updateRelease(QStringLiteral("R1"), QStringLiteral(" Spring "), std::nullopt, QStringLiteral("released"), std::nullopt));
     QCOMPARE(serverFile("s1").value("story").toObject().value("release").toString(), QStringLiteral("Spring"));
     QCOMPARE(serverVersions("s1")[0].value("content").toString(), QStringLiteral("**Status:** Ready · **Release:** r1\n"));
 
-    await(m_model->edits<PlanningEdits>().deleteRelease(QStringLiteral("SPRING")));
+    await(ProjectEdits::of(*m_model).planning().deleteRelease(QStringLiteral("SPRING")));
     QVERIFY(!serverFile("s1").value("story").toObject().contains("release"));
     QCOMPARE(serverFile("s2").value("story").toObject().value("release").toString(), QStringLiteral("R2"));
     const QJsonObject facts = serverRows(QStringLiteral("projects"), QStringLiteral("facts"))[0][QLatin1String("facts")].toObject();

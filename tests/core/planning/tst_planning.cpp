@@ -153,6 +153,8 @@ private Q_SLOTS:
     void sprints_data();
     void sprints();
     void releaseRecords();
+    void activeFact_data();
+    void activeFact();
     void velocity_data();
     void velocity();
     void forecast_data();
@@ -796,6 +798,43 @@ void TestPlanning::roadmapPercent()
     QCOMPARE(roadmap.rows.size(), 1);
     QCOMPARE(roadmap.rows[0].pct, pct);
     QCOMPARE(roadmap.rows[0].forecast.status, forecast);
+}
+
+void TestPlanning::activeFact_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<qint64>("index");
+
+    QTest::newRow("during") << "2025-03-03" << "2025-03-14" << "2025-03-05" << 12 << qint64(2);
+    QTest::newRow("before it begins") << "2025-03-03" << "2025-03-14" << "2025-02-20" << 12 << qint64(0);
+    QTest::newRow("after it ended") << "2025-03-03" << "2025-03-14" << "2025-04-20" << 12 << qint64(11);
+    QTest::newRow("days that do not read") << "soon" << "later" << "2025-03-05" << 0 << qint64(0);
+    QTest::newRow("longer than 60 days") << "2025-01-01" << "2025-12-31" << "2025-06-01" << 60 << qint64(59);
+}
+
+void TestPlanning::activeFact()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, today);
+    QFETCH(int, days);
+    QFETCH(qint64, index);
+
+    const SprintRecord sprint{.number = 4, .name = "Sprint 4", .goal = "Ship", .start = start, .end = end,
+                              .state = "planned", .committed = 10};
+    const ActiveSprint fact = Planning::activeFact(sprint, today);
+    QCOMPARE(fact.number, qint64(4));
+    QCOMPARE(fact.name, QStringLiteral("Sprint 4"));
+    QCOMPARE(fact.days.size(), days);
+    QCOMPARE(fact.today, index);
+    QVERIFY(fact.doneBefore.isEmpty());
+    QCOMPARE(fact.start, std::optional<QString>(start));
+    QCOMPARE(fact.end, std::optional<QString>(end));
+    if (days == 60)
+        QCOMPARE(fact.days.last(), QStringLiteral("Mar 1"));
 }
 
 QTEST_GUILESS_MAIN(TestPlanning)

@@ -1,4 +1,4 @@
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
 
@@ -345,7 +345,7 @@ void TestProjectModel::keepSwitchesOwnerAndDropsStreaming()
     ProjectModel model(project(QStringLiteral("p3")), QStringLiteral("bob"), QString(), QString());
     model.setChat({message(QStringLiteral("m-1"), false), message(QStringLiteral("m-2"), true), message(QStringLiteral("m-3"), false)});
     model.setUnread(2);
-    ProjectCache::keep(model);
+    ProjectCache::keep(model.meId(), model.project().id, model.snapshot());
 
     QCOMPARE(ProjectCache::owner(), QStringLiteral("bob"));
     QCOMPARE(ProjectCache::snapshots().keys(), QStringList{QStringLiteral("p3")});

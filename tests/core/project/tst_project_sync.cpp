@@ -3,8 +3,9 @@
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/file_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/tree_edits.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
 #include "core/backend/writes.h"
@@ -181,7 +182,7 @@ void TestProjectSync::turnRecordsMessagesAndJob()
 {
     m_site.answer(202, R"({"jobId":"x"})");
     ProjectModel model(project(m_big), m_ann, QString(), QString());
-    auto turn = model.edits<ChatEdits>().ask(QStringLiteral("Summarise the brief in detail"), std::nullopt, QStringLiteral("Summarise"));
+    auto turn = ProjectEdits::of(model).chat().ask(QStringLiteral("Summarise the brief in detail"), std::nullopt, QStringLiteral("Summarise"));
     // Shown before any request returns.
     QCOMPARE(model.chat().size(), 2);
     QCOMPARE(model.chat().at(0).text, QStringLiteral("Summarise"));
@@ -233,7 +234,7 @@ void TestProjectSync::turnFailure()
     m_site.answer(status, body);
     ProjectModel model(project(m_big), m_ann, QString(), QString());
     const QString userId = QStringLiteral("m-own-%1").arg(status);
-    await(model.edits<ChatEdits>().ask(QStringLiteral("Go"), QStringLiteral("f0001"), std::nullopt, QStringLiteral("chat"), userId));
+    await(ProjectEdits::of(model).chat().ask(QStringLiteral("Go"), QStringLiteral("f0001"), std::nullopt, QStringLiteral("chat"), userId));
     QCOMPARE(model.chat().size(), 1);
     QCOMPARE(model.chat().last().text, text);
     QVERIFY(!model.chat().last().streaming);
@@ -252,7 +253,7 @@ void TestProjectSync::markReadResetsTheServersCounter()
     ProjectModel model(project(m_big), m_ann, QString(), QString());
     await(model.load());
     QCOMPARE(model.unread(), 3);
-    await(model.edits<ChatEdits>().markRead());
+    await(ProjectEdits::of(model).chat().markRead());
     QCOMPARE(model.unread(), 0);
     const QJsonObject row = await(Backend::db().single(Query(QStringLiteral("chat_reads"))
                                                            .select(QStringLiteral("unread"))
@@ -267,7 +268,7 @@ void TestProjectSync::closedModelIsNeverTouched()
     m_site.answer(500, QByteArray());
     auto model = std::make_unique<ProjectModel>(project(m_big), m_ann, QString(), QString());
     auto load = model->load();
-    auto turn = model->edits<ChatEdits>().ask(QStringLiteral("Anyone?"));
+    auto turn = ProjectEdits::of(*model).chat().ask(QStringLiteral("Anyone?"));
     model.reset();
     await(std::move(load));
     await(std::move(turn));
@@ -289,7 +290,7 @@ void TestProjectSync::turnWithTheLocalAgent()
                                          }),
                              5000);
     QSignalSpy frames(&model, &ProjectModel::liveChanged);
-    await(model.edits<ChatEdits>().ask(QStringLiteral("Shall we start?")));
+    await(ProjectEdits::of(model).chat().ask(QStringLiteral("Shall we start?")));
     QCOMPARE(model.chat().size(), 2);
     const QString replyId = model.chat().last().id;
 
@@ -310,7 +311,7 @@ void TestProjectSync::turnWithTheLocalAgent()
 
     // A turn whose job is refused leaves its placeholder on the server; the client ends it
     // there, so a reload never shows an empty reply still being written.
-    await(reloaded.edits<ChatEdits>().ask(QStringLiteral("Go"), std::nullopt, std::nullopt, QStringLiteral("no such kind")));
+    await(ProjectEdits::of(reloaded).chat().ask(QStringLiteral("Go"), std::nullopt, std::nullopt, QStringLiteral("no such kind")));
     const ChatMessage failed = reloaded.chat().last();
     QVERIFY(!failed.streaming);
     QVERIFY(failed.text.startsWith(QStringLiteral("I couldn't start on that: ")));
@@ -348,7 +349,7 @@ void TestProjectSync::listensToAnotherClientsWrites()
     QCOMPARE(files.first().first().value<RowChanges>(), RowChanges{.inserted = {QStringLiteral("live")}});
 
     // The echo of the user's own rename holds the row as it is here already: announced once.
-    await(model.edits<TreeEdits>().rename(QStringLiteral("live"), QStringLiteral("renamed.md")));
+    await(ProjectEdits::of(model).tree().rename(QStringLiteral("live"), QStringLiteral("renamed.md")));
     QCOMPARE(files.size(), 2);
     QCOMPARE(files.last().first().value<RowChanges>(), RowChanges{.updated = {QStringLiteral("live")}});
     // Events arrive in order: once the version below is here, the echo was merged.
@@ -390,7 +391,7 @@ void TestProjectSync::uploadsIntoAFolderOneAfterAnother()
     ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
     await(model.load());
     const std::optional<QString> failures = await(
-        model.edits<FileEdits>().upload({first, dir.filePath(QStringLiteral("missing.md")), twin, picture}, std::nullopt));
+        ProjectEdits::of(model).files().upload({first, dir.filePath(QStringLiteral("missing.md")), twin, picture}, std::nullopt));
     QVERIFY(failures);
     QVERIFY(failures->startsWith(QStringLiteral("missing.md: ")));
     QVERIFY(!failures->contains(QLatin1Char('\n')));
@@ -421,8 +422,8 @@ void TestProjectSync::approvesOnlyTheDraftSeen()
     await(model.load());
 
     // Version 1 is no longer the draft on screen: nothing is approved, and the user hears it.
-    QVERIFY(TestSupport::failure<Writes::Failure>(model.edits<DocumentEdits>().approve(QStringLiteral("doc"), 1)));
-    await(model.edits<DocumentEdits>().approve(QStringLiteral("doc"), 2));
+    QVERIFY(TestSupport::failure<Writes::Failure>(ProjectEdits::of(model).documents().approve(QStringLiteral("doc"), 1)));
+    await(ProjectEdits::of(model).documents().approve(QStringLiteral("doc"), 2));
     const QJsonObject approved = await(Backend::db().single(Query(QStringLiteral("file_versions"))
                                                                .select(QStringLiteral("status"))
                                                                .eq(QStringLiteral("project_id"), m_small)
@@ -470,7 +471,7 @@ void TestProjectSync::refusedWriteShowsTheServersVersions()
                                     .eq(QStringLiteral("file_id"), fileId)
                                     .eq(QStringLiteral("v"), QStringLiteral("2"))));
     const auto refused = TestSupport::failure<Writes::Failure>(
-        action == QLatin1String("approve") ? model.edits<DocumentEdits>().approve(fileId, 2) : model.edits<DocumentEdits>().restore(fileId, 1));
+        action == QLatin1String("approve") ? ProjectEdits::of(model).documents().approve(fileId, 2) : ProjectEdits::of(model).documents().restore(fileId, 1));
     QVERIFY(refused);
 
     // The refusal brought the server's versions: nothing offers v2 as a draft any more.
@@ -493,24 +494,24 @@ void TestProjectSync::downloadsIntoTheCacheOnce()
 
     ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
     await(model.load());
-    QCOMPARE(await(model.edits<FileEdits>().upload({source.fileName()}, std::nullopt)), std::nullopt);
+    QCOMPARE(await(ProjectEdits::of(model).files().upload({source.fileName()}, std::nullopt)), std::nullopt);
     const auto blob = std::find_if(model.files().cbegin(), model.files().cend(),
                                    [](const FileRow &row) { return row.name == QLatin1String("scan.pdf"); });
     QVERIFY(blob != model.files().cend());
     const QString id = blob->id;
 
-    const QString path = await(model.edits<FileEdits>().download(id));
+    const QString path = await(ProjectEdits::of(model).files().download(id));
     QVERIFY(path.startsWith(BlobCache::root()));
     QFile cached(path);
     QVERIFY(cached.open(QIODevice::ReadOnly));
     QCOMPARE(cached.readAll(), QByteArray("%PDF-1.4 bytes"));
-    QCOMPARE(await(model.edits<FileEdits>().download(id)), path);
+    QCOMPARE(await(ProjectEdits::of(model).files().download(id)), path);
 
     // A node whose name would climb out of the cache is refused, not written.
     model.changeFiles({id}, [&](ProjectModel::Files &files) { files[id].name = QStringLiteral(".."); });
-    QVERIFY(TestSupport::failure<Writes::Failure>(model.edits<FileEdits>().download(id)));
+    QVERIFY(TestSupport::failure<Writes::Failure>(ProjectEdits::of(model).files().download(id)));
     // A folder has no stored copy.
-    QVERIFY(TestSupport::failure<Writes::Failure>(model.edits<FileEdits>().download(QStringLiteral("nothing-here"))));
+    QVERIFY(TestSupport::failure<Writes::Failure>(ProjectEdits::of(model).files().download(QStringLiteral("nothing-here"))));
     QDir(BlobCache::root()).removeRecursively();
 }
 

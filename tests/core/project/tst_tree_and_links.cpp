@@ -1,5 +1,5 @@
 #include "core/text/localized_compare.h"
-#include "core/project/project_link.h"
+#include "core/account/project_link.h"
 #include "core/project/tree.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "core/backend/backend.h"
-#include "core/project/project_cache.h"
+#include "core/account/project_cache.h"
 #include "core/project/project_model.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/backend_error.h"

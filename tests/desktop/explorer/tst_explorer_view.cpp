@@ -6,6 +6,7 @@
 #include "core/account/router.h"
 #include "core/backend/backend.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
 #include "desktop/desk_state.h"
@@ -860,7 +861,7 @@ void TestExplorerView::newFileKeptWhileTheServerIsAway()
 
     m_server->restart();
     sheet->okButton()->click();
-    QTRY_VERIFY(o.model->edits<Outbox>().pending().isEmpty());
+    QTRY_VERIFY(ProjectEdits::of(*o.model).outbox().pending().isEmpty());
     QTRY_VERIFY(!o.state().failure());
     const QJsonArray stored = await(Backend::db().execute(Hosted::Query(QStringLiteral("files"))
                                                               .select(QStringLiteral("id"))

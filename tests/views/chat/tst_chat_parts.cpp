@@ -213,7 +213,7 @@ void TestChatParts::cleanup()
 
 MessageView *TestChatParts::messageView(const ChatMessage &message, const std::optional<LiveFrame> &live, bool isLast)
 {
-    m_uploads = ChatFiling(*m_model).uploads();
+    m_uploads = ChatUpload::stored(*m_model);
     auto *view = new MessageView(m_styles, *m_model, m_people, m_uploads, m_host.get());
     view->show(message, live, isLast, QDateTime::currentDateTimeUtc());
     view->resize(400, view->heightForWidth(400));

@@ -7,6 +7,7 @@
 #include "core/chat/chat_upload.h"
 #include "core/edits/chat_filing.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
@@ -131,7 +132,7 @@ UploadCard *TestChatView::cardOf(ChatView &view, const QString &id) const
 
 ChatUpload TestChatView::uploadNamed(const QString &name) const
 {
-    for (const ChatUpload &upload : ChatFiling(*m_model).uploads()) {
+    for (const ChatUpload &upload : ChatUpload::stored(*m_model)) {
         if (upload.name == name)
             return upload;
     }
@@ -291,7 +292,7 @@ void TestChatView::turnKeptWhileTheServerIsAwayOffersRetry()
 
     // Kept: the reply says so, with Retry under it.
     QTRY_COMPARE(m_model->chat().last().text, Outbox::Kept().message());
-    QVERIFY(!m_model->edits<Outbox>().pending().isEmpty());
+    QVERIFY(!ProjectEdits::of(*m_model).outbox().pending().isEmpty());
     const QString replyId = m_model->chat().last().id;
     MessageView *row = nullptr;
     QTRY_VERIFY((row = view.list()->rowView(replyId)) && row->retryButton() && row->retryButton()->isVisibleTo(row));
@@ -299,7 +300,7 @@ void TestChatView::turnKeptWhileTheServerIsAwayOffersRetry()
     // Back: Retry sends the turn, and goes.
     m_server->restart();
     row->retryButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pending().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProjectEdits::of(*m_model).outbox().pending().isEmpty(), 10000);
     row = view.list()->rowView(replyId);
     QVERIFY(!row || !row->retryButton() || !row->retryButton()->isVisibleTo(row));
 }

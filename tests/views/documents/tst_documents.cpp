@@ -1,5 +1,6 @@
 #include "core/backend/backend.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
@@ -302,15 +303,15 @@ void TestDocuments::unreachableSaveIsKept()
     m_server->stop();
     QSignalSpy failed(doc, &EditableDoc::failed);
     typeInto(*doc, 0, u"!"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->edits<Outbox>().pendingDocument(u"h"_qs), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().sendingDocument(u"h"_qs), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProjectEdits::of(*m_model).outbox().pendingDocument(u"h"_qs), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ProjectEdits::of(*m_model).outbox().sendingDocument(u"h"_qs), 3000);
     QCOMPARE(failed.size(), 0);
     QCOMPARE(doc->field()->toPlainText(), u"A!"_qs);
     QCOMPARE(m_model->latest(u"h"_qs)->content, u"A!\n"_qs);
     m_server->restart();
-    await(m_model->edits<Outbox>().flush());
+    await(ProjectEdits::of(*m_model).outbox().flush());
     QCOMPARE(serverVersions(u"h"_qs).last().value("content").toString(), u"A!\n"_qs);
-    QVERIFY(!m_model->edits<Outbox>().pendingDocument(u"h"_qs));
+    QVERIFY(!ProjectEdits::of(*m_model).outbox().pendingDocument(u"h"_qs));
 }
 
 void TestDocuments::screenLineSaysWhatBecameOfTheSave()
@@ -329,7 +330,7 @@ void TestDocuments::screenLineSaysWhatBecameOfTheSave()
     QCOMPARE(screen.failure(), QString());
     m_server->restart();
     screen.retry();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().pendingDocument(u"l"_qs), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ProjectEdits::of(*m_model).outbox().pendingDocument(u"l"_qs), 3000);
     QCOMPARE(screen.notice(), QString());
     QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!\n"_qs);
 
@@ -347,7 +348,7 @@ void TestDocuments::screenLineSaysWhatBecameOfTheSave()
     m_server->exec(QStringLiteral("UPDATE project_members SET roles = '[\"po\"]' WHERE project_id = ?"), {m_projectId});
     screen.retry();
     // The line is empty while the retry is in flight too: wait for the save itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->edits<Outbox>().pendingDocument(u"l"_qs), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ProjectEdits::of(*m_model).outbox().pendingDocument(u"l"_qs), 3000);
     QCOMPARE(screen.notice(), QString());
     QCOMPARE(serverVersions(u"l"_qs).last().value("content").toString(), u"A!?\n"_qs);
 }

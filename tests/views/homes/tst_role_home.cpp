@@ -5,6 +5,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/edits/outbox.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/days.h"
 #include "platform/hosted/client.h"
@@ -325,14 +326,14 @@ void TestRoleHome::failureClearsAtTheNextPost()
     QVERIFY(thread.composer()->toPlainText().isEmpty());
     QTRY_COMPARE(thread.rows().size(), before + 1);
     QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Out of reach"));
-    QVERIFY(!model->edits<Outbox>().pending().isEmpty());
+    QVERIFY(!ProjectEdits::of(*model).outbox().pending().isEmpty());
 
     // The next post that goes through takes the kept one along first and clears the line.
     m_home.demo().server().restart();
     thread.composer()->setPlainText(QStringLiteral("Back again"));
     await(thread.send());
     QVERIFY(thread.failure().isEmpty());
-    QVERIFY(model->edits<Outbox>().pending().isEmpty());
+    QVERIFY(ProjectEdits::of(*model).outbox().pending().isEmpty());
     QTRY_COMPARE(thread.rows().size(), before + 2);
     QCOMPARE(thread.rows().at(before)->comment().text, QStringLiteral("Out of reach"));
     QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Back again"));

@@ -3,6 +3,7 @@
 // demo project against the local server, where a stakeholder may comment and nothing
 // else. Set VANTOLY_GRABS to a folder to keep pictures of the home.
 
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -326,7 +327,7 @@ void TestStakeholderHome::stakeholderMayOnlyComment()
     const QList<ChecklistItem> checklist = model->checklist();
     QVERIFY(!checklist.isEmpty());
     const std::optional<std::runtime_error> refused =
-        TestSupport::failure<std::runtime_error>(model->edits<RecordEdits>().toggleChecklist(checklist.first()));
+        TestSupport::failure<std::runtime_error>(ProjectEdits::of(*model).records().toggleChecklist(checklist.first()));
     QVERIFY(refused);
     QVERIFY2(QString::fromUtf8(refused->what()).contains(QStringLiteral("can edit")), refused->what());
 

@@ -3,6 +3,7 @@
 // completing with carry-over, planning, and failures that stay on the page.
 
 #include "core/edits/planning_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -447,11 +448,11 @@ void TestSprintsView::failuresStayOnThePage()
 void TestSprintsView::staleStartIsRefused()
 {
     // With nothing running, another planner starts sprint 6 behind this page's back.
-    await(m_model->edits<PlanningEdits>().completeSprint(4, false, m_plan->account().people()));
+    await(ProjectEdits::of(*m_model).planning().completeSprint(4, false, m_plan->account().people()));
     std::unique_ptr<ProjectModel> other = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
     QVERIFY(cardNumbered(view, 5)->startButton()->isEnabled());
-    QCOMPARE(await(other->edits<PlanningEdits>().startSprint(6)), std::nullopt);
+    QCOMPARE(await(ProjectEdits::of(*other).planning().startSprint(6)), std::nullopt);
     cardNumbered(view, 5)->startButton()->click();
     QTRY_VERIFY(!view.failure().isEmpty());
     QCOMPARE(view.failure(), "Couldn't start the sprint: The plan changed meanwhile. Try again.");

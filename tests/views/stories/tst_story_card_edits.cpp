@@ -5,6 +5,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/edits/planning_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
@@ -63,7 +64,7 @@ void TestStoryCardEdits::initTestCase()
 
     m_model = acme.load(acme.ada(), QStringLiteral("ada"));
     QVERIFY(!m_model->error());
-    await(m_model->edits<PlanningEdits>().updateRelease(QStringLiteral("Gamma"), std::nullopt, std::nullopt, QStringLiteral("planned"), std::nullopt));
+    await(ProjectEdits::of(*m_model).planning().updateRelease(QStringLiteral("Gamma"), std::nullopt, std::nullopt, QStringLiteral("planned"), std::nullopt));
 }
 
 void TestStoryCardEdits::cleanupTestCase()

@@ -4,6 +4,7 @@
 #include "core/backend/error_text.h"
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
@@ -215,7 +216,7 @@ QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
     const QPointer<QObject> receiver = m_receiver;
     const std::function<void(const std::optional<QString> &)> report = m_report;
     try {
-        co_await m_context.model.edits<RecordEdits>().assignRisk(m_risk, owner);
+        co_await ProjectEdits::of(m_context.model).records().assignRisk(m_risk, owner);
         if (receiver && report)
             report(std::nullopt);
     } catch (const std::exception &error) {
@@ -453,7 +454,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         const QString key = need.key;
         const QString line = QStringLiteral("nudged %1 about %2").arg(deciderName, firstWord(need.title));
         return {plain(tr("Nudge %1").arg(deciderName), [this, key, line, open] {
-            m_context.model.edits<RecordEdits>().log(line, open);
+            ProjectEdits::of(m_context.model).records().log(line, open);
             m_nudged.insert(key);
             // The pressed button goes with the rows: they are rebuilt once its click is over.
             QMetaObject::invokeMethod(this, &DeliveryNeeds::refresh, Qt::QueuedConnection);
@@ -509,7 +510,7 @@ QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version
     QPointer self(this);
     try {
         // On success the row stays busy until the approved draft's need goes.
-        co_await m_context.model.edits<DocumentEdits>().approve(fileId, version);
+        co_await ProjectEdits::of(m_context.model).documents().approve(fileId, version);
         if (!self)
             co_return;
         showFailure(std::nullopt);
@@ -524,5 +525,5 @@ QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version
 
 QCoro::Task<> DeliveryNeeds::draft(QString fileId)
 {
-    co_await m_context.model.edits<ChatEdits>().draft(fileId);
+    co_await ProjectEdits::of(m_context.model).chat().draft(fileId);
 }

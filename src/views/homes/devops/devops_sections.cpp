@@ -1,6 +1,7 @@
 #include "views/homes/devops/devops_sections.h"
 
 #include "core/backend/error_text.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "views/homes/devops/ops_bar.h"
@@ -206,7 +207,7 @@ QCoro::Task<> DevOpsSections::toggle(ChecklistItem item)
     m_failure->hide();
     QPointer self(this);
     try {
-        co_await m_context.model.edits<RecordEdits>().toggleChecklist(item);
+        co_await ProjectEdits::of(m_context.model).records().toggleChecklist(item);
     } catch (const std::exception &error) {
         if (!self)
             co_return;

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/account/roles.h"
 #include "core/backend/error_text.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/edits/story_edits.h"
 #include "core/homes/qa_rules.h"
@@ -537,7 +538,7 @@ void QAVerify::set(TestCase testCase, const QString &verdict)
     const QString status = Homes::nextVerdict(testCase.status, verdict);
     save([model = QPointer(&m_context.model), testCase, status]() -> QCoro::Task<> {
         if (model)
-            co_await model->edits<RecordEdits>().setTestCase(testCase, status);
+            co_await ProjectEdits::of(*model).records().setTestCase(testCase, status);
     });
     if (verdict == QLatin1String("fail") && testCase.status != QLatin1String("fail"))
         startBug(testCase.text);
@@ -555,7 +556,7 @@ void QAVerify::pass()
           key = m_row.meta.key]() -> QCoro::Task<> {
         if (!model)
             co_return;
-        co_await model->edits<StoryEdits>().setStatus(id, QStringLiteral("done"), std::nullopt, people);
+        co_await ProjectEdits::of(*model).stories().setStatus(id, QStringLiteral("done"), std::nullopt, people);
         say(tr("%1 passed QA").arg(key), tr("Moved to Done. The sprint burndown updated."));
     });
 }
@@ -588,7 +589,7 @@ void QAVerify::submit()
         if (!model)
             co_return;
         try {
-            co_await model->edits<StoryEdits>().setStatus(id, QStringLiteral("in_progress"), note, people);
+            co_await ProjectEdits::of(*model).stories().setStatus(id, QStringLiteral("in_progress"), note, people);
         } catch (...) {
             // The reason stays for another try, in the reopened form.
             if (self)
@@ -599,7 +600,7 @@ void QAVerify::submit()
         if (self)
             self->m_reason->clear();
         if (model)
-            co_await model->edits<RecordEdits>().addComment(reason, id);
+            co_await ProjectEdits::of(*model).records().addComment(reason, id);
     });
 }
 
@@ -611,7 +612,7 @@ void QAVerify::showEvent(QShowEvent *event)
     m_ensured = true;
     save([model = QPointer(&m_context.model), id = m_row.id]() -> QCoro::Task<> {
         if (model)
-            co_await model->edits<RecordEdits>().ensureTestCases(id);
+            co_await ProjectEdits::of(*model).records().ensureTestCases(id);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/document_edits.h"
+#include "core/edits/project_edits.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
 #include "views/homes/eng_rule.h"
@@ -98,7 +99,7 @@ QCoro::Task<> TLPendingApprovals::approve(QString fileId, qint64 v)
     m_failure->hide();
     QPointer self(this);
     try {
-        co_await m_context.model.edits<DocumentEdits>().approve(fileId, v);
+        co_await ProjectEdits::of(m_context.model).documents().approve(fileId, v);
     } catch (const std::exception &error) {
         if (!self)
             co_return;

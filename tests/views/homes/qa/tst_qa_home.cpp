@@ -3,6 +3,7 @@
 // verdicts, passing and sending back. Set VANTOLY_GRABS to a folder to keep pictures.
 
 #include "core/account/account.h"
+#include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -469,8 +470,8 @@ void TestQaHome::casesOnceFromTheBaseCriteria()
     QVERIFY(model);
     // VD-31's draft adds a criterion to its approved one: the cases follow the approved text.
     QVERIFY(model->testCases("vd31").isEmpty());
-    await(model->edits<RecordEdits>().ensureTestCases("vd31"));
-    await(model->edits<RecordEdits>().ensureTestCases("vd31"));
+    await(ProjectEdits::of(*model).records().ensureTestCases("vd31"));
+    await(ProjectEdits::of(*model).records().ensureTestCases("vd31"));
     const QList<TestCase> cases = m_home.demo().open("Vantoly Shop")->testCases("vd31");
     QCOMPARE(cases.size(), 1);
     QCOMPARE(cases.first().id, QStringLiteral("tc-0"));
@@ -484,8 +485,8 @@ void TestQaHome::racingMembersWriteOneSet()
     const auto first = m_home.demo().open("Vantoly Shop");
     const auto second = m_home.demo().open("Vantoly Shop");
     QVERIFY(first->testCases("vd40").isEmpty());
-    QCoro::Task<> one = first->edits<RecordEdits>().ensureTestCases("vd40");
-    QCoro::Task<> two = second->edits<RecordEdits>().ensureTestCases("vd40");
+    QCoro::Task<> one = ProjectEdits::of(*first).records().ensureTestCases("vd40");
+    QCoro::Task<> two = ProjectEdits::of(*second).records().ensureTestCases("vd40");
     await(std::move(one));
     await(std::move(two));
     QStringList ids;
@@ -499,7 +500,7 @@ void TestQaHome::onlyQaWritesTestCases()
     const auto model = openShopAs("jonas");
     QVERIFY(model);
     const TestCase stored = model->testCases("vd35").first();
-    QVERIFY(TestSupport::failure<std::exception>(model->edits<RecordEdits>().setTestCase(stored, "fail")));
+    QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(*model).records().setTestCase(stored, "fail")));
     QCOMPARE(m_home.demo().open("Vantoly Shop")->testCases("vd35").first().status, stored.status);
 }
 

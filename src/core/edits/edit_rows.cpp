@@ -1,4 +1,4 @@
-#include "core/rows/edit_rows.h"
+#include "core/edits/edit_rows.h"
 
 #include "core/rows/json_fields.h"
 #include "core/text/when.h"

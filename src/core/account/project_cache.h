@@ -10,8 +10,6 @@
 #include <QSet>
 #include <QString>
 
-class ProjectModel;
-
 //! The process-wide, in-memory cache of project stores, so that a project opened
 //! again shows its last state at once. It holds one user's snapshots at a time.
 //! Nothing of it is written to disk. Main thread.
@@ -43,8 +41,8 @@ QSet<QString> &fetching();
 //! Empties snapshots() and owner(); fetching() is left to the prefetches that run.
 void clear();
 
-//! Stores \a model's current state as its project's snapshot. A model of another user
-//! than owner() first empties the cache and becomes its owner.
-void keep(const ProjectModel &model);
+//! Stores \a snapshot as the snapshot of project \a projectId, seen by \a userId. A
+//! user other than owner() first empties the cache and becomes its owner.
+void keep(const QString &userId, const QString &projectId, Snapshot snapshot);
 
 } // namespace ProjectCache

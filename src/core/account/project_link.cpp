@@ -1,4 +1,4 @@
-#include "core/project/project_link.h"
+#include "core/account/project_link.h"
 
 namespace {
 

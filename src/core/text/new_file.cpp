@@ -1,4 +1,4 @@
-#include "core/project/new_file.h"
+#include "core/text/new_file.h"
 
 #include "core/text/texts_p.h"
 
