@@ -5,6 +5,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/account/project_cache.h"
+#include "core/connectors/project_connectors.h"
 #include "core/project/project_model.h"
 #include "core/account/router.h"
 #include "desktop/desk_controls.h"

@@ -1,5 +1,7 @@
 #include "views/coding/coding_start.h"
 
+#include "core/coding/project_coding.h"
+#include "core/connectors/project_connectors.h"
 #include "core/project/project_model.h"
 
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "views/stories/story_card_view.h"
 
+#include "core/coding/project_coding.h"
 #include "core/rows/json_fields.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"

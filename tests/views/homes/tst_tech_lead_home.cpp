@@ -2,6 +2,7 @@
 // a folder to keep pictures of it.
 
 #include "core/account/account.h"
+#include "core/coding/project_coding.h"
 #include "core/homes/design_rules.h"
 #include "core/edits/document_edits.h"
 #include "core/project/project_model.h"

@@ -1,5 +1,7 @@
 #include "views/homes/tech_lead/tech_lead_sections.h"
 
+#include "core/coding/project_coding.h"
+#include "core/connectors/project_connectors.h"
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
 #include "views/homes/tech_lead/tl_architecture.h"

@@ -1,5 +1,6 @@
 #include "views/homes/tech_lead/tl_coding.h"
 
+#include "core/coding/project_coding.h"
 #include "core/project/project_model.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/eng_rule.h"
