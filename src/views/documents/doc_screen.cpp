@@ -256,19 +256,25 @@ void DocScreen::build()
         row->addWidget(label(m_plan.olderLine, m_docStyles.appendFont, m_docStyles.muted, line), 1);
         m_column->addWidget(line);
     }
+    // Unlike addWidget, an item of its own doesn't show its widget, and the page shows already
+    // when a save rebuilds it.
+    const auto addOutset = [&](QWidget *widget, const QMargins &outset) {
+        m_column->addItem(new OutsetItem(widget, outset));
+        widget->show();
+    };
     const auto document = [&](const QString &text, bool editable, bool hideStatusLine) {
         m_document = new EditableDoc(m_docStyles, *m_model, m_fileId, text, editable, hideStatusLine, m_render, m_page);
         connect(m_document, &EditableDoc::failed, this, &DocScreen::showFailure);
         connect(m_document, &EditableDoc::saved, this, &DocScreen::clearFailure);
         // The blocks' hover fill and open field reach past the text by their insets.
-        m_column->addItem(new OutsetItem(m_document, QMargins(m_docStyles.blockInsetX, m_docStyles.blockInsetY,
-                                                              m_docStyles.blockInsetX, m_docStyles.blockInsetY)));
+        addOutset(m_document, QMargins(m_docStyles.blockInsetX, m_docStyles.blockInsetY, m_docStyles.blockInsetX,
+                                       m_docStyles.blockInsetY));
     };
     switch (m_plan.content) {
     case Content::diff:
         m_diff = new DiffView(m_docStyles, m_plan.from, m_plan.text, m_render, m_page);
         // Changed blocks reach 10 pt past the text on both sides.
-        m_column->addItem(new OutsetItem(m_diff, QMargins(m_docStyles.blockInsetX, 0, m_docStyles.blockInsetX, 0)));
+        addOutset(m_diff, QMargins(m_docStyles.blockInsetX, 0, m_docStyles.blockInsetX, 0));
         break;
     case Content::document:
         document(m_plan.text, m_plan.editable, m_plan.story);
