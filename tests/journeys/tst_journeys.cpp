@@ -248,6 +248,11 @@ const QList<RoleJourney> &homeJourneys()
         {QStringLiteral("jonas"), QStringLiteral("sends a story to review"), {press(QStringLiteral("Send to review"))},
          {QStringLiteral("files"), {}, QStringLiteral("story"), QStringLiteral("status"), QStringLiteral("in_review"), false,
           3}},
+        // The story is picked by name: the pane shows the first in review, which the journeys before change.
+        {QStringLiteral("lena"), QStringLiteral("verifies the cases and passes a story"),
+         {press(QStringLiteral("VD-35 Checkout form")), press(QStringLiteral("Pass: Check: the card form fits a small screen.")),
+          press(QStringLiteral("Pass: Check: rotating the phone keeps what was typed.")), press(QStringLiteral("Pass story"))},
+         {QStringLiteral("files"), {{"id", "vd35"}}, QStringLiteral("story"), QStringLiteral("status"), QStringLiteral("done")}},
         {QStringLiteral("lena"), QStringLiteral("sends a story back"),
          {press(QStringLiteral("Send back")), typed(reason), pressBeside(QStringLiteral("Send back"))},
          {QStringLiteral("files"), {}, QStringLiteral("story"), QStringLiteral("note"), reason, true}},
@@ -933,12 +938,14 @@ void TestJourneys::actAs(const QList<RoleJourney> &table)
         return seed().longTexts && !gesture.longText.isEmpty() ? gesture.longText : gesture.text;
     };
     const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
-    // What shows once a gesture can be made: its target, or the explorer's first line on its path.
+    // What shows once a gesture can be made: its target, enabled, or the explorer's first line on its path.
     const auto ready = [&](const Gesture &gesture) {
         switch (gesture.kind) {
         case Gesture::Kind::press:
-        case Gesture::Kind::beside:
-            return find(window(), text(gesture)) != nullptr;
+        case Gesture::Kind::beside: {
+            const QWidget *target = find(window(), text(gesture));
+            return target && target->isEnabled();
+        }
         case Gesture::Kind::open:
             return explorer() && lineOf(explorer(), gesture.text.section(u'/', 0, 0)).isValid();
         case Gesture::Kind::choose:
