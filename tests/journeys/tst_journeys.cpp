@@ -317,6 +317,7 @@ private Q_SLOTS:
     void keyboardOnly();
     void approveFromTheHome();
     void dragACardAcrossTheBoard();
+    void dragAFileIntoAFolder();
     void editInTheExplorer();
     void welcomeANewAccount();
     void makeAFileDuringAnOutage();
@@ -744,13 +745,9 @@ void TestJourneys::dragACardAcrossTheBoard()
     const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
     QString key;
     const auto storyStatus = [&] {
-        const QString id = QString(key).remove(u'-').toLower();
-        const QJsonArray found =
-            rows(Hosted::Query(QStringLiteral("files")).select(QStringLiteral("story")).eq(QStringLiteral("id"), id));
-        const QJsonValue story = found.isEmpty() ? QJsonValue() : found.first().toObject().value(QStringLiteral("story"));
-        const QJsonObject fields =
-            story.isObject() ? story.toObject() : QJsonDocument::fromJson(story.toString().toUtf8()).object();
-        return fields.value(QStringLiteral("status")).toString();
+        return read({QStringLiteral("files"), {{QStringLiteral("id"), QString(key).remove(u'-').toLower()}},
+                     QStringLiteral("story"), QStringLiteral("status")})
+            .value(0);
     };
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
@@ -789,6 +786,40 @@ void TestJourneys::dragACardAcrossTheBoard()
         QTRY_VERIFY(listedIn(QStringLiteral("In progress")));
         QVERIFY(!listedIn(QStringLiteral("Ready")));
     }
+    inTheDark();
+}
+
+void TestJourneys::dragAFileIntoAFolder()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("A drag needs a window system: this journey runs under Xvfb");
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    const auto parentOf = [this](const QString &id) {
+        return read({QStringLiteral("files"), {{QStringLiteral("id"), id}}, QStringLiteral("parent_id")}).value(0);
+    };
+    run({
+        // The project opens with docs unfolded: a click on it now would fold it.
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("style-guide.md")).isValid(); }},
+        {QStringLiteral("drag style-guide.md onto the data folder"),
+         [&] {
+             QCOMPARE(parentOf(QStringLiteral("style")), QStringLiteral("docs"));
+             QAbstractItemView *view = explorer();
+             const QModelIndex file = lineOf(view, QStringLiteral("style-guide.md"));
+             const QModelIndex folder = lineOf(view, QStringLiteral("data"));
+             QVERIFY(file.isValid() && folder.isValid());
+             view->scrollTo(file);
+             QApplication::processEvents();
+             const QPoint from = view->viewport()->mapToGlobal(view->visualRect(file).center());
+             const QPoint to = view->viewport()->mapToGlobal(view->visualRect(folder).center());
+             QVERIFY(view->viewport()->rect().contains(view->viewport()->mapFromGlobal(to)));
+             QVERIFY(dragOnScreen(from, to));
+         },
+         [&] { return parentOf(QStringLiteral("style")) == QLatin1String("data"); }},
+    });
     inTheDark();
 }
 
