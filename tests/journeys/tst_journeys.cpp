@@ -33,6 +33,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -318,6 +319,7 @@ private Q_SLOTS:
     void approveFromTheHome();
     void dragACardAcrossTheBoard();
     void dragAFileIntoAFolder();
+    void approveFromTheTray();
     void editInTheExplorer();
     void welcomeANewAccount();
     void makeAFileDuringAnOutage();
@@ -821,6 +823,45 @@ void TestJourneys::dragAFileIntoAFolder()
          [&] { return parentOf(QStringLiteral("style")) == QLatin1String("data"); }},
     });
     inTheDark();
+}
+
+void TestJourneys::approveFromTheTray()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("The tray needs a window system with a tray: this journey runs under Xvfb beside a tray");
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    auto *icon = m_app->findChild<QSystemTrayIcon *>();
+    QVERIFY(icon);
+    const auto panel = [] { return QApplication::activePopupWidget(); };
+    qsizetype before = 0;
+    QString draft;
+    const auto approved = [this] {
+        return rows(Hosted::Query(QStringLiteral("file_versions"))
+                        .select(QStringLiteral("file_id"))
+                        .eq(QStringLiteral("status"), QStringLiteral("approved")))
+            .size();
+    };
+    run({
+        {QStringLiteral("click the tray icon"),
+         [&] {
+             QVERIFY(QTest::qWaitFor([&] { return icon->isVisible() && icon->geometry().isValid(); }));
+             QVERIFY(clickOnScreen(icon->geometry().center()));
+         },
+         [&] { return panel() && find(panel(), QStringLiteral("Approve")); }},
+        {QStringLiteral("approve the first draft in the panel"),
+         [&] {
+             before = approved();
+             QWidget *approve = find(panel(), QStringLiteral("Approve"));
+             draft = nameOf(approve->parentWidget());
+             click(approve);
+         },
+         // Stored, and its row gone from the panel.
+         [&] { return approved() == before + 1 && panel() && !find(panel(), draft); }},
+    });
+    if (panel())
+        panel()->close();
 }
 
 void TestJourneys::editInTheExplorer()
