@@ -86,8 +86,8 @@ private Q_SLOTS:
         QTRY_COMPARE(sections->risks()->rowWidgets().size(), 2);
         QWidget *risk = sections->risks()->rowWidgets().first();
         QCOMPARE(risk->accessibleName(), QStringLiteral("VD-33 Payment provider late"));
-        QVERIFY(!risk->findChild<Rule *>()->isHidden());
-        QVERIFY(sections->risks()->rowWidgets().last()->findChild<Rule *>()->isHidden());
+        QVERIFY(risk->findChild<Rule *>()->isHidden());
+        QVERIFY(!sections->risks()->rowWidgets().last()->findChild<Rule *>()->isHidden());
         m_home.nav.calls.clear();
         QTest::mouseClick(risk, Qt::LeftButton);
         QCOMPARE(m_home.nav.calls, QStringList{"open vd33"});
@@ -102,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(coding->link()->text(), QStringLiteral("All sessions"));
         QCOMPARE(coding->rowWidgets().size(), 3);
         QCOMPARE(coding->rowWidgets().first()->accessibleName(), QStringLiteral("VD-33 Tier editor"));
-        QVERIFY(!coding->rowWidgets().first()->findChild<Rule *>()->isHidden());
-        QVERIFY(coding->rowWidgets().last()->findChild<Rule *>()->isHidden());
+        QVERIFY(coding->rowWidgets().first()->findChild<Rule *>()->isHidden());
+        QVERIFY(!coding->rowWidgets().last()->findChild<Rule *>()->isHidden());
 
         m_home.nav.calls.clear();
         QTest::mouseClick(coding->rowWidgets().first(), Qt::LeftButton);
