@@ -1,12 +1,14 @@
 #include "views/documents/doc_screen.h"
 
+#include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/outbox.h"
-#include "core/account/account.h"
 #include "core/project/doc_changes.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/documents/diff_view.h"
 #include "views/documents/doc_styles.h"
@@ -74,18 +76,6 @@ QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushB
         button->setEnabled(true);
 }
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setWordWrap(true);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 } // namespace
 
 DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
@@ -93,7 +83,7 @@ DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectMo
     : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
       m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_shown(choices.shown),
       m_changes(choices.changes), m_scroll(new QScrollArea(this)), m_notice(new QWidget(this)),
-      m_noticeText(label(QString(), docStyles.appendFont, docStyles.muted, m_notice)),
+      m_noticeText(wrappedLabel(QString(), docStyles.appendFont, docStyles.muted, m_notice)),
       m_retry(new PushButton(styles.quiet, tr("Retry"), m_notice)), m_slow(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -253,7 +243,7 @@ void DocScreen::build()
         auto *symbol = new QLabel(line);
         symbol->setPixmap(Icon::symbol(QStringLiteral("clock.arrow.circlepath"), m_docStyles.muted, 12).pixmap(12));
         row->addWidget(symbol);
-        row->addWidget(label(m_plan.olderLine, m_docStyles.appendFont, m_docStyles.muted, line), 1);
+        row->addWidget(wrappedLabel(m_plan.olderLine, m_docStyles.appendFont, m_docStyles.muted, line), 1);
         m_column->addWidget(line);
     }
     // Unlike addWidget, an item of its own doesn't show its widget, and the page shows already
@@ -291,10 +281,10 @@ void DocScreen::build()
         texts->setSpacing(4);
         QFont title = m_docStyles.fieldFont;
         title.setWeight(QFont::DemiBold);
-        texts->addWidget(label(tr("This file is empty"), title, m_docStyles.ink, empty));
+        texts->addWidget(wrappedLabel(tr("This file is empty"), title, m_docStyles.ink, empty));
         QFont detail = m_docStyles.appendFont;
         detail.setPixelSize(14);
-        texts->addWidget(label(tr("Write it yourself, or let Vantoly draft it from the docs before it."), detail,
+        texts->addWidget(wrappedLabel(tr("Write it yourself, or let Vantoly draft it from the docs before it."), detail,
                                m_styles.colors[Color::Token::text2], empty));
         rows->addLayout(texts);
         if (m_plan.canDraft) {
@@ -358,9 +348,7 @@ void DocScreen::updateNotice()
         color = m_docStyles.muted;
     }
     m_noticeText->setText(text);
-    QPalette palette = m_noticeText->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_noticeText->setPalette(palette);
+    dressLabel(m_noticeText, m_noticeText->font(), color);
     m_retry->setVisible(retry);
     m_notice->setVisible(!text.isEmpty());
 }

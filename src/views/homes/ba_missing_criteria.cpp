@@ -1,14 +1,16 @@
 #include "views/homes/ba_missing_criteria.h"
 
+#include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/criteria_drafts.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
-#include "core/account/account.h"
+#include "views/controls/dot.h"
+#include "views/controls/rule.h"
 #include "views/controls/spinner.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
-#include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/status_pill.h"
@@ -54,30 +56,6 @@ protected:
             const int y = fontMetrics().ascent() + (height() - fontMetrics().height()) / 2 + 2;
             painter.fillRect(QRect(0, y, fontMetrics().horizontalAdvance(shown), 1), colors[Token::lineStrong]);
         }
-    }
-
-private:
-    Theme &m_theme;
-};
-
-//! The 6-point amber circle before a waiting draft.
-class AmberDot : public QWidget
-{
-public:
-    explicit AmberDot(Theme &theme) : m_theme(theme)
-    {
-        setFixedSize(6, 6);
-        connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_theme.styles().colors[Token::stAmber]);
-        painter.drawEllipse(QRectF(rect()));
     }
 
 private:
@@ -240,7 +218,7 @@ void BaCriteriaRow::buildRight()
     const QString id = m_entry.row.id;
     const auto suggested = baSuggested().constFind(id);
     if (m_entry.draft) {
-        auto *dot = new AmberDot(theme);
+        auto *dot = inThemeColor(new Dot({}), theme, Token::stAmber);
         m_rightLine->addWidget(dot, 0, Qt::AlignVCenter);
         QString words = tr("v%1 draft").arg(m_entry.draft->v);
         if (!m_entry.draft->note.startsWith(QLatin1String("Acceptance criteria drafted")) && hasChangeRequest(m_context.model))
@@ -382,7 +360,7 @@ void BaMissingCriteria::refresh()
         row->setEntry(entry);
         kept.insert(entry.row.id, row);
         if (m_list->count() > 0)
-            m_list->addWidget(new HomeRule(m_context.theme));
+            m_list->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
         m_list->addWidget(row);
     }
     qDeleteAll(m_rows);

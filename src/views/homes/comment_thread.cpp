@@ -6,6 +6,7 @@
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
 #include "views/controls/painted_button.h"
+#include "views/controls/return_sends.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
@@ -14,7 +15,6 @@
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -192,6 +192,7 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
         m_composer->setAutoFillBackground(false);
         m_composer->setTabChangesFocus(true);
         m_composer->installEventFilter(this);
+        connect(new ReturnSends(m_composer), &ReturnSends::sendRequested, this, [this] { send(); });
         m_composerBox = new ComposerBox(context.theme, m_composer);
         auto *row = new QHBoxLayout(m_composerBox);
         row->setContentsMargins(12, 6, 6, 6);
@@ -294,15 +295,8 @@ void CommentThread::fitComposer()
 bool CommentThread::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_composer) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
-                send();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             m_composerBox->update();
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,13 +1,14 @@
 #include "views/homes/design_ux_card.h"
 
+#include "core/account/account.h"
 #include "core/homes/design_rules.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
-#include "core/account/account.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
-#include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -48,7 +49,7 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     m_sentence->setWrapping();
     column->addWidget(m_sentence);
     column->addSpacing(12);
-    column->addWidget(new HomeRule(theme));
+    column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     column->addSpacing(12);
     m_headings->setContentsMargins(0, 0, 0, 0);
     m_headings->setSpacing(4);

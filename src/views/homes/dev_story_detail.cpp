@@ -8,11 +8,12 @@
 #include "core/planning/stories.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/dev_button.h"
 #include "views/homes/dev_context_link.h"
 #include "views/homes/dev_styles.h"
 #include "views/homes/home_context.h"
-#include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/eng_columns.h"
@@ -293,7 +294,7 @@ void DevStoryDetail::rebuild()
     auto *blockColumn = new QVBoxLayout(blocks);
     blockColumn->setContentsMargins(0, 0, 0, 0);
     blockColumn->setSpacing(12);
-    blockColumn->addWidget(new HomeRule(m_context.theme));
+    blockColumn->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
     auto *pair = new QWidget;
     m_blocks = new EngColumns(m_from, {1, 1}, 12, false, pair);
     m_blocks->addWidget(context());
@@ -305,7 +306,7 @@ void DevStoryDetail::rebuild()
     auto *bottomColumn = new QVBoxLayout(bottom);
     bottomColumn->setContentsMargins(0, 0, 0, 0);
     bottomColumn->setSpacing(12);
-    bottomColumn->addWidget(new HomeRule(m_context.theme));
+    bottomColumn->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
     bottomColumn->addWidget(footer());
     column->addWidget(bottom);
 

@@ -11,6 +11,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
+#include "views/controls/return_sends.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
 #include "views/forms/text_area.h"
@@ -21,7 +22,6 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -80,31 +80,6 @@ private:
 };
 
 } // namespace
-
-//! The prompt: Return starts the project, Shift+Return breaks the line.
-class StartComposer::PromptField : public TextArea
-{
-public:
-    PromptField(const FieldStyle &style, std::function<void()> submit)
-        : TextArea(style)
-        , m_submit(std::move(submit))
-    {
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
-            m_submit();
-            return;
-        }
-        TextArea::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_submit;
-};
 
 //! The rounded box around the prompt and its buttons; its border shows the prompt's focus.
 class StartComposer::InputBox : public QWidget
@@ -200,7 +175,9 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     auto *box = new QVBoxLayout(m_box);
     box->setContentsMargins(s.boxPadding, s.boxPadding, s.boxPadding, s.boxPadding);
     box->setSpacing(s.controlsGap);
-    m_prompt = new PromptField(s.prompt, [this] { start(); });
+    m_prompt = new TextArea(s.prompt);
+    // Return starts the project, Shift+Return breaks the line.
+    connect(new ReturnSends(m_prompt), &ReturnSends::sendRequested, this, &StartComposer::start);
     m_prompt->setLineRange(s.fieldMinLines, s.fieldMaxLines);
     m_prompt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_prompt->setPlaceholderText(tr("Who it's for, what it should do, anything that's fixed already…"));

@@ -124,15 +124,9 @@ QString BoardView::failure() const
 
 void BoardView::dress()
 {
-    const auto paint = [](QLabel *label, const QFont &font, const QColor &color) {
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    };
-    paint(m_title, m_style.title, m_style.ink);
-    paint(m_hint, m_style.hint, m_style.muted);
-    paint(m_failure, m_style.hint, m_style.failure);
+    dressLabel(m_title, m_style.title, m_style.ink);
+    dressLabel(m_hint, m_style.hint, m_style.muted);
+    dressLabel(m_failure, m_style.hint, m_style.failure);
     for (BoardColumn *column : std::as_const(m_columns))
         column->update();
     update();

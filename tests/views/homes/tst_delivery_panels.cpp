@@ -4,16 +4,17 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "platform/hosted/client.h"
 #include "core/homes/lifecycle.h"
+#include "platform/hosted/client.h"
+#include "views/controls/rule.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_burndown.h"
 #include "views/homes/delivery/delivery_change_requests.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_docs.h"
 #include "views/homes/delivery/delivery_epics.h"
-#include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_needs.h"
+#include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_plot.h"
 #include "views/homes/delivery/delivery_risk_register.h"
 #include "views/homes/delivery/delivery_sections.h"
@@ -797,7 +798,7 @@ void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
     // is built until it shows there.
     auto *needs = new DeliveryNeeds(home);
     needs->refresh();
-    const auto rowCount = [&] { return needs->findChildren<DeliveryDivider *>().size(); };
+    const auto rowCount = [&] { return needs->findChildren<Rule *>().size(); };
     QCOMPARE(rowCount(), 0);
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);

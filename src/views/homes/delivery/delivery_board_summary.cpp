@@ -4,12 +4,14 @@
 #include "core/homes/sprint_figures.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
+#include "views/controls/dot.h"
+#include "views/stories/progress_bar.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/stories/progress_bar.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -41,7 +43,7 @@ QWidget *dotted(Theme &theme, Token dot, int size, const QList<QWidget *> &texts
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(new DeliveryStatusDot(theme, dot, size), 0, Qt::AlignVCenter);
+    layout->addWidget(inThemeColor(new Dot({{}, size}), theme, dot), 0, Qt::AlignVCenter);
     for (QWidget *text : texts)
         layout->addWidget(text, 0, Qt::AlignVCenter);
     row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,23 +51,6 @@ QWidget *dotted(Theme &theme, Token dot, int size, const QList<QWidget *> &texts
 }
 
 } // namespace
-
-DeliveryStatusDot::DeliveryStatusDot(Theme &theme, Token token, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_theme(theme)
-    , m_token(token)
-{
-    setFixedSize(size, size);
-}
-
-void DeliveryStatusDot::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_theme.styles().colors[m_token]);
-    painter.drawEllipse(QRectF(rect()));
-}
 
 class DeliveryStatusBar::Bar : public QWidget
 {

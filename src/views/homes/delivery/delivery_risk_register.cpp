@@ -3,6 +3,8 @@
 #include "core/account/account.h"
 #include "core/homes/delivery_documents.h"
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/home_context.h"
@@ -263,7 +265,7 @@ void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool o
     for (int at = 0; at < headers.size(); ++at)
         grid->addWidget(headers[at], 0, at);
     column->addWidget(head);
-    column->addWidget(new DeliveryDivider(theme));
+    column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     auto *rows = new LazyColumn;
     column->addWidget(rows);
     setDividedRows(rows, theme, keys(risks), [this, risks, owns, columns](qsizetype index) {

@@ -1,8 +1,9 @@
 #include "views/homes/tech_lead/tl_coding.h"
 
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
-#include "views/homes/eng_rule.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
@@ -109,6 +110,6 @@ QWidget *TLCoding::row(const CodeSession &session, bool first)
     button->setAccessibleName(session.storyKey + QLatin1Char(' ') + session.title);
     const HomeNav nav = m_context.nav;
     connect(button, &QAbstractButton::clicked, this, [nav, id = session.fileId] { nav.open(id); });
-    new EngRule(theme, button, !first);
+    inThemeColor(Rule::over({}, button, !first), theme, Token::line);
     return button;
 }

@@ -3,7 +3,8 @@
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
-#include "views/homes/eng_rule.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
@@ -78,6 +79,6 @@ QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)
     auto *text = new HomeText(theme, textFont, entry.emphasised ? Token::ink : Token::text2, entry.text);
     text->setWrapping();
     layout->addWidget(text, 1, Qt::AlignTop);
-    new EngRule(theme, line, !first);
+    inThemeColor(Rule::over({}, line, !first), theme, Token::line);
     return line;
 }

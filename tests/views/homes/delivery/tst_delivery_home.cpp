@@ -7,6 +7,8 @@
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_needs.h"
@@ -406,7 +408,7 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
         line->addWidget(new QLabel(QStringLiteral("Title")));
         rows.append(new DeliveryRowButton(label));
         column->addWidget(rows.last());
-        column->addWidget(new DeliveryDivider(m_home.theme()));
+        column->addWidget(inThemeColor(new Rule({}), m_home.theme(), Color::Token::line));
     }
     host.resize(400, 120);
     host.show();
@@ -415,8 +417,8 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
     connect(rows.first(), &QAbstractButton::clicked, this, [&clicks] { ++clicks; });
     QTest::mouseClick(rows.first(), Qt::LeftButton, {}, QPoint(rows.first()->width() / 2, rows.first()->height() / 2));
     QCOMPARE(clicks, 1);
-    QCOMPARE(host.findChild<DeliveryDivider *>()->height(), 1);
-    QCOMPARE(host.findChild<DeliveryDivider *>()->width(), rows.first()->width());
+    QCOMPARE(host.findChild<Rule *>()->height(), 1);
+    QCOMPARE(host.findChild<Rule *>()->width(), rows.first()->width());
 }
 
 void TestDeliveryHome::shapeButtonPadding()
