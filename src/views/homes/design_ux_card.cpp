@@ -4,10 +4,12 @@
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
 #include "core/account/account.h"
+#include "views/controls/link_button.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_rule.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -55,7 +57,7 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     column->addLayout(m_headings);
     column->addStretch(1);
 
-    auto *open = new HomeLink(theme, tr("Open"));
+    auto *open = new LinkButton(theme.area<HomeStyles>().link, tr("Open"));
     const HomeNav nav = context.nav;
     connect(open, &QAbstractButton::clicked, this, [nav] { nav.open(QString(uxId)); });
     auto *outer = new QVBoxLayout(this);
