@@ -30,6 +30,7 @@ PushButtonStyle shapeButton(const Tokens &c, bool tall)
     style.height = tall ? 32 : 28;
     style.radius = 8;
     style.iconSize = 12;
+    style.spinnerGap = 6;
     return style;
 }
 

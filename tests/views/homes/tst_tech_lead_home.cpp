@@ -6,6 +6,7 @@
 #include "core/edits/document_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/link_button.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
