@@ -6,7 +6,7 @@
 #include "desktop/desk_styles.h"
 #include "platform/hosted/realtime_client.h"
 #include "views/controls/dot.h"
-#include "views/welcome/text_button.h"
+#include "views/controls/link_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +45,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
     };
 
     layout->addWidget(group(m_liveDot, m_live, Token::muted));
-    m_retry = new TextButton(styles.colors, tr("Retry now"), styles.bar.status.pixelSize(), Token::brandText, false, this);
+    m_retry = new LinkButton(styles.bar.retry, tr("Retry now"), this);
     m_retry->hide();
     connect(m_retry, &QAbstractButton::clicked, this, [this] { m_realtime.reconnect(); });
     layout->addWidget(m_retry);

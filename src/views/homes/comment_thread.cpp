@@ -7,12 +7,13 @@
 #include "core/text/date_ago.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/return_sends.h"
+#include "views/controls/square_button.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/theme/fonts.h"
-#include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -47,36 +48,6 @@ protected:
         painter.setPen(m_theme.styles().colors[Token::muted]);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-
-private:
-    Theme &m_theme;
-};
-
-//! The square brand button with an arrow that sends a comment.
-class SendButton : public PaintedButton
-{
-public:
-    SendButton(Theme &theme, QWidget *parent = nullptr)
-        : PaintedButton(parent)
-        , m_theme(theme)
-    {
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QCoreApplication::translate("CommentThread", "Send comment"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1 : 0.4);
-        const Tokens &colors = m_theme.styles().colors;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors[Token::brand]);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        Icon::symbol(QStringLiteral("arrow.up"), colors[Token::onBrand], 12).paint(&painter, QRect(8, 8, 12, 12));
     }
 
 private:
@@ -198,7 +169,7 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
         row->setContentsMargins(12, 6, 6, 6);
         row->setSpacing(8);
         row->addWidget(m_composer, 1, Qt::AlignBottom);
-        m_send = new SendButton(context.theme);
+        m_send = new SquareButton(context.theme.area<HomeStyles>().send, QStringLiteral("arrow.up"), tr("Send comment"));
         m_send->setEnabled(false);
         row->addWidget(m_send, 0, Qt::AlignBottom);
         m_column->addWidget(m_composerBox);

@@ -4,11 +4,13 @@
 #include "core/homes/design_rules.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
+#include "views/controls/link_button.h"
 #include "views/controls/rule.h"
 #include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -56,7 +58,7 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     column->addLayout(m_headings);
     column->addStretch(1);
 
-    auto *open = new HomeLink(theme, tr("Open"));
+    auto *open = new LinkButton(theme.area<HomeStyles>().link, tr("Open"));
     const HomeNav nav = context.nav;
     connect(open, &QAbstractButton::clicked, this, [nav] { nav.open(QString(uxId)); });
     auto *outer = new QVBoxLayout(this);

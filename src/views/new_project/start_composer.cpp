@@ -9,6 +9,7 @@
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/return_sends.h"
@@ -42,42 +43,6 @@ QPixmap badge(const StartComposerStyle &s, qreal ratio)
         .paint(&painter, QRect(at, at, s.badgeIconSize, s.badgeIconSize));
     return pixmap;
 }
-
-//! A text button underlined by a bar of the brand colour a little below the text.
-class LinkButton : public PaintedButton
-{
-public:
-    LinkButton(const StartComposerStyle &style, const QString &text)
-        : m_style(style)
-    {
-        setText(text);
-        setFont(style.linkFont);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(m_style.linkFont);
-        return {metrics.horizontalAdvance(text()), metrics.height() + m_style.linkBarGap + m_style.linkBarHeight};
-    }
-
-protected:
-    FocusRing focusRing() const override { return {m_style.badgeIcon, 2, 3}; }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QFontMetrics metrics(m_style.linkFont);
-        painter.setFont(m_style.linkFont);
-        painter.setPen(m_style.link);
-        painter.drawText(QRect(0, 0, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        painter.fillRect(QRect(0, metrics.height() + m_style.linkBarGap, width(), m_style.linkBarHeight), m_style.linkBar);
-    }
-
-private:
-    const StartComposerStyle &m_style;
-};
 
 } // namespace
 
@@ -231,7 +196,7 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     auto *footer = new QWidget;
     auto *footerFlow = new FlowLayout(4, footer);
     footerFlow->addWidget(styledLabel(tr("Want to pick roles and add your team first?"), s.footerFont, s.footer));
-    m_setUp = new LinkButton(s, tr("Set it up yourself"));
+    m_setUp = new LinkButton(s.link, tr("Set it up yourself"));
     footerFlow->addWidget(m_setUp);
     column->addWidget(footer);
 

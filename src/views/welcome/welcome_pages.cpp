@@ -13,6 +13,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/breaking_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
 #include "views/forms/labeled.h"
@@ -25,7 +26,6 @@
 #include "views/theme/styles.h"
 #include "views/welcome/domain_check.h"
 #include "views/welcome/join_row.h"
-#include "views/welcome/text_button.h"
 #include "views/welcome/welcome_progress.h"
 
 #include <QBoxLayout>
@@ -240,7 +240,7 @@ QWidget *WelcomeView::heading(const QString &title, const QString &subtitle)
 
 QAbstractButton *WelcomeView::link(const QString &title, std::function<void()> action)
 {
-    auto *button = new TextButton(m_styles.colors, title, 13.5, Token::text2, true);
+    auto *button = new LinkButton(m_styles.ruledLink, title);
     connect(button, &QAbstractButton::clicked, this, std::move(action));
     m_textButtons.append(button);
     return button;
@@ -389,7 +389,7 @@ QWidget *WelcomeView::invitePage()
     m_primary = new PushButton(m_styles.lime, tr("Invite"));
     connect(m_primary, &QAbstractButton::clicked, this, &WelcomeView::sendInvites);
     buttons->addWidget(m_primary);
-    auto *skip = new TextButton(c, tr("Skip for now"), 13.5, Token::text2, false);
+    auto *skip = new LinkButton(m_styles.textLink, tr("Skip for now"));
     connect(skip, &QAbstractButton::clicked, this, [this] { setStep(WelcomeStep::project); });
     m_textButtons.append(skip);
     buttons->addWidget(skip);
@@ -466,7 +466,7 @@ QWidget *WelcomeView::inviteResults()
         if (!invited.link) {
             line->addWidget(tag(c, QStringLiteral("checkmark"), tr("Already in")));
         } else {
-            auto *button = new TextButton(c, tr("Copy link"), 12, Token::muted, false);
+            auto *button = new LinkButton(m_styles.smallLink, tr("Copy link"));
             button->setSymbol(QStringLiteral("doc.on.doc"));
             const QString address = invited.link->toString();
             connect(button, &QAbstractButton::clicked, this, [address] { copy(address); });
@@ -529,7 +529,7 @@ QWidget *WelcomeView::projectPage()
     connect(composer, &StartComposer::setUp, this, &WelcomeView::setUpProject);
     m_composer = composer;
     layout->addWidget(composer);
-    auto *around = new TextButton(c, tr("Look around first"), 13.5, Token::text2, false);
+    auto *around = new LinkButton(m_styles.textLink, tr("Look around first"));
     connect(around, &QAbstractButton::clicked, this, [this] { m_router.setWelcoming(false); });
     m_textButtons.append(around);
     layout->addWidget(around);

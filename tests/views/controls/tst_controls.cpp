@@ -12,12 +12,14 @@
 #include "views/controls/eliding_label.h"
 #include "core/backend/image_cache.h"
 #include "views/controls/initials_tile.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/logo_image.h"
 #include "views/controls/page_skeleton.h"
 #include "views/controls/project_tile.h"
 #include "views/controls/skeleton.h"
+#include "views/controls/square_button.h"
 #include "views/controls/spinner.h"
 #include "views/controls/steady_scroll_area.h"
 #include "views/controls/vantoly_mark.h"
@@ -433,6 +435,99 @@ private Q_SLOTS:
         QVERIFY(!button.isHighlighted());
         button.setDown(true);
         QVERIFY(button.isHighlighted());
+    }
+
+    void squareButtonSymbolFollowsItsStyle()
+    {
+        // Styles are rebuilt in place when the appearance changes: the symbol is drawn in
+        // the colour the style has at each paint, not the one it had at first.
+        SquareButtonStyle style;
+        style.fill = Qt::white;
+        style.icon = Qt::black;
+        style.side = 28;
+        style.iconSize = 16;
+        SquareButton button(style, QStringLiteral("circle.fill"), QStringLiteral("Record"));
+        const QPoint centre(14, 14);
+        QCOMPARE(pixel(&button, centre), QColor(Qt::black));
+        style.icon = Qt::red;
+        QCOMPARE(pixel(&button, centre), QColor(Qt::red));
+    }
+
+    void linkButton_data()
+    {
+        // Each look a link takes: what it asks for beyond its text, and the bar drawn
+        // under it at rest and under the pointer.
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QSize>("extra");
+        QTest::addColumn<bool>("barAtRest");
+        QTest::addColumn<bool>("barHovered");
+        QTest::newRow("plain") << "plain" << QSize(4, 5) << false << false;
+        QTest::newRow("ruled") << "ruled" << QSize(4, 5) << true << true;
+        QTest::newRow("underlined under the pointer") << "hover" << QSize(0, 0) << false << true;
+        QTest::newRow("with a symbol after") << "arrow" << QSize(4 + 11, 0) << false << false;
+    }
+
+    void linkButton()
+    {
+        QFETCH(QString, look);
+        QFETCH(QSize, extra);
+        QFETCH(bool, barAtRest);
+        QFETCH(bool, barHovered);
+        LinkButtonStyle style = textLinkStyle(m_styles.colors, 13.5, Token::text2);
+        if (look == QLatin1String("ruled"))
+            style = m_styles.ruledLink;
+        if (look == QLatin1String("hover") || look == QLatin1String("arrow")) {
+            style.padding = {};
+            style.hover = m_styles.colors[Token::ink];
+            style.symbolSize = 11;
+            style.symbolGap = 4;
+        }
+        if (look == QLatin1String("hover")) {
+            style.hoverUnderline = m_styles.colors[Token::ink];
+            style.underlineDrop = 1;
+        }
+        if (look == QLatin1String("arrow"))
+            style.trailingSymbol = QStringLiteral("arrow.right");
+        LinkButton link(style, QStringLiteral("Look around first"));
+        const QFontMetrics metrics = link.fontMetrics();
+        QCOMPARE(link.sizeHint(), QSize(metrics.horizontalAdvance(link.text()), metrics.height()) + extra);
+        QCOMPARE(link.minimumSizeHint(), link.sizeHint());
+        link.resize(link.sizeHint());
+        // Along the bar's row, under the first letters.
+        const QPoint underBar(style.padding.left() + 2, style.padding.top() + metrics.ascent() + style.underlineDrop);
+        const QColor rule = style.underline.isValid() ? style.underline : style.hoverUnderline;
+        if (rule.isValid())
+            QCOMPARE(pixel(&link, underBar) == rule, barAtRest);
+        QCOMPARE(link.color(), style.text);
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&link, &enter);
+        if (rule.isValid())
+            QCOMPARE(pixel(&link, underBar) == rule, barHovered);
+        QCOMPARE(link.color(), style.hover.isValid() ? style.hover : style.text);
+
+        // Disabled, the text fades by the style's amount.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&link, &leave);
+        link.setEnabled(false);
+        QVERIFY(qAbs(link.color().alphaF() - style.text.alphaF() * style.disabledOpacity) < 0.01);
+    }
+
+    void elidingLinkShrinksToNothing()
+    {
+        LinkButtonStyle style = m_styles.textLink;
+        style.padding = {};
+        style.elide = true;
+        LinkButton link(style, QStringLiteral("docs/architecture/overview.md"));
+        QCOMPARE(link.minimumSizeHint().width(), 0);
+        QCOMPARE(link.sizeHint().width(), link.fontMetrics().horizontalAdvance(link.text()));
+        // The hint is the text's whole pixels: a little room past it keeps the text whole.
+        link.resize(link.sizeHint().width() + 2, link.sizeHint().height());
+        QCOMPARE(link.shownText(), link.text());
+        link.resize(link.sizeHint().width() / 2, link.height());
+        QVERIFY(link.shownText().endsWith(QChar(0x2026)));
+        QVERIFY(link.fontMetrics().horizontalAdvance(link.shownText()) <= link.width());
+        QCOMPARE(link.text(), QStringLiteral("docs/architecture/overview.md"));
     }
 
     void spinner_data()

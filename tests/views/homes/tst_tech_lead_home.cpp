@@ -6,6 +6,7 @@
 #include "core/homes/design_rules.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/rule.h"
 #include "views/homes/home_context.h"

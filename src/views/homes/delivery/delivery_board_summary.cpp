@@ -5,11 +5,13 @@
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
 #include "views/controls/dot.h"
-#include "views/stories/progress_bar.h"
+#include "views/controls/link_button.h"
 #include "views/controls/theme_color.h"
+#include "views/stories/progress_bar.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/stories/status_colors.h"
@@ -163,8 +165,8 @@ QWidget *DeliveryBoardSummary::build()
     }
     column->addStretch(1);
 
-    auto *link = new HomeLink(theme, tr("Board"));
-    connect(link, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
+    auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Board"));
+    connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
     auto *panel = new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content);
     // Beside the burndown it takes the burndown's height.
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -193,10 +195,10 @@ QWidget *DeliveryNextSprint::build()
         QList<Role> roles;
         if (const std::optional<Member> member = model.project().member(model.meId()))
             roles = member->roles;
-        HomeLink *plan = nullptr;
+        LinkButton *plan = nullptr;
         if (roles.contains(Role::po) || roles.contains(Role::pm) || roles.contains(Role::techLead)) {
-            plan = new HomeLink(theme, tr("Plan one"));
-            connect(plan, &HomeLink::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
+            plan = new LinkButton(theme.area<HomeStyles>().link, tr("Plan one"));
+            connect(plan, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
         }
         return new HomePanel(theme, tr("Next sprint"), std::nullopt, plan,
                              new HomeEmpty(theme, tr("Nothing planned after this sprint. Plan the next one to see what fits.")));
@@ -204,8 +206,8 @@ QWidget *DeliveryNextSprint::build()
 
     const SprintRecord &record = next->record;
     const QString hint = tr("%1 \u00b7 %2 to %3").arg(record.name, Days::shortLabel(record.start), Days::shortLabel(record.end));
-    auto *link = new HomeLink(theme, tr("Sprints"));
-    connect(link, &HomeLink::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
+    auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Sprints"));
+    connect(link, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -16,6 +16,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
@@ -380,7 +381,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
     const HomeNav &nav = m_context.nav;
     const std::optional<QString> open = need.open;
     const auto plain = [&](const QString &title, std::function<void()> act) {
-        auto *button = new HomeButton(theme, title);
+        auto *button = new PushButton(theme.area<HomeStyles>().secondary, title);
         connect(button, &QAbstractButton::clicked, this, [this, act = std::move(act)] {
             settle();
             act();

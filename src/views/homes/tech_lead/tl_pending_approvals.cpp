@@ -10,6 +10,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
 #include "views/theme/fonts.h"
@@ -84,7 +85,7 @@ QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
         connect(button, &QAbstractButton::clicked, this, [this, id = row.id, v = row.v] { approve(id, v); });
         layout->addWidget(button, 0, Qt::AlignVCenter);
     } else {
-        auto *button = new HomeButton(theme, tr("Open"));
+        auto *button = new PushButton(theme.area<HomeStyles>().secondary, tr("Open"));
         const HomeNav nav = m_context.nav;
         connect(button, &QAbstractButton::clicked, this, [nav, id = row.id] { nav.open(id); });
         layout->addWidget(button, 0, Qt::AlignVCenter);

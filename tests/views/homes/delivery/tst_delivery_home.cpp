@@ -163,7 +163,6 @@ private Q_SLOTS:
     void answerAsksByFirstName_data();
     void answerAsksByFirstName();
     void rowButtonTakesClicksBetweenItsTexts();
-    void shapeButtonPadding();
 
     void productOwnerApprovesAndNudges();
     void newProjectDraftsItsEmptyDocument();
@@ -421,16 +420,6 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
     QCOMPARE(host.findChild<Rule *>()->width(), rows.first()->width());
 }
 
-void TestDeliveryHome::shapeButtonPadding()
-{
-    DeliveryShapeButton tall(m_home.theme(), 32);
-    DeliveryShapeButton short_(m_home.theme(), 28);
-    QCOMPARE(tall.padding(), 12);
-    QCOMPARE(short_.padding(), 10);
-    QCOMPARE(tall.sizeHint().width() - short_.sizeHint().width(), 4);
-    QCOMPARE(short_.sizeHint().height(), 28);
-}
-
 void TestDeliveryHome::productOwnerApprovesAndNudges()
 {
     // The nudge may follow the approval at once.
@@ -495,7 +484,7 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     // VD-33 waits on the payment provider, not on Maya: she nudges herself as the product owner.
     const QString blocked = QStringLiteral("b-vd33");
     QVERIFY(needs->row(blocked));
-    auto *nudge = withText<HomeButton>(needs->row(blocked), QStringLiteral("Nudge Maya"));
+    auto *nudge = withText<PushButton>(needs->row(blocked), QStringLiteral("Nudge Maya"));
     QVERIFY(nudge);
     QTest::mouseClick(nudge, Qt::LeftButton);
     QTRY_VERIFY(showsNote(needs->row(blocked), QStringLiteral("Nudged Maya")));

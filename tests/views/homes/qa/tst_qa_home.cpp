@@ -6,6 +6,7 @@
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
 #include "views/controls/steady_scroll_area.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
