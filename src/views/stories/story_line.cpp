@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayoutItem>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -85,6 +86,16 @@ void StoryLine::setCompact(bool compact)
     m_pill->setVisible(!compact);
     m_key->setMinimumWidth(compact ? m_style.compactKeyWidth : m_style.keyWidth);
     dress();
+}
+
+QSize StoryLine::minimumSizeHint() const
+{
+    QSize size = LayoutButton::minimumSizeHint();
+    if (!m_compact) {
+        // The dot stands where the pill did, and the key's column narrows.
+        size.rwidth() += m_style.dot - QWidgetItem(m_pill).minimumSize().width() - m_style.keyWidth + m_style.compactKeyWidth;
+    }
+    return size;
 }
 
 void StoryLine::resizeEvent(QResizeEvent *event)

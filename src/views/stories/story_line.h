@@ -22,6 +22,8 @@ public:
     //! Shows \a story instead, in place.
     void setStory(const StoryRow &story);
     bool isCompact() const { return m_compact; }
+    //! What it needs compact, where it turns when squeezed: it never pushes its row wider.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     //! The story's file id, on a click.

@@ -75,6 +75,26 @@ QHash<QString, QWidget *> rowsOf(const SprintCard *card)
     return rows;
 }
 
+//! The innermost shown widget of \a page that runs past its right edge, with its least
+//! width; empty when none does.
+QString widest(const QWidget *page)
+{
+    const QList<QWidget *> inside = page->findChildren<QWidget *>();
+    const auto pastEdge = [page](const QWidget *widget) {
+        return widget->isVisible() && widget->mapTo(page, QPoint(widget->width(), 0)).x() > page->width();
+    };
+    for (const QWidget *widget : inside) {
+        const QList<QWidget *> children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (pastEdge(widget) && std::none_of(children.cbegin(), children.cend(), pastEdge))
+            return QStringLiteral("%1 %2 wide at %3, at least %4")
+                .arg(QString::fromLatin1(widget->metaObject()->className()))
+                .arg(widget->width())
+                .arg(widget->mapTo(page, QPoint()).x())
+                .arg(widget->minimumSizeHint().width());
+    }
+    return {};
+}
+
 } // namespace
 
 class TestSprintsView : public QObject
@@ -201,24 +221,50 @@ void TestSprintsView::figuresAndOrder()
 void TestSprintsView::pageKeepsToItsWidth_data()
 {
     QTest::addColumn<int>("width");
-    for (const int width : {420, 600, 630, 660, 700, 1000})
-        QTest::addRow("%d", width) << width;
+    QTest::addColumn<bool>("longTexts");
+    // 346 and 396: what the chat leaves the page beside the explorer at 900 and 1100 wide.
+    for (const int width : {346, 396, 420, 600, 630, 660, 700, 1000})
+        QTest::addRow("%d", width) << width << false;
+    for (const int width : {346, 396, 600, 1000})
+        QTest::addRow("%d, texts at their limits", width) << width << true;
 }
 
 void TestSprintsView::pageKeepsToItsWidth()
 {
     // Whatever the width, the page's cards and figures fit beside the scroll bar; the page
-    // never scrolls sideways past what shows.
+    // never scrolls sideways past what shows. Long texts elide or wrap.
     QFETCH(int, width);
+    QFETCH(bool, longTexts);
+    if (longTexts) {
+        const QString title = QStringLiteral("Discount badge on every product card, the cart, the checkout summary and "
+                                             "the order e-mail, in every tier colour and both themes");
+        QJsonObject running = sprintFact(4, "active", "2026-02-16", "2026-03-01", {{"committed", 8}});
+        running.insert(QStringLiteral("name"), QStringLiteral("<b>Bold</b> & sprint running on and on without end"));
+        running.insert(QStringLiteral("goal"), title);
+        m_plan->project({{QStringLiteral("s-1"), {{"key", "AC-1"}, {"status", "in_progress"}, {"points", 5}, {"sprint", 4}}},
+                         {QStringLiteral("s-2"), {{"key", "AC-2"}, {"status", "in_review"}, {"points", 13}, {"sprint", 4}}}},
+                        {{"sprints", QJsonArray{running, sprintFact(5, "planned", "2026-03-02", "2026-03-15")}}});
+        m_plan->server().insertRows(QStringLiteral("file_versions"),
+                                    {m_plan->firstVersion(QStringLiteral("s-1"), QStringLiteral("draft"), QStringLiteral("# ") + title),
+                                     m_plan->firstVersion(QStringLiteral("s-2"), QStringLiteral("draft"), QStringLiteral("# ") + title)});
+        m_model = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
+    }
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
-    view.resize(width, 900);
+    // Short enough that the page scrolls down, and its scroll bar takes room.
+    view.resize(width, 600);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_COMPARE(view.cards().size(), 6);
+    QTRY_COMPARE(view.cards().size(), longTexts ? 2 : 6);
     auto *scroll = view.findChild<QScrollArea *>();
     QVERIFY(scroll);
     QTRY_VERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
-                 qPrintable(QStringLiteral("page %1 in %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
+                 qPrintable(QStringLiteral("page %1 in %2, at least %3: %4")
+                                .arg(scroll->widget()->width())
+                                .arg(scroll->viewport()->width())
+                                .arg(scroll->widget()->minimumSizeHint().width())
+                                .arg(widest(scroll->widget()))));
+    // Nothing inside runs past the page either.
+    QTRY_COMPARE(widest(scroll->widget()), QString());
 }
 
 void TestSprintsView::chartScale_data()

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void epicCardSummarisesItsStories();
     void storyCardFollowsTheStore();
     void epicCardFollowsTheStore();
+    void storyLineTurnsCompact_data();
     void storyLineTurnsCompact();
 
 private:
@@ -468,15 +469,31 @@ void TestStoryCards::epicCardFollowsTheStore()
     QCOMPARE(card.releaseMenu()->title(), QStringLiteral("R&D"));
 }
 
+void TestStoryCards::storyLineTurnsCompact_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a short pill") << QStringLiteral("ready");
+    QTest::newRow("a long pill") << QStringLiteral("in_progress");
+}
+
 void TestStoryCards::storyLineTurnsCompact()
 {
+    QFETCH(QString, status);
     StoryRow row{QStringLiteral("s-1"), QStringLiteral("ST-1.md"), QStringLiteral("Saved cards"), StoryMeta()};
     row.meta.key = QStringLiteral("ST-1");
     row.meta.points = 5;
+    row.meta.status = status;
     StoryLine line(m_styles.storyLine, m_styles.statusPill, row);
+    QWidget &widget = line;
     line.show();
+    line.resize(400, 40);
+    QVERIFY(!line.isCompact());
+    // Wide, it asks for no more room than it needs compact: squeezed, it turns compact
+    // instead of pushing its row wider.
+    const int least = widget.minimumSizeHint().width();
     line.resize(359, 40);
     QVERIFY(line.isCompact());
+    QCOMPARE(least, widget.minimumSizeHint().width());
     line.resize(360, 40);
     QVERIFY(!line.isCompact());
 }
