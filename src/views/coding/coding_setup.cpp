@@ -2,6 +2,7 @@
 
 #include "core/backend/error_text.h"
 #include "core/coding/coding_rules.h"
+#include "core/coding/project_coding.h"
 #include "core/project/project_model.h"
 #include "views/coding/coding_style.h"
 #include "views/controls/label_p.h"

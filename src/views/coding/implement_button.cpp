@@ -2,6 +2,8 @@
 
 #include "core/account/account.h"
 #include "core/coding/coding_rules.h"
+#include "core/coding/project_coding.h"
+#include "core/connectors/project_connectors.h"
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
 #include "views/coding/coding_start.h"
