@@ -1,6 +1,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/coding/project_coding.h"
+#include "core/connectors/project_connectors.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/coding/coding_setup.h"
