@@ -9,9 +9,9 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/controls/label_p.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/eng_columns.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -32,7 +32,7 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
     , m_context(context)
     , m_bannerColumn(new QVBoxLayout)
     , m_comingNext(new QLabel)
-    , m_done(new HomeText(context.theme, Fonts::system(12), Token::muted))
+    , m_done(new HomeText(context.theme, context.theme.area<HomeStyles>().meta, Token::muted))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
@@ -57,12 +57,12 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
         auto *header = new QHBoxLayout;
         header->setContentsMargins(8, 0, 8, 0);
         header->setSpacing(8);
-        header->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, group.label));
-        auto *count = new HomeText(theme, Fonts::fixed(11.5), Token::muted);
+        header->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, group.label));
+        auto *count = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted);
         header->addWidget(count);
         header->addStretch(1);
         blockColumn->addLayout(header);
-        auto *nothing = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("Nothing here."));
+        auto *nothing = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("Nothing here."));
         nothing->setContentsMargins(8, 6, 8, 6);
         blockColumn->addWidget(nothing);
         auto *rows = new QVBoxLayout;
@@ -147,7 +147,7 @@ void DeveloperSections::refresh()
     const Lifecycle cycle = lifecycle(model);
     if (const std::optional<DevComingNext> next = devComingNext(cycle)) {
         const Tokens &colors = m_context.theme.styles().colors;
-        dressLabel(m_comingNext, Fonts::system(12.5), colors[Token::muted]);
+        dressLabel(m_comingNext, m_context.theme.area<HomeStyles>().note, colors[Token::muted]);
         const QString count = next->ready == 1 ? tr("1 story") : tr("%1 stories").arg(next->ready);
         m_comingNext->setText(tr("Coming next \u00b7 %1 \u00b7 %2 ready to start")
                                   .arg(QStringLiteral("<span style=\"font-weight:500; color:%1\">%2</span>")

@@ -5,11 +5,11 @@
 #include "core/homes/sprint_figures.h"
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse_tile_p.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/progress_bar.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -21,11 +21,6 @@ using Color::Token;
 using namespace Homes;
 
 namespace {
-
-QFont figure()
-{
-    return Fonts::system(22, QFont::DemiBold);
-}
 
 class Lines
 {
@@ -41,7 +36,7 @@ public:
         auto *icon = new QLabel;
         icon->setPixmap(Icon::symbol(symbol, m_theme.styles().colors[Token::muted], 10).pixmap(10, 10));
         layout->addWidget(icon);
-        layout->addWidget(new HomeText(m_theme, Fonts::system(11.5), Token::muted, text), 1);
+        layout->addWidget(new HomeText(m_theme, m_theme.area<HomeStyles>().caption, Token::muted, text), 1);
         m_lines.append(row);
         return *this;
     }
@@ -56,8 +51,8 @@ public:
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        layout->addWidget(new HomeText(m_theme, figure(), Token::ink, value), 0, Qt::AlignBaseline);
-        layout->addWidget(new HomeText(m_theme, Fonts::system(12), Token::muted, detail), 1, Qt::AlignBaseline);
+        layout->addWidget(new HomeText(m_theme, m_theme.area<HomeStyles>().figure, Token::ink, value), 0, Qt::AlignBaseline);
+        layout->addWidget(new HomeText(m_theme, m_theme.area<HomeStyles>().meta, Token::muted, detail), 1, Qt::AlignBaseline);
         m_lines.append(row);
         return *this;
     }
@@ -156,7 +151,7 @@ void Pulse::refresh()
             caption += QStringLiteral(" \u00b7 ") + Days::shortLabel(record.date);
         lines[Kind::release] = Lines(theme)
                                    .caption(QStringLiteral("flag"), caption)
-                                   .text(record.name, Fonts::system(15, QFont::DemiBold), Token::ink)
+                                   .text(record.name, theme.area<HomeStyles>().tileTitle, Token::ink)
                                    .add(new FittingPill(theme, life.next->forecast))
                                    .take();
         actions[Kind::release] = [nav] { nav.show(QStringLiteral("roadmap")); };
@@ -177,8 +172,8 @@ void Pulse::refresh()
         lines[Kind::milestone] = Lines(theme)
                                      .caption(QStringLiteral("flag"), tr("Next milestone"))
                                      .text(milestone ? milestone->title : tr("Nothing planned"),
-                                           Fonts::system(15, QFont::DemiBold), Token::ink)
-                                     .text(when, Fonts::system(12), Token::muted)
+                                           theme.area<HomeStyles>().tileTitle, Token::ink)
+                                     .text(when, theme.area<HomeStyles>().meta, Token::muted)
                                      .take();
     }
 
@@ -186,7 +181,7 @@ void Pulse::refresh()
         kinds.append(Kind::sprint);
         lines[Kind::sprint] =
             Lines(theme)
-                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name).arg(stats.daysLeft), Fonts::system(11.5), Token::muted)
+                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name).arg(stats.daysLeft), theme.area<HomeStyles>().caption, Token::muted)
                 .big(QStringLiteral("%1%").arg(stats.pct), tr("%1/%2 pts").arg(stats.done).arg(stats.total))
                 .bar(stats.pct)
                 .take();
@@ -198,7 +193,7 @@ void Pulse::refresh()
             caption += QStringLiteral(" \u00b7 ") + counted(backlog.epics, "epic", "epics");
         lines[Kind::backlog] =
             Lines(theme)
-                .text(caption, Fonts::system(11.5), Token::muted)
+                .text(caption, theme.area<HomeStyles>().caption, Token::muted)
                 .big(QStringLiteral("%1%").arg(backlog.pct), tr("%1/%2 pts").arg(backlog.donePoints).arg(backlog.points))
                 .bar(backlog.pct)
                 .take();
@@ -222,8 +217,8 @@ void Pulse::refresh()
                 fills.append(i == index ? PhaseStrip::Fill::current : PhaseStrip::Fill::ahead);
         }
         lines[Kind::phase] = Lines(theme)
-                                 .text(tr("Phase \u00b7 no sprint yet"), Fonts::system(11.5), Token::muted)
-                                 .text(current.label, Fonts::system(22, QFont::DemiBold), Token::ink)
+                                 .text(tr("Phase \u00b7 no sprint yet"), theme.area<HomeStyles>().caption, Token::muted)
+                                 .text(current.label, theme.area<HomeStyles>().figure, Token::ink)
                                  .add(new PhaseStrip(theme, fills))
                                  .take();
     }
@@ -235,8 +230,9 @@ void Pulse::refresh()
     lines[Kind::blockers] =
         Lines(theme)
             .caption(QStringLiteral("timer"), tr("Open blockers"))
-            .text(QString::number(blockers.size()), figure(), blockers.isEmpty() ? Token::ink : Token::stRed)
-            .text(blockers.isEmpty() ? tr("Nothing blocked") : blocked.join(QStringLiteral(", ")), Fonts::system(12), Token::muted)
+            .text(QString::number(blockers.size()), theme.area<HomeStyles>().figure, blockers.isEmpty() ? Token::ink : Token::stRed)
+            .text(blockers.isEmpty() ? tr("Nothing blocked") : blocked.join(QStringLiteral(", ")), theme.area<HomeStyles>().meta,
+                  Token::muted)
             .take();
     if (!blockers.isEmpty())
         actions[Kind::blockers] = [nav, id = blockers.first().id] { nav.open(id); };
@@ -244,8 +240,9 @@ void Pulse::refresh()
     kinds.append(Kind::risks);
     lines[Kind::risks] = Lines(theme)
                              .caption(QStringLiteral("exclamationmark.triangle"), tr("High risks"))
-                             .text(QString::number(high.size()), figure(), high.isEmpty() ? Token::ink : Token::stRed)
-                             .text(high.isEmpty() ? tr("None open") : high.first().title, Fonts::system(12), Token::muted)
+                             .text(QString::number(high.size()), theme.area<HomeStyles>().figure,
+                                   high.isEmpty() ? Token::ink : Token::stRed)
+                             .text(high.isEmpty() ? tr("None open") : high.first().title, theme.area<HomeStyles>().meta, Token::muted)
                              .take();
 
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
