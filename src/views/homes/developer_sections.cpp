@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 
 using Color::Token;
 using namespace Homes;
@@ -162,14 +163,14 @@ void DeveloperSections::refresh()
     // The groups, their rows kept by story.
     const std::optional<StoryRow> selected = devSelected(mine, m_picked);
     QHash<QString, DevStoryLine *> lines;
+    QList<QList<DevStoryLine *>> shownByGroup;
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         Group &group = m_groups[g];
         const QList<StoryRow> rows = devGroupRows(mine, devGroups().at(g));
         group.count->setText(QString::number(rows.size()));
         group.nothing->setVisible(rows.isEmpty());
-        while (QLayoutItem *item = group.rows->takeAt(0))
-            delete item;
-        group.lines.clear();
+        QList<DevStoryLine *> shown;
+        shown.reserve(rows.size());
         for (const StoryRow &row : rows) {
             DevStoryLine *line = m_lines.take(row.id);
             if (!line) {
@@ -180,11 +181,12 @@ void DeveloperSections::refresh()
                 line->setRow(row);
             }
             line->setSelected(selected && selected->id == row.id);
-            group.rows->addWidget(line);
-            group.lines.append(line);
+            shown.append(line);
             lines.insert(row.id, line);
         }
+        shownByGroup.append(shown);
     }
+    place(shownByGroup);
     for (DevStoryLine *gone : std::as_const(m_lines))
         gone->deleteLater();
     m_lines = lines;
@@ -213,6 +215,34 @@ void DeveloperSections::refresh()
             m_detail = nullptr;
         }
         m_emptyStory->show();
+    }
+}
+
+void DeveloperSections::place(const QList<QList<DevStoryLine *>> &shownByGroup)
+{
+    // Most changes move a row or two: lines that stay keep their layout items, and with
+    // them the sizes the layout has measured. Lines leave every group before any joins
+    // another, so that none is in two layouts at once.
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        Group &group = m_groups[g];
+        const QSet<DevStoryLine *> kept(shownByGroup[g].cbegin(), shownByGroup[g].cend());
+        for (DevStoryLine *line : std::as_const(group.lines)) {
+            if (!kept.contains(line))
+                group.rows->removeWidget(line);
+        }
+    }
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        Group &group = m_groups[g];
+        const QList<DevStoryLine *> &shown = shownByGroup[g];
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QLayoutItem *item = group.rows->itemAt(int(i));
+            if (item && item->widget() == shown[i])
+                continue;
+            if (group.rows->indexOf(shown[i]) >= 0)
+                group.rows->removeWidget(shown[i]);
+            group.rows->insertWidget(int(i), shown[i]);
+        }
+        group.lines = shown;
     }
 }
 

@@ -55,6 +55,9 @@ private:
         QList<DevStoryLine *> lines;
     };
     void refresh();
+    //! Makes each group's layout hold its lines of \a shownByGroup, in order, moving as few
+    //! lines as it can.
+    void place(const QList<QList<DevStoryLine *>> &shownByGroup);
 
     const HomeContext &m_context;
     QString m_picked;

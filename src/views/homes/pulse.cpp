@@ -22,6 +22,22 @@ using namespace Homes;
 
 namespace {
 
+//! What a tile shows, said in words, and how to make its lines: a tile is built again
+//! only when the words change.
+struct TileLines
+{
+    QStringList signature;
+    std::vector<std::function<QWidget *()>> makers;
+
+    QList<QWidget *> make() const
+    {
+        QList<QWidget *> lines;
+        for (const std::function<QWidget *()> &maker : makers)
+            lines.append(maker());
+        return lines;
+    }
+};
+
 class Lines
 {
 public:
@@ -29,52 +45,72 @@ public:
 
     Lines &caption(const QString &symbol, const QString &text)
     {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(5);
-        auto *icon = new QLabel;
-        icon->setPixmap(Icon::symbol(symbol, m_theme.styles().colors[Token::muted], 10).pixmap(10, 10));
-        layout->addWidget(icon);
-        layout->addWidget(new HomeText(m_theme, m_theme.area<HomeStyles>().caption, Token::muted, text), 1);
-        m_lines.append(row);
-        return *this;
+        return add({QStringLiteral("caption"), symbol, text}, [&theme = m_theme, symbol, text] {
+            auto *row = new QWidget;
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(5);
+            auto *icon = new QLabel;
+            icon->setPixmap(Icon::symbol(symbol, theme.styles().colors[Token::muted], 10).pixmap(10, 10));
+            layout->addWidget(icon);
+            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, text), 1);
+            return row;
+        });
     }
     Lines &text(const QString &text, const QFont &font, Token token)
     {
-        m_lines.append(new HomeText(m_theme, font, token, text));
-        return *this;
+        return add({QStringLiteral("text"), text, font.key(), QString::number(int(token))},
+                   [&theme = m_theme, text, font, token] { return new HomeText(theme, font, token, text); });
     }
     Lines &big(const QString &value, const QString &detail)
     {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        layout->addWidget(new HomeText(m_theme, m_theme.area<HomeStyles>().figure, Token::ink, value), 0, Qt::AlignBaseline);
-        layout->addWidget(new HomeText(m_theme, m_theme.area<HomeStyles>().meta, Token::muted, detail), 1, Qt::AlignBaseline);
-        m_lines.append(row);
-        return *this;
+        return add({QStringLiteral("big"), value, detail}, [&theme = m_theme, value, detail] {
+            auto *row = new QWidget;
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(8);
+            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().figure, Token::ink, value), 0, Qt::AlignBaseline);
+            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, detail), 1, Qt::AlignBaseline);
+            return row;
+        });
     }
     Lines &bar(qint64 pct)
     {
-        auto *holder = new QWidget;
-        auto *layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(0, 4, 0, 0);
-        layout->addWidget(new ProgressBar(m_theme.styles().progress, int(pct), 4));
-        m_lines.append(holder);
-        return *this;
+        return add({QStringLiteral("bar"), QString::number(pct)}, [&theme = m_theme, pct] {
+            auto *holder = new QWidget;
+            auto *layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 4, 0, 0);
+            layout->addWidget(new ProgressBar(theme.styles().progress, int(pct), 4));
+            return holder;
+        });
     }
-    Lines &add(QWidget *line)
+    Lines &pill(const Forecast &forecast)
     {
-        m_lines.append(line);
-        return *this;
+        return add({QStringLiteral("pill"), forecast.status, forecast.date.value_or(QStringLiteral("-")),
+                    forecast.sprintsLeft ? QString::number(*forecast.sprintsLeft) : QStringLiteral("-"),
+                    forecast.slackDays ? QString::number(*forecast.slackDays) : QStringLiteral("-")},
+                   [&theme = m_theme, forecast] { return new FittingPill(theme, forecast); });
     }
-    QList<QWidget *> take() const { return m_lines; }
+    Lines &phases(const QList<PhaseStrip::Fill> &fills)
+    {
+        QStringList words{QStringLiteral("phases")};
+        for (const PhaseStrip::Fill fill : fills)
+            words.append(QString::number(int(fill)));
+        return add(words, [&theme = m_theme, fills] { return new PhaseStrip(theme, fills); });
+    }
+    TileLines take() const { return m_lines; }
 
 private:
+    Lines &add(const QStringList &words, std::function<QWidget *()> maker)
+    {
+        m_lines.signature.append(words);
+        m_lines.signature.append(QString(QChar(0)));
+        m_lines.makers.push_back(std::move(maker));
+        return *this;
+    }
+
     Theme &m_theme;
-    QList<QWidget *> m_lines;
+    TileLines m_lines;
 };
 
 QString counted(qint64 n, const char *one, const char *many)
@@ -99,7 +135,11 @@ Pulse::Pulse(const HomeContext &context, QWidget *parent)
         if (collection == QLatin1String("risk") || collection == QLatin1String("checklist"))
             schedule();
     });
-    connect(&context.theme, &Theme::appearanceChanged, this, &Pulse::refresh);
+    // Lines take the theme's colours when made: all are made again.
+    connect(&context.theme, &Theme::appearanceChanged, this, [this] {
+        m_shown.clear();
+        refresh();
+    });
     refresh();
 }
 
@@ -140,7 +180,7 @@ void Pulse::refresh()
     }
 
     QList<Kind> kinds;
-    QHash<Kind, QList<QWidget *>> lines;
+    QHash<Kind, TileLines> lines;
     QHash<Kind, std::function<void()>> actions;
 
     if (life.next) {
@@ -152,7 +192,7 @@ void Pulse::refresh()
         lines[Kind::release] = Lines(theme)
                                    .caption(QStringLiteral("flag"), caption)
                                    .text(record.name, theme.area<HomeStyles>().tileTitle, Token::ink)
-                                   .add(new FittingPill(theme, life.next->forecast))
+                                   .pill(life.next->forecast)
                                    .take();
         actions[Kind::release] = [nav] { nav.show(QStringLiteral("roadmap")); };
     } else {
@@ -219,7 +259,7 @@ void Pulse::refresh()
         lines[Kind::phase] = Lines(theme)
                                  .text(tr("Phase \u00b7 no sprint yet"), theme.area<HomeStyles>().caption, Token::muted)
                                  .text(current.label, theme.area<HomeStyles>().figure, Token::ink)
-                                 .add(new PhaseStrip(theme, fills))
+                                 .phases(fills)
                                  .take();
     }
 
@@ -248,6 +288,7 @@ void Pulse::refresh()
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (!kinds.contains(it.key())) {
             delete it.value();
+            m_shown.remove(it.key());
             it = m_tiles.erase(it);
         } else {
             ++it;
@@ -257,7 +298,12 @@ void Pulse::refresh()
         PulseTile *&tile = m_tiles[kind];
         if (!tile)
             tile = new PulseTile(theme, this);
-        tile->setLines(lines.value(kind));
+        const TileLines &made = lines[kind];
+        const auto shown = m_shown.constFind(kind);
+        if (shown == m_shown.cend() || *shown != made.signature) {
+            tile->setLines(made.make());
+            m_shown.insert(kind, made.signature);
+        }
         tile->setAction(actions.value(kind));
     }
     if (kinds != m_kinds) {

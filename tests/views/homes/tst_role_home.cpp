@@ -126,13 +126,19 @@ void TestRoleHome::productOwnerSeesThePulse()
     QVERIFY(!home.activity()->rows().isEmpty());
     QVERIFY(home.findChild<DeliverySections *>());
 
-    // A story turning blocked reaches the tile in the next turn, on the same tile.
+    // A story turning blocked reaches the tile in the next turn, on the same tile; a tile
+    // whose words stay keeps its lines.
     PulseTile *blockers = pulse->tile(Kind::blockers);
+    const auto lines = [&](Kind kind) {
+        return pulse->tile(kind)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    };
+    const QList<QWidget *> riskLines = lines(Kind::risks);
     model->changeFiles({QStringLiteral("vd31")}, [](ProjectModel::Files &files) {
         files[QStringLiteral("vd31")].story->status = QStringLiteral("blocked");
     });
     QTRY_COMPARE(blockers->texts().value(1), QStringLiteral("2"));
     QCOMPARE(pulse->tile(Kind::blockers), blockers);
+    QCOMPARE(lines(Kind::risks), riskLines);
 
     // Narrow, the four tiles stand in a grid.
     home.resize(560, 1000);
