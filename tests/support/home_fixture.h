@@ -64,13 +64,18 @@ public:
     static bool grabbing() { return !qEnvironmentVariableIsEmpty("VANTOLY_GRABS"); }
 
     //! Keeps pictures of `widget`, light and dark, as <name>-<light|dark>-<width>.png at
-    //! each of `widths`; at its own size, as <name>-<light|dark>.png, without any. Each
-    //! width is `height` high (the widget's own height when 0), or the widget's height
-    //! for that width when it has one.
-    void grab(QWidget &widget, const QString &name, const QList<int> &widths = {}, int height = 0)
+    //! each of `widths`, or of those VANTOLY_GRAB_WIDTHS lists ("1000,1320"); at its own
+    //! size, as <name>-<light|dark>.png, without any. Each width is `height` high (the
+    //! widget's own height when 0), or the widget's height for that width when it has one.
+    void grab(QWidget &widget, const QString &name, QList<int> widths = {}, int height = 0)
     {
         if (!grabbing())
             return;
+        if (const QString listed = qEnvironmentVariable("VANTOLY_GRAB_WIDTHS"); !listed.isEmpty()) {
+            widths.clear();
+            for (const QString &width : listed.split(u','))
+                widths.append(width.toInt());
+        }
         const QDir folder(qEnvironmentVariable("VANTOLY_GRABS"));
         folder.mkpath(QStringLiteral("."));
         for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {

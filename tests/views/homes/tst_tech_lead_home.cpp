@@ -17,7 +17,6 @@
 #include "views/homes/tech_lead/tl_pending_approvals.h"
 #include "views/homes/tech_lead/tl_tech_risk.h"
 #include "views/homes/eng_rule.h"
-#include "views/layouts/eng_columns.h"
 #include "views/controls/push_button.h"
 #include "views/theme/theme.h"
 

@@ -8,7 +8,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/quality_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
@@ -83,7 +83,7 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     , m_environmentRows(new QVBoxLayout)
 {
     Theme &theme = context.theme;
-    auto *columns = new QualityColumns(3, 2, 20, this);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 832, false, this);
 
     QVBoxLayout *checklist = nullptr;
     QWidget *checklistBody = body(checklist);
