@@ -286,7 +286,7 @@ void AccessRules::refuse(const Caller &caller, const QString &message)
 
 bool AccessRules::Membership::editor() const
 {
-    return std::any_of(roles.begin(), roles.end(), [](const QString &r) { return r != QLatin1String("stakeholder"); });
+    return People::mayEdit(roles);
 }
 
 bool AccessRules::Membership::planner() const
@@ -301,10 +301,7 @@ bool AccessRules::Membership::manager() const
 
 bool AccessRules::Membership::approves(const QString &docRole) const
 {
-    const QStringList approvers = People::approvers(docRole);
-    if (approvers.isEmpty())
-        return editor();
-    return std::any_of(approvers.cbegin(), approvers.cend(), [this](const QString &role) { return roles.contains(role); });
+    return People::mayApprove(roles, docRole);
 }
 
 AccessRules::Membership AccessRules::membership(const QString &projectId, const QString &userId) const

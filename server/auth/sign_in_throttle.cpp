@@ -5,7 +5,7 @@ namespace Server {
 namespace {
 
 //! Keys kept before the ones whose window has passed are dropped.
-constexpr qsizetype pruneAbove = 4096;
+constexpr qsizetype pruneFailuresAbove = 4096;
 
 } // namespace
 
@@ -40,7 +40,7 @@ std::chrono::milliseconds SignInThrottle::delayFor(const QString &key)
 void SignInThrottle::failed(const QString &key)
 {
     const Clock::time_point now = Clock::now();
-    if (m_failures.size() >= pruneAbove)
+    if (m_failures.size() >= pruneFailuresAbove)
         m_failures.removeIf([&](const auto &entry) { return now - entry.value().last >= m_limits.window; });
     const int count = failuresOf(key, now);
     m_failures.insert(key, {count + 1, now});

@@ -19,11 +19,6 @@ constexpr qsizetype maxMessage = 10'000;
 // The least time between two messages to one session.
 constexpr qint64 messageGapMicros = 1'000'000;
 
-const Table &table(const char *name)
-{
-    return *Schema::instance().table(QLatin1String(name));
-}
-
 HttpReply reply(const char *key, const QJsonObject &row)
 {
     return HttpReply::json(200, QJsonDocument(QJsonObject{{QLatin1String(key), row}}).toJson(QJsonDocument::Compact));
@@ -102,7 +97,7 @@ HttpReply CodeApi::start(const QJsonObject &body, const QString &userId)
         throw siteError(404, QStringLiteral("That project doesn't exist."));
     if (!membership.roles.contains(QLatin1String("developer")) && !membership.roles.contains(QLatin1String("tech-lead")))
         throw siteError(403, QStringLiteral("Only developers and the tech lead can have Vantoly build a story."));
-    const QJsonObject settings = m_db.rowJson(table("project_code"), {{"project_id", projectId}});
+    const QJsonObject settings = m_db.rowJson(Schema::known("project_code"), {{"project_id", projectId}});
     if (!settings.value("enabled").toBool())
         throw siteError(409, QStringLiteral("Coding is switched off in this project."));
     const QJsonValue cap = body.value("cap");
@@ -138,7 +133,7 @@ HttpReply CodeApi::start(const QJsonObject &body, const QString &userId)
 
 HttpReply CodeApi::say(const QString &sessionId, const QJsonObject &body, const QString &userId)
 {
-    const QJsonObject session = Values::isUuid(sessionId) ? m_db.rowJson(table("code_sessions"), {{"id", sessionId}}) : QJsonObject();
+    const QJsonObject session = Values::isUuid(sessionId) ? m_db.rowJson(Schema::known("code_sessions"), {{"id", sessionId}}) : QJsonObject();
     const AccessRules::Membership membership = session.isEmpty()
         ? AccessRules::Membership{}
         : m_rules.membership(session.value("project_id").toString(), userId);
@@ -170,7 +165,7 @@ HttpReply CodeApi::say(const QString &sessionId, const QJsonObject &body, const 
         row = m_runner.instruct(session, text);
     else
         throw siteError(400, QStringLiteral("A session takes an instruction, an answer or a stop."));
-    m_db.insertRow(table("code_messages"), {{"project_id", session.value("project_id").toString()},
+    m_db.insertRow(Schema::known("code_messages"), {{"project_id", session.value("project_id").toString()},
                                             {"session_id", sessionId},
                                             {"kind", kind},
                                             {"text", Values::nonNull(text)},
@@ -199,7 +194,7 @@ HttpReply CodeApi::settings(const QJsonObject &body, const QString &userId)
     const QString size = requiredText(body, "size");
     if (!connectorId.isNull()) {
         const QJsonObject connector =
-            Values::isUuid(connectorId) ? m_db.rowJson(table("project_connectors"), {{"id", connectorId}}) : QJsonObject();
+            Values::isUuid(connectorId) ? m_db.rowJson(Schema::known("project_connectors"), {{"id", connectorId}}) : QJsonObject();
         const QString provider = connector.value("provider").toString();
         if (connector.value("project_id").toString() != projectId || !connector.value("owner_id").isNull()
             || (provider != QLatin1String("github") && provider != QLatin1String("gitlab") && provider != QLatin1String("azdo")))
@@ -215,7 +210,7 @@ HttpReply CodeApi::settings(const QJsonObject &body, const QString &userId)
         throw siteError(400, QStringLiteral("Coding needs a repository connection and a repository."));
 
     Transaction transaction(m_db);
-    const QJsonObject before = m_db.rowJson(table("project_code"), {{"project_id", projectId}});
+    const QJsonObject before = m_db.rowJson(Schema::known("project_code"), {{"project_id", projectId}});
     const SqlRow values{{"enabled", enabled},
                         {"connector_id", connectorId.isNull() ? QVariant() : QVariant(connectorId)},
                         {"repo", repo.isNull() ? QVariant() : QVariant(repo)},
@@ -227,9 +222,9 @@ HttpReply CodeApi::settings(const QJsonObject &body, const QString &userId)
     if (before.isEmpty()) {
         SqlRow row = values;
         row.insert("project_id", projectId);
-        m_db.insertRow(table("project_code"), row);
+        m_db.insertRow(Schema::known("project_code"), row);
     } else {
-        m_db.updateRow(table("project_code"), {{"project_id", projectId}}, values);
+        m_db.updateRow(Schema::known("project_code"), {{"project_id", projectId}}, values);
     }
     if (!enabled) {
         QSqlQuery live = m_db.exec(QStringLiteral("SELECT id FROM code_sessions WHERE project_id = ? AND status IN ")
@@ -240,16 +235,16 @@ HttpReply CodeApi::settings(const QJsonObject &body, const QString &userId)
             ids.append(live.value(0).toString());
         live.finish();
         for (const QString &id : std::as_const(ids))
-            m_runner.stop(m_db.rowJson(table("code_sessions"), {{"id", id}}), QStringLiteral("Stopped: coding was switched off."));
+            m_runner.stop(m_db.rowJson(Schema::known("code_sessions"), {{"id", id}}), QStringLiteral("Stopped: coding was switched off."));
     }
     transaction.commit();
-    return reply("settings", m_db.rowJson(table("project_code"), {{"project_id", projectId}}));
+    return reply("settings", m_db.rowJson(Schema::known("project_code"), {{"project_id", projectId}}));
 }
 
 HttpReply CodeApi::repos(const QString &connectorId, const QString &userId)
 {
     const QJsonObject connector =
-        Values::isUuid(connectorId) ? m_db.rowJson(table("project_connectors"), {{"id", connectorId}}) : QJsonObject();
+        Values::isUuid(connectorId) ? m_db.rowJson(Schema::known("project_connectors"), {{"id", connectorId}}) : QJsonObject();
     const AccessRules::Membership membership = connector.isEmpty()
         ? AccessRules::Membership{}
         : m_rules.membership(connector.value("project_id").toString(), userId);

@@ -190,12 +190,10 @@ public:
     {
     }
 
-    const Table &table(const char *name) { return *Schema::instance().table(QLatin1String(name)); }
-
     void file(const QString &project, const QString &id, const QString &parent, const QString &name, const QString &type,
               const QString &kind = {}, const QString &docRole = {}, const QJsonObject &story = {})
     {
-        m_db.insertRow(table("files"), {{"project_id", project}, {"id", id}, {"parent_id", parent.isEmpty() ? QVariant() : parent},
+        m_db.insertRow(Schema::known("files"), {{"project_id", project}, {"id", id}, {"parent_id", parent.isEmpty() ? QVariant() : parent},
                                         {"name", name}, {"type", type}, {"kind", kind.isEmpty() ? QVariant() : kind},
                                         {"doc_role", docRole.isEmpty() ? QVariant() : docRole},
                                         {"story", story.isEmpty() ? QVariant() : text(story)}});
@@ -204,7 +202,7 @@ public:
     void version(const QString &project, const QString &file, int v, const QString &status, const QString &content,
                  const QString &author, const QString &note, int daysAgo, const QJsonArray &builtFrom = {})
     {
-        m_db.insertRow(table("file_versions"), {{"project_id", project}, {"file_id", file}, {"v", v}, {"status", status},
+        m_db.insertRow(Schema::known("file_versions"), {{"project_id", project}, {"file_id", file}, {"v", v}, {"status", status},
                                                 {"content", content}, {"note", note}, {"author", author}, {"date", day(-daysAgo)},
                                                 {"built_from", text(builtFrom)}});
     }
@@ -212,7 +210,7 @@ public:
     void record(const QString &project, const QString &collection, const QString &id, const QJsonObject &data, qint64 atMs,
                 const QString &writer)
     {
-        m_db.insertRow(table("project_records"), {{"project_id", project}, {"collection", collection}, {"id", id},
+        m_db.insertRow(Schema::known("project_records"), {{"project_id", project}, {"collection", collection}, {"id", id},
                                                   {"data", text(data)}, {"at", atMs * 1000}, {"written_by", writer}});
     }
 

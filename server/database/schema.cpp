@@ -311,6 +311,11 @@ const Schema &Schema::instance()
     return schema;
 }
 
+const Table &Schema::known(const char *name)
+{
+    return *instance().table(QLatin1String(name));
+}
+
 const Table *Schema::table(const QString &name) const
 {
     for (const Table &t : m_tables) {

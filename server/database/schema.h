@@ -62,6 +62,8 @@ public:
     const QList<Table> &tables() const { return m_tables; }
     const Table *table(const QString &name) const;
     const Table *exposedTable(const QString &name) const;
+    //! One of the tables the code names itself, which always exists.
+    static const Table &known(const char *name);
     //! The statements that create every table and index when absent.
     QStringList createStatements() const;
 

@@ -5,7 +5,7 @@ namespace Server {
 namespace {
 
 //! Keys kept before the ones whose window has ended are dropped.
-constexpr qsizetype pruneAbove = 4096;
+constexpr qsizetype pruneWindowsAbove = 4096;
 
 } // namespace
 
@@ -17,7 +17,7 @@ RateLimiter::RateLimiter(RateLimit limit)
 bool RateLimiter::allow(const QString &key)
 {
     const Clock::time_point now = Clock::now();
-    if (m_windows.size() >= pruneAbove)
+    if (m_windows.size() >= pruneWindowsAbove)
         m_windows.removeIf([&](const auto &entry) { return now - entry.value().start >= m_limit.window; });
     Window &window = m_windows[key];
     if (window.count == 0 || now - window.start >= m_limit.window)

@@ -19,11 +19,6 @@ namespace {
     throw restError(400, QStringLiteral("P0001"), message);
 }
 
-const Table &table(const char *name)
-{
-    return *Schema::instance().table(QLatin1String(name));
-}
-
 bool validEmail(const QString &email)
 {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s,;]+@[^@\\s,;]+\\.[^@\\s,;]+$"));
@@ -101,13 +96,13 @@ std::optional<QJsonValue> RpcFunctions::call(const QString &name, const QJsonObj
 void RpcFunctions::addWorkspaceMember(const QString &workspaceId, const QString &userId, const QString &role)
 {
     if (m_rules.workspaceRole(workspaceId, userId).isEmpty())
-        m_db.insertRow(table("workspace_members"), {{"workspace_id", workspaceId}, {"user_id", userId}, {"role", role}});
+        m_db.insertRow(Schema::known("workspace_members"), {{"workspace_id", workspaceId}, {"user_id", userId}, {"role", role}});
 }
 
 void RpcFunctions::addProjectMember(const QString &projectId, const QString &userId, const QJsonArray &roles)
 {
     if (!m_rules.membership(projectId, userId).member)
-        m_db.insertRow(table("project_members"),
+        m_db.insertRow(Schema::known("project_members"),
                        {{"project_id", projectId},
                         {"user_id", userId},
                         {"roles", QString::fromUtf8(QJsonDocument(roles).toJson(QJsonDocument::Compact))}});
@@ -135,7 +130,7 @@ QJsonValue RpcFunctions::createWorkspace(const QJsonObject &args, const Caller &
     const QString domain = caller.email.section(u'@', 1).toLower();
     const bool byDomain = args.value("join_by_domain").toBool() && !domain.isEmpty() && !Values::isPublicWebmail(domain);
     static const QStringList colors{"bg-brand", "bg-blue", "bg-green", "bg-orange", "bg-purple", "bg-pink"};
-    const QJsonObject row = m_db.insertRow(table("workspaces"),
+    const QJsonObject row = m_db.insertRow(Schema::known("workspaces"),
                                            {{"name", name},
                                             {"slug", uniqueSlug(QStringLiteral("workspaces"), name)},
                                             {"color", colors.at(int(randombytes_uniform(quint32(colors.size()))))},
@@ -143,7 +138,7 @@ QJsonValue RpcFunctions::createWorkspace(const QJsonObject &args, const Caller &
                                             {"created_by", caller.userId}});
     const QString id = row.value("id").toString();
     addWorkspaceMember(id, caller.userId, QStringLiteral("admin"));
-    m_db.insertRow(table("workspace_billing"), {{"workspace_id", id}, {"plan", "free"}});
+    m_db.insertRow(Schema::known("workspace_billing"), {{"workspace_id", id}, {"plan", "free"}});
     return id;
 }
 
@@ -209,12 +204,12 @@ QJsonValue RpcFunctions::invitePeople(const QJsonObject &args, const Caller &cal
             // An expired invitation is made anew: a fresh token from now on.
             if (open.value(2).isNull() || open.value(2).toLongLong() <= Database::nowMicros()) {
                 token = randomToken();
-                m_db.updateRow(table("workspace_invites"), {{"id", open.value(0).toString()}},
+                m_db.updateRow(Schema::known("workspace_invites"), {{"id", open.value(0).toString()}},
                                {{"token", token}, {"created_at", Database::nowMicros()}, {"expires_at", expiryOfNew()}});
             }
         } else {
             token = randomToken();
-            m_db.insertRow(table("workspace_invites"),
+            m_db.insertRow(Schema::known("workspace_invites"),
                            {{"workspace_id", workspaceId},
                             {"email", email},
                             {"token", token},
@@ -286,7 +281,7 @@ QString RpcFunctions::accept(const QString &inviteId, const Caller &caller)
     addWorkspaceMember(workspaceId, caller.userId, query.value(1).toString());
     if (!query.value(2).isNull())
         addProjectMember(query.value(2).toString(), caller.userId, QJsonDocument::fromJson(query.value(3).toByteArray()).array());
-    m_db.updateRow(table("workspace_invites"), {{"id", inviteId}},
+    m_db.updateRow(Schema::known("workspace_invites"), {{"id", inviteId}},
                    {{"accepted_at", Database::nowMicros()}, {"accepted_by", caller.userId}});
     return workspaceId;
 }

@@ -42,11 +42,6 @@ const Provider *providerOf(const QString &id)
     return nullptr;
 }
 
-const Table &table(const char *name)
-{
-    return *Schema::instance().table(QLatin1String(name));
-}
-
 //! A member that may be absent, or else must be text.
 QString optionalText(const QJsonObject &body, const char *name)
 {
@@ -123,7 +118,7 @@ HttpReply ConnectorApi::add(const QJsonObject &body, const QString &userId)
     }
 
     Transaction transaction(m_db);
-    const QString id = m_db.insertRow(table("project_connectors"),
+    const QString id = m_db.insertRow(Schema::known("project_connectors"),
                                       {{"project_id", projectId},
                                        {"provider", providerId},
                                        {"name", name},
@@ -138,7 +133,7 @@ HttpReply ConnectorApi::add(const QJsonObject &body, const QString &userId)
                            .value("id")
                            .toString();
     if (!secret.isEmpty())
-        m_db.insertRow(table("connector_secrets"),
+        m_db.insertRow(Schema::known("connector_secrets"),
                        {{"connector_id", id}, {"secret", m_secrets.seal(QJsonDocument(secret).toJson(QJsonDocument::Compact))}});
     transaction.commit();
     return HttpReply::json(201, QJsonDocument(QJsonObject{{"id", id}}).toJson(QJsonDocument::Compact));
@@ -146,7 +141,7 @@ HttpReply ConnectorApi::add(const QJsonObject &body, const QString &userId)
 
 QJsonObject ConnectorApi::managed(const QString &id, const QString &userId)
 {
-    const QJsonObject row = Values::isUuid(id) ? m_db.rowJson(table("project_connectors"), {{"id", id}}) : QJsonObject();
+    const QJsonObject row = Values::isUuid(id) ? m_db.rowJson(Schema::known("project_connectors"), {{"id", id}}) : QJsonObject();
     const AccessRules::Membership membership = row.isEmpty()
         ? AccessRules::Membership{}
         : m_rules.membership(row.value("project_id").toString(), userId);
@@ -178,9 +173,9 @@ HttpReply ConnectorApi::remove(const QString &id, const QString &userId)
     Transaction transaction(m_db);
     if (!m_db.scalar(QStringLiteral("SELECT 1 FROM project_code WHERE project_id = ? AND connector_id = ?"), {projectId, id})
              .isNull())
-        m_db.updateRow(table("project_code"), {{"project_id", projectId}}, {{"connector_id", QVariant()}});
+        m_db.updateRow(Schema::known("project_code"), {{"project_id", projectId}}, {{"connector_id", QVariant()}});
     m_db.exec(QStringLiteral("DELETE FROM connector_secrets WHERE connector_id = ?"), {id});
-    m_db.deleteRow(table("project_connectors"), {{"id", id}});
+    m_db.deleteRow(Schema::known("project_connectors"), {{"id", id}});
     transaction.commit();
     return HttpReply::empty(204);
 }

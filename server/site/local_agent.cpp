@@ -19,7 +19,7 @@ namespace {
 
 const QString vantoly = QStringLiteral("Vantoly");
 const QString intro = QStringLiteral("I'm the local stand-in agent: no AI model runs on this server.");
-const QString noOutsideTools =
+const QString nothingSynced =
     QStringLiteral("Outside tools can't be reached from the local server, so nothing was synced.");
 
 //! A failure whose text finishes "I couldn't finish that: ".
@@ -31,11 +31,6 @@ public:
     {
     }
 };
-
-const Table &table(const char *name)
-{
-    return *Schema::instance().table(QLatin1String(name));
-}
 
 //! The living documents in the order each builds on the ones before.
 const QStringList &chain()
@@ -231,12 +226,12 @@ void failTurn(Database &db, const QString &jobId, const QString &fromStatus, con
                                      "AND role = 'assistant' AND streaming = 1"),
                       {projectId, replyMessageId, ownerId})
                 .isNull())
-        db.updateRow(table("chat_messages"), {{"project_id", projectId}, {"id", replyMessageId}},
+        db.updateRow(Schema::known("chat_messages"), {{"project_id", projectId}, {"id", replyMessageId}},
                      {{"text", text}, {"streaming", 0}});
     if (!jobId.isEmpty()
         && !db.scalar(QStringLiteral("SELECT 1 FROM agent_jobs WHERE id = ? AND status = ?"), {jobId, fromStatus})
                 .isNull())
-        db.updateRow(table("agent_jobs"), {{"id", jobId}},
+        db.updateRow(Schema::known("agent_jobs"), {{"id", jobId}},
                      {{"status", "failed"}, {"error", reason}, {"finished_at", Database::nowMicros()}});
     transaction.commit();
 }
@@ -317,7 +312,7 @@ private:
         const QString connector = syncedConnector(m_job.message);
         if (!connector.isEmpty()) {
             m_syncedConnector = connector;
-            paragraphs.append(noOutsideTools);
+            paragraphs.append(nothingSynced);
         } else {
             paragraphs.append(QStringLiteral("I can't think it through here, so I changed nothing in the project."));
         }
@@ -332,7 +327,7 @@ private:
     {
         if (fileId.isEmpty())
             return {};
-        return m_db.rowJson(table("files"), {{"project_id", m_job.projectId}, {"id", fileId}}).value("doc_role").toString();
+        return m_db.rowJson(Schema::known("files"), {{"project_id", m_job.projectId}, {"id", fileId}}).value("doc_role").toString();
     }
 
     //! Writes the focused document's draft; \a described goes into a brief.
@@ -340,7 +335,7 @@ private:
     {
         if (m_job.focusFileId.isEmpty())
             throw TurnFailure(QStringLiteral("a draft needs a document to write."));
-        const QJsonObject file = m_db.rowJson(table("files"), {{"project_id", m_job.projectId}, {"id", m_job.focusFileId}});
+        const QJsonObject file = m_db.rowJson(Schema::known("files"), {{"project_id", m_job.projectId}, {"id", m_job.focusFileId}});
         if (file.isEmpty())
             throw TurnFailure(QStringLiteral("the document isn't in the project any more."));
         if (file.value("type").toString() != QLatin1String("file") || file.value("kind").toString() != QLatin1String("markdown"))
@@ -365,12 +360,12 @@ private:
                             {"built_from", JsonText::compact(from)}};
         const SqlRow key{{"project_id", m_job.projectId}, {"file_id", m_job.focusFileId}, {"v", v}};
         if (updatesDraft) {
-            m_db.updateRow(table("file_versions"), key, values);
+            m_db.updateRow(Schema::known("file_versions"), key, values);
         } else {
             SqlRow row = key;
             row.insert(values);
             row.insert("status", "draft");
-            m_db.insertRow(table("file_versions"), row);
+            m_db.insertRow(Schema::known("file_versions"), row);
         }
         const QString activityId = QStringLiteral("a-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QJsonObject activity{{"id", activityId},
@@ -378,7 +373,7 @@ private:
                                    {"text", QStringLiteral("drafted %1 (v%2 draft)").arg(name).arg(v)},
                                    {"at", double(QDateTime::currentMSecsSinceEpoch())},
                                    {"fileId", m_job.focusFileId}};
-        m_db.insertRow(table("project_records"), {{"project_id", m_job.projectId},
+        m_db.insertRow(Schema::known("project_records"), {{"project_id", m_job.projectId},
                                                   {"collection", "activity"},
                                                   {"id", activityId},
                                                   {"data", JsonText::compact(activity)}});
@@ -434,11 +429,11 @@ private:
             while (synced.next())
                 ids.append(synced.value(0).toString());
             for (const QString &id : std::as_const(ids))
-                m_db.updateRow(table("project_connectors"), {{"id", id}},
-                               {{"sync_status", "error"}, {"sync_error", noOutsideTools}});
+                m_db.updateRow(Schema::known("project_connectors"), {{"id", id}},
+                               {{"sync_status", "error"}, {"sync_error", nothingSynced}});
         }
         const QJsonObject reply =
-            m_db.updateRow(table("chat_messages"), {{"project_id", m_job.projectId}, {"id", m_job.replyMessageId}},
+            m_db.updateRow(Schema::known("chat_messages"), {{"project_id", m_job.projectId}, {"id", m_job.replyMessageId}},
                            {{"text", m_text},
                             {"steps", JsonText::compact(QJsonArray::fromStringList(m_steps))},
                             {"blocks", JsonText::compact(blocksOf(m_steps, m_text))},
@@ -446,17 +441,17 @@ private:
                             {"streaming", 0}});
         if (!reply.isEmpty()) {
             const SqlRow readKey{{"project_id", m_job.projectId}, {"user_id", m_job.requestedBy}};
-            const QJsonObject read = m_db.rowJson(table("chat_reads"), readKey);
+            const QJsonObject read = m_db.rowJson(Schema::known("chat_reads"), readKey);
             if (read.isEmpty()) {
                 SqlRow row = readKey;
                 row.insert("unread", 1);
-                m_db.insertRow(table("chat_reads"), row);
+                m_db.insertRow(Schema::known("chat_reads"), row);
             } else {
-                m_db.updateRow(table("chat_reads"), readKey,
+                m_db.updateRow(Schema::known("chat_reads"), readKey,
                                {{"unread", read.value("unread").toInteger() + 1}, {"updated_at", Database::nowMicros()}});
             }
         }
-        m_db.updateRow(table("agent_jobs"), {{"id", m_job.id}}, {{"status", "done"}, {"finished_at", Database::nowMicros()}});
+        m_db.updateRow(Schema::known("agent_jobs"), {{"id", m_job.id}}, {{"status", "done"}, {"finished_at", Database::nowMicros()}});
         transaction.commit();
         m_timer.stop();
         m_agent.finish(this);
@@ -510,7 +505,7 @@ LocalAgent::~LocalAgent() = default;
 
 void LocalAgent::start(const AgentJob &job)
 {
-    m_db.updateRow(table("agent_jobs"), {{"id", job.id}}, {{"status", "running"}, {"started_at", Database::nowMicros()}});
+    m_db.updateRow(Schema::known("agent_jobs"), {{"id", job.id}}, {{"status", "running"}, {"started_at", Database::nowMicros()}});
     new Turn(*this, job);
 }
 

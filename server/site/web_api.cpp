@@ -67,11 +67,6 @@ QString subjectLine(QString text)
     return text;
 }
 
-const Table &table(const char *name)
-{
-    return *Schema::instance().table(QLatin1String(name));
-}
-
 QString sizeText(qint64 bytes)
 {
     if (bytes < 1000)
@@ -433,7 +428,7 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
 
     Transaction transaction(m_db);
     const QString projectId =
-        m_db.insertRow(table("projects"), {{"name", name},
+        m_db.insertRow(Schema::known("projects"), {{"name", name},
                                            {"description", description},
                                            {"slug", m_rpc.uniqueSlug(QStringLiteral("projects"), name, workspaceId)},
                                            {"key", key},
@@ -442,14 +437,14 @@ HttpReply WebApi::createProject(const QJsonObject &body, const QString &userId)
             .value("id")
             .toString();
     for (const Member &member : std::as_const(members))
-        m_db.insertRow(table("project_members"), {{"project_id", projectId},
+        m_db.insertRow(Schema::known("project_members"), {{"project_id", projectId},
                                                   {"user_id", member.id},
                                                   {"roles", JsonText::compact(member.roles)},
                                                   {"is_admin", member.admin ? 1 : 0}});
     seedProject(projectId, seed, name, description);
     const QString activityId = QStringLiteral("a-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString who = m_rules.namesOf(userId).value(0);
-    m_db.insertRow(table("project_records"),
+    m_db.insertRow(Schema::known("project_records"),
                    {{"project_id", projectId},
                     {"collection", "activity"},
                     {"id", activityId},
@@ -466,7 +461,7 @@ void WebApi::seedProject(const QString &projectId, const QString &seed, const QS
 {
     const auto file = [&](const QString &id, const QString &parent, const QString &fileName, const QString &type,
                           const QString &docRole = {}) {
-        m_db.insertRow(table("files"), {{"project_id", projectId},
+        m_db.insertRow(Schema::known("files"), {{"project_id", projectId},
                                         {"id", id},
                                         {"parent_id", parent.isEmpty() ? QVariant() : QVariant(parent)},
                                         {"name", fileName},
@@ -475,7 +470,7 @@ void WebApi::seedProject(const QString &projectId, const QString &seed, const QS
                                         {"doc_role", docRole.isEmpty() ? QVariant() : QVariant(docRole)}});
     };
     const auto version = [&](const QString &fileId, const QString &status, const QString &content) {
-        m_db.insertRow(table("file_versions"), {{"project_id", projectId},
+        m_db.insertRow(Schema::known("file_versions"), {{"project_id", projectId},
                                                 {"file_id", fileId},
                                                 {"v", 1},
                                                 {"status", status},
@@ -529,7 +524,7 @@ HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
                 : m_rules.membership(inviteProject, userId).manager();
             if (!administers)
                 continue;
-            m_db.insertRow(table("outbox"), {{"to_email", open.value(1).toString()},
+            m_db.insertRow(Schema::known("outbox"), {{"to_email", open.value(1).toString()},
                                              {"subject", subjectLine(QStringLiteral("Join %1 on Vantoly").arg(open.value(4).toString()))},
                                              {"link", QStringLiteral("/join/") + token.toString()},
                                              {"invite_id", open.value(0).toString()},
@@ -545,7 +540,7 @@ HttpReply WebApi::emailInvites(const QJsonObject &body, const QString &userId)
                          {projectId, invite.value("email").toString().trimmed().toLower()});
         if (!open.next())
             continue;
-        m_db.insertRow(table("outbox"), {{"to_email", open.value(0).toString()},
+        m_db.insertRow(Schema::known("outbox"), {{"to_email", open.value(0).toString()},
                                          {"subject", subjectLine(QStringLiteral("You're in %1 on Vantoly").arg(open.value(1).toString()))},
                                          {"project_id", projectId},
                                          {"created_by", userId}});
@@ -562,7 +557,7 @@ HttpReply WebApi::deleteProject(const QString &projectId, const QString &userId)
     if (!membership.manager())
         throw siteError(403, QStringLiteral("Only the project's admins and PM can delete it."));
     Transaction transaction(m_db);
-    m_db.deleteRow(table("projects"), {{"id", projectId}});
+    m_db.deleteRow(Schema::known("projects"), {{"id", projectId}});
     transaction.commit();
     for (const char *bucket : {"project-files", "project-logos"})
         m_storage.removeFolder(QLatin1String(bucket), projectId);

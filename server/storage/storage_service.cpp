@@ -32,7 +32,7 @@ HttpError storageError(int status, const QString &code, const QString &error, co
     return HttpError(HttpReply::json(status == 500 ? 500 : 400, QJsonDocument(body).toJson(QJsonDocument::Compact)));
 }
 
-HttpError notFound()
+HttpError objectNotFound()
 {
     return storageError(404, QStringLiteral("NoSuchKey"), QStringLiteral("not_found"), QStringLiteral("Object not found"));
 }
@@ -300,14 +300,14 @@ HttpReply StorageService::upload(const HttpRequest &request, const Bucket &bucke
 HttpReply StorageService::download(const HttpRequest &request, const Bucket &bucket, const QString &key, bool publicRead)
 {
     if (!publicRead && !mayRead(bucket, key, caller(request)))
-        throw notFound();
+        throw objectNotFound();
     QSqlQuery row = m_db.exec(QStringLiteral("SELECT mime, cache_control, created_at FROM storage_objects WHERE bucket = ? AND key = ?"),
                               {bucket.name, key});
     if (!row.next())
-        throw notFound();
+        throw objectNotFound();
     QFile file(blobPath(bucket.name, key));
     if (!file.open(QIODevice::ReadOnly))
-        throw notFound();
+        throw objectNotFound();
     HttpReply reply;
     reply.body = file.readAll();
     reply.contentType = row.value(0).toByteArray();

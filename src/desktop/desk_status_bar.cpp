@@ -5,47 +5,14 @@
 #include "core/project/project_model.h"
 #include "desktop/desk_styles.h"
 #include "platform/hosted/realtime_client.h"
-#include "views/welcome/text_button.h"
+#include "views/controls/dot.h"
+#include "views/controls/link_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
 using Color::Token;
-
-namespace {
-
-//! A filled circle in one token's colour.
-class StatusDot : public QWidget
-{
-public:
-    StatusDot(const DeskStyles &styles, Token token, QWidget *parent)
-        : QWidget(parent), m_styles(styles), m_token(token)
-    {
-        setFixedSize(styles.bar.statusDot, styles.bar.statusDot);
-    }
-    void setToken(Token token)
-    {
-        m_token = token;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_styles.colors[m_token]);
-        painter.drawEllipse(rect());
-    }
-
-private:
-    const DeskStyles &m_styles;
-    Token m_token;
-};
-
-} // namespace
 
 DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realtime, const Account &account,
                              const DeskStyles &styles, QWidget *parent)
@@ -65,12 +32,12 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
         text->setPalette(palette);
         return text;
     };
-    const auto group = [&](QWidget *&dot, QLabel *&text, Token token) {
+    const auto group = [&](Dot *&dot, QLabel *&text, Token token) {
         auto *item = new QWidget(this);
         auto *row = new QHBoxLayout(item);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(styles.bar.statusDotGap);
-        dot = new StatusDot(styles, token, item);
+        dot = new Dot({styles.colors[token], styles.bar.statusDot}, item);
         text = label(item);
         row->addWidget(dot);
         row->addWidget(text);
@@ -78,7 +45,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
     };
 
     layout->addWidget(group(m_liveDot, m_live, Token::muted));
-    m_retry = new TextButton(styles.colors, tr("Retry now"), styles.bar.status.pixelSize(), Token::brandText, false, this);
+    m_retry = new LinkButton(styles.bar.retry, tr("Retry now"), this);
     m_retry->hide();
     connect(m_retry, &QAbstractButton::clicked, this, [this] { m_realtime.reconnect(); });
     layout->addWidget(m_retry);
@@ -89,7 +56,7 @@ DeskStatusBar::DeskStatusBar(ProjectModel &model, Hosted::RealtimeClient &realti
     m_unsent = label(this);
     layout->addWidget(m_unsent);
     layout->addStretch(1);
-    QWidget *waitingDot = nullptr;
+    Dot *waitingDot = nullptr;
     m_waitingItem = group(waitingDot, m_waiting, Token::stAmber);
     layout->addWidget(m_waitingItem);
 
@@ -135,7 +102,7 @@ void DeskStatusBar::refreshLive()
     // Live only while changes reach the desk: loaded, and the project channel joined.
     const bool live = m_model.loaded() && m_model.joined();
     const std::optional<std::chrono::milliseconds> wait = live ? std::nullopt : m_realtime.retryIn();
-    static_cast<StatusDot *>(m_liveDot)->setToken(live ? Token::stGreen : Token::muted);
+    m_liveDot->setColor(m_styles.colors[live ? Token::stGreen : Token::muted]);
     if (live) {
         m_live->setText(tr("Live"));
     } else if (wait) {

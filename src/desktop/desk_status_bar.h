@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Account;
+class Dot;
 class ProjectModel;
 class QAbstractButton;
 class QLabel;
@@ -47,7 +48,7 @@ private:
     Hosted::RealtimeClient &m_realtime;
     const Account &m_account;
     const DeskStyles &m_styles;
-    QWidget *m_liveDot;
+    Dot *m_liveDot;
     QLabel *m_live;
     QAbstractButton *m_retry;
     //! Counts down the wait while offline.

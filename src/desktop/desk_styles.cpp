@@ -1,6 +1,7 @@
 #include "desktop/desk_styles.h"
 
 #include "views/theme/fonts.h"
+#include "views/theme/styles.h"
 
 DeskStyles DeskStyles::build(Appearance appearance)
 {
@@ -49,6 +50,7 @@ DeskStyles DeskStyles::build(Appearance appearance)
     bar.iconSize = styles.button.symbolSize;
     styles.bar.crumb = Fonts::system(13);
     styles.bar.status = Fonts::system(12);
+    styles.bar.retry = textLinkStyle(c, 12, Color::Token::brandText);
     styles.top.word = Fonts::system(16, QFont::DemiBold);
     styles.top.slash = Fonts::system(18, QFont::Light);
     styles.top.crumb = Fonts::system(14, QFont::Medium);

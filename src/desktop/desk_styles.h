@@ -78,6 +78,7 @@ struct DeskBarStyle
     int statusDot = 6;
     int statusDotGap = 6;
     QFont status;
+    LinkButtonStyle retry;    // "Retry now", in the brand text colour
     int approveSpinner = 12;
     int line = 1;
 };

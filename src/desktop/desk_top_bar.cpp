@@ -3,21 +3,22 @@
 #include "core/account/account.h"
 #include "core/project/project_model.h"
 #include "desktop/account_menu.h"
-#include "desktop/desk_paint_p.h"
 #include "desktop/desk_controls.h"
+#include "desktop/desk_paint_p.h"
 #include "desktop/desk_state.h"
 #include "desktop/desk_styles.h"
-#include "views/theme/icon.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/layout_button.h"
-#include "views/controls/project_tile.h"
-#include "views/theme/theme.h"
 #include "views/controls/plain_text.h"
+#include "views/controls/project_tile.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
 #include "views/people/members_sheet.h"
 #include "views/people/project_settings_sheet.h"
+#include "views/theme/icon.h"
+#include "views/theme/theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -32,21 +33,10 @@ using Color::Token;
 
 namespace {
 
-//! A label inside a button: the button takes its clicks.
-QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *label = styledLabel(text, font, color, parent);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 //! A name in a crumb: cut with "…" when the bar runs short of room.
 QLabel *crumbLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new ElidingLabel(text, parent);
-    dressLabel(label, font, color);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    return onButton(new ElidingLabel(text, parent), font, color);
 }
 
 //! The button drawn as a search field.

@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "desktop/mac_app.h"
+#include "desktop/tab_order.h"
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/project_tile.h"
@@ -12,6 +13,7 @@
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -278,4 +280,16 @@ void InboxMenu::showApproving()
     const QSet<QString> approving = m_mac.inbox().approving();
     for (DraftItem *item : items())
         item->setApproving(approving.contains(item->draft().id()));
+}
+
+bool InboxMenu::focusNextPrevChild(bool next)
+{
+    QWidget *from = QApplication::focusWidget();
+    if (from && (!from->isVisible() || !from->isEnabled())) {
+        if (QWidget *near = stopNear(from)) {
+            near->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }

@@ -66,7 +66,9 @@ private:
 
 //! The tray's panel: the drafts waiting for the user with their approve buttons (or
 //! what stands in their place), the inbox's last error, and the commands to ask, open
-//! the main window and quit. Follows the account, the inbox and the theme.
+//! the main window and quit. Follows the account, the inbox and the theme. A row that
+//! goes with the keyboard on it (its draft approved) hands the focus to a stop near it,
+//! with no ring for a move the user didn't make.
 class InboxMenu : public QWidget
 {
     Q_OBJECT
@@ -85,6 +87,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void rebuild();

@@ -3,7 +3,10 @@
 #include "core/account/account.h"
 #include "desktop/mac_app.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
+#include "views/controls/return_sends.h"
+#include "views/controls/rounded_frame.h"
 #include "views/controls/spinner.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/theme/icon.h"
@@ -24,37 +27,6 @@
 namespace {
 
 constexpr int projectRole = Qt::UserRole + 1;
-
-//! A rounded fill behind its children.
-class FilledBackground : public QWidget
-{
-public:
-    FilledBackground(const TrayStyles &styles, QWidget *parent)
-        : QWidget(parent)
-        , m_styles(styles)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_styles.fieldFill);
-        painter.drawRoundedRect(QRectF(rect()), m_styles.fieldRadius, m_styles.fieldRadius);
-    }
-
-private:
-    const TrayStyles &m_styles;
-};
-
-QLabel *symbolLabel(const QString &symbol, const QColor &color, int size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icon::symbol(symbol, color, size).pixmap(size, size));
-    return label;
-}
 
 } // namespace
 
@@ -102,6 +74,7 @@ QuestionField::QuestionField(const TrayStyles &styles, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setBackgroundVisible(false);
     document()->setDocumentMargin(0);
+    connect(new ReturnSends(this), &ReturnSends::sendRequested, this, &QuestionField::submitted);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &QWidget::updateGeometry);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &QWidget::updateGeometry);
@@ -119,20 +92,6 @@ QSize QuestionField::sizeHint() const
 QSize QuestionField::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void QuestionField::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
-        Q_EMIT submitted();
-        return;
-    }
-    if (enter) {
-        insertPlainText(QStringLiteral("\n"));
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> close, QWidget *parent)
@@ -174,7 +133,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     auto *typing = new QVBoxLayout(m_typing);
     typing->setContentsMargins(0, 0, 0, 0);
     typing->setSpacing(12);
-    auto *fieldFrame = new FilledBackground(s, m_typing);
+    auto *fieldFrame = new RoundedFrame({s.fieldFill, {}, s.fieldRadius}, m_typing);
     auto *fieldLayout = new QVBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(s.fieldPadding, s.fieldPadding, s.fieldPadding, s.fieldPadding);
     m_field = new QuestionField(s, fieldFrame);
@@ -192,7 +151,7 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     typing->addLayout(hints);
     column->addWidget(m_typing);
 
-    m_dictation = new FilledBackground(s, this);
+    m_dictation = new RoundedFrame({s.fieldFill, {}, s.fieldRadius}, this);
     auto *dictation = new QHBoxLayout(m_dictation);
     dictation->setContentsMargins(s.fieldPadding, s.fieldPadding, s.fieldPadding, s.fieldPadding);
     dictation->setSpacing(10);

@@ -47,9 +47,6 @@ public:
 Q_SIGNALS:
     void submitted();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     const TrayStyles &m_styles;
 };

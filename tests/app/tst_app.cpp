@@ -27,7 +27,7 @@
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
-#include "views/welcome/text_button.h"
+#include "views/controls/link_button.h"
 #include "views/welcome/welcome_account_group.h"
 #include "views/welcome/welcome_view.h"
 

@@ -18,6 +18,7 @@
 #include "support/draft_rows.h"
 #include "support/server_fixture.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -202,11 +203,17 @@ void TestInboxMenu::approveTurnsIntoASpinnerThenTheRowGoes()
     signInAs(QStringLiteral("carl@example.com"));
     QTRY_COMPARE(m_mac->inbox().drafts().size(), 1);
     const std::unique_ptr<InboxMenu> menu = makeMenu();
+    QApplication::setActiveWindow(menu.get());
+    QVERIFY(QTest::qWaitForWindowActive(menu.get()));
     DraftItem *item = menu->items().constFirst();
     QTest::mouseClick(item->approveButton(), Qt::LeftButton);
     QVERIFY(item->spinner()->isVisible());
     QVERIFY(!item->approveButton()->isVisible());
     QVERIFY(m_opened.isEmpty());
+    // The focus the click gave goes on from the hidden button with no ring the mouse didn't ask for.
+    const auto *focus = qobject_cast<const PaintedButton *>(QApplication::focusWidget());
+    QVERIFY(focus);
+    QVERIFY(!focus->showsFocus());
 
     QTRY_COMPARE(menu->items().size(), 0);
     // The new face shows from the event loop once the old one is gone.

@@ -179,6 +179,16 @@ bool dragOnScreen(const QPoint &from, const QPoint &to)
     return QProcess::startDetached(QStringLiteral("xdotool"), script);
 }
 
+bool clickOnScreen(const QPoint &at)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    return QProcess::startDetached(QStringLiteral("xdotool"),
+                                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                    QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                                    QStringLiteral("1")});
+}
+
 namespace {
 
 //! Where the system delivers keys: the active window's focus widget, else that window.

@@ -44,6 +44,10 @@ bool clickLine(QAbstractItemView *view, const QString &text);
 //! while the app runs the drag's own event loop. False where there is no window system.
 bool dragOnScreen(const QPoint &from, const QPoint &to);
 
+//! Clicks with the window system's own pointer at \a at, global coordinates, as on what
+//! the app doesn't draw itself (a tray icon). False where there is no window system.
+bool clickOnScreen(const QPoint &at);
+
 //! A key press and release on the widget that has focus.
 void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 //! Types \a text into the widget that has focus.

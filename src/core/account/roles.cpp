@@ -2,8 +2,6 @@
 
 #include "core/account/approvers.h"
 
-#include <algorithm>
-
 namespace {
 
 struct RoleTexts
@@ -32,12 +30,13 @@ const RoleTexts &texts(Role role)
     return kRoles[static_cast<int>(role)];
 }
 
-bool mayApprove(Role role, const std::optional<QString> &docRole)
+QStringList wireValues(const QList<Role> &roles)
 {
-    const QStringList approvers = docRole ? People::approvers(*docRole) : QStringList();
-    if (!approvers.isEmpty())
-        return approvers.contains(QLatin1String(texts(role).wire));
-    return role != Role::stakeholder;
+    QStringList result;
+    result.reserve(roles.size());
+    for (const Role role : roles)
+        result.append(QString::fromLatin1(texts(role).wire));
+    return result;
 }
 
 } // namespace
@@ -89,19 +88,19 @@ QList<Role> sortRoles(const QList<Role> &roles)
 
 bool canEdit(const QList<Role> &roles)
 {
-    return std::any_of(roles.begin(), roles.end(), [](Role role) { return role != Role::stakeholder; });
+    return People::mayEdit(wireValues(roles));
 }
 
 bool canApprove(const QList<Role> &roles, const std::optional<QString> &docRole)
 {
-    return std::any_of(roles.begin(), roles.end(), [&docRole](Role role) { return mayApprove(role, docRole); });
+    return People::mayApprove(wireValues(roles), docRole.value_or(QString()));
 }
 
 QList<Role> approverRoles(const std::optional<QString> &docRole)
 {
     QList<Role> result;
     for (const Role role : allRoles()) {
-        if (mayApprove(role, docRole))
+        if (canApprove({role}, docRole))
             result.append(role);
     }
     return result;

@@ -11,7 +11,6 @@
 #include <QSet>
 
 using Hosted::Query;
-using namespace OverviewRows;
 
 int Overview::Card::phaseIndex() const
 {
@@ -62,6 +61,7 @@ void Overview::clear()
 
 QCoro::Task<> Overview::load(Account &account)
 {
+    using namespace OverviewRows;
     QPointer self(this);
     const quint64 generation = ++m_generation;
     const QString meId = account.meId();
@@ -97,12 +97,12 @@ QCoro::Task<> Overview::load(Account &account)
                                               .in(QStringLiteral("doc_role"),
                                                   {QStringLiteral("brief"), QStringLiteral("prd"), QStringLiteral("ux"),
                                                    QStringLiteral("architecture"), QStringLiteral("research")}));
-    auto stories = RowPages::read<StoryRow>(
+    auto stories = RowPages::read<OverviewRows::StoryRow>(
         db, Query(QStringLiteral("files"))
                 .select(QStringLiteral("project_id, status:story->>status, sprint:story->>sprint, points:story->>points"))
                 .in(projectColumn, ids)
                 .isNot(QStringLiteral("story"), Query::Is::Null));
-    auto drafts = RowPages::read<DraftRow>(db, Query(QStringLiteral("file_versions"))
+    auto drafts = RowPages::read<OverviewRows::DraftRow>(db, Query(QStringLiteral("file_versions"))
                                                   .select(QStringLiteral("project_id, file_id, v, note, author, content"))
                                                   .in(projectColumn, ids)
                                                   .eq(QStringLiteral("status"), QStringLiteral("draft"))

@@ -12,6 +12,7 @@
 #include "desktop/tab_order.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
 #include "views/new_project/invite_form.h"
@@ -485,8 +486,7 @@ QWidget *DeskProjects::buildTopBar()
     auto *searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(s.searchPaddingX, 0, s.searchPaddingX, 0);
     searchRow->setSpacing(s.searchGap);
-    searchRow->addWidget(ProjectsBlocks::symbolLabel(QStringLiteral("magnifyingglass"), c[Token::muted], s.searchIcon,
-                                                     s.searchIcon, search));
+    searchRow->addWidget(symbolLabel(QStringLiteral("magnifyingglass"), c[Token::muted], s.searchIcon, search, s.searchIcon));
     m_search = new QLineEdit(m_query, search);
     m_search->setFrame(false);
     m_search->setFont(s.search);

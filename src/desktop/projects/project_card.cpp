@@ -8,6 +8,7 @@
 #include "desktop/projects/projects_styles.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/project_tile.h"
 #include "views/layouts/delivery_flex.h"
 
@@ -22,7 +23,6 @@
 #include <algorithm>
 
 using Color::Token;
-using ProjectsBlocks::faceLabel;
 
 namespace ProjectCardParts {
 
@@ -380,7 +380,7 @@ ProjectCard::ProjectCard(Looks looks, const Account &account, const Project &pro
     auto *unreadRow = new QHBoxLayout(m_unread);
     unreadRow->setContentsMargins(0, 0, 0, 0);
     unreadRow->setSpacing(4);
-    unreadRow->addWidget(ProjectsBlocks::symbolLabel(QStringLiteral("bubble.left"), c[Token::text2], 12, 12, m_unread));
+    unreadRow->addWidget(symbolLabel(QStringLiteral("bubble.left"), c[Token::text2], 12, m_unread, 12));
     m_unreadText = faceLabel(QString(), s.small, c[Token::text2], m_unread);
     unreadRow->addWidget(m_unreadText);
     statusRow->addWidget(m_unread);

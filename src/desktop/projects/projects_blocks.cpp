@@ -4,6 +4,8 @@
 #include "desktop/projects/projects_styles.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
+#include "views/controls/rule.h"
 #include "views/theme/icon.h"
 
 #include <QHBoxLayout>
@@ -28,21 +30,6 @@ QPen dashedPen(const QColor &color)
     pen.setDashPattern({4, 3});
     return pen;
 }
-
-//! A 1-pt rule filled with the line colour.
-class Divider : public QWidget
-{
-public:
-    Divider(const QColor &color, QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, color);
-        setPalette(palette);
-    }
-};
 
 //! The panel box of a section.
 class Box : public QWidget
@@ -71,39 +58,9 @@ private:
 
 } // namespace
 
-namespace {
-
-QLabel *onFace(QLabel *label, const QFont &font, const QColor &color)
-{
-    dressLabel(label, font, color);
-    // A button's children take its text role unless told otherwise.
-    label->setForegroundRole(QPalette::WindowText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-} // namespace
-
-QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    return onFace(plainLabel(text, parent), font, color);
-}
-
 ElidingLabel *elidingFaceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new ElidingLabel(text, parent);
-    onFace(label, font, color);
-    return label;
-}
-
-QLabel *symbolLabel(const QString &name, const QColor &color, int size, int frame, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icon::symbol(name, color, size).pixmap(size, size));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedWidth(frame);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    return onButton(new ElidingLabel(text, parent), font, color);
 }
 
 Section::Section(const ProjectsStyles &styles, const QString &title, const QString &hint, QWidget *parent)
@@ -142,7 +99,7 @@ List::List(const ProjectsStyles &styles, const QList<QWidget *> &rows, QWidget *
     column->setSpacing(0);
     for (QWidget *row : rows) {
         if (row != rows.first()) {
-            column->addWidget(new Divider(styles.colors[Token::line], this));
+            column->addWidget(new Rule({styles.colors[Token::line]}, this));
             ++m_dividers;
         }
         column->addWidget(row);
@@ -268,7 +225,7 @@ OutlineButton::OutlineButton(const ProjectsStyles &styles, const QString &title,
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(6);
     const QColor ink = styles.colors[Token::ink];
-    row->addWidget(symbolLabel(symbol, ink, 14, 14, this));
+    row->addWidget(symbolLabel(symbol, ink, 14, this, 14));
     row->addWidget(faceLabel(title, styles.block.outline, ink, this));
 }
 
@@ -299,7 +256,7 @@ SideLink::SideLink(const ProjectsStyles &styles, const QString &title, const QSt
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(10);
     const QColor text2 = styles.colors[Token::text2];
-    row->addWidget(symbolLabel(symbol, text2, 12, 28, this));
+    row->addWidget(symbolLabel(symbol, text2, 12, this, 28));
     row->addWidget(faceLabel(title, styles.block.sideLink, text2, this));
     row->addStretch(1);
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));

@@ -141,11 +141,7 @@ private:
     const ProjectsStyles &m_styles;
 };
 
-//! A label that lets its button take the clicks, drawn in \a color (not the button's text colour).
-QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
 //! faceLabel() on one line, cut with "…" to the width it gets.
 ElidingLabel *elidingFaceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
-//! A symbol \a size pixels square, centred in a \a frame pixels wide, passing clicks on.
-QLabel *symbolLabel(const QString &name, const QColor &color, int size, int frame, QWidget *parent = nullptr);
 
 } // namespace ProjectsBlocks

@@ -8,8 +8,10 @@
 #include "desktop/projects/desk_projects.h"
 #include "desktop/projects/project_card.h"
 #include "desktop/projects/projects_blocks.h"
+#include "views/controls/dot.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/project_tile.h"
 #include "views/controls/push_button.h"
@@ -95,32 +97,6 @@ protected:
 
 private:
     const ProjectsStyles &m_styles;
-};
-
-//! A filled circle.
-class Dot : public QWidget
-{
-public:
-    Dot(const QColor &color, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_color(color)
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
 };
 
 void clearLayout(QLayout *layout)
@@ -451,7 +427,7 @@ void ProjectsPage::refreshNeeds()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(16, 12, 16, 12);
         line->setSpacing(12);
-        line->addWidget(new Dot(c[Token::stAmber], 7, row));
+        line->addWidget(new Dot({c[Token::stAmber], 7}, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         // Wrapped to two lines at most, breaking inside a name too long for a line.
@@ -479,7 +455,7 @@ void ProjectsPage::refreshNeeds()
                                               need.project.logo().value_or(QUrl()), 18, projectBox));
         projectRow->addWidget(elidingFaceLabel(need.project.name, s.needProject, c[Token::muted], projectBox));
         line->addWidget(projectBox);
-        line->addWidget(symbolLabel(QStringLiteral("arrow.right"), c[Token::muted], 12, 12, row));
+        line->addWidget(symbolLabel(QStringLiteral("arrow.right"), c[Token::muted], 12, row, 12));
         connect(row, &QAbstractButton::clicked, this, [this, need] { land(need.project, need.fileId); });
         rows.append(row);
         m_needRows.append(row);

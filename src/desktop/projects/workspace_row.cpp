@@ -3,6 +3,8 @@
 #include "desktop/desk_paint_p.h"
 #include "desktop/projects/projects_blocks.h"
 #include "desktop/projects/projects_styles.h"
+#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/workspace_tile.h"
 
 #include <QHBoxLayout>
@@ -33,7 +35,7 @@ WorkspaceRow::WorkspaceRow(const ProjectsStyles &styles, const TileStyle &tile, 
     texts->setSpacing(1);
     // One line, cut rather than widening the sidebar.
     texts->addWidget(ProjectsBlocks::elidingFaceLabel(workspace.name, styles.block.workspaceName, c[Token::ink], this));
-    m_count = ProjectsBlocks::faceLabel(countLine(projects, people), styles.block.workspaceCount, c[Token::muted], this);
+    m_count = faceLabel(countLine(projects, people), styles.block.workspaceCount, c[Token::muted], this);
     texts->addWidget(m_count);
     row->addLayout(texts, 1);
     row->addSpacing(4);

@@ -1,9 +1,9 @@
 #include "views/chat/message_field.h"
 
 #include "views/chat/chat_styles.h"
+#include "views/controls/return_sends.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -29,6 +29,7 @@ MessageField::MessageField(const ComposerStyle &style, QWidget *parent)
     setPalette(palette);
     setViewportMargins(0, style.fieldTop, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(new ReturnSends(this), &ReturnSends::sendRequested, this, &MessageField::submitted);
     connect(this, &QPlainTextEdit::textChanged, this, &MessageField::fitHeight);
     // A line that wraps as it is typed is laid out after the text changed.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, &MessageField::fitHeight);
@@ -54,20 +55,6 @@ void MessageField::fitHeight()
     const int height = std::max(m_style.fieldMinHeight, qCeil(lines * lineHeight) + m_style.fieldTop + 1);
     if (height != this->height())
         setFixedHeight(height);
-}
-
-void MessageField::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
-        Q_EMIT submitted();
-        return;
-    }
-    if (enter) {
-        insertPlainText(QStringLiteral("\n"));
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 void MessageField::focusInEvent(QFocusEvent *event)

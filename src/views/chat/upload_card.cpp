@@ -8,6 +8,7 @@
 #include "views/controls/painted_button.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/controls/spinner.h"
 #include "views/theme/icon.h"
 
@@ -120,30 +121,6 @@ private:
     QString m_hint;
     bool m_picked;
     bool m_suggested;
-};
-
-//! The asking card's frame: the panel colour inside a rounded outline.
-class CardFrame : public QWidget
-{
-public:
-    CardFrame(const UploadCardStyle &style, QWidget *parent)
-        : QWidget(parent)
-        , m_style(style)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_style.border, 1));
-        painter.setBrush(m_style.fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_style.radius, m_style.radius);
-    }
-
-private:
-    const UploadCardStyle &m_style;
 };
 
 } // namespace
@@ -310,7 +287,7 @@ QWidget *UploadCard::askingCard()
 {
     const UploadCardStyle &style = m_styles.upload;
     const UploadPlaces::Files &files = m_model.files();
-    auto *card = new CardFrame(style, this);
+    auto *card = new RoundedFrame({style.fill, style.border, style.radius}, this);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(style.padding, style.padding, style.padding, style.padding);
     column->setSpacing(style.spacing);

@@ -6,7 +6,9 @@
 #include "views/coding/coding_style.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
+#include "views/controls/return_sends.h"
 #include "views/controls/spinner.h"
 #include "views/forms/text_area.h"
 #include "views/layouts/first_fit.h"
@@ -16,7 +18,6 @@
 #include "views/theme/styles.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -57,13 +58,6 @@ FieldStyle composerField(const CodingStyle &s)
     style.height = 0;
     style.radius = 0;
     return style;
-}
-
-QLabel *symbolLabel(const QString &name, const QColor &color, int size)
-{
-    auto *label = new QLabel;
-    label->setPixmap(Icon::symbol(name, color, size).pixmap(size));
-    return label;
 }
 
 } // namespace
@@ -202,6 +196,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     // One line leaves no room for a bar; past six lines the caret and the wheel scroll.
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->installEventFilter(this);
+    connect(new ReturnSends(m_text), &ReturnSends::sendRequested, this, [this] { send(m_composerKind); });
     composer->addWidget(m_text, 1, Qt::AlignBottom);
     composer->addWidget(m_send, 0, Qt::AlignBottom);
     content->addWidget(m_composerRow);
@@ -290,15 +285,8 @@ int SessionPanel::headerArrangement() const
 bool SessionPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_text) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
-                send(m_composerKind);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             refresh();
-        }
     }
     return QFrame::eventFilter(watched, event);
 }

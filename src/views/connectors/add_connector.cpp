@@ -8,48 +8,17 @@
 #include "views/connectors/tight_label.h"
 #include "views/connectors/tool_tile.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/theme/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 using Color::Token;
-
-namespace {
-
-//! A card's outline: a rounded line inside its edge, dashed for the custom server's card.
-class CardFrame : public QWidget
-{
-public:
-    CardFrame(const QColor &line, bool dashed, QWidget *parent)
-        : QWidget(parent)
-        , m_line(line)
-        , m_dashed(dashed)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(m_line, 1);
-        if (m_dashed)
-            pen.setDashPattern({4, 3});
-        painter.setPen(pen);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-
-private:
-    QColor m_line;
-    bool m_dashed;
-};
-
-} // namespace
 
 AddConnector::AddConnector(const ConnectorStyle &style, ProjectConnectors &connectors, QString returnTo, bool personal,
                            QWidget *parent)
@@ -58,16 +27,16 @@ AddConnector::AddConnector(const ConnectorStyle &style, ProjectConnectors &conne
     , m_connectors(&connectors)
     , m_returnTo(std::move(returnTo))
     , m_personal(personal)
-    , m_noteLabel(ConnectorControls::text({}, Fonts::system(12.5), style.colors[Token::text2], this))
+    , m_noteLabel(wrappedLabel({}, Fonts::system(12.5), style.colors[Token::text2], this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
-    QLabel *heading = ConnectorControls::text(personal ? tr("Just for you") : tr("Connect a tool for the team"),
+    QLabel *heading = wrappedLabel(personal ? tr("Just for you") : tr("Connect a tool for the team"),
                                               Fonts::system(13, QFont::DemiBold), style.colors[Token::ink], this);
     layout->addWidget(heading);
     if (personal) {
-        QLabel *only = ConnectorControls::text(tr("Only you see these, and Vantoly uses them only when you ask."),
+        QLabel *only = wrappedLabel(tr("Only you see these, and Vantoly uses them only when you ask."),
                                                Fonts::system(12), style.colors[Token::muted], this);
         layout->addSpacing(-8);
         layout->addWidget(only);
@@ -294,7 +263,7 @@ QWidget *AddConnector::card(const QString &id)
     const ConnectorProvider *provider = ConnectorProvider::of(id);
     if (!provider)
         return customCard();
-    auto *card = new CardFrame(m_style.colors[Token::lineStrong], false, m_cards);
+    auto *card = new RoundedFrame({{}, m_style.colors[Token::lineStrong]}, m_cards);
     card->setObjectName(id);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -304,8 +273,8 @@ QWidget *AddConnector::card(const QString &id)
     header->addWidget(new ToolTile(provider->brand, 32, card), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(ConnectorControls::text(provider->name, Fonts::system(13, QFont::Medium), m_style.colors[Token::ink], card));
-    texts->addWidget(ConnectorControls::text(provider->blurb, Fonts::system(12), m_style.colors[Token::muted], card));
+    texts->addWidget(wrappedLabel(provider->name, Fonts::system(13, QFont::Medium), m_style.colors[Token::ink], card));
+    texts->addWidget(wrappedLabel(provider->blurb, Fonts::system(12), m_style.colors[Token::muted], card));
     if (provider->guide) {
         auto *guide = new PushButton(m_style.textButton, tr("How to connect"), card);
         guide->setFont(Fonts::system(11.5));
@@ -356,7 +325,7 @@ QWidget *AddConnector::card(const QString &id)
 
 QWidget *AddConnector::customCard()
 {
-    auto *card = new CardFrame(m_style.colors[Token::lineStrong], true, m_cards);
+    auto *card = new RoundedFrame({{}, m_style.colors[Token::lineStrong], 8, 1, {4, 3}}, m_cards);
     card->setObjectName(QStringLiteral("custom"));
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -366,9 +335,9 @@ QWidget *AddConnector::customCard()
     header->addWidget(new ToolTile(QStringLiteral("mcp"), 32, card), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(ConnectorControls::text(tr("Another MCP server"), Fonts::system(13, QFont::Medium),
+    texts->addWidget(wrappedLabel(tr("Another MCP server"), Fonts::system(13, QFont::Medium),
                                              m_style.colors[Token::ink], card));
-    texts->addWidget(ConnectorControls::text(
+    texts->addWidget(wrappedLabel(
         tr("Any tool with a remote MCP server: your own APIs, a docs search, an internal system."), Fonts::system(12),
         m_style.colors[Token::muted], card));
     header->addLayout(texts, 1);

@@ -12,6 +12,7 @@
 #include "views/connectors/tool_tile.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
@@ -107,7 +108,7 @@ void ConnectedRow::rebuild()
         spinning->setContentsMargins(0, 0, 0, 0);
         spinning->setSpacing(4);
         spinning->addWidget(new Spinner(m_style.mutedSpinner, 10, stateView));
-        spinning->addWidget(ConnectorControls::text(state.text, font, m_style.colors[state.titleColor], stateView));
+        spinning->addWidget(wrappedLabel(state.text, font, m_style.colors[state.titleColor], stateView));
     } else {
         const QColor title = m_style.colors[state.titleColor];
         stateView = new TightLabel(state.symbol, state.text, font, title,
@@ -128,7 +129,7 @@ void ConnectedRow::rebuild()
     stack->addLayout(main);
 
     if (m_note) {
-        QLabel *note = ConnectorControls::text(*m_note, font, m_style.colors[m_noteIsError ? Token::stRed : Token::text2],
+        QLabel *note = wrappedLabel(*m_note, font, m_style.colors[m_noteIsError ? Token::stRed : Token::text2],
                                                m_content);
         note->setObjectName(QStringLiteral("note"));
         note->setContentsMargins(44, 0, 0, 0);

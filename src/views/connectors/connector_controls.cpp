@@ -26,14 +26,6 @@ TextInput *field(const ConnectorStyle &style, const QString &prompt, bool secure
     return input;
 }
 
-QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *label = plainLabel(text, parent);
-    label->setWordWrap(true);
-    dressLabel(label, font, color);
-    return label;
-}
-
 bool openWebAddress(const QUrl &url)
 {
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))

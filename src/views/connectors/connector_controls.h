@@ -14,8 +14,6 @@ namespace ConnectorControls {
 
 //! A single-line field without a label, its prompt as placeholder; masked when \a secure.
 TextInput *field(const ConnectorStyle &style, const QString &prompt, bool secure, QWidget *parent);
-//! A wrapping label that shows \a text as it stands, in \a font and the colour \a color.
-QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
 //! Opens \a url in the browser, and only when it is an http or https address.
 bool openWebAddress(const QUrl &url);
 //! A "Create a token"-style link: a small arrow symbol close to the title; opens \a url.

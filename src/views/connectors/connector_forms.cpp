@@ -3,6 +3,8 @@
 #include "core/connectors/connectors.h"
 #include "views/connectors/connector_controls.h"
 #include "views/connectors/connector_style.h"
+#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
 #include "views/theme/fonts.h"
@@ -224,7 +226,7 @@ void ConnectorForm::buildToken()
     });
     layout()->addWidget(m_token);
     if (m_provider->tokenHint)
-        layout()->addWidget(ConnectorControls::text(*m_provider->tokenHint, Fonts::system(11.5), m_style.colors[Token::muted], this));
+        layout()->addWidget(wrappedLabel(*m_provider->tokenHint, Fonts::system(11.5), m_style.colors[Token::muted], this));
     if (m_provider->tokenLink) {
         const QUrl link(*m_provider->tokenLink, QUrl::StrictMode);
         if (link.isValid())
@@ -255,11 +257,11 @@ void ConnectorForm::buildGitlab()
     layout()->addWidget(m_token);
     const QFont small = Fonts::system(11.5);
     const QColor muted = m_style.colors[Token::muted];
-    m_gitlabSelfHostedLine = ConnectorControls::text(
+    m_gitlabSelfHostedLine = wrappedLabel(
         tr("A personal, group or project access token with the api scope, from someone with the Maintainer role. "
            "Vantoly only reads code, and adds the webhooks itself."),
         small, muted, this);
-    m_gitlabLine = ConnectorControls::text(
+    m_gitlabLine = wrappedLabel(
         tr("A group follows all its projects. Vantoly only reads code, and adds the webhooks itself."), small, muted, this);
     layout()->addWidget(m_gitlabSelfHostedLine);
     layout()->addWidget(m_gitlabLine);
@@ -286,7 +288,7 @@ void ConnectorForm::buildAzdo()
         refresh();
     });
     layout()->addWidget(project);
-    layout()->addWidget(ConnectorControls::text(
+    layout()->addWidget(wrappedLabel(
         tr("The project's address, from your browser. Vantoly follows its repos read-only, and sets up the webhooks itself."),
         Fonts::system(11.5), m_style.colors[Token::muted], this));
     m_buttons = new FormButtons(m_style, QStringLiteral("Sign in with Microsoft"), this);

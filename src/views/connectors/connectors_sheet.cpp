@@ -8,6 +8,8 @@
 #include "views/connectors/add_connector.h"
 #include "views/connectors/connected_row.h"
 #include "views/connectors/connector_controls.h"
+#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/controls/steady_scroll_area.h"
 #include "views/theme/fonts.h"
@@ -39,7 +41,7 @@ QWidget *separator(const ConnectorStyle &style, QWidget *parent)
 //! A block's sentence in place of rows.
 QLabel *note(const ConnectorStyle &style, QWidget *parent)
 {
-    QLabel *label = ConnectorControls::text({}, Fonts::system(13), style.colors[Token::muted], parent);
+    QLabel *label = wrappedLabel({}, Fonts::system(13), style.colors[Token::muted], parent);
     label->setContentsMargins(8, 10, 8, 10);
     return label;
 }
@@ -79,9 +81,9 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     auto *plug = new QLabel(header);
     plug->setPixmap(Icon::symbol(QStringLiteral("powerplug"), m_style.colors[Token::ink], 16).pixmap(16, 16));
     titleRow->addWidget(plug);
-    titleRow->addWidget(ConnectorControls::text(tr("Connectors"), Fonts::system(16, QFont::DemiBold), m_style.colors[Token::ink], header), 1);
+    titleRow->addWidget(wrappedLabel(tr("Connectors"), Fonts::system(16, QFont::DemiBold), m_style.colors[Token::ink], header), 1);
     headerLayout->addLayout(titleRow);
-    headerLayout->addWidget(ConnectorControls::text(
+    headerLayout->addWidget(wrappedLabel(
         tr("Connect the tools your team already uses. Vantoly brings in what matters to %1 (issues, docs, the sprint) and "
            "keeps it current in the background, and works in them when someone asks, within each person's roles.")
             .arg(model.project().name),
@@ -120,7 +122,7 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     m_personal = new QVBoxLayout(personal);
     m_personal->setContentsMargins(12, 12, 12, 12);
     m_personal->setSpacing(4);
-    QLabel *caption = ConnectorControls::text(tr("Just for you"), Fonts::system(12, QFont::DemiBold), m_style.colors[Token::muted], personal);
+    QLabel *caption = wrappedLabel(tr("Just for you"), Fonts::system(12, QFont::DemiBold), m_style.colors[Token::muted], personal);
     caption->setContentsMargins(8, 0, 8, 4);
     m_personal->addWidget(caption);
     personalOuter->addWidget(personal);
@@ -131,7 +133,7 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
         m_teamPanel = new AddConnector(m_style, connectors, m_returnTo, false, body);
         content->addWidget(m_teamPanel);
     } else {
-        QLabel *who = ConnectorControls::text(tr("Project admins and the PM connect tools for the team."),
+        QLabel *who = wrappedLabel(tr("Project admins and the PM connect tools for the team."),
                                               Fonts::system(12.5), m_style.colors[Token::muted], body);
         who->setObjectName(QStringLiteral("managers"));
         who->setContentsMargins(20, 16, 20, 16);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QPointF>
 #include <QRectF>
 
@@ -83,7 +84,34 @@ struct PushButtonStyle
     int spinnerGap = 6;       // also between the label and an icon
     int spinnerSize = 12;
     int iconSize = 13;
+    int leadingSlot = 0;      // room kept for the leading icon or spinner, centred in it; 0: their own size
     SpinnerStyle spinner;     // shown beside the label while busy
+};
+
+//! A bezel-less text button: its text on one line, cut with "…" when `elide`, in the
+//! text colour or the hover colour under the pointer; a bar under the text always or
+//! only under the pointer; a symbol after the text in the text's colour.
+struct LinkButtonStyle
+{
+    QColor text;
+    QColor hover;             // the text under the pointer; none: the text colour stays
+    QColor underline;         // a bar under the text; none: no bar
+    QColor hoverUnderline;    // a bar under the text under the pointer; none: no bar
+    QColor focusRing;         // none: no ring
+    QFont font;
+    QMargins padding;         // around the line of text
+    QString trailingSymbol;
+    int symbolSize = 11;      // 0: the line's height less 2
+    int symbolGap = 4;        // between a symbol and the text
+    int underlineDrop = 1;    // from the baseline, or the line's bottom, to the bar's top
+    int underlineHeight = 1;
+    qreal focusWidth = 1.5;
+    qreal focusRadius = 4;
+    qreal disabledOpacity = 1; // of the text colour while disabled
+    bool elide = false;       // cut at the end rather than ask for the whole width
+    bool underlineBelowLine = false; // the drop counts from the line's bottom
+    bool fontUnderline = false; // under the pointer the font's own underline
+    Qt::FocusPolicy focusPolicy = Qt::StrongFocus;
 };
 
 struct SkeletonStyle

@@ -1,8 +1,10 @@
 #include "views/controls/pane_placeholder.h"
 
+#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
-#include "views/theme/styles.h"
 #include "views/theme/icon.h"
+#include "views/theme/styles.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -18,14 +20,8 @@ PanePlaceholder::PanePlaceholder(const StateStyle &style, const QString &title, 
     layout->setSpacing(style.spacing);
     layout->addStretch(1);
     const auto add = [&](const QString &value, const QFont &font, const QColor &color) {
-        auto *label = new QLabel(value, this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        QLabel *label = wrappedLabel(value, font, color, this);
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
         layout->addWidget(label);
     };
     if (!symbol.isEmpty()) {

@@ -48,6 +48,15 @@ void PushButton::setTrailingIcon(const QIcon &icon)
     update();
 }
 
+void PushButton::setTrailingSymbol(const QString &name)
+{
+    if (m_trailingSymbol == name)
+        return;
+    m_trailingSymbol = name;
+    updateGeometry();
+    update();
+}
+
 void PushButton::setOn(bool on)
 {
     setHeldState(on);
@@ -62,11 +71,16 @@ QIcon PushButton::leadingIcon() const
     return m_symbol.isEmpty() ? icon() : Icon::symbol(m_symbol, m_style.icon, m_style.iconSize);
 }
 
+QIcon PushButton::trailingIcon() const
+{
+    return m_trailingSymbol.isEmpty() ? m_trailing : Icon::symbol(m_trailingSymbol, m_style.icon, m_style.iconSize);
+}
+
 int PushButton::leadingWidth() const
 {
     if (m_busy)
-        return m_style.spinnerSize;
-    return leadingIcon().isNull() ? 0 : iconSize().width();
+        return std::max(m_style.spinnerSize, m_style.leadingSlot);
+    return leadingIcon().isNull() ? 0 : std::max(iconSize().width(), m_style.leadingSlot);
 }
 
 int PushButton::contentWidth() const
@@ -74,7 +88,7 @@ int PushButton::contentWidth() const
     int content = 0;
     int parts = 0;
     for (const int part : {leadingWidth(), text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()),
-                           m_busy || m_trailing.isNull() ? 0 : m_style.iconSize}) {
+                           m_busy || trailingIcon().isNull() ? 0 : m_style.iconSize}) {
         if (part > 0) {
             content += part;
             ++parts;
@@ -119,7 +133,8 @@ void PushButton::resizeEvent(QResizeEvent *event)
 void PushButton::placeSpinner()
 {
     const QRect area = contentsRect();
-    m_spinner->move(contentLeft(), area.top() + (area.height() - m_style.spinnerSize) / 2);
+    const int inset = std::max(m_style.leadingSlot - m_style.spinnerSize, 0) / 2;
+    m_spinner->move(contentLeft() + inset, area.top() + (area.height() - m_style.spinnerSize) / 2);
 }
 
 FocusRing PushButton::focusRing() const
@@ -160,16 +175,18 @@ void PushButton::paintEvent(QPaintEvent *)
     };
     painter.setPen(m_style.label);
     const QIcon leading = m_busy ? QIcon() : leadingIcon();
-    if (!m_busy && leading.isNull() && m_trailing.isNull()) {
+    const QIcon trailing = m_busy ? QIcon() : trailingIcon();
+    if (!m_busy && leading.isNull() && trailing.isNull()) {
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
         return;
     }
     int x = contentLeft();
     if (m_busy) {
-        x += m_style.spinnerSize + m_style.spinnerGap;
+        x += leadingWidth() + m_style.spinnerGap;
     } else if (!leading.isNull()) {
-        leading.paint(&painter, iconBox(x, iconSize()));
-        x += iconSize().width() + m_style.spinnerGap;
+        const int inset = std::max(m_style.leadingSlot - iconSize().width(), 0) / 2;
+        leading.paint(&painter, iconBox(x + inset, iconSize()));
+        x += leadingWidth() + m_style.spinnerGap;
     }
     if (!text().isEmpty()) {
         const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -179,6 +196,6 @@ void PushButton::paintEvent(QPaintEvent *)
                          text());
         x += textWidth + m_style.spinnerGap;
     }
-    if (!m_busy && !m_trailing.isNull())
-        m_trailing.paint(&painter, iconBox(x, QSize(m_style.iconSize, m_style.iconSize)));
+    if (!trailing.isNull())
+        trailing.paint(&painter, iconBox(x, QSize(m_style.iconSize, m_style.iconSize)));
 }

@@ -25,6 +25,9 @@ public:
     QString symbol() const { return m_symbol; }
     //! Drawn after the label, at the style's icon size, while not busy.
     void setTrailingIcon(const QIcon &icon);
+    //! The trailing icon as the symbol \a name in the style's icon colour, drawn as the
+    //! style is at each paint; it takes the place of a trailing icon set.
+    void setTrailingSymbol(const QString &name);
     //! A button that is on (a toggle the view holds) shows the style's "on" fill and
     //! reads as checked.
     void setOn(bool on);
@@ -40,6 +43,7 @@ protected:
 
 private:
     QIcon leadingIcon() const;
+    QIcon trailingIcon() const;
     int leadingWidth() const;
     int contentWidth() const;
     int contentLeft() const;
@@ -48,6 +52,7 @@ private:
     const PushButtonStyle &m_style;
     Spinner *m_spinner;
     QString m_symbol;
+    QString m_trailingSymbol;
     QIcon m_trailing;
     bool m_busy = false;
     bool m_on = false;

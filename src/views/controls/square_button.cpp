@@ -8,8 +8,8 @@
 SquareButton::SquareButton(const SquareButtonStyle &style, const QString &symbol, const QString &label, QWidget *parent)
     : PaintedButton(parent)
     , m_style(style)
+    , m_symbol(symbol)
 {
-    setIcon(Icon::symbol(symbol, style.icon, style.iconSize));
     setIconSize(QSize(style.iconSize, style.iconSize));
     setToolTip(plainToolTip(label));
     setAccessibleName(label);
@@ -42,5 +42,5 @@ void SquareButton::paintEvent(QPaintEvent *)
     }
     QRect glyph(QPoint(), iconSize());
     glyph.moveCenter(rect().center());
-    icon().paint(&painter, glyph);
+    Icon::symbol(m_symbol, m_style.icon, m_style.iconSize).paint(&painter, glyph);
 }

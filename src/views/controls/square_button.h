@@ -17,7 +17,8 @@ struct SquareButtonStyle
 };
 
 //! A square icon button of a composer, its label as tool tip and accessible name. The
-//! plain, lime and Send forms are instances of its style.
+//! plain, lime and Send forms are instances of its style. The symbol is drawn in the
+//! style's icon colour as the style is at each paint.
 class SquareButton : public PaintedButton
 {
     Q_OBJECT
@@ -33,4 +34,5 @@ protected:
 
 private:
     const SquareButtonStyle &m_style;
+    QString m_symbol;
 };

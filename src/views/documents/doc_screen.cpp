@@ -1,12 +1,14 @@
 #include "views/documents/doc_screen.h"
 
+#include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/chat_edits.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/outbox.h"
-#include "core/account/account.h"
 #include "core/project/doc_changes.h"
 #include "core/project/project_model.h"
+#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/documents/diff_view.h"
 #include "views/documents/doc_styles.h"
@@ -74,18 +76,6 @@ QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushB
         button->setEnabled(true);
 }
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setWordWrap(true);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 } // namespace
 
 DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
@@ -93,7 +83,7 @@ DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectMo
     : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
       m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_shown(choices.shown),
       m_changes(choices.changes), m_scroll(new QScrollArea(this)), m_notice(new QWidget(this)),
-      m_noticeText(label(QString(), docStyles.appendFont, docStyles.muted, m_notice)),
+      m_noticeText(wrappedLabel(QString(), docStyles.appendFont, docStyles.muted, m_notice)),
       m_retry(new PushButton(styles.quiet, tr("Retry"), m_notice)), m_slow(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -253,22 +243,28 @@ void DocScreen::build()
         auto *symbol = new QLabel(line);
         symbol->setPixmap(Icon::symbol(QStringLiteral("clock.arrow.circlepath"), m_docStyles.muted, 12).pixmap(12));
         row->addWidget(symbol);
-        row->addWidget(label(m_plan.olderLine, m_docStyles.appendFont, m_docStyles.muted, line), 1);
+        row->addWidget(wrappedLabel(m_plan.olderLine, m_docStyles.appendFont, m_docStyles.muted, line), 1);
         m_column->addWidget(line);
     }
+    // Unlike addWidget, an item of its own doesn't show its widget, and the page shows already
+    // when a save rebuilds it.
+    const auto addOutset = [&](QWidget *widget, const QMargins &outset) {
+        m_column->addItem(new OutsetItem(widget, outset));
+        widget->show();
+    };
     const auto document = [&](const QString &text, bool editable, bool hideStatusLine) {
         m_document = new EditableDoc(m_docStyles, *m_model, m_fileId, text, editable, hideStatusLine, m_render, m_page);
         connect(m_document, &EditableDoc::failed, this, &DocScreen::showFailure);
         connect(m_document, &EditableDoc::saved, this, &DocScreen::clearFailure);
         // The blocks' hover fill and open field reach past the text by their insets.
-        m_column->addItem(new OutsetItem(m_document, QMargins(m_docStyles.blockInsetX, m_docStyles.blockInsetY,
-                                                              m_docStyles.blockInsetX, m_docStyles.blockInsetY)));
+        addOutset(m_document, QMargins(m_docStyles.blockInsetX, m_docStyles.blockInsetY, m_docStyles.blockInsetX,
+                                       m_docStyles.blockInsetY));
     };
     switch (m_plan.content) {
     case Content::diff:
         m_diff = new DiffView(m_docStyles, m_plan.from, m_plan.text, m_render, m_page);
         // Changed blocks reach 10 pt past the text on both sides.
-        m_column->addItem(new OutsetItem(m_diff, QMargins(m_docStyles.blockInsetX, 0, m_docStyles.blockInsetX, 0)));
+        addOutset(m_diff, QMargins(m_docStyles.blockInsetX, 0, m_docStyles.blockInsetX, 0));
         break;
     case Content::document:
         document(m_plan.text, m_plan.editable, m_plan.story);
@@ -285,10 +281,10 @@ void DocScreen::build()
         texts->setSpacing(4);
         QFont title = m_docStyles.fieldFont;
         title.setWeight(QFont::DemiBold);
-        texts->addWidget(label(tr("This file is empty"), title, m_docStyles.ink, empty));
+        texts->addWidget(wrappedLabel(tr("This file is empty"), title, m_docStyles.ink, empty));
         QFont detail = m_docStyles.appendFont;
         detail.setPixelSize(14);
-        texts->addWidget(label(tr("Write it yourself, or let Vantoly draft it from the docs before it."), detail,
+        texts->addWidget(wrappedLabel(tr("Write it yourself, or let Vantoly draft it from the docs before it."), detail,
                                m_styles.colors[Color::Token::text2], empty));
         rows->addLayout(texts);
         if (m_plan.canDraft) {
@@ -352,9 +348,7 @@ void DocScreen::updateNotice()
         color = m_docStyles.muted;
     }
     m_noticeText->setText(text);
-    QPalette palette = m_noticeText->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_noticeText->setPalette(palette);
+    dressLabel(m_noticeText, m_noticeText->font(), color);
     m_retry->setVisible(retry);
     m_notice->setVisible(!text.isEmpty());
 }

@@ -59,8 +59,8 @@ ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString 
     setPalette(s.palette);
     setAutoFillBackground(true);
     const Tokens &c = s.colors;
-    const auto heading = [&](const QString &content) { return text(content, s.state.titleFont, c[Token::ink]); };
-    const auto caption = [&](const QString &content) { return text(content, s.state.messageFont, c[Token::muted]); };
+    const auto heading = [&](const QString &content) { return styledLabel(content, s.state.titleFont, c[Token::ink]); };
+    const auto caption = [&](const QString &content) { return styledLabel(content, s.state.messageFont, c[Token::muted]); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -126,7 +126,7 @@ ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString 
         auto *icon = new QLabel;
         icon->setPixmap(Icon::symbol(FileIcon::symbol(&file), c[Token::muted], 16).pixmap(16, 16));
         itemLayout->addWidget(icon);
-        itemLayout->addWidget(text(file.name, s.state.messageFont, c[Token::ink]));
+        itemLayout->addWidget(styledLabel(file.name, s.state.messageFont, c[Token::ink]));
         flow->addWidget(item);
     }
     layout->addWidget(icons);

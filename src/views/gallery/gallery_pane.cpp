@@ -41,10 +41,10 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
     setAutoFillBackground(true);
     const Tokens &c = s.colors;
     const auto heading = [&](const QString &content) {
-        return text(content, s.state.titleFont, c[Token::ink]);
+        return styledLabel(content, s.state.titleFont, c[Token::ink]);
     };
     const auto caption = [&](const QString &content) {
-        return text(content, s.state.messageFont, c[Token::muted]);
+        return styledLabel(content, s.state.messageFont, c[Token::muted]);
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -56,8 +56,8 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
     brand->setSpacing(6);
     brand->addWidget(new VantolyMark(s.mark, 56));
     brand->addSpacing(8);
-    brand->addWidget(text(QStringLiteral("Plan, write and"), s.brand.heading, c[Token::ink]));
-    brand->addWidget(text(QStringLiteral("ship."), s.brand.headingItalic, c[Token::brandText]));
+    brand->addWidget(styledLabel(QStringLiteral("Plan, write and"), s.brand.heading, c[Token::ink]));
+    brand->addWidget(styledLabel(QStringLiteral("ship."), s.brand.headingItalic, c[Token::brandText]));
     brand->addStretch(1);
     layout->addLayout(brand);
 
@@ -123,7 +123,7 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
         stack->addWidget(caption(QString::fromLatin1(label)));
-        QLabel *valueLabel = text(QString::fromLatin1(value), s.state.messageFont, c[Token::ink]);
+        QLabel *valueLabel = styledLabel(QString::fromLatin1(value), s.state.messageFont, c[Token::ink]);
         valueLabel->setWordWrap(true);
         stack->addWidget(valueLabel);
         grid->addWidget(cell);

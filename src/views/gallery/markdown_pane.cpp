@@ -84,9 +84,9 @@ MarkdownPane::MarkdownPane(const MarkdownStyles &styles, const QString &title, Q
     column->setSpacing(20);
     QFont heading = styles.fallback;
     heading.setBold(true);
-    column->addWidget(text(title + QStringLiteral(": document"), heading, styles.colors[Token::muted]));
+    column->addWidget(styledLabel(title + QStringLiteral(": document"), heading, styles.colors[Token::muted]));
     column->addWidget(new MarkdownView(QString::fromUtf8(document), DocScale::doc, styles, this));
-    column->addWidget(text(title + QStringLiteral(": chat reply"), heading, styles.colors[Token::muted]));
+    column->addWidget(styledLabel(title + QStringLiteral(": chat reply"), heading, styles.colors[Token::muted]));
     auto *chat = new QWidget(this);
     chat->setAutoFillBackground(true);
     QPalette side = chat->palette();

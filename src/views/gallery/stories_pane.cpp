@@ -122,8 +122,8 @@ StoriesPane::StoriesPane(const Styles &s, ProjectModel &model, const QString &ti
     setPalette(s.palette);
     setAutoFillBackground(true);
     const Tokens &c = s.colors;
-    const auto heading = [&](const QString &content) { return text(content, s.state.titleFont, c[Token::ink]); };
-    const auto caption = [&](const QString &content) { return text(content, s.state.messageFont, c[Token::muted]); };
+    const auto heading = [&](const QString &content) { return styledLabel(content, s.state.titleFont, c[Token::ink]); };
+    const auto caption = [&](const QString &content) { return styledLabel(content, s.state.messageFont, c[Token::muted]); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);

@@ -1,19 +1,22 @@
 #include "views/homes/ba_missing_criteria.h"
 
+#include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/criteria_drafts.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
-#include "core/account/account.h"
-#include "views/controls/spinner.h"
+#include "views/controls/dot.h"
+#include "views/controls/link_button.h"
+#include "views/controls/push_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
-#include "views/homes/home_rule.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/status_pill.h"
 #include "views/theme/fonts.h"
-#include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -27,62 +30,6 @@ using Color::Token;
 using namespace Homes;
 
 namespace {
-
-//! The story title as a one-line link, cut with "…", underlined under the pointer.
-class TitleButton : public PaintedButton
-{
-public:
-    TitleButton(Theme &theme, QWidget *parent = nullptr) : PaintedButton(parent), m_theme(theme)
-    {
-        setFont(Fonts::system(13.5));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()}; }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const Tokens &colors = m_theme.styles().colors;
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
-        painter.setPen(colors[Token::ink]);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-        if (isHovered()) {
-            const int y = fontMetrics().ascent() + (height() - fontMetrics().height()) / 2 + 2;
-            painter.fillRect(QRect(0, y, fontMetrics().horizontalAdvance(shown), 1), colors[Token::lineStrong]);
-        }
-    }
-
-private:
-    Theme &m_theme;
-};
-
-//! The 6-point amber circle before a waiting draft.
-class AmberDot : public QWidget
-{
-public:
-    explicit AmberDot(Theme &theme) : m_theme(theme)
-    {
-        setFixedSize(6, 6);
-        connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_theme.styles().colors[Token::stAmber]);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    Theme &m_theme;
-};
 
 //! The title and summary, wanting 160 of width on the story line.
 class StoryPart : public QWidget
@@ -103,57 +50,12 @@ QString place(const StoryMeta &meta)
 
 } // namespace
 
-BaSparkButton::BaSparkButton(Theme &theme, const QString &title, QWidget *parent)
-    : PaintedButton(parent)
-    , m_theme(theme)
-    , m_spinner(new Spinner(theme.styles().spinner, 14, this))
-{
-    setText(title);
-    setAccessibleName(title);
-    setFont(Fonts::system(12.5, QFont::Medium));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_spinner->move(10, 7);
-    m_spinner->hide();
-    connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
-    connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
-}
-
-void BaSparkButton::setBusy(bool busy)
-{
-    m_busy = busy;
-    setEnabled(!busy);
-    m_spinner->setVisible(busy);
-    update();
-}
-
-QSize BaSparkButton::sizeHint() const
-{
-    return {10 + 14 + 5 + fontMetrics().horizontalAdvance(text()) + 10, 28};
-}
-
-void BaSparkButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_busy)
-        painter.setOpacity(0.5);
-    const Tokens &colors = m_theme.styles().colors;
-    painter.setPen(QPen(colors[Token::lineStrong], 1));
-    painter.setBrush(colors[isHovered() ? Token::hover : Token::bg]);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    if (!m_busy)
-        Icon::symbol(QStringLiteral("sparkles"), colors[Token::ink], 12).paint(&painter, QRect(11, 8, 12, 12));
-    painter.setPen(colors[Token::ink]);
-    painter.drawText(QRect(29, 0, width() - 39, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
 BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_panel(panel)
     , m_key(new HomeText(context.theme, Fonts::fixed(11.5), Token::muted))
-    , m_title(new TitleButton(context.theme))
+    , m_title(new LinkButton(context.theme.area<HomeStyles>().titleLink, QString()))
     , m_summary(new HomeText(context.theme, Fonts::system(12), Token::stRed))
     , m_right(new QWidget)
     , m_rightLine(new QHBoxLayout(m_right))
@@ -165,6 +67,7 @@ BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget
     column->setSpacing(4);
 
     m_key->setFixedWidth(48);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_summary->setWrapping();
     auto *story = new StoryPart;
     auto *storyColumn = new QVBoxLayout(story);
@@ -240,7 +143,7 @@ void BaCriteriaRow::buildRight()
     const QString id = m_entry.row.id;
     const auto suggested = baSuggested().constFind(id);
     if (m_entry.draft) {
-        auto *dot = new AmberDot(theme);
+        auto *dot = inThemeColor(new Dot({}), theme, Token::stAmber);
         m_rightLine->addWidget(dot, 0, Qt::AlignVCenter);
         QString words = tr("v%1 draft").arg(m_entry.draft->v);
         if (!m_entry.draft->note.startsWith(QLatin1String("Acceptance criteria drafted")) && hasChangeRequest(m_context.model))
@@ -249,11 +152,13 @@ void BaCriteriaRow::buildRight()
         // Cut with "…" where the row is narrower than the whole line.
         m_draftText = new HomeText(theme, Fonts::system(12), Token::muted, words);
         m_rightLine->addWidget(m_draftText, 0, Qt::AlignVCenter);
-        auto *review = new HomeButton(theme, tr("Review"));
+        auto *review = new PushButton(theme.area<HomeStyles>().secondary, tr("Review"));
         connect(review, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
         m_rightLine->addWidget(review, 0, Qt::AlignVCenter);
     } else if (suggested != baSuggested().cend() && m_entry.count <= 1) {
-        m_spark = new BaSparkButton(theme, m_entry.count == 0 ? tr("Draft criteria") : tr("Suggest more"));
+        m_spark = new PushButton(theme.area<HomeStyles>().draft, m_entry.count == 0 ? tr("Draft criteria") : tr("Suggest more"));
+        m_spark->setSymbol(QStringLiteral("sparkles"));
+        m_spark->setAccessibleName(m_spark->text());
         m_spark->setBusy(m_busy);
         const QStringList criteria = *suggested;
         connect(m_spark, &QAbstractButton::clicked, this, [this, criteria] { draftCriteria(criteria); });
@@ -382,7 +287,7 @@ void BaMissingCriteria::refresh()
         row->setEntry(entry);
         kept.insert(entry.row.id, row);
         if (m_list->count() > 0)
-            m_list->addWidget(new HomeRule(m_context.theme));
+            m_list->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
         m_list->addWidget(row);
     }
     qDeleteAll(m_rows);

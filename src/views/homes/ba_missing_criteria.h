@@ -14,30 +14,9 @@ class HomeEmpty;
 class HomeText;
 class QHBoxLayout;
 class QVBoxLayout;
-class Spinner;
+class PushButton;
 class Theme;
 struct HomeContext;
-
-//! The outlined drafting button with the sparkles symbol; while busy a spinner stands
-//! in for the symbol and the button is dimmed and takes no clicks.
-class BaSparkButton : public PaintedButton
-{
-    Q_OBJECT
-public:
-    BaSparkButton(Theme &theme, const QString &title, QWidget *parent = nullptr);
-
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-    Spinner *m_spinner;
-    bool m_busy = false;
-};
 
 //! One story short of criteria: key, title and a summary (how many criteria, where it
 //! is planned, its owner), and on the right its waiting draft, a drafting button for
@@ -54,7 +33,7 @@ public:
     const Homes::ThinStory &entry() const { return m_entry; }
 
     //! Null unless the row offers drafting.
-    BaSparkButton *sparkButton() const { return m_spark; }
+    PushButton *sparkButton() const { return m_spark; }
     QString summary() const;
     //! The words of the waiting draft; empty without one.
     QString draftText() const;
@@ -78,7 +57,7 @@ private:
     HomeText *m_summary;
     QWidget *m_right;
     QHBoxLayout *m_rightLine;
-    BaSparkButton *m_spark = nullptr;
+    PushButton *m_spark = nullptr;
     HomeText *m_draftText = nullptr;
     HomeText *m_failure;
     QLayout *m_fit;

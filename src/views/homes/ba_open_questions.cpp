@@ -1,9 +1,10 @@
 #include "views/homes/ba_open_questions.h"
 
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
 #include "views/theme/fonts.h"
@@ -195,7 +196,7 @@ void BaOpenQuestions::refresh()
         if (question.status != QLatin1String("open"))
             continue;
         if (open++ > 0)
-            rows->addWidget(new HomeRule(theme));
+            rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
         rows->addWidget(new BaQuestionRow(m_context, question));
     }
     const Tokens &colors = theme.styles().colors;
@@ -203,7 +204,7 @@ void BaOpenQuestions::refresh()
         if (question.status != QLatin1String("answered"))
             continue;
         rows->addSpacing(4);
-        rows->addWidget(new HomeRule(theme));
+        rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
         rows->addSpacing(10);
         // Escaped texts in their colours: the answer in text2, the rest muted.
         const QString html = QStringLiteral("<span style=\"color:%1\">%2</span> \u00b7 %3 <span style=\"color:%4\">%5</span>")

@@ -3,9 +3,10 @@
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
 #include "views/controls/plain_text.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/width_switch.h"
@@ -338,7 +339,7 @@ QWidget *BaRequirementsMap::buildTable(const RequirementsMap &map)
     const auto head = [&](const QString &text) { return new HomeText(theme, Fonts::system(11.5), Token::muted, text); };
     addRow(new QWidget, head(tr("FR")), head(tr("Requirement")), head(tr("Stories")), head(tr("Coverage")), 6);
     for (const RequirementRow &row : map.rows) {
-        rows->addWidget(new HomeRule(theme));
+        rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
         auto *id = new HomeText(theme, Fonts::fixed(12), Token::muted, row.requirement.id);
         QWidget *stories = row.linked.isEmpty() ? new HomeText(theme, Fonts::system(12), Token::muted, QStringLiteral("\u2014"))
                                                 : storyChips(row.linked, true);
@@ -365,7 +366,7 @@ QWidget *BaRequirementsMap::buildBlocks(const RequirementsMap &map)
     for (qsizetype i = 0; i < map.rows.size(); ++i) {
         const RequirementRow &row = map.rows.at(i);
         if (i > 0)
-            column->addWidget(new HomeRule(theme));
+            column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
         auto *block = heightForWidthBox(new Tinted(theme, row.requirement.draft));
         auto *lines = new QVBoxLayout(block);
         const int inset = row.requirement.draft ? 8 : 0;

@@ -1,6 +1,8 @@
 #include "views/homes/client_decisions.h"
 
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_text.h"
@@ -47,7 +49,7 @@ void ClientDecisions::refresh()
     const QList<Homes::DecisionLine> lines = Homes::recentDecisions(m_context.model);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            list()->addWidget(new DeliveryDivider(m_context.theme));
+            list()->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
         list()->addWidget(new ClientDecisionRow(m_context.theme, lines[i]));
     }
 }

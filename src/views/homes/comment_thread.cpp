@@ -6,15 +6,16 @@
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
 #include "views/controls/painted_button.h"
+#include "views/controls/return_sends.h"
+#include "views/controls/square_button.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/theme/fonts.h"
-#include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -47,36 +48,6 @@ protected:
         painter.setPen(m_theme.styles().colors[Token::muted]);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-
-private:
-    Theme &m_theme;
-};
-
-//! The square brand button with an arrow that sends a comment.
-class SendButton : public PaintedButton
-{
-public:
-    SendButton(Theme &theme, QWidget *parent = nullptr)
-        : PaintedButton(parent)
-        , m_theme(theme)
-    {
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QCoreApplication::translate("CommentThread", "Send comment"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1 : 0.4);
-        const Tokens &colors = m_theme.styles().colors;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors[Token::brand]);
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        Icon::symbol(QStringLiteral("arrow.up"), colors[Token::onBrand], 12).paint(&painter, QRect(8, 8, 12, 12));
     }
 
 private:
@@ -192,12 +163,13 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
         m_composer->setAutoFillBackground(false);
         m_composer->setTabChangesFocus(true);
         m_composer->installEventFilter(this);
+        connect(new ReturnSends(m_composer), &ReturnSends::sendRequested, this, [this] { send(); });
         m_composerBox = new ComposerBox(context.theme, m_composer);
         auto *row = new QHBoxLayout(m_composerBox);
         row->setContentsMargins(12, 6, 6, 6);
         row->setSpacing(8);
         row->addWidget(m_composer, 1, Qt::AlignBottom);
-        m_send = new SendButton(context.theme);
+        m_send = new SquareButton(context.theme.area<HomeStyles>().send, QStringLiteral("arrow.up"), tr("Send comment"));
         m_send->setEnabled(false);
         row->addWidget(m_send, 0, Qt::AlignBottom);
         m_column->addWidget(m_composerBox);
@@ -294,15 +266,8 @@ void CommentThread::fitComposer()
 bool CommentThread::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_composer) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
-                send();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             m_composerBox->update();
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,9 +2,10 @@
 
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/homes/home_rule.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/home_trailing.h"
 #include "views/theme/fonts.h"
@@ -193,7 +194,7 @@ void DesignNeedsPanel::refresh()
         if (need.storyId == sampleStory && !sampleShown)
             continue;
         if (!list()->isEmpty())
-            list()->addWidget(new HomeRule(m_context.theme));
+            list()->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
         list()->addWidget(new DesignNeedRow(m_context, need));
         if (need.state != QLatin1String("done"))
             ++open;

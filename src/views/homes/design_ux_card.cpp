@@ -1,13 +1,16 @@
 #include "views/homes/design_ux_card.h"
 
+#include "core/account/account.h"
 #include "core/homes/design_rules.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
-#include "core/account/account.h"
+#include "views/controls/link_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
-#include "views/homes/home_rule.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -48,14 +51,14 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     m_sentence->setWrapping();
     column->addWidget(m_sentence);
     column->addSpacing(12);
-    column->addWidget(new HomeRule(theme));
+    column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     column->addSpacing(12);
     m_headings->setContentsMargins(0, 0, 0, 0);
     m_headings->setSpacing(4);
     column->addLayout(m_headings);
     column->addStretch(1);
 
-    auto *open = new HomeLink(theme, tr("Open"));
+    auto *open = new LinkButton(theme.area<HomeStyles>().link, tr("Open"));
     const HomeNav nav = context.nav;
     connect(open, &QAbstractButton::clicked, this, [nav] { nav.open(QString(uxId)); });
     auto *outer = new QVBoxLayout(this);

@@ -5,8 +5,8 @@
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
-#include "views/homes/dev_button.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
 #include "views/theme/fonts.h"
@@ -79,7 +79,10 @@ DevChangedBanner::DevChangedBanner(const HomeContext &context, const StoryRow &r
     auto *buttonLine = new QHBoxLayout(buttons);
     buttonLine->setContentsMargins(0, 0, 0, 0);
     buttonLine->setSpacing(16);
-    auto *see = new DevButton(theme, tr("See the change"), QStringLiteral("arrow.left.arrow.right"));
+    auto *see = new PushButton(theme.area<HomeStyles>().secondaryIcon, tr("See the change"));
+    see->setSymbol(QStringLiteral("arrow.left.arrow.right"));
+    see->setAccessibleName(see->text());
+    see->setObjectName(QStringLiteral("seeChange"));
     auto *acknowledge = new PushButton(theme.styles().limeSmall, tr("Acknowledge"));
     acknowledge->setObjectName(QStringLiteral("acknowledge"));
     acknowledge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -8,11 +8,13 @@
 #include "core/planning/stories.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
-#include "views/homes/dev_button.h"
-#include "views/homes/dev_context_link.h"
+#include "views/controls/link_button.h"
+#include "views/controls/push_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/dev_styles.h"
 #include "views/homes/home_context.h"
-#include "views/homes/home_rule.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/proportional_columns.h"
@@ -100,39 +102,6 @@ private:
     Theme &m_theme;
     QString m_name;
     Token m_token;
-};
-
-//! The small brand-filled "Chat about <key>" button with the message symbol.
-class ChatButton : public PaintedButton
-{
-public:
-    ChatButton(Theme &theme, const QString &title) : m_theme(theme)
-    {
-        setText(title);
-        setAccessibleName(title);
-        setFont(Fonts::system(13, QFont::DemiBold));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
-    }
-    QSize sizeHint() const override { return {12 + 12 + 5 + fontMetrics().horizontalAdvance(text()) + 12, 28}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Tokens &colors = m_theme.styles().colors;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? Color::faded(colors[Token::brand], 0.8) : colors[Token::brand]);
-        painter.drawRoundedRect(QRectF(rect()), 7, 7);
-        Icon::symbol(QStringLiteral("message"), colors[Token::onBrand], 12).paint(&painter, QRect(12, 8, 12, 12));
-        painter.setPen(colors[Token::onBrand]);
-        painter.drawText(QRect(29, 0, width() - 29, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    Theme &m_theme;
 };
 
 HomeText *detailWrapping(Theme &theme, const QFont &font, Token token, const QString &text)
@@ -293,7 +262,7 @@ void DevStoryDetail::rebuild()
     auto *blockColumn = new QVBoxLayout(blocks);
     blockColumn->setContentsMargins(0, 0, 0, 0);
     blockColumn->setSpacing(12);
-    blockColumn->addWidget(new HomeRule(m_context.theme));
+    blockColumn->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
     auto *pair = new QWidget;
     m_blocks = new ProportionalColumns({1, 1}, 12, m_from, false, pair);
     m_blocks->addWidget(context());
@@ -305,7 +274,7 @@ void DevStoryDetail::rebuild()
     auto *bottomColumn = new QVBoxLayout(bottom);
     bottomColumn->setContentsMargins(0, 0, 0, 0);
     bottomColumn->setSpacing(12);
-    bottomColumn->addWidget(new HomeRule(m_context.theme));
+    bottomColumn->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
     bottomColumn->addWidget(footer());
     column->addWidget(bottom);
 
@@ -393,7 +362,8 @@ QWidget *DevStoryDetail::context()
     column->setSpacing(6);
     column->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, tr("Context")));
     for (const auto &[title, target] : std::as_const(m_shape.links)) {
-        auto *link = new DevContextLink(theme, title);
+        auto *link = new LinkButton(theme.area<HomeStyles>().contextLink, title);
+        link->setAccessibleName(title);
         const QString id = target;
         connect(link, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
         column->addWidget(link);
@@ -433,12 +403,15 @@ QWidget *DevStoryDetail::footer()
     Theme &theme = m_context.theme;
     const QString id = m_row.id;
     const QString key = m_shape.key;
-    auto *chat = new ChatButton(theme, tr("Chat about %1").arg(key));
+    auto *chat = new PushButton(theme.area<HomeStyles>().chat, tr("Chat about %1").arg(key));
+    chat->setSymbol(QStringLiteral("message"));
+    chat->setAccessibleName(chat->text());
     connect(chat, &QAbstractButton::clicked, this, [this, id, key] {
         m_context.nav.open(id);
         m_context.nav.chat(tr("Help me with %1: ").arg(key));
     });
-    auto *open = new DevButton(theme, tr("Open file"));
+    auto *open = new PushButton(theme.area<HomeStyles>().secondaryIcon, tr("Open file"));
+    open->setAccessibleName(open->text());
     connect(open, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
 
     auto *trailing = new QWidget;
@@ -446,7 +419,9 @@ QWidget *DevStoryDetail::footer()
     trailingLine->setContentsMargins(0, 0, 0, 0);
     trailingLine->setSpacing(8);
     if (m_shape.step && m_shape.mayMove) {
-        auto *move = new DevButton(theme, m_shape.step->label, std::nullopt, QStringLiteral("arrow.right"));
+        auto *move = new PushButton(theme.area<HomeStyles>().secondaryIcon, m_shape.step->label);
+        move->setTrailingSymbol(QStringLiteral("arrow.right"));
+        move->setAccessibleName(move->text());
         move->setObjectName(QStringLiteral("move"));
         const QString status = m_shape.step->status;
         connect(move, &QAbstractButton::clicked, this, [this, status] { this->move(status); });

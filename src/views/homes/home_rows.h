@@ -51,37 +51,3 @@ private:
     const HomeContext &m_context;
     HomeText *m_title;
 };
-
-//! A text link of the homes: the title and an arrow, in ink under the pointer.
-class HomeLink : public PaintedButton
-{
-    Q_OBJECT
-public:
-    HomeLink(Theme &theme, const QString &title, QWidget *parent = nullptr);
-    //! The colour drawn now.
-    Color::Token tone() const { return isHovered() ? Color::Token::ink : Color::Token::text2; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-};
-
-//! The small secondary button of the homes: outlined, on the page colour, the hover
-//! colour under the pointer. The primary one is a PushButton in the small lime style.
-class HomeButton : public PaintedButton
-{
-    Q_OBJECT
-public:
-    HomeButton(Theme &theme, const QString &title, QWidget *parent = nullptr);
-    Color::Token fill() const { return isHovered() ? Color::Token::hover : Color::Token::bg; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-};

@@ -26,8 +26,6 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.nameFill = c[Token::bg];
     k.nameBorder = c[Token::line];
     k.footer = c[Token::muted];
-    k.link = c[Token::ink];
-    k.linkBar = c[Token::brand];
     k.titleFont = Fonts::system(15, QFont::DemiBold);
     k.subtitleFont = Fonts::system(12.5);
     k.field = Fonts::system(14);
@@ -35,7 +33,16 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.nameLabelFont = Fonts::system(12.5);
     k.nameFont = Fonts::system(13);
     k.footerFont = Fonts::system(12.5);
-    k.linkFont = Fonts::system(12.5, QFont::Medium);
+    k.link.text = c[Token::ink];
+    k.link.underline = c[Token::brand];
+    k.link.focusRing = k.badgeIcon;
+    k.link.font = Fonts::system(12.5, QFont::Medium);
+    k.link.padding = QMargins(0, 0, 0, 5);
+    k.link.underlineBelowLine = true;
+    k.link.underlineDrop = 3;
+    k.link.underlineHeight = 2;
+    k.link.focusWidth = 2;
+    k.link.focusRadius = 3;
     k.prompt.text = c[Token::ink];
     k.prompt.fill = Qt::transparent;
     k.prompt.outline = Qt::transparent;

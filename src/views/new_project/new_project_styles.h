@@ -45,8 +45,6 @@ struct StartComposerStyle
     QColor nameFill;
     QColor nameBorder;
     QColor footer;
-    QColor link;
-    QColor linkBar;
     QFont titleFont;
     QFont subtitleFont;
     QFont field;
@@ -54,7 +52,6 @@ struct StartComposerStyle
     QFont nameLabelFont;
     QFont nameFont;
     QFont footerFont;
-    QFont linkFont;
     int padding = 20;
     int spacing = 16;
     qreal radius = 16;
@@ -69,8 +66,7 @@ struct StartComposerStyle
     int nameHeight = 28;
     int namePaddingX = 8;
     qreal nameRadius = 7;
-    int linkBarHeight = 2;
-    int linkBarGap = 3;
+    LinkButtonStyle link; //!< "Set it up yourself", over a brand bar
     FieldStyle prompt; //!< plain: the box around it is the chrome
     FieldStyle name;
     SquareButtonStyle square; //!< 30 × 30

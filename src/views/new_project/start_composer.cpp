@@ -9,8 +9,10 @@
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
+#include "views/controls/return_sends.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
 #include "views/forms/text_area.h"
@@ -21,7 +23,6 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -43,68 +44,7 @@ QPixmap badge(const StartComposerStyle &s, qreal ratio)
     return pixmap;
 }
 
-//! A text button underlined by a bar of the brand colour a little below the text.
-class LinkButton : public PaintedButton
-{
-public:
-    LinkButton(const StartComposerStyle &style, const QString &text)
-        : m_style(style)
-    {
-        setText(text);
-        setFont(style.linkFont);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(m_style.linkFont);
-        return {metrics.horizontalAdvance(text()), metrics.height() + m_style.linkBarGap + m_style.linkBarHeight};
-    }
-
-protected:
-    FocusRing focusRing() const override { return {m_style.badgeIcon, 2, 3}; }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QFontMetrics metrics(m_style.linkFont);
-        painter.setFont(m_style.linkFont);
-        painter.setPen(m_style.link);
-        painter.drawText(QRect(0, 0, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        painter.fillRect(QRect(0, metrics.height() + m_style.linkBarGap, width(), m_style.linkBarHeight), m_style.linkBar);
-    }
-
-private:
-    const StartComposerStyle &m_style;
-};
-
 } // namespace
-
-//! The prompt: Return starts the project, Shift+Return breaks the line.
-class StartComposer::PromptField : public TextArea
-{
-public:
-    PromptField(const FieldStyle &style, std::function<void()> submit)
-        : TextArea(style)
-        , m_submit(std::move(submit))
-    {
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
-            m_submit();
-            return;
-        }
-        TextArea::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_submit;
-};
 
 //! The rounded box around the prompt and its buttons; its border shows the prompt's focus.
 class StartComposer::InputBox : public QWidget
@@ -200,7 +140,9 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     auto *box = new QVBoxLayout(m_box);
     box->setContentsMargins(s.boxPadding, s.boxPadding, s.boxPadding, s.boxPadding);
     box->setSpacing(s.controlsGap);
-    m_prompt = new PromptField(s.prompt, [this] { start(); });
+    m_prompt = new TextArea(s.prompt);
+    // Return starts the project, Shift+Return breaks the line.
+    connect(new ReturnSends(m_prompt), &ReturnSends::sendRequested, this, &StartComposer::start);
     m_prompt->setLineRange(s.fieldMinLines, s.fieldMaxLines);
     m_prompt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_prompt->setPlaceholderText(tr("Who it's for, what it should do, anything that's fixed already…"));
@@ -254,7 +196,7 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     auto *footer = new QWidget;
     auto *footerFlow = new FlowLayout(4, footer);
     footerFlow->addWidget(styledLabel(tr("Want to pick roles and add your team first?"), s.footerFont, s.footer));
-    m_setUp = new LinkButton(s, tr("Set it up yourself"));
+    m_setUp = new LinkButton(s.link, tr("Set it up yourself"));
     footerFlow->addWidget(m_setUp);
     column->addWidget(footer);
 

@@ -17,6 +17,7 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class TextArea;
 class TextInput;
 struct Styles;
 
@@ -79,7 +80,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class PromptField;
     class InputBox;
 
     static QCoro::Task<> create(Account &account, Router &router, QString name, QString description, QString prompt,
@@ -102,7 +102,7 @@ private:
     std::optional<QString> m_error;
 
     InputBox *m_box;
-    PromptField *m_prompt;
+    TextArea *m_prompt;
     Waveform *m_recording;
     SquareButton *m_mic;
     SquareButton *m_cancel;

@@ -9,6 +9,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/project_tile.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
@@ -19,7 +20,6 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 
 using Color::Token;
@@ -27,30 +27,6 @@ using Color::Token;
 namespace {
 
 constexpr int settingsSheetWidth = 600;
-
-//! The deletion box: a rounded red hairline around its content.
-class DeletionBox : public QWidget
-{
-public:
-    explicit DeletionBox(const Tokens &colors)
-        : m_colors(colors)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor line = m_colors[Token::stRed];
-        line.setAlphaF(0.3);
-        painter.setPen(QPen(line, 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-
-private:
-    const Tokens &m_colors;
-};
 
 QCoro::Task<> deleteAndLeave(Account &account, Router &router, QString projectId, QPointer<ProjectSettingsSheet> sheet,
                              std::function<void(const QString &)> done)
@@ -110,7 +86,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
     m_description->setEnabled(edits());
 
     if (manages()) {
-        m_deletion = new DeletionBox(c);
+        m_deletion = new RoundedFrame({{}, Color::faded(c[Token::stRed], 0.3), 12});
         auto *box = new QVBoxLayout(m_deletion);
         box->setContentsMargins(16, 16, 16, 16);
         box->setSpacing(10);

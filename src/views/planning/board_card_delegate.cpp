@@ -79,6 +79,12 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const bool hover = option.state.testFlag(QStyle::State_MouseOver);
     painter->setPen(QPen(hover ? m_style.cardHover : m_style.cardLine, 1));
     painter->drawPath(shape);
+    if (option.state.testFlag(QStyle::State_HasFocus) && m_keyboardFocus) {
+        const qreal inset = m_style.focusWidth / 2;
+        QPainterPath ring;
+        ring.addRoundedRect(frame.adjusted(inset, inset, -inset, -inset), 8, 8);
+        painter->strokePath(ring, QPen(m_style.focusRing, m_style.focusWidth));
+    }
 
     const StoryMeta &meta = card.story.meta;
     painter->setFont(m_style.key);

@@ -6,7 +6,8 @@
 struct BoardStyle;
 
 //! Paints a board card: key and points, the title on up to three lines, the note on
-//! up to two, then the epic and the owner; its outline darkens under the pointer.
+//! up to two, then the epic and the owner; its outline darkens under the pointer, and
+//! the current card wears the focus ring while the keyboard is on its column.
 class BoardCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
 
     //! The width the cards are laid out for.
     void setWidth(int width) { m_width = width; }
+    //! Whether the keyboard, not the mouse, put the focus on the column.
+    void setKeyboardFocus(bool on) { m_keyboardFocus = on; }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -42,5 +45,6 @@ private:
 
     const BoardStyle &m_style;
     int m_width = 200;
+    bool m_keyboardFocus = false;
     mutable QHash<QString, Measured> m_heights;
 };

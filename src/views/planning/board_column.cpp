@@ -1,12 +1,14 @@
 #include "views/planning/board_column.h"
 
 #include "core/planning/story_status.h"
+#include "views/controls/painted_button.h"
 #include "views/planning/board_card_delegate.h"
 #include "views/planning/board_column_model.h"
 #include "views/planning/board_style.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
@@ -79,13 +81,41 @@ void BoardColumn::fitList()
     for (int row = 0; row < m_model->rowCount(); ++row)
         height += m_delegate->sizeHint(option, m_model->index(row)).height();
     m_list->setFixedHeight(m_model->rowCount() == 0 ? m_style.emptyDropHeight : height);
+    // The keyboard has nothing to do in a column without cards.
+    m_list->setFocusPolicy(m_model->rowCount() == 0 ? Qt::NoFocus : Qt::StrongFocus);
     // The cards' heights follow the width: lay them out again for it.
     m_list->doItemsLayout();
 }
 
+bool BoardColumn::showsFocus() const
+{
+    return m_keyboardFocus && m_list->hasFocus();
+}
+
+void BoardColumn::setKeyboardFocus(bool on)
+{
+    if (m_keyboardFocus == on)
+        return;
+    m_keyboardFocus = on;
+    m_delegate->setKeyboardFocus(on);
+    m_list->viewport()->update();
+}
+
 bool BoardColumn::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list && event->type() == QEvent::FocusIn) {
+        // Focus back from a menu or another window keeps the mark it had.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            setKeyboardFocus(isKeyboardFocus(reason));
+        // The keyboard starts on the first card when none is current.
+        if (m_keyboardFocus && !m_list->currentIndex().isValid() && m_model->rowCount() > 0)
+            m_list->setCurrentIndex(m_model->index(0));
+    }
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
+        setKeyboardFocus(false);
     if (watched == m_list && event->type() == QEvent::KeyPress) {
+        setKeyboardFocus(true);
         const auto *key = static_cast<QKeyEvent *>(event);
         const QModelIndex current = m_list->currentIndex();
         const int step = key->key() == Qt::Key_Right ? 1 : key->key() == Qt::Key_Left ? -1 : 0;

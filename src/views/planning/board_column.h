@@ -13,7 +13,8 @@ struct BoardStyle;
 //! and points, then all its cards, as high as they need; the page around scrolls. It
 //! takes dropped text and lights up while a drag is over it. A focused card asks to
 //! move to the next or previous column with Ctrl+Right and Ctrl+Left, and its menu
-//! (right click, the Menu key, Shift+F10) offers every status.
+//! (right click, the Menu key, Shift+F10) offers every status. While the keyboard is on
+//! the column its current card wears the focus ring; a column without cards is no Tab stop.
 class BoardColumn : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     BoardColumnModel *model() const { return m_model; }
     QListView *list() const { return m_list; }
     bool isDragOver() const { return m_over; }
+    //! Whether the column has the focus, and the keyboard put it there.
+    bool showsFocus() const;
 
 Q_SIGNALS:
     //! A card was clicked: its story's file id.
@@ -46,6 +49,7 @@ protected:
 
 private:
     void setOver(bool over);
+    void setKeyboardFocus(bool on);
     int headerHeight() const;
     //! Makes the list as high as its cards, or the empty drop area without any.
     void fitList();
@@ -59,4 +63,5 @@ private:
     BoardCardDelegate *m_delegate;
     QListView *m_list;
     bool m_over = false;
+    bool m_keyboardFocus = false;
 };

@@ -26,6 +26,7 @@ BoardStyle BoardStyle::build(const Styles &styles)
     s.card = c[Token::panel];
     s.cardLine = c[Token::line];
     s.cardHover = c[Token::lineStrong];
+    s.focusRing = c[Token::brandText];
     s.dots = PlanningStyle::statusDots(c);
     s.title = sized(text, 22, QFont::DemiBold);
     s.title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);

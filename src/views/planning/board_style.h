@@ -22,6 +22,8 @@ struct BoardStyle
     QColor card;       // panel
     QColor cardLine;   // line
     QColor cardHover;  // lineStrong
+    QColor focusRing;  // brandText, around the card the keyboard is on
+    qreal focusWidth = 2;
     std::array<QColor, 5> dots; // by status, in StoryStatus order
     QFont title;       // 22, semibold
     QFont hint;        // 13

@@ -59,6 +59,8 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard goes from the page straight to the cards; the scrollers follow it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
@@ -90,7 +92,9 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
         columns->addWidget(board, 0, Qt::AlignTop);
         m_columns.append(board);
     }
-    column->addWidget(new SideScroll(row, Qt::transparent, 0));
+    auto *sideways = new SideScroll(row, Qt::transparent, 0);
+    sideways->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(sideways);
     column->addStretch(1);
 
     // Cards show their owners' names: a change of people builds the columns again.
@@ -120,15 +124,9 @@ QString BoardView::failure() const
 
 void BoardView::dress()
 {
-    const auto paint = [](QLabel *label, const QFont &font, const QColor &color) {
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    };
-    paint(m_title, m_style.title, m_style.ink);
-    paint(m_hint, m_style.hint, m_style.muted);
-    paint(m_failure, m_style.hint, m_style.failure);
+    dressLabel(m_title, m_style.title, m_style.ink);
+    dressLabel(m_hint, m_style.hint, m_style.muted);
+    dressLabel(m_failure, m_style.hint, m_style.failure);
     for (BoardColumn *column : std::as_const(m_columns))
         column->update();
     update();
@@ -229,6 +227,9 @@ void BoardView::follow()
 {
     if (m_following.isEmpty())
         return;
+    // A card moved from the keyboard keeps the focus ring in its new column.
+    const bool keys = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                  [](const BoardColumn *column) { return column->showsFocus(); });
     for (BoardColumn *column : std::as_const(m_columns)) {
         const qsizetype row = column->model()->rowOf(m_following);
         if (row < 0)
@@ -236,7 +237,7 @@ void BoardView::follow()
         // The card moved from the keyboard keeps the focus in its new column.
         QListView *list = column->list();
         list->setCurrentIndex(column->model()->index(int(row)));
-        list->setFocus(Qt::OtherFocusReason);
+        list->setFocus(keys ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
         m_following.clear();
         return;
     }

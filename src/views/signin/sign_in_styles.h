@@ -34,10 +34,8 @@ struct SignInStyle
     QFont title;
     QFont subtitle;
     QFont label;
-    QFont forgot;
     QFont error;
     QFont signUp;
-    QFont signUpLink;
     int wideFrom = 1024;      // the screen's width at which the brand panel shows
     qreal columnDivisor = 2.1;
     int markSize = 24;
@@ -59,9 +57,9 @@ struct SignInStyle
     qreal ringWidth = 3;
     qreal ringGrow = 2;
     int signUpSpacing = 4;
-    int underlineHeight = 2;
-    int underlineDrop = 4;
     FieldStyle input;
+    LinkButtonStyle forgotLink;
+    LinkButtonStyle signUpLink; // under a brand bar
     PushButtonStyle submit;   // full width, an arrow after the label while idle
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
+#include "views/controls/link_button.h"
 #include "views/signin/brand_panel.h"
 #include "views/signin/logo.h"
 #include "views/forms/text_input.h"
@@ -95,63 +96,6 @@ protected:
 
 private:
     const SignInStyle &m_style;
-};
-
-//! The room a link leaves between its text and its focus ring, on either side.
-constexpr int ringPad = 4;
-
-//! A bezel-less text button; with an underline colour, a bar under the text, dropped
-//! a little below it. Keyboard focus rings it, a few pixels clear of the text.
-class TextLink : public PaintedButton
-{
-public:
-    TextLink(const SignInStyle &style, const QString &text, std::optional<QColor SignInStyle::*> underline = {})
-        : m_style(style)
-        , m_underline(underline)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    void setLook(const QFont &font, const QColor &color)
-    {
-        setFont(font);
-        m_color = color;
-        updateGeometry();
-        update();
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        const int drop = m_underline ? m_style.underlineDrop : 0;
-        return {metrics.horizontalAdvance(text()) + 2 * ringPad, metrics.height() + drop};
-    }
-
-protected:
-    FocusRing focusRing() const override { return {m_style.input.focusOutline, 1.5, 4}; }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QFontMetrics metrics(font());
-        const int textWidth = metrics.horizontalAdvance(text());
-        if (m_underline) {
-            const int bottom = metrics.height() + m_style.underlineDrop;
-            painter.fillRect(QRect(ringPad, bottom - m_style.underlineHeight, textWidth, m_style.underlineHeight),
-                             m_style.*(*m_underline));
-        }
-        painter.setFont(font());
-        painter.setPen(m_color);
-        painter.drawText(QRect(ringPad, 0, textWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    const SignInStyle &m_style;
-    std::optional<QColor SignInStyle::*> m_underline;
-    QColor m_color;
 };
 
 QVBoxLayout *signInStack(int spacing)
@@ -289,7 +233,7 @@ QWidget *SignInView::buildForm()
     auto *passwordRow = new QHBoxLayout;
     passwordRow->setContentsMargins(0, 0, 0, 0);
     m_passwordLabel = plainLabel(tr("Password"));
-    m_forgot = new TextLink(s, tr("Forgot password?"));
+    m_forgot = new LinkButton(s.forgotLink, tr("Forgot password?"));
     passwordRow->addWidget(m_passwordLabel, 0, Qt::AlignBottom);
     passwordRow->addStretch(1);
     passwordRow->addWidget(m_forgot, 0, Qt::AlignBottom);
@@ -315,7 +259,7 @@ QWidget *SignInView::buildForm()
     signUp->setContentsMargins(0, 0, 0, 0);
     signUp->setSpacing(s.signUpSpacing);
     m_signUpLabel = plainLabel(tr("New to Vantoly?"));
-    m_signUp = new TextLink(s, tr("Create an account"), &SignInStyle::brand);
+    m_signUp = new LinkButton(s.signUpLink, tr("Create an account"));
     signUp->addWidget(m_signUpLabel, 0, Qt::AlignTop);
     signUp->addWidget(m_signUp, 0, Qt::AlignTop);
     signUp->addStretch(1);
@@ -443,8 +387,6 @@ void SignInView::applyStyle()
     dressLabel(m_passwordLabel, s.label, s.ink);
     dressLabel(m_signUpLabel, s.signUp, s.text2);
     dressLabel(m_errorBanner, s.error, s.ink);
-    static_cast<TextLink *>(m_forgot)->setLook(s.forgot, s.muted);
-    static_cast<TextLink *>(m_signUp)->setLook(s.signUpLink, s.ink);
     m_button->setFont(s.submit.font);
     m_button->setTrailingIcon(Icon::symbol(QStringLiteral("arrow.right"), s.submit.label, s.submit.iconSize));
     update();

@@ -1,44 +1,23 @@
 #include "views/stories/epic_card_view.h"
 
+#include "core/account/roles.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
-#include "core/account/roles.h"
-#include "views/stories/card_panel_p.h"
-#include "views/theme/styles.h"
+#include "views/controls/label_p.h"
 #include "views/stories/progress_bar.h"
+#include "views/controls/rule.h"
+#include "views/stories/card_panel_p.h"
 #include "views/stories/release_menu.h"
 #include "views/stories/source_link_view.h"
 #include "views/stories/status_pill.h"
 #include "views/stories/story_line.h"
 #include "views/stories/story_write_p.h"
-#include "views/controls/label_p.h"
+#include "views/theme/styles.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-//! A 1-pixel rule across the list, in the card's border colour.
-class CardDivider : public QWidget
-{
-public:
-    explicit CardDivider(const StoryCardStyle &style)
-        : m_style(style)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_style.border); }
-
-private:
-    const StoryCardStyle &m_style;
-};
-
-} // namespace
 
 EpicCardView::EpicCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent)
     : QWidget(parent)
@@ -169,7 +148,7 @@ void EpicCardView::refresh()
     }
     m_lines.clear();
     for (const StoryRow &story : epic->stories) {
-        m_listLayout->addWidget(new CardDivider(m_styles.storyCard));
+        m_listLayout->addWidget(new Rule({m_styles.storyCard.border}));
         auto *line = new StoryLine(m_styles.storyLine, m_styles.statusPill, story);
         connect(line, &StoryLine::openRequested, this, &EpicCardView::openRequested);
         m_listLayout->addWidget(line);
@@ -206,4 +185,6 @@ void EpicCardView::dress()
     dressLabel(m_pct, s.pctFont, s.key);
     dressLabel(m_summary, s.smallFont, s.muted);
     dressLabel(m_failure, s.smallFont, s.failure);
+    for (Rule *rule : m_list->findChildren<Rule *>())
+        rule->setColor(s.border);
 }

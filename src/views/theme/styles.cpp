@@ -27,10 +27,8 @@ SignInStyle signInStyle(const Tokens &c)
     s.title = Fonts::system(30, QFont::DemiBold, -0.9);
     s.subtitle = Fonts::system(14.5, QFont::Normal);
     s.label = Fonts::system(13, QFont::Medium);
-    s.forgot = Fonts::system(12.5, QFont::Normal);
     s.error = Fonts::system(13, QFont::Normal);
     s.signUp = Fonts::system(13.5, QFont::Normal);
-    s.signUpLink = Fonts::system(13.5, QFont::Medium);
     s.input.text = c[Token::ink];
     s.input.fill = c[Token::bg];
     s.input.outline = c[Token::lineStrong];
@@ -40,6 +38,20 @@ SignInStyle signInStyle(const Tokens &c)
     s.input.padding = QMargins(10, 0, 10, 0);
     s.input.height = 44;
     s.input.focusOutlineWidth = s.input.outlineWidth;
+    // Bezel-less links, a few pixels clear of their focus ring on either side.
+    s.forgotLink.text = c[Token::muted];
+    s.forgotLink.focusRing = s.input.focusOutline;
+    s.forgotLink.font = Fonts::system(12.5, QFont::Normal);
+    s.forgotLink.padding = QMargins(4, 0, 4, 0);
+    s.forgotLink.focusPolicy = Qt::TabFocus;
+    s.signUpLink = s.forgotLink;
+    s.signUpLink.text = c[Token::ink];
+    s.signUpLink.underline = c[Token::brand];
+    s.signUpLink.font = Fonts::system(13.5, QFont::Medium);
+    s.signUpLink.padding = QMargins(4, 0, 4, 4);
+    s.signUpLink.underlineBelowLine = true;
+    s.signUpLink.underlineDrop = 2;
+    s.signUpLink.underlineHeight = 2;
     s.submit.fill = c[Token::brand];
     s.submit.label = c[Token::onBrand];
     s.submit.focusRing = c[Token::onBrand];
@@ -197,6 +209,20 @@ PushButtonStyle hoverButton(const Tokens &c)
     return style;
 }
 
+LinkButtonStyle textLinkStyle(const Tokens &c, qreal pixels, Token color)
+{
+    LinkButtonStyle style;
+    style.text = c[color];
+    style.focusRing = c[Token::brandText];
+    style.font = Fonts::system(pixels);
+    style.padding = QMargins(2, 1, 2, 4);
+    style.underlineDrop = 3;
+    style.symbolSize = 0;
+    style.symbolGap = 7;
+    style.disabledOpacity = 0.45;
+    return style;
+}
+
 Styles Styles::build(Appearance appearance)
 {
     const Tokens c(appearance);
@@ -280,11 +306,15 @@ Styles Styles::build(Appearance appearance)
     StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
                         Fonts::fixed(12), Fonts::system(13, QFont::Normal), Fonts::fixed(12)};
 
+    LinkButtonStyle ruled = textLinkStyle(c, 13.5, Token::text2);
+    ruled.underline = c[Token::lineStrong];
+
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
                   skeleton, page, state, menu, brand,
                   signInStyle(c), brandPanelStyle(c), windowStyle(c),
-                  quietButton(c), sheet, labeled, field(c, false), field(c, true),
+                  quietButton(c), textLinkStyle(c, 13.5, Token::text2), ruled, textLinkStyle(c, 12, Token::muted),
+                  textLinkStyle(c, 12.5, Token::muted), sheet, labeled, field(c, false), field(c, true),
                   preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c), forecast,
                   deliveryForecast};
 }

@@ -33,6 +33,10 @@ struct Styles
     BrandPanelStyle brandPanel;
     WindowStyle window;
     PushButtonStyle quiet;
+    LinkButtonStyle textLink;      //!< bezel-less, in the secondary text colour
+    LinkButtonStyle ruledLink;     //!< the same over a rule
+    LinkButtonStyle smallLink;     //!< muted and smaller, with room for a symbol before it
+    LinkButtonStyle accountLink;   //!< muted, beside the signed-in address
     SheetStyle sheet;
     LabeledStyle labeled;
     FieldStyle input;
@@ -59,3 +63,6 @@ PushButtonStyle quietButton(const Tokens &c);
 //! The icon or row button: plain until hovered, pressed or focused from the keyboard,
 //! then on the hover colour; its contents margins are its padding.
 PushButtonStyle hoverButton(const Tokens &c);
+//! A bezel-less text link at \a pixels in \a color, faded while disabled, ringed in
+//! the brand text colour from the keyboard.
+LinkButtonStyle textLinkStyle(const Tokens &c, qreal pixels, Color::Token color);

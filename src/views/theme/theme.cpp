@@ -57,6 +57,8 @@ void Theme::update()
     if (next == appearance())
         return;
     m_styles = Styles::build(next);
+    for (const auto &entry : m_areas)
+        entry.second->build(next);
     applyToApplication(m_styles.palette);
     Q_EMIT appearanceChanged(next);
 }

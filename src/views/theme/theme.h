@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <typeindex>
+#include <vector>
+
 class DesktopAppearance;
 
 //! The user's theme choice (setting `theme`: "system", "light" or "dark") and the
@@ -25,6 +29,11 @@ public:
     Appearance appearance() const { return m_styles.colors.appearance(); }
     //! Rebuilt in place when the appearance changes: references into it stay valid.
     const Styles &styles() const { return m_styles; }
+    //! The styles of one area, `T::build(appearance)`: built on first use and rebuilt in
+    //! place, before appearanceChanged, when the appearance changes, so references into
+    //! them stay valid for the theme's life.
+    template <typename T>
+    const T &area() const;
 
     static Appearance appearanceFor(const QString &setting, Appearance desktop);
 
@@ -34,9 +43,36 @@ Q_SIGNALS:
     void appearanceChanged(Appearance appearance);
 
 private:
+    struct Area
+    {
+        virtual ~Area() = default;
+        virtual void build(Appearance appearance) = 0;
+    };
+    template <typename T>
+    struct AreaOf final : Area
+    {
+        T styles;
+        void build(Appearance appearance) override { styles = T::build(appearance); }
+    };
+
     void update();
 
     DesktopAppearance *m_desktop;
     QString m_setting;
     Styles m_styles;
+    mutable std::vector<std::pair<std::type_index, std::unique_ptr<Area>>> m_areas;
 };
+
+template <typename T>
+const T &Theme::area() const
+{
+    for (const auto &[type, area] : m_areas) {
+        if (type == std::type_index(typeid(T)))
+            return static_cast<const AreaOf<T> &>(*area).styles;
+    }
+    auto area = std::make_unique<AreaOf<T>>();
+    area->build(appearance());
+    const T &styles = area->styles;
+    m_areas.emplace_back(std::type_index(typeid(T)), std::move(area));
+    return styles;
+}

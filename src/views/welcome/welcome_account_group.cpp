@@ -1,8 +1,9 @@
 #include "views/welcome/welcome_account_group.h"
 
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/theme/fonts.h"
-#include "views/welcome/text_button.h"
+#include "views/theme/styles.h"
 
 #include <QEvent>
 
@@ -16,13 +17,13 @@ constexpr qreal fontSize = 12.5;
 
 } // namespace
 
-WelcomeAccountGroup::WelcomeAccountGroup(const Tokens &colors, const QString &email, QWidget *parent)
+WelcomeAccountGroup::WelcomeAccountGroup(const Styles &styles, const QString &email, QWidget *parent)
     : QWidget(parent)
-    , m_colors(colors)
+    , m_colors(styles.colors)
     , m_email(email)
     , m_address(plainLabel(email, this))
     , m_dot(plainLabel(QStringLiteral("·"), this))
-    , m_notYou(new TextButton(colors, tr("Not you?"), fontSize, Token::muted, false, this))
+    , m_notYou(new LinkButton(styles.accountLink, tr("Not you?"), this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     applyStyle();

@@ -4,8 +4,9 @@
 
 #include <QWidget>
 
+class LinkButton;
 class QLabel;
-class TextButton;
+struct Styles;
 
 //! The signed-in address and "Not you?" at the end of the welcome flow's brand bar, in
 //! the first of three arrangements that fits its width: the whole address, "·" and
@@ -17,10 +18,10 @@ class WelcomeAccountGroup : public QWidget
 public:
     enum class Arrangement { whole, cut, buttonOnly };
 
-    //! `colors` are read at every paint.
-    WelcomeAccountGroup(const Tokens &colors, const QString &email, QWidget *parent = nullptr);
+    //! `styles` are read at every paint.
+    WelcomeAccountGroup(const Styles &styles, const QString &email, QWidget *parent = nullptr);
 
-    TextButton *notYou() const { return m_notYou; }
+    LinkButton *notYou() const { return m_notYou; }
     Arrangement arrangement() const { return m_arrangement; }
     //! The address as shown; empty while it is hidden.
     QString shownEmail() const;
@@ -43,6 +44,6 @@ private:
     QString m_email;
     QLabel *m_address;
     QLabel *m_dot;
-    TextButton *m_notYou;
+    LinkButton *m_notYou;
     Arrangement m_arrangement = Arrangement::whole;
 };

@@ -1,5 +1,7 @@
 // The pages of the welcome flow and the requests behind them.
 
+#include "views/controls/rounded_frame.h"
+#include "views/controls/rule.h"
 #include "views/welcome/welcome_view.h"
 
 #include "core/account/account.h"
@@ -11,6 +13,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/breaking_label.h"
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
 #include "views/forms/labeled.h"
@@ -23,7 +26,6 @@
 #include "views/theme/styles.h"
 #include "views/welcome/domain_check.h"
 #include "views/welcome/join_row.h"
-#include "views/welcome/text_button.h"
 #include "views/welcome/welcome_progress.h"
 
 #include <QBoxLayout>
@@ -91,33 +93,6 @@ QVBoxLayout *pageStack(QWidget *owner, int spacing)
     layout->setSpacing(spacing);
     return layout;
 }
-
-//! A rounded frame painted behind its content: a fill and a border inside its edge.
-class Frame : public QWidget
-{
-public:
-    Frame(std::function<QColor()> fill, std::function<QColor()> border, qreal radius)
-        : m_fill(std::move(fill))
-        , m_border(std::move(border))
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_border(), 1));
-        painter.setBrush(m_fill());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    std::function<QColor()> m_fill;
-    std::function<QColor()> m_border;
-    qreal m_radius;
-};
 
 //! One line of text cut in its middle to the width it gets.
 class MiddleCutLabel : public QWidget
@@ -265,7 +240,7 @@ QWidget *WelcomeView::heading(const QString &title, const QString &subtitle)
 
 QAbstractButton *WelcomeView::link(const QString &title, std::function<void()> action)
 {
-    auto *button = new TextButton(m_styles.colors, title, 13.5, Token::text2, true);
+    auto *button = new LinkButton(m_styles.ruledLink, title);
     connect(button, &QAbstractButton::clicked, this, std::move(action));
     m_textButtons.append(button);
     return button;
@@ -274,8 +249,7 @@ QAbstractButton *WelcomeView::link(const QString &title, std::function<void()> a
 QWidget *WelcomeView::errorNote()
 {
     const Tokens &c = m_styles.colors;
-    m_note = new Frame([&c] { return Color::faded(c[Token::stRed], 0.1); },
-                       [&c] { return Color::faded(c[Token::stRed], 0.3); }, 8);
+    m_note = new RoundedFrame({Color::faded(c[Token::stRed], 0.1), Color::faded(c[Token::stRed], 0.3), 8});
     auto *row = new QHBoxLayout(m_note);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
@@ -415,7 +389,7 @@ QWidget *WelcomeView::invitePage()
     m_primary = new PushButton(m_styles.lime, tr("Invite"));
     connect(m_primary, &QAbstractButton::clicked, this, &WelcomeView::sendInvites);
     buttons->addWidget(m_primary);
-    auto *skip = new TextButton(c, tr("Skip for now"), 13.5, Token::text2, false);
+    auto *skip = new LinkButton(m_styles.textLink, tr("Skip for now"));
     connect(skip, &QAbstractButton::clicked, this, [this] { setStep(WelcomeStep::project); });
     m_textButtons.append(skip);
     buttons->addWidget(skip);
@@ -462,22 +436,20 @@ QWidget *WelcomeView::inviteResults()
     QVBoxLayout *layout = pageStack(page, pageSpacing);
     layout->addWidget(heading(tr("Invite your team"), tr("Vantoly works best with the people who decide: product, tech, "
                                                          "design, QA. You can invite more any time.")));
-    auto *list = new Frame([] { return QColor(Qt::transparent); }, [&c] { return c[Token::lineStrong]; }, 12);
+    auto *list = new RoundedFrame({{}, c[Token::lineStrong], 12});
     QVBoxLayout *rows = pageStack(list, 0);
     QStringList links;
     bool unsent = false;
     for (qsizetype i = 0; i < m_invited->size(); ++i) {
         const Writes::Invited &invited = m_invited->at(i);
         if (i > 0) {
-            auto *rule = new Frame([&c] { return c[Token::line]; }, [&c] { return c[Token::line]; }, 0);
-            rule->setFixedHeight(1);
-            rows->addWidget(rule);
+            rows->addWidget(new Rule({c[Token::line]}));
         }
         auto *row = new QWidget;
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(14, 10, 14, 10);
         line->setSpacing(12);
-        auto *circle = new Frame([&c] { return c[Token::active]; }, [&c] { return c[Token::active]; }, 14);
+        auto *circle = new RoundedFrame({c[Token::active], c[Token::active], 14});
         circle->setFixedSize(28, 28);
         auto *monogram = new QVBoxLayout(circle);
         monogram->setContentsMargins(0, 0, 0, 0);
@@ -494,7 +466,7 @@ QWidget *WelcomeView::inviteResults()
         if (!invited.link) {
             line->addWidget(tag(c, QStringLiteral("checkmark"), tr("Already in")));
         } else {
-            auto *button = new TextButton(c, tr("Copy link"), 12, Token::muted, false);
+            auto *button = new LinkButton(m_styles.smallLink, tr("Copy link"));
             button->setSymbol(QStringLiteral("doc.on.doc"));
             const QString address = invited.link->toString();
             connect(button, &QAbstractButton::clicked, this, [address] { copy(address); });
@@ -557,7 +529,7 @@ QWidget *WelcomeView::projectPage()
     connect(composer, &StartComposer::setUp, this, &WelcomeView::setUpProject);
     m_composer = composer;
     layout->addWidget(composer);
-    auto *around = new TextButton(c, tr("Look around first"), 13.5, Token::text2, false);
+    auto *around = new LinkButton(m_styles.textLink, tr("Look around first"));
     connect(around, &QAbstractButton::clicked, this, [this] { m_router.setWelcoming(false); });
     m_textButtons.append(around);
     layout->addWidget(around);

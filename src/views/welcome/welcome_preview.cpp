@@ -57,41 +57,41 @@ QFont pillFont()
 }
 
 //! One entry of the people section.
-struct Chip
+struct PreviewChip
 {
     enum class Kind { you, team, invitee, more } kind;
     QString circle; //!< the text in the chip's circle
     QString text;
 };
 
-int previewChipWidth(const Chip &chip)
+int previewChipWidth(const PreviewChip &chip)
 {
     const int text = QFontMetrics(Fonts::system(12)).horizontalAdvance(chip.text);
-    if (chip.kind == Chip::Kind::more)
+    if (chip.kind == PreviewChip::Kind::more)
         return text;
     return 4 + chipCircle + chipSpacing + text + 1 + 12;
 }
 
-QList<Chip> chipsOf(const WelcomePreview::Card &card)
+QList<PreviewChip> chipsOf(const WelcomePreview::Card &card)
 {
-    QList<Chip> chips{{Chip::Kind::you, card.you, card.youText}};
+    QList<PreviewChip> chips{{PreviewChip::Kind::you, card.you, card.youText}};
     if (card.teamText)
-        chips.append({Chip::Kind::team, {}, *card.teamText});
+        chips.append({PreviewChip::Kind::team, {}, *card.teamText});
     for (const WelcomePreview::Invitee &invitee : card.invitees)
-        chips.append({Chip::Kind::invitee, invitee.monogram, invitee.name});
+        chips.append({PreviewChip::Kind::invitee, invitee.monogram, invitee.name});
     if (!card.more.isEmpty())
-        chips.append({Chip::Kind::more, {}, card.more});
+        chips.append({PreviewChip::Kind::more, {}, card.more});
     return chips;
 }
 
 //! The chips' places, left to right, wrapping like words within `width`; a chip wider
 //! than a line gets the line.
-QList<QRect> flow(const QList<Chip> &chips, int width)
+QList<QRect> flow(const QList<PreviewChip> &chips, int width)
 {
     QList<QRect> places;
     int x = 0;
     int y = 0;
-    for (const Chip &chip : chips) {
+    for (const PreviewChip &chip : chips) {
         const int w = qMin(previewChipWidth(chip), width);
         if (x > 0 && x + w > width) {
             x = 0;
@@ -143,7 +143,7 @@ protected:
         const int inner = cardWidth() - 2 * sectionPadding;
 
         y = paintCaption(painter, tr("People"), y) + captionGap;
-        const QList<Chip> chips = chipsOf(m_card);
+        const QList<PreviewChip> chips = chipsOf(m_card);
         const QList<QRect> places = flow(chips, inner);
         for (qsizetype i = 0; i < chips.size(); ++i)
             paintChip(painter, chips.at(i), places.at(i).translated(sectionPadding, y));
@@ -226,10 +226,10 @@ private:
         return y + captionHeight();
     }
 
-    void paintChip(QPainter &painter, const Chip &chip, const QRect &place) const
+    void paintChip(QPainter &painter, const PreviewChip &chip, const QRect &place) const
     {
         const QFont textFont = Fonts::system(12);
-        if (chip.kind == Chip::Kind::more) {
+        if (chip.kind == PreviewChip::Kind::more) {
             painter.setFont(textFont);
             painter.setPen(m_colors[Token::muted]);
             painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter, chip.text);
@@ -238,11 +238,11 @@ private:
         const QRectF capsule = QRectF(place).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal round = capsule.height() / 2;
         switch (chip.kind) {
-        case Chip::Kind::you:
+        case PreviewChip::Kind::you:
             painter.setPen(Qt::NoPen);
             painter.setBrush(m_colors[Token::active]);
             break;
-        case Chip::Kind::team:
+        case PreviewChip::Kind::team:
             painter.setPen(QPen(m_colors[Token::lineStrong], 1));
             painter.setBrush(Qt::NoBrush);
             break;
@@ -258,13 +258,13 @@ private:
 
         const QRectF circle(place.left() + 4, place.top() + 4, chipCircle, chipCircle);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colors[chip.kind == Chip::Kind::you ? Token::brand : Token::hover]);
+        painter.setBrush(m_colors[chip.kind == PreviewChip::Kind::you ? Token::brand : Token::hover]);
         painter.drawEllipse(circle);
-        if (chip.kind == Chip::Kind::team) {
+        if (chip.kind == PreviewChip::Kind::team) {
             Icon::symbol(QStringLiteral("person.2"), m_colors[Token::text2], 10)
                 .paint(&painter, QRectF(circle.center() - QPointF(5, 5), QSizeF(10, 10)).toRect());
         } else {
-            const bool you = chip.kind == Chip::Kind::you;
+            const bool you = chip.kind == PreviewChip::Kind::you;
             painter.setFont(Fonts::system(9.5, you ? QFont::Bold : QFont::DemiBold));
             painter.setPen(m_colors[you ? Token::onBrand : Token::text2]);
             painter.drawText(circle, Qt::AlignCenter, chip.circle);
@@ -272,7 +272,7 @@ private:
         const int textLeft = int(circle.right()) + chipSpacing;
         const int room = place.left() + place.width() - 12 - textLeft;
         painter.setFont(textFont);
-        painter.setPen(m_colors[chip.kind == Chip::Kind::you ? Token::ink : Token::text2]);
+        painter.setPen(m_colors[chip.kind == PreviewChip::Kind::you ? Token::ink : Token::text2]);
         painter.drawText(QRect(textLeft, place.top(), room, place.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(textFont).elidedText(chip.text, Qt::ElideRight, room));
     }

@@ -5,13 +5,13 @@
 #include "core/account/initials.h"
 #include "core/account/router.h"
 #include "core/backend/error_text.h"
+#include "views/controls/link_button.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/label_p.h"
 #include "views/new_project/new_project_form.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 #include "views/welcome/join_row.h"
-#include "views/welcome/text_button.h"
 #include "views/welcome/welcome_account_group.h"
 #include "views/welcome/welcome_progress.h"
 
@@ -87,7 +87,7 @@ WelcomeView::WelcomeView(Account &account, Router &router, const Styles &styles,
     , m_styles(styles)
     , m_images(images)
     , m_start(std::move(start))
-    , m_accountGroup(new WelcomeAccountGroup(styles.colors, account.email()))
+    , m_accountGroup(new WelcomeAccountGroup(styles, account.email()))
     , m_rule(new QWidget)
     , m_preview(new WelcomePreview(styles.colors))
     , m_scroll(new QScrollArea)

@@ -1,15 +1,25 @@
 #include "views/theme/styles.h"
 #include "views/controls/account_loading.h"
+#include "views/controls/dot.h"
+#include "views/controls/labels.h"
+#include "views/controls/return_sends.h"
+#include "views/controls/rounded_frame.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
+#include "views/theme/desktop_appearance.h"
+#include "views/theme/theme.h"
 #include "views/controls/avatar.h"
 #include "views/controls/eliding_label.h"
 #include "core/backend/image_cache.h"
 #include "views/controls/initials_tile.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/logo_image.h"
 #include "views/controls/page_skeleton.h"
 #include "views/controls/project_tile.h"
 #include "views/controls/skeleton.h"
+#include "views/controls/square_button.h"
 #include "views/controls/spinner.h"
 #include "views/controls/steady_scroll_area.h"
 #include "views/controls/vantoly_mark.h"
@@ -22,6 +32,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -91,6 +102,15 @@ QColor pixel(QWidget *widget, QPoint at)
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+}
+
+// A white background under what a test paints.
+void fillWhite(QWidget &widget)
+{
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget.setPalette(palette);
 }
 
 QColor over(const QColor &top, qreal opacity, const QColor &bottom)
@@ -417,6 +437,99 @@ private Q_SLOTS:
         QVERIFY(button.isHighlighted());
     }
 
+    void squareButtonSymbolFollowsItsStyle()
+    {
+        // Styles are rebuilt in place when the appearance changes: the symbol is drawn in
+        // the colour the style has at each paint, not the one it had at first.
+        SquareButtonStyle style;
+        style.fill = Qt::white;
+        style.icon = Qt::black;
+        style.side = 28;
+        style.iconSize = 16;
+        SquareButton button(style, QStringLiteral("circle.fill"), QStringLiteral("Record"));
+        const QPoint centre(14, 14);
+        QCOMPARE(pixel(&button, centre), QColor(Qt::black));
+        style.icon = Qt::red;
+        QCOMPARE(pixel(&button, centre), QColor(Qt::red));
+    }
+
+    void linkButton_data()
+    {
+        // Each look a link takes: what it asks for beyond its text, and the bar drawn
+        // under it at rest and under the pointer.
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QSize>("extra");
+        QTest::addColumn<bool>("barAtRest");
+        QTest::addColumn<bool>("barHovered");
+        QTest::newRow("plain") << "plain" << QSize(4, 5) << false << false;
+        QTest::newRow("ruled") << "ruled" << QSize(4, 5) << true << true;
+        QTest::newRow("underlined under the pointer") << "hover" << QSize(0, 0) << false << true;
+        QTest::newRow("with a symbol after") << "arrow" << QSize(4 + 11, 0) << false << false;
+    }
+
+    void linkButton()
+    {
+        QFETCH(QString, look);
+        QFETCH(QSize, extra);
+        QFETCH(bool, barAtRest);
+        QFETCH(bool, barHovered);
+        LinkButtonStyle style = textLinkStyle(m_styles.colors, 13.5, Token::text2);
+        if (look == QLatin1String("ruled"))
+            style = m_styles.ruledLink;
+        if (look == QLatin1String("hover") || look == QLatin1String("arrow")) {
+            style.padding = {};
+            style.hover = m_styles.colors[Token::ink];
+            style.symbolSize = 11;
+            style.symbolGap = 4;
+        }
+        if (look == QLatin1String("hover")) {
+            style.hoverUnderline = m_styles.colors[Token::ink];
+            style.underlineDrop = 1;
+        }
+        if (look == QLatin1String("arrow"))
+            style.trailingSymbol = QStringLiteral("arrow.right");
+        LinkButton link(style, QStringLiteral("Look around first"));
+        const QFontMetrics metrics = link.fontMetrics();
+        QCOMPARE(link.sizeHint(), QSize(metrics.horizontalAdvance(link.text()), metrics.height()) + extra);
+        QCOMPARE(link.minimumSizeHint(), link.sizeHint());
+        link.resize(link.sizeHint());
+        // Along the bar's row, under the first letters.
+        const QPoint underBar(style.padding.left() + 2, style.padding.top() + metrics.ascent() + style.underlineDrop);
+        const QColor rule = style.underline.isValid() ? style.underline : style.hoverUnderline;
+        if (rule.isValid())
+            QCOMPARE(pixel(&link, underBar) == rule, barAtRest);
+        QCOMPARE(link.color(), style.text);
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(&link, &enter);
+        if (rule.isValid())
+            QCOMPARE(pixel(&link, underBar) == rule, barHovered);
+        QCOMPARE(link.color(), style.hover.isValid() ? style.hover : style.text);
+
+        // Disabled, the text fades by the style's amount.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&link, &leave);
+        link.setEnabled(false);
+        QVERIFY(qAbs(link.color().alphaF() - style.text.alphaF() * style.disabledOpacity) < 0.01);
+    }
+
+    void elidingLinkShrinksToNothing()
+    {
+        LinkButtonStyle style = m_styles.textLink;
+        style.padding = {};
+        style.elide = true;
+        LinkButton link(style, QStringLiteral("docs/architecture/overview.md"));
+        QCOMPARE(link.minimumSizeHint().width(), 0);
+        QCOMPARE(link.sizeHint().width(), link.fontMetrics().horizontalAdvance(link.text()));
+        // The hint is the text's whole pixels: a little room past it keeps the text whole.
+        link.resize(link.sizeHint().width() + 2, link.sizeHint().height());
+        QCOMPARE(link.shownText(), link.text());
+        link.resize(link.sizeHint().width() / 2, link.height());
+        QVERIFY(link.shownText().endsWith(QChar(0x2026)));
+        QVERIFY(link.fontMetrics().horizontalAdvance(link.shownText()) <= link.width());
+        QCOMPARE(link.text(), QStringLiteral("docs/architecture/overview.md"));
+    }
+
     void spinner_data()
     {
         QTest::addColumn<int>("size");
@@ -594,6 +707,158 @@ private Q_SLOTS:
         QVERIFY(!view.showsFailure());
         view.setState(false, QStringLiteral("Still lost."));
         QVERIFY(view.failure()->retryButton()->isEnabled());
+    }
+
+    // The small painters draw their style's colour in their own shape, and a new colour
+    // shows at once.
+    void dotAndRulePaintTheirColour()
+    {
+        Dot dot({Qt::red, 8});
+        QCOMPARE(dot.size(), QSize(8, 8));
+        QVERIFY(dot.testAttribute(Qt::WA_TransparentForMouseEvents));
+        QImage image = dot.grab().toImage();
+        QCOMPARE(image.pixelColor(4, 4), QColor(Qt::red));
+        QVERIFY(image.pixelColor(0, 0) != QColor(Qt::red)); // round, not square
+        dot.setColor(Qt::blue);
+        QCOMPARE(dot.grab().toImage().pixelColor(4, 4), QColor(Qt::blue));
+
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        auto *rule = new Rule({Qt::green, 2});
+        layout->addWidget(rule);
+        column.resize(200, 40);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QCOMPARE(rule->height(), 2);
+        QCOMPARE(rule->width(), layout->contentsRect().width());
+        image = rule->grab().toImage();
+        for (const int x : {0, rule->width() / 2, rule->width() - 1})
+            QCOMPARE(image.pixelColor(x, 1), QColor(Qt::green));
+    }
+
+    // The rule covers the row's top line across its width and moves nothing.
+    void ruleOverARow()
+    {
+        QWidget row;
+        fillWhite(row);
+        row.resize(120, 30);
+        row.show();
+        Rule *rule = Rule::over({Qt::red}, &row, false);
+        auto *child = new QLabel(&row);
+        child->setGeometry(0, 0, 120, 30);
+        QCOMPARE(row.grab().toImage().pixelColor(60, 0), QColor(Qt::white));
+
+        rule->show();
+        row.resize(200, 30);
+        const QImage image = row.grab().toImage();
+        for (const int x : {0, 100, 199})
+            QCOMPARE(image.pixelColor(x, 0), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(100, 1), QColor(Qt::white));
+        QCOMPARE(row.size(), QSize(200, 30));
+        QCOMPARE(child->pos(), QPoint(0, 0));
+        QVERIFY(rule->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // A painter given a theme's token takes the token's colour of each appearance.
+    void themeColourFollowsTheAppearance()
+    {
+        DesktopAppearance desktop;
+        Theme theme(&desktop);
+        theme.setSetting(QStringLiteral("light"));
+        Dot *dot = inThemeColor(new Dot({}), theme, Token::stGreen);
+        std::unique_ptr<Dot> owned(dot);
+        QCOMPARE(dot->color(), theme.styles().colors[Token::stGreen]);
+        const QColor light = dot->color();
+        theme.setSetting(QStringLiteral("dark"));
+        QCOMPARE(dot->color(), theme.styles().colors[Token::stGreen]);
+        QVERIFY(dot->color() != light);
+    }
+
+    void roundedFrame_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("border");
+        QTest::addColumn<QColor>("inside");
+        QTest::addColumn<QColor>("edge");
+        const QColor none;
+        const QColor white(Qt::white);
+        QTest::newRow("fill and border") << QColor(Qt::blue) << QColor(Qt::red) << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("border alone shows what is under") << none << QColor(Qt::red) << white << QColor(Qt::red);
+        QTest::newRow("fill alone reaches the edge") << QColor(Qt::blue) << none << QColor(Qt::blue) << QColor(Qt::blue);
+    }
+
+    void roundedFrame()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(QColor, border);
+        QFETCH(QColor, inside);
+        QFETCH(QColor, edge);
+        QWidget back;
+        fillWhite(back);
+        back.resize(60, 40);
+        auto *frame = new RoundedFrame({fill, border, 8}, &back);
+        frame->setGeometry(back.rect());
+        const QImage image = back.grab().toImage();
+        QCOMPARE(image.pixelColor(30, 20), inside);
+        QCOMPARE(image.pixelColor(30, 0), edge);
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white)); // the corner is round
+    }
+
+    void returnSends_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("Return sends") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << "draft" << 1;
+        QTest::newRow("Enter sends") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1 << "draft" << 1;
+        QTest::newRow("Shift+Return breaks the line")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << "draft\n" << 2;
+        QTest::newRow("Shift+Enter breaks the line")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier) << 0 << "draft\n" << 2;
+        QTest::newRow("other keys type") << int(Qt::Key_X) << Qt::KeyboardModifiers() << 0 << "draftx" << 1;
+    }
+
+    void returnSends()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, sends);
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QPlainTextEdit field;
+        field.setPlainText(QStringLiteral("draft"));
+        field.moveCursor(QTextCursor::End);
+        auto *returnSends = new ReturnSends(&field);
+        QCOMPARE(returnSends->parent(), &field);
+        QSignalSpy sent(returnSends, &ReturnSends::sendRequested);
+        QTest::keyClick(&field, Qt::Key(key), modifiers);
+        QCOMPARE(sent.count(), sends);
+        QCOMPARE(field.toPlainText(), text);
+        // A line of its own, as the fields that grow count their lines.
+        QCOMPARE(field.blockCount(), lines);
+    }
+
+    // One symbol for every label that shows one: its size, and a column when asked.
+    void symbolLabel_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<Qt::Alignment>("alignment");
+        QTest::newRow("as wide as the symbol") << 0 << Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("centred in a column") << 28 << Qt::Alignment(Qt::AlignCenter);
+    }
+
+    void symbolLabel()
+    {
+        QFETCH(int, frame);
+        QFETCH(Qt::Alignment, alignment);
+        std::unique_ptr<QLabel> label(::symbolLabel(QStringLiteral("checkmark"), Qt::red, 12, nullptr, frame));
+        QCOMPARE(label->pixmap().deviceIndependentSize().toSize(), QSize(12, 12));
+        QCOMPARE(label->alignment(), alignment);
+        QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        if (frame > 0)
+            QCOMPARE(label->maximumWidth(), frame);
     }
 
 private:

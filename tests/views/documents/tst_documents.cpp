@@ -383,6 +383,9 @@ void TestDocuments::firstSaveRebuildingTheScreenFailsNothing()
         screen.document()->finish();
     QTRY_COMPARE_WITH_TIMEOUT(serverVersions(id).size(), approved ? 2 : 1, 3000);
     QCOMPARE(screen.content(), approved ? DocScreen::Content::diff : DocScreen::Content::document);
+    // The page built again shows its blocks.
+    LazyColumn *column = approved ? screen.diff()->column() : screen.document()->column();
+    QTRY_VERIFY(column->widget(0) && column->widget(0)->isVisible());
     QTest::qWait(100);
     QCOMPARE(screen.failure(), QString());
     QCOMPARE(serverVersions(id).size(), approved ? 2 : 1);
@@ -443,10 +446,14 @@ void TestDocuments::blocksAndTintsReachPastTheTextColumn()
     QVERIFY(screen.document());
     page = screen.document()->parentWidget();
     QTRY_VERIFY(!screen.document()->findChildren<QLabel *>().isEmpty());
+    int shown = 0;
     for (const QLabel *text : screen.document()->findChildren<QLabel *>()) {
-        if (text->isVisible() && (text->text() == u"# T"_qs || text->text() == u"New."_qs))
-            QCOMPARE(leftOf(text), column);
+        if (text->isVisible() && (text->text() == u"# T"_qs || text->text() == u"New."_qs)) {
+            QTRY_COMPARE(leftOf(text), column);
+            ++shown;
+        }
     }
+    QCOMPARE(shown, 2);
 }
 
 void TestDocuments::screenChoosesDiffDocumentOrEmpty()

@@ -5,6 +5,7 @@
 #include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
 #include "views/homes/ba_missing_criteria.h"
 #include "views/homes/ba_open_questions.h"
 #include "views/homes/ba_requirements_map.h"
@@ -177,7 +178,7 @@ void TestBaDesignHomes::draftCriteriaOpensTheStoryAfterTheWait()
     panel.show();
     BaCriteriaRow *row = rowOf(&panel, "VD-36");
     QVERIFY(row);
-    BaSparkButton *spark = row->sparkButton();
+    PushButton *spark = row->sparkButton();
     QCOMPARE(spark->text(), QStringLiteral("Draft criteria"));
 
     QElapsedTimer clock;

@@ -4,17 +4,19 @@
 
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "platform/hosted/client.h"
 #include "core/homes/lifecycle.h"
+#include "platform/hosted/client.h"
+#include "views/controls/rule.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_burndown.h"
 #include "views/homes/delivery/delivery_change_requests.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_docs.h"
 #include "views/homes/delivery/delivery_epics.h"
-#include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_needs.h"
+#include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_plot.h"
+#include "views/controls/link_button.h"
 #include "views/homes/delivery/delivery_risk_register.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/delivery/delivery_shipped_panel.h"
@@ -234,7 +236,7 @@ void TestDeliveryPanels::velocityShowsOnceASprintClosed()
         legend.append(entry->text());
     QCOMPARE(legend, (QStringList{"Completed", "Committed", "Average of the last 1 \u00b7 7 pts"}));
     m_home.nav.calls.clear();
-    QTest::mouseClick(panel->findChild<HomeLink *>(), Qt::LeftButton);
+    QTest::mouseClick(panel->findChild<LinkButton *>(), Qt::LeftButton);
     QCOMPARE(m_home.nav.calls, QStringList{"show sprints"});
 }
 
@@ -338,7 +340,7 @@ void TestDeliveryPanels::nextSprintInvitesPlanners()
     const HomeContext home = context(*store.model);
     DeliveryNextSprint next(home);
     QVERIFY(texts(next.content()).contains(QStringLiteral("Nothing planned after this sprint. Plan the next one to see what fits.")));
-    const HomeLink *link = next.content()->findChild<HomeLink *>();
+    const LinkButton *link = next.content()->findChild<LinkButton *>();
     QCOMPARE(link != nullptr, invited);
 }
 
@@ -377,7 +379,7 @@ void TestDeliveryPanels::shippedReleases()
         shownNames.append(name->text());
     QCOMPARE(shownNames, names);
     QVERIFY(texts(panel.content()).contains(hint));
-    HomeLink *link = panel.content()->findChild<HomeLink *>();
+    LinkButton *link = panel.content()->findChild<LinkButton *>();
     QCOMPARE(link != nullptr, linked);
     if (shipped.size() == 5) {
         QStringList counts;
@@ -624,7 +626,7 @@ void TestDeliveryPanels::riskRegisterOrder()
     // a before b, then medium, then "High" and low by title.
     QCOMPARE(owners, (QStringList{"Unassigned", "Pia Stone", "Unassigned", "Unassigned", "Unassigned"}));
     QCOMPARE(table->findChildren<DeliverySpotted *>().size(), 1);
-    const QList<DeliveryStoryKey *> keys = table->findChildren<DeliveryStoryKey *>();
+    const QList<LinkButton *> keys = table->findChildren<LinkButton *>();
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys.first()->text(), QStringLiteral("ABC-12"));
     m_home.nav.calls.clear();
@@ -670,7 +672,7 @@ void TestDeliveryPanels::riskRegisterFollowsTheFilesItNames()
     register_.show();
     const auto keys = [&] {
         QStringList result;
-        for (const DeliveryStoryKey *key : register_.layouts()->wide()->findChildren<DeliveryStoryKey *>())
+        for (const LinkButton *key : register_.layouts()->wide()->findChildren<LinkButton *>())
             result.append(key->text());
         return result;
     };
@@ -797,7 +799,7 @@ void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
     // is built until it shows there.
     auto *needs = new DeliveryNeeds(home);
     needs->refresh();
-    const auto rowCount = [&] { return needs->findChildren<DeliveryDivider *>().size(); };
+    const auto rowCount = [&] { return needs->findChildren<Rule *>().size(); };
     QCOMPARE(rowCount(), 0);
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);
@@ -945,7 +947,7 @@ void TestDeliveryPanels::aRefreshLeavesTheViewWhereItIs()
     area.resize(600, 400);
     area.show();
     QVERIFY(QTest::qWaitForWindowActive(&area));
-    HomeLink *link = next->content()->findChild<HomeLink *>();
+    LinkButton *link = next->content()->findChild<LinkButton *>();
     QVERIFY(link);
     link->setFocus();
     QTRY_VERIFY(link->hasFocus());

@@ -3,7 +3,7 @@
 
 #include "core/account/account.h"
 #include "core/project/project_model.h"
-#include "views/homes/dev_button.h"
+#include "views/controls/push_button.h"
 #include "views/homes/dev_changed_banner.h"
 #include "views/homes/dev_story_detail.h"
 #include "views/homes/dev_story_line.h"
@@ -86,7 +86,7 @@ private Q_SLOTS:
                                      "architecture.md \u00b7 Discount logic > arch"}));
 
         // See the change opens the story and writes nothing.
-        banner->findChild<DevButton *>()->click();
+        banner->findChild<PushButton *>(QStringLiteral("seeChange"))->click();
         QCOMPARE(m_home.nav.calls, QStringList{"open vd32"});
         grab(home, QStringLiteral("developer"));
     }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         DeveloperSections sections(home);
         sections.pick(QStringLiteral("vd36"));
         QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd36"));
-        auto *move = sections.detail()->findChild<DevButton *>(QStringLiteral("move"));
+        auto *move = sections.detail()->findChild<PushButton *>(QStringLiteral("move"));
         QVERIFY(move);
         QCOMPARE(move->text(), QStringLiteral("Start"));
         const qsizetype logged = TestSupport::serverActivity(model->project().id, 0).size();

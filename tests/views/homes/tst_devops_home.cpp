@@ -4,8 +4,8 @@
 #include "core/account/account.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/stories/progress_bar.h"
 #include "views/homes/devops/devops_sections.h"
-#include "views/homes/devops/ops_bar.h"
 #include "views/homes/devops/ops_check.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
@@ -41,7 +41,7 @@ private Q_SLOTS:
         const QList<OpsCheck *> checks = sections->checks();
         QCOMPARE(checks.size(), 6);
         QCOMPARE(sections->checklistPanel()->hint(), QStringLiteral("2 of 6 done"));
-        QCOMPARE(sections->bar()->fraction(), 2 / 6.0);
+        QCOMPARE(sections->bar()->pct(), 33); // two of six
         // Screen readers hear each item as a checkbox, ticked or not.
         const auto state = [](OpsCheck *check) { return QAccessible::queryAccessibleInterface(check)->state(); };
         QVERIFY(state(checks.first()).checkable);

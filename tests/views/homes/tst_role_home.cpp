@@ -14,12 +14,15 @@
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/homes/pulse.h"
 #include "views/homes/pulse_tile_p.h"
 #include "views/homes/role_home.h"
+#include "views/controls/link_button.h"
 #include "views/controls/painted_button.h"
+#include "views/controls/push_button.h"
 #include "views/theme/theme.h"
 
 #include "../../support/coro_wait.h"
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void severityBadges();
     void storyLineOpensItsStory();
     void linkAndButtonFollowThePointer();
+    void buttonsKeepTheirMetrics_data();
+    void buttonsKeepTheirMetrics();
 
 private:
     //! Signs in as the demo person whose address starts with \a first and loads the account.
@@ -479,19 +484,73 @@ void TestRoleHome::storyLineOpensItsStory()
 
 void TestRoleHome::linkAndButtonFollowThePointer()
 {
-    HomeLink link(m_home.theme(), QStringLiteral("Open the roadmap"));
-    HomeButton button(m_home.theme(), QStringLiteral("Assign"));
-    QCOMPARE(link.tone(), Color::Token::text2);
-    QCOMPARE(button.fill(), Color::Token::bg);
+    const HomeStyles &looks = m_home.theme().area<HomeStyles>();
+    const Tokens &colors = m_home.theme().styles().colors;
+    LinkButton link(looks.link, QStringLiteral("Open the roadmap"));
+    PushButton button(looks.secondary, QStringLiteral("Assign"));
+    button.resize(button.sizeHint());
+    const auto fill = [&button] { return button.grab().toImage().pixelColor(4, button.height() / 2); };
+    QCOMPARE(link.color(), colors[Color::Token::text2]);
+    QCOMPARE(fill(), colors[Color::Token::bg]);
     for (QWidget *widget : std::initializer_list<QWidget *>{&link, &button}) {
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(widget, &enter);
     }
-    QCOMPARE(link.tone(), Color::Token::ink);
-    QCOMPARE(button.fill(), Color::Token::hover);
+    QCOMPARE(link.color(), colors[Color::Token::ink]);
+    QCOMPARE(fill(), colors[Color::Token::hover]);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&link, &leave);
-    QCOMPARE(link.tone(), Color::Token::text2);
+    QCOMPARE(link.color(), colors[Color::Token::text2]);
+}
+
+void TestRoleHome::buttonsKeepTheirMetrics_data()
+{
+    // Each look of the homes' buttons: its width beyond the title's, with or without a
+    // symbol before or after it, and its height.
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<int>("height");
+    const QString none;
+    const QString sparkles = QStringLiteral("sparkles");
+    QTest::newRow("secondary") << "secondary" << none << none << 2 * 10 << 28;
+    QTest::newRow("secondary, symbol before") << "secondaryIcon" << "checkmark" << none << 2 * 10 + 11 + 4 << 28;
+    QTest::newRow("secondary, symbol after") << "secondaryIcon" << none << "arrow.right" << 2 * 10 + 4 + 11 << 28;
+    QTest::newRow("drafting") << "draft" << sparkles << none << 10 + 14 + 5 + 10 << 28;
+    QTest::newRow("shaping") << "shape" << sparkles << none << 2 * 10 + 12 + 6 << 28;
+    QTest::newRow("shaping, tall") << "shapeTall" << sparkles << none << 2 * 12 + 12 + 6 << 32;
+    QTest::newRow("verify outline") << "verifyOutline" << "ladybug" << none << 2 * 10 + 11 + 5 << 28;
+    QTest::newRow("verify primary") << "verifyPrimary" << "checkmark" << none << 2 * 12 + 11 + 5 << 28;
+    QTest::newRow("verify primary, no symbol") << "verifyPrimary" << none << none << 2 * 12 << 28;
+    QTest::newRow("verify ghost") << "verifyGhost" << none << none << 2 * 10 << 28;
+    QTest::newRow("chat") << "chat" << "message" << none << 12 + 12 + 5 + 12 << 28;
+    QTest::newRow("plan") << "plan" << sparkles << none << 2 * 12 + 12 + 6 << 32;
+    QTest::newRow("ship") << "ship" << "shippingbox" << none << 2 * 10 + 11 + 4 << 24;
+}
+
+void TestRoleHome::buttonsKeepTheirMetrics()
+{
+    QFETCH(QString, look);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, extra);
+    QFETCH(int, height);
+    const HomeStyles &s = m_home.theme().area<HomeStyles>();
+    const QHash<QString, const PushButtonStyle *> looks{
+        {"secondary", &s.secondary}, {"secondaryIcon", &s.secondaryIcon}, {"draft", &s.draft},
+        {"shape", &s.shape}, {"shapeTall", &s.shapeTall}, {"verifyOutline", &s.verifyOutline},
+        {"verifyPrimary", &s.verifyPrimary}, {"verifyGhost", &s.verifyGhost}, {"chat", &s.chat},
+        {"plan", &s.plan}, {"ship", &s.ship}};
+    PushButton button(*looks.value(look), QStringLiteral("Shape it"));
+    button.setSymbol(before);
+    button.setTrailingSymbol(after);
+    const int title = button.fontMetrics().horizontalAdvance(button.text());
+    QCOMPARE(button.sizeHint(), QSize(title + extra, height));
+    // Busy, a spinner takes the place of the symbol before the title and the size holds.
+    button.setBusy(true);
+    if (!before.isEmpty() && look == QLatin1String("draft"))
+        QCOMPARE(button.sizeHint(), QSize(title + extra, height));
 }
 
 QTEST_MAIN(TestRoleHome)

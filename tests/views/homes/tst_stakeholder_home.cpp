@@ -6,6 +6,7 @@
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/rule.h"
 #include "views/homes/client_decisions.h"
 #include "views/homes/client_high_risks.h"
 #include "views/homes/client_milestones.h"
@@ -237,7 +238,7 @@ void TestStakeholderHome::decisionsFollowTheDocument()
         seven += QStringLiteral("- **ADR-%1** \u00b7 Choice %1 \u00b7 2026\n").arg(i);
     store.file("decisions", "decisions.md", "decisions", "markdown", {V{"approved", seven}});
     QTRY_COMPARE(panel.rows().size(), 5);
-    QCOMPARE(panel.findChildren<DeliveryDivider *>().size(), 4);
+    QCOMPARE(panel.findChildren<Rule *>().size(), 4);
     QCOMPARE(panel.rows().first()->label()->text(), QStringLiteral("ADR-1"));
     QCOMPARE(panel.rows().first()->text()->text(), QStringLiteral("Choice 1 \u00b7 2026"));
     QCOMPARE(panel.rows().first()->label()->width(), 56);

@@ -2,10 +2,13 @@
 // a folder to keep pictures of it.
 
 #include "core/account/account.h"
-#include "core/homes/design_rules.h"
 #include "core/edits/document_edits.h"
+#include "core/homes/design_rules.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/link_button.h"
+#include "views/controls/push_button.h"
+#include "views/controls/rule.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
@@ -16,8 +19,6 @@
 #include "views/homes/tech_lead/tl_decision_log.h"
 #include "views/homes/tech_lead/tl_pending_approvals.h"
 #include "views/homes/tech_lead/tl_tech_risk.h"
-#include "views/homes/eng_rule.h"
-#include "views/controls/push_button.h"
 #include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"
@@ -85,8 +86,8 @@ private Q_SLOTS:
         QTRY_COMPARE(sections->risks()->rowWidgets().size(), 2);
         QWidget *risk = sections->risks()->rowWidgets().first();
         QCOMPARE(risk->accessibleName(), QStringLiteral("VD-33 Payment provider late"));
-        QVERIFY(!risk->findChild<EngRule *>()->isOn());
-        QVERIFY(sections->risks()->rowWidgets().last()->findChild<EngRule *>()->isOn());
+        QVERIFY(risk->findChild<Rule *>()->isHidden());
+        QVERIFY(!sections->risks()->rowWidgets().last()->findChild<Rule *>()->isHidden());
         m_home.nav.calls.clear();
         QTest::mouseClick(risk, Qt::LeftButton);
         QCOMPARE(m_home.nav.calls, QStringList{"open vd33"});
@@ -101,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(coding->link()->text(), QStringLiteral("All sessions"));
         QCOMPARE(coding->rowWidgets().size(), 3);
         QCOMPARE(coding->rowWidgets().first()->accessibleName(), QStringLiteral("VD-33 Tier editor"));
-        QVERIFY(!coding->rowWidgets().first()->findChild<EngRule *>()->isOn());
-        QVERIFY(coding->rowWidgets().last()->findChild<EngRule *>()->isOn());
+        QVERIFY(coding->rowWidgets().first()->findChild<Rule *>()->isHidden());
+        QVERIFY(!coding->rowWidgets().last()->findChild<Rule *>()->isHidden());
 
         m_home.nav.calls.clear();
         QTest::mouseClick(coding->rowWidgets().first(), Qt::LeftButton);

@@ -6,13 +6,9 @@
 #include "views/layouts/home_trailing.h"
 #include "views/layouts/proportional_columns.h"
 #include "views/layouts/responsive_grid.h"
-#include "views/homes/eng_rule.h"
-#include "views/theme/desktop_appearance.h"
-#include "views/theme/theme.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -853,34 +849,6 @@ private Q_SLOTS:
         QCOMPARE(cards.sizeHint(), QSize(800, 10));
         ResponsiveGrid empty(12, {{800, 4}, {600, 3}, {0, 2}});
         QCOMPARE(empty.heightForWidth(900), 0);
-    }
-
-    // The rule covers the row's top line across its width and moves nothing.
-    void engRuleOverARow()
-    {
-        DesktopAppearance desktop;
-        Theme theme(&desktop);
-        QWidget row;
-        row.setAutoFillBackground(true);
-        QPalette palette = row.palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        row.setPalette(palette);
-        row.resize(120, 30);
-        row.show();
-        auto *rule = new EngRule(theme, &row, false);
-        auto *child = new QLabel(&row);
-        child->setGeometry(0, 0, 120, 30);
-        const QColor line = theme.styles().colors[Color::Token::line];
-        QCOMPARE(row.grab().toImage().pixelColor(60, 0), QColor(Qt::white));
-
-        rule->setOn(true);
-        row.resize(200, 30);
-        const QImage image = row.grab().toImage();
-        for (const int x : {0, 100, 199})
-            QCOMPARE(image.pixelColor(x, 0), line);
-        QCOMPARE(image.pixelColor(100, 1), QColor(Qt::white));
-        QCOMPARE(row.size(), QSize(200, 30));
-        QCOMPARE(child->pos(), QPoint(0, 0));
     }
 };
 

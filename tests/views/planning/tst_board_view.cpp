@@ -1,6 +1,7 @@
 // The board against the local server: cards by status, drops with synthetic drag
 // events as a product owner and as a developer, a drag started by the mouse, moves from
-// the keyboard and the card's menu, the page scrolling, and a move whose write fails.
+// the keyboard and the card's menu, Tab from the page to the cards with their focus ring,
+// the page scrolling, and a move whose write fails.
 
 #include "core/project/project_model.h"
 #include "views/planning/board_column.h"
@@ -9,6 +10,7 @@
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
+#include "../../support/focus_marks.h"
 #include "../../support/planning_project.h"
 #include "../../support/shown_text.h"
 
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QListView>
 #include <QMenu>
@@ -117,6 +120,7 @@ private Q_SLOTS:
     void dropsThatAreRefused();
     void pressAndMoveDragsACard();
     void keysAndMenuMoveTheFocusedCard();
+    void tabFromThePageToTheCards();
     void pageScrollsToEveryCard();
     void markupInTheSprintNameShowsAsWritten();
     void failedMoveGoesBack();
@@ -358,6 +362,46 @@ void TestBoardView::keysAndMenuMoveTheFocusedCard()
     QTRY_COMPARE(keysOf(board.columns()[inReview]), QStringList{"AC-2"});
     QVERIFY(dragAndDrop(board.columns()[ready], QStringLiteral("vantoly-story:s-2")));
     QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "ready");
+}
+
+void TestBoardView::tabFromThePageToTheCards()
+{
+    // A field of the page before the board, as the desk has.
+    QWidget page;
+    auto *field = new QLineEdit(&page);
+    auto *board = new BoardView(*m_model, m_acme->account(), m_acme->theme(), &page);
+    field->setGeometry(0, 0, 200, 30);
+    board->setGeometry(0, 40, 1200, 700);
+    page.resize(1200, 740);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QListView *readyList = board->columns()[ready]->list();
+    QListView *progressList = board->columns()[inProgress]->list();
+
+    // The Tab stops are the columns with cards: not the scrollers, not an empty column.
+    QCOMPARE(TestSupport::tabStops(board), (QList<QWidget *>{readyList, progressList}));
+    // The focus ring shows on the current card for the keyboard only.
+    QCOMPARE(TestSupport::focusLooks({readyList}, Qt::TabFocusReason, false), QStringList{});
+    QCOMPARE(TestSupport::focusLooks({readyList}, Qt::MouseFocusReason, true), QStringList{});
+
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), readyList);
+    QVERIFY(board->columns()[ready]->showsFocus());
+    QCOMPARE(readyList->currentIndex().row(), 0);
+
+    // Ctrl+Right moves the card; the keyboard and its ring go with it.
+    QTest::keyClick(readyList, Qt::Key_Right, Qt::ControlModifier);
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "in_progress");
+    QTRY_COMPARE(QApplication::focusWidget(), progressList);
+    QVERIFY(board->columns()[inProgress]->showsFocus());
+    QCOMPARE(keysOf(board->columns()[inProgress]).at(progressList->currentIndex().row()), "AC-2");
+    QTest::keyClick(progressList, Qt::Key_Left, Qt::ControlModifier);
+    QTRY_COMPARE(m_acme->serverStory(QStringLiteral("s-2"))["status"].toString(), "ready");
+    QTRY_COMPARE(QApplication::focusWidget(), readyList);
+    QVERIFY(board->columns()[ready]->showsFocus());
 }
 
 void TestBoardView::pageScrollsToEveryCard()

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void menuThatIsNotLiveIsThePill();
     void progressFill_data();
     void progressFill();
+    void progressEasesToANewShare();
     void forecastPill_data();
     void forecastPill();
     void forecastPillKeepsItsWidth();
@@ -129,6 +130,7 @@ void TestStoryControls::progressFill_data()
     QTest::newRow("below zero shows an empty track") << -5 << 0.0 << "-5%";
     QTest::newRow("part") << 37 << 74.0 << "37%";
     QTest::newRow("beyond full reads the real value") << 250 << 200.0 << "250%";
+    QTest::newRow("words beside it tell the share") << 37 << 74.0 << "";
 }
 
 void TestStoryControls::progressFill()
@@ -138,9 +140,31 @@ void TestStoryControls::progressFill()
     QFETCH(QString, spoken);
     ProgressBar bar(m_styles.progress, pct, 6);
     bar.resize(200, 6);
+    if (spoken.isEmpty())
+        bar.setSpoken(false);
     QCOMPARE(bar.height(), 6);
     QCOMPARE(bar.fillWidth(), fill);
     QCOMPARE(bar.accessibleName(), spoken);
+    // A new value is named too, or stays unnamed.
+    bar.setPct(pct + 1);
+    QCOMPARE(bar.accessibleName(), spoken.isEmpty() ? QString() : QStringLiteral("%1%").arg(pct + 1));
+}
+
+// With easing, a new share grows from the one shown to the new one, and a share changed
+// on the way starts from where the fill is.
+void TestStoryControls::progressEasesToANewShare()
+{
+    ProgressBar bar(m_styles.progress, 0, 6);
+    bar.setEasing(500);
+    bar.resize(200, 6);
+    bar.setPct(50);
+    QCOMPARE(bar.pct(), 50);
+    QVERIFY(bar.fillWidth() < 100);
+    QTRY_COMPARE(bar.fillWidth(), 100.0);
+    bar.setPct(100);
+    bar.setPct(0);
+    QVERIFY(bar.fillWidth() >= 100);
+    QTRY_COMPARE(bar.fillWidth(), 0.0);
 }
 
 void TestStoryControls::forecastPill_data()

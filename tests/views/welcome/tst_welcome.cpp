@@ -12,7 +12,7 @@
 #include "views/new_project/start_composer.h"
 #include "views/theme/styles.h"
 #include "views/welcome/join_row.h"
-#include "views/welcome/text_button.h"
+#include "views/controls/link_button.h"
 #include "views/welcome/welcome_account_group.h"
 #include "views/welcome/welcome_preview.h"
 #include "views/welcome/welcome_progress.h"
@@ -486,7 +486,7 @@ void TestWelcome::aNewAccountCreatesInvitesAndStarts()
 
 void TestWelcome::accountGroupFitsItsWidth()
 {
-    WelcomeAccountGroup group(m_styles.colors, QStringLiteral("someone.with.a.long.name@a-company.example"));
+    WelcomeAccountGroup group(m_styles, QStringLiteral("someone.with.a.long.name@a-company.example"));
     group.show();
     const int whole = group.sizeHint().width();
     group.resize(whole, 20);

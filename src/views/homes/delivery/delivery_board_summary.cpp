@@ -4,12 +4,16 @@
 #include "core/homes/sprint_figures.h"
 #include "core/planning/story_status.h"
 #include "core/project/project_model.h"
+#include "views/controls/dot.h"
+#include "views/controls/link_button.h"
+#include "views/controls/theme_color.h"
+#include "views/stories/progress_bar.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/stories/progress_bar.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -41,7 +45,7 @@ QWidget *dotted(Theme &theme, Token dot, int size, const QList<QWidget *> &texts
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(new DeliveryStatusDot(theme, dot, size), 0, Qt::AlignVCenter);
+    layout->addWidget(inThemeColor(new Dot({{}, size}), theme, dot), 0, Qt::AlignVCenter);
     for (QWidget *text : texts)
         layout->addWidget(text, 0, Qt::AlignVCenter);
     row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,23 +53,6 @@ QWidget *dotted(Theme &theme, Token dot, int size, const QList<QWidget *> &texts
 }
 
 } // namespace
-
-DeliveryStatusDot::DeliveryStatusDot(Theme &theme, Token token, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_theme(theme)
-    , m_token(token)
-{
-    setFixedSize(size, size);
-}
-
-void DeliveryStatusDot::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_theme.styles().colors[m_token]);
-    painter.drawEllipse(QRectF(rect()));
-}
 
 class DeliveryStatusBar::Bar : public QWidget
 {
@@ -178,8 +165,8 @@ QWidget *DeliveryBoardSummary::build()
     }
     column->addStretch(1);
 
-    auto *link = new HomeLink(theme, tr("Board"));
-    connect(link, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
+    auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Board"));
+    connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
     auto *panel = new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content);
     // Beside the burndown it takes the burndown's height.
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -208,10 +195,10 @@ QWidget *DeliveryNextSprint::build()
         QList<Role> roles;
         if (const std::optional<Member> member = model.project().member(model.meId()))
             roles = member->roles;
-        HomeLink *plan = nullptr;
+        LinkButton *plan = nullptr;
         if (roles.contains(Role::po) || roles.contains(Role::pm) || roles.contains(Role::techLead)) {
-            plan = new HomeLink(theme, tr("Plan one"));
-            connect(plan, &HomeLink::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
+            plan = new LinkButton(theme.area<HomeStyles>().link, tr("Plan one"));
+            connect(plan, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
         }
         return new HomePanel(theme, tr("Next sprint"), std::nullopt, plan,
                              new HomeEmpty(theme, tr("Nothing planned after this sprint. Plan the next one to see what fits.")));
@@ -219,8 +206,8 @@ QWidget *DeliveryNextSprint::build()
 
     const SprintRecord &record = next->record;
     const QString hint = tr("%1 \u00b7 %2 to %3").arg(record.name, Days::shortLabel(record.start), Days::shortLabel(record.end));
-    auto *link = new HomeLink(theme, tr("Sprints"));
-    connect(link, &HomeLink::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
+    auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Sprints"));
+    connect(link, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

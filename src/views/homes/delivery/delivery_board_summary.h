@@ -8,21 +8,6 @@
 
 class Theme;
 
-//! A round dot of one colour token, `size` across: a status's mark beside its words.
-class DeliveryStatusDot : public QWidget
-{
-    Q_OBJECT
-public:
-    DeliveryStatusDot(Theme &theme, Color::Token token, int size, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-    Color::Token m_token;
-};
-
 //! Stories by status: a bar of the five board statuses in proportion (other statuses
 //! left out), and a legend of all five with their counts.
 class DeliveryStatusBar : public QWidget

@@ -1,6 +1,8 @@
 #include "views/homes/delivery/delivery_change_requests.h"
 
 #include "core/homes/delivery_documents.h"
+#include "views/controls/dot.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
@@ -76,7 +78,7 @@ QWidget *DeliveryChangeRequests::requestRow(const ChangeRequest &request)
     auto *state = new QHBoxLayout;
     state->setContentsMargins(0, 1, 0, 0);
     state->setSpacing(6);
-    state->addWidget(new DeliveryStatusDot(theme, request.approved ? Token::stGreen : Token::stAmber, 6), 0, Qt::AlignVCenter);
+    state->addWidget(inThemeColor(new Dot({}), theme, request.approved ? Token::stGreen : Token::stAmber), 0, Qt::AlignVCenter);
     auto *stateText = new HomeText(theme, Fonts::system(12), Token::text2, request.approved ? tr("Implemented") : tr("Draft"));
     stateText->setObjectName(QStringLiteral("state"));
     state->addWidget(stateText, 0, Qt::AlignVCenter);

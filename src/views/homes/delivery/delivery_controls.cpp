@@ -1,5 +1,7 @@
 #include "views/homes/delivery/delivery_controls.h"
 
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/layouts/lazy_column.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
@@ -80,20 +82,6 @@ void DeliveryIconLabel::paintEvent(QPaintEvent *)
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
-DeliveryDivider::DeliveryDivider(Theme &theme, QWidget *parent)
-    : QWidget(parent)
-    , m_theme(theme)
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
-}
-
-void DeliveryDivider::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), m_theme.styles().colors[Color::Token::line]);
-}
-
 void setDividedRows(LazyColumn *column, Theme &theme, const QStringList &keys, const std::function<QWidget *(qsizetype)> &row)
 {
     int height = 0;
@@ -112,7 +100,7 @@ void setDividedRows(LazyColumn *column, Theme &theme, const QStringList &keys, c
             auto *stack = new QVBoxLayout(item);
             stack->setContentsMargins(0, 0, 0, 0);
             stack->setSpacing(0);
-            stack->addWidget(new DeliveryDivider(theme));
+            stack->addWidget(inThemeColor(new Rule({}), theme, Color::Token::line));
             stack->addWidget(made);
             return item;
         },

@@ -60,20 +60,6 @@ private:
     Color::Token m_token = Color::Token::ink;
 };
 
-//! A separator: a line 1 pixel high, as wide as its place, in the line colour.
-class DeliveryDivider : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit DeliveryDivider(Theme &theme, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-};
-
 //! Fills `column`, new, with a row per key, made by `row` near the view, a divider above
 //! every row but the first. A row not built yet takes the height the first row wants on
 //! its own, one more under its divider. Place the column in its panel first, so that it

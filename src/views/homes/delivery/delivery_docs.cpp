@@ -4,7 +4,10 @@
 #include "core/homes/delivery_documents.h"
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
+#include "views/controls/dot.h"
 #include "views/controls/painted_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_card.h"
 #include "views/homes/delivery/delivery_controls.h"
@@ -183,7 +186,7 @@ PaintedButton *DeliveryArtifacts::tile(const HomeContext &context, const FileRow
     stack->addWidget(new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, doc.name));
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
-    bottom->addWidget(new DeliveryStatusDot(theme, dot, 6), 0, Qt::AlignVCenter);
+    bottom->addWidget(inThemeColor(new Dot({}), theme, dot), 0, Qt::AlignVCenter);
     auto *statusText = new HomeText(theme, Fonts::system(12), Token::muted, status);
     statusText->setObjectName(QStringLiteral("status"));
     bottom->addWidget(statusText, 1);
@@ -242,7 +245,7 @@ QWidget *DeliveryDocs::build()
     connect(header, &QAbstractButton::clicked, this, &DeliveryDocs::toggle);
     column->addWidget(header);
     if (m_open) {
-        column->addWidget(new DeliveryDivider(theme));
+        column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
         auto *inner = new QVBoxLayout;
         inner->setContentsMargins(8, 8, 8, 8);
         inner->setSpacing(0);

@@ -2,11 +2,13 @@
 
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
+#include "views/controls/link_button.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
 #include "views/stories/progress_bar.h"
@@ -138,8 +140,8 @@ QWidget *DeliveryEpics::build()
         empty->setWrapping();
         column->addWidget(empty);
     }
-    auto *link = new HomeLink(theme, tr("Backlog"));
-    connect(link, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("backlog")); });
+    auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Backlog"));
+    connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("backlog")); });
     // Made inside this panel, so that the rows' column finds the home's scroll area around it
     // and builds only the rows near the view.
     auto *panel = new HomePanel(theme, tr("Epics"), hint, link, content, this);

@@ -7,12 +7,16 @@
 #include "core/edits/record_edits.h"
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
+#include "views/controls/dot.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
@@ -55,32 +59,6 @@ Token dotColor(HomeNeed::Kind kind)
     }
     return Token::stAmber;
 }
-
-//! The kind's dot, 7 across, centred in its place.
-class NeedDot : public QWidget
-{
-public:
-    NeedDot(Theme &theme, Token token)
-        : m_theme(theme)
-        , m_token(token)
-    {
-        setFixedSize(7, 7);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_theme.styles().colors[m_token]);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    Theme &m_theme;
-    Token m_token;
-};
 
 QString firstWord(const QString &title)
 {
@@ -325,13 +303,13 @@ void DeliveryNeeds::refresh()
         items,
         [this, needs, deciderName, myFirst](qsizetype index) {
             QWidget *row = needRow(needs.at(index), deciderName, myFirst);
-            row->findChild<DeliveryDivider *>()->setVisible(index > 0);
+            row->findChild<Rule *>()->setVisible(index > 0);
             return row;
         },
         [](qsizetype, int) { return 56; });
     for (qsizetype i = 0; i < m_list->count(); ++i) {
         if (QWidget *row = m_list->widget(i))
-            row->findChild<DeliveryDivider *>()->setVisible(i > 0);
+            row->findChild<Rule *>()->setVisible(i > 0);
     }
     showFailure(m_failure);
 
@@ -362,12 +340,12 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     auto *rowColumn = new QVBoxLayout(row);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(0);
-    rowColumn->addWidget(new DeliveryDivider(theme));
+    rowColumn->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     auto *line = new QWidget;
     rowColumn->addWidget(line);
     auto *flex = new DeliveryFlex(14, 8, line);
     flex->setContentsMargins(0, 10, 0, 10);
-    flex->addWidget(new NeedDot(theme, dotColor(need.kind)));
+    flex->addWidget(inThemeColor(new Dot({{}, 7}), theme, dotColor(need.kind)));
 
     auto *block = new QWidget;
     auto *texts = new QVBoxLayout(block);
@@ -403,7 +381,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
     const HomeNav &nav = m_context.nav;
     const std::optional<QString> open = need.open;
     const auto plain = [&](const QString &title, std::function<void()> act) {
-        auto *button = new HomeButton(theme, title);
+        auto *button = new PushButton(theme.area<HomeStyles>().secondary, title);
         connect(button, &QAbstractButton::clicked, this, [this, act = std::move(act)] {
             settle();
             act();

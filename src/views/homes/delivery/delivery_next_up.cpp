@@ -4,12 +4,13 @@
 #include "core/planning/stories.h"
 #include "core/project/project_model.h"
 #include "core/text/days.h"
+#include "views/controls/push_button.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/theme/fonts.h"
-#include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,14 @@ QString needLabel(const QString &word)
     if (word == QLatin1String("approval"))
         return DeliveryNextUp::tr("approval");
     return DeliveryNextUp::tr("answer");
+}
+
+//! "Shape it with Vantoly", with the sparkles before it.
+PushButton *shapeButton(const PushButtonStyle &style)
+{
+    auto *button = new PushButton(style, DeliveryNextUp::tr("Shape it with Vantoly"));
+    button->setSymbol(QStringLiteral("sparkles"));
+    return button;
 }
 
 } // namespace
@@ -134,43 +143,6 @@ QString readinessLine(const ReleaseRow &release, const Readiness &figures)
     return line;
 }
 
-DeliveryShapeButton::DeliveryShapeButton(Theme &theme, int height, QWidget *parent)
-    : PaintedButton(parent)
-    , m_theme(theme)
-    , m_height(height)
-{
-    setText(tr("Shape it with Vantoly"));
-    setFont(Fonts::system(12.5, QFont::Medium));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
-}
-
-QSize DeliveryShapeButton::sizeHint() const
-{
-    return {2 * padding() + 12 + 6 + fontMetrics().horizontalAdvance(text()), m_height};
-}
-
-QSize DeliveryShapeButton::minimumSizeHint() const
-{
-    return sizeHint();
-}
-
-void DeliveryShapeButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const Tokens &colors = m_theme.styles().colors;
-    painter.setPen(QPen(colors[Token::lineStrong], 1));
-    painter.setBrush(isHovered() ? colors[Token::hover] : QColor(Qt::transparent));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    const QColor ink = colors[Token::ink];
-    const int x = padding();
-    Icon::symbol(QStringLiteral("sparkles"), ink, 12).paint(&painter, QRect(x, (height() - 12) / 2, 12, 12));
-    painter.setPen(ink);
-    painter.drawText(QRect(x + 18, 0, width() - x - 18, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
 DeliveryNextUp::DeliveryNextUp(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -238,7 +210,7 @@ QWidget *DeliveryNextUp::strip(const ReleaseRow &release)
     flex->addWidget(block);
     flex->flex(block, 1, 256);
 
-    auto *shape = new DeliveryShapeButton(theme, 32);
+    auto *shape = shapeButton(theme.area<HomeStyles>().shapeTall);
     const QString prompt = tr("Let's shape %1: ").arg(release.record.name);
     connect(shape, &QAbstractButton::clicked, this, [this, prompt] { m_context.nav.chat(prompt); });
     flex->addWidget(shape);
@@ -254,7 +226,7 @@ QWidget *DeliveryNextUp::shapingBox(const ReleaseRow &current)
     flex->setContentsMargins(16, 12, 16, 12);
     flex->addWidget(new HomeText(theme, Fonts::system(13), Token::text2,
                                  tr("Nothing planned after %1 yet.").arg(current.record.name)));
-    auto *shape = new DeliveryShapeButton(theme, 28);
+    auto *shape = shapeButton(theme.area<HomeStyles>().shape);
     connect(shape, &QAbstractButton::clicked, this, [this] { m_context.nav.chat(tr("Let's shape the next release: ")); });
     flex->addWidget(shape);
     flex->flexPushed(shape);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/rows/planning_rows.h"
-#include "views/controls/painted_button.h"
 
 #include <QWidget>
 
@@ -29,26 +28,6 @@ Readiness readiness(const ProjectModel &model, const ReleaseRow &release);
 
 //! The line under the readiness bar: "2 epics · 1 of 3 stories ready · still needs …".
 QString readinessLine(const ReleaseRow &release, const Readiness &figures);
-
-//! "Shape it with Vantoly": outlined, the hover colour under the pointer; 10 padded
-//! at a height of 28 or less, else 12.
-class DeliveryShapeButton : public PaintedButton
-{
-    Q_OBJECT
-public:
-    DeliveryShapeButton(Theme &theme, int height, QWidget *parent = nullptr);
-
-    int padding() const { return m_height > 28 ? 12 : 10; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-    int m_height;
-};
 
 //! What comes after the release in progress: the readiness of the next open release,
 //! or, when none is planned and the current one is half done, a dashed box that asks

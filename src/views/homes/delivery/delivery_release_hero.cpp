@@ -1,11 +1,14 @@
 #include "views/homes/delivery/delivery_release_hero.h"
 
 #include "core/project/project_model.h"
+#include "views/controls/link_button.h"
+#include "views/controls/push_button.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_epics.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/layouts/lazy_column.h"
@@ -31,53 +34,6 @@ QString dayText(const QString &date)
 {
     return Days::date(date) ? Days::shortLabel(date) : date;
 }
-
-//! The filled brand button of the card: a symbol and a title, on a rounded rectangle
-//! (`radius`) or a capsule (radius 0).
-class BrandButton : public PaintedButton
-{
-public:
-    BrandButton(Theme &theme, const QString &symbol, const QString &title, const QFont &font, int spacing, int icon,
-                int padding, int height, qreal radius)
-        : m_theme(theme), m_symbol(symbol), m_spacing(spacing), m_icon(icon), m_padding(padding), m_height(height),
-          m_radius(radius)
-    {
-        setText(title);
-        setFont(font);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        return {2 * m_padding + m_icon + m_spacing + fontMetrics().horizontalAdvance(text()), m_height};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Tokens &colors = m_theme.styles().colors;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? Color::faded(colors[Token::brand], 0.85) : colors[Token::brand]);
-        const qreal radius = m_radius > 0 ? m_radius : height() / 2.0;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        const QColor ink = colors[Token::onBrand];
-        Icon::symbol(m_symbol, ink, m_icon).paint(&painter, QRect(m_padding, (height() - m_icon) / 2, m_icon, m_icon));
-        painter.setPen(ink);
-        const int x = m_padding + m_icon + m_spacing;
-        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    Theme &m_theme;
-    QString m_symbol;
-    int m_spacing;
-    int m_icon;
-    int m_padding;
-    int m_height;
-    qreal m_radius;
-};
 
 //! The plan card's flag on a soft brand tile.
 class FlagTile : public QWidget
@@ -380,8 +336,8 @@ QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseR
     flex->flex(lead, 1, 300);
 
     if (planner()) {
-        auto *plan = new BrandButton(theme, QStringLiteral("sparkles"), tr("Plan it with Vantoly"),
-                                     Fonts::system(13, QFont::Medium), 6, 12, 12, 32, 8);
+        auto *plan = new PushButton(theme.area<HomeStyles>().plan, tr("Plan it with Vantoly"));
+        plan->setSymbol(QStringLiteral("sparkles"));
         plan->setObjectName(QStringLiteral("planButton"));
         const QString prompt = isLive ? tr("Plan the next release: ") : tr("Plan the first release: ");
         connect(plan, &QAbstractButton::clicked, this, [this, prompt] { m_context.nav.chat(prompt); });
@@ -419,8 +375,8 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     auto *forecast = new DeliveryFlex(8, 8, forecastRow);
     forecast->addWidget(new ForecastPill(theme.styles().deliveryForecastPill, next.forecast));
     if (figures.allDone && planner()) {
-        auto *ship = new BrandButton(theme, QStringLiteral("shippingbox"), tr("Everything\u2019s done, ship it"),
-                                     Fonts::system(12, QFont::Medium), 4, 11, 10, 24, 0);
+        auto *ship = new PushButton(theme.area<HomeStyles>().ship, tr("Everything\u2019s done, ship it"));
+        ship->setSymbol(QStringLiteral("shippingbox"));
         ship->setObjectName(QStringLiteral("shipButton"));
         const QString prompt = tr("Ship %1").arg(next.record.name);
         connect(ship, &QAbstractButton::clicked, this, [this, prompt] { m_context.nav.chat(prompt); });
@@ -514,7 +470,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
         line->setToken(Token::muted);
         footer->addWidget(line);
     }
-    auto *roadmap = new HomeLink(theme, tr("Roadmap"));
+    auto *roadmap = new LinkButton(theme.area<HomeStyles>().link, tr("Roadmap"));
     connect(roadmap, &QAbstractButton::clicked, this, [this] { m_context.nav.show(QStringLiteral("roadmap")); });
     footer->addWidget(roadmap);
     footer->flexPushed(roadmap);

@@ -3,11 +3,15 @@
 #include "core/account/account.h"
 #include "core/homes/delivery_documents.h"
 #include "core/project/project_model.h"
+#include "views/controls/link_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
@@ -48,32 +52,6 @@ void DeliverySpotted::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_theme.styles().colors[Token::brandSoft]);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-}
-
-DeliveryStoryKey::DeliveryStoryKey(Theme &theme, const QString &fileName, QWidget *parent)
-    : PaintedButton(parent)
-    , m_theme(theme)
-{
-    setText(Homes::storyKeyText(fileName));
-    setFont(Fonts::fixed(11.5));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
-}
-
-QSize DeliveryStoryKey::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
-}
-
-void DeliveryStoryKey::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QFont font = this->font();
-    font.setUnderline(isHovered());
-    painter.setFont(font);
-    painter.setPen(m_theme.styles().colors[isHovered() ? Token::ink : Token::muted]);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 DeliveryRiskOwner::DeliveryRiskOwner(const HomeContext &context, const Risk &risk, bool owns, QWidget *parent)
@@ -134,7 +112,8 @@ QList<QWidget *> DeliveryRiskRegister::marks(const Risk &risk)
     if (risk.storyId) {
         const auto file = m_context.model.files().constFind(*risk.storyId);
         if (file != m_context.model.files().cend()) {
-            auto *key = new DeliveryStoryKey(m_context.theme, file->name);
+            // The key of the story ("ABC-12" of ABC-12-sign-in.md) as a link.
+            auto *key = new LinkButton(m_context.theme.area<HomeStyles>().storyKey, Homes::storyKeyText(file->name));
             connect(key, &QAbstractButton::clicked, this, [nav = m_context.nav, id = *risk.storyId] { nav.open(id); });
             marks.append(key);
         }
@@ -263,7 +242,7 @@ void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool o
     for (int at = 0; at < headers.size(); ++at)
         grid->addWidget(headers[at], 0, at);
     column->addWidget(head);
-    column->addWidget(new DeliveryDivider(theme));
+    column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     auto *rows = new LazyColumn;
     column->addWidget(rows);
     setDividedRows(rows, theme, keys(risks), [this, risks, owns, columns](qsizetype index) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/rows/project_records.h"
-#include "views/controls/painted_button.h"
 #include "views/homes/delivery/delivery_panel.h"
 #include "views/theme/tokens.h"
 
@@ -21,22 +20,6 @@ class DeliverySpotted : public QWidget
     Q_OBJECT
 public:
     explicit DeliverySpotted(Theme &theme, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Theme &m_theme;
-};
-
-//! The key of a risk's story ("ABC-12" of ABC-12-sign-in.md) as a link: muted, ink and
-//! underlined under the pointer.
-class DeliveryStoryKey : public PaintedButton
-{
-    Q_OBJECT
-public:
-    DeliveryStoryKey(Theme &theme, const QString &fileName, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

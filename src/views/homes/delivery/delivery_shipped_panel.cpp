@@ -1,9 +1,11 @@
 #include "views/homes/delivery/delivery_shipped_panel.h"
 
 #include "core/text/days.h"
+#include "views/controls/link_button.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
@@ -102,10 +104,10 @@ void DeliveryShippedPanel::setShipped(const QList<ReleaseRow> &shipped)
     column->setSpacing(0);
     for (qsizetype i = 0; i < shown.size(); ++i)
         column->addWidget(new ShippedRow(theme, shown[i], i == shown.size() - 1));
-    HomeLink *all = nullptr;
+    LinkButton *all = nullptr;
     if (count > 4) {
-        all = new HomeLink(theme, tr("All releases"));
-        connect(all, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("roadmap")); });
+        all = new LinkButton(theme.area<HomeStyles>().link, tr("All releases"));
+        connect(all, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("roadmap")); });
     }
     const QString hint = (count == 1 ? tr("%1 release") : tr("%1 releases")).arg(count);
     m_content = new HomePanel(theme, tr("Shipped"), hint, all, rows);

@@ -1,9 +1,11 @@
 #include "views/homes/delivery/delivery_trends.h"
 
+#include "views/controls/link_button.h"
 #include "views/homes/delivery/delivery_plot.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -292,8 +294,8 @@ QWidget *DeliveryTrends::build()
     const QString hint = tr("%1 points a sprint over the last %2 \u00b7 last sprint %3 of %4")
                              .arg(deliveryNumber(figures->average.value_or(0)), QString::number(figures->averaged),
                                   QString::number(figures->lastCompleted), QString::number(figures->lastCommitted));
-    auto *link = new HomeLink(theme, tr("Sprints"));
-    connect(link, &HomeLink::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("sprints")); });
+    auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Sprints"));
+    connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("sprints")); });
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

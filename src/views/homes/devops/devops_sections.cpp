@@ -3,7 +3,10 @@
 #include "core/backend/error_text.h"
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
-#include "views/homes/devops/ops_bar.h"
+#include "views/controls/dot.h"
+#include "views/stories/progress_bar.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/devops/ops_check.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
@@ -20,47 +23,6 @@ using Color::Token;
 
 namespace {
 
-//! An environment's state dot, 8 across, green when healthy.
-class StateDot : public QWidget
-{
-public:
-    StateDot(Theme &theme, bool healthy) : m_theme(theme), m_healthy(healthy)
-    {
-        setFixedSize(8, 8);
-        connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_theme.styles().colors[m_healthy ? Token::stGreen : Token::lineStrong]);
-        painter.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    Theme &m_theme;
-    bool m_healthy;
-};
-
-//! A row with a 1-point rule in `line` on its top edge.
-class RuledRow : public QWidget
-{
-public:
-    explicit RuledRow(Theme &theme) : m_theme(theme) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(0, 0, width(), 1), m_theme.styles().colors[Token::line]);
-    }
-
-private:
-    Theme &m_theme;
-};
-
 QWidget *body(QVBoxLayout *&column)
 {
     auto *content = new QWidget;
@@ -75,7 +37,7 @@ QWidget *body(QVBoxLayout *&column)
 DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_bar(new OpsBar(context.theme))
+    , m_bar(new ProgressBar(m_barLook, 0, 6))
     , m_noItems(new HomeEmpty(context.theme, tr("Nothing on the checklist yet.")))
     , m_rows(new QVBoxLayout)
     , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
@@ -83,6 +45,15 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     , m_environmentRows(new QVBoxLayout)
 {
     Theme &theme = context.theme;
+    const auto restyleBar = [this, &theme] {
+        m_barLook = {theme.styles().colors[Token::active], theme.styles().colors[Token::stGreen]};
+        m_bar->update();
+    };
+    restyleBar();
+    connect(&theme, &Theme::appearanceChanged, this, restyleBar);
+    // The panel's hint carries the count.
+    m_bar->setSpoken(false);
+    m_bar->setEasing(500);
     auto *columns = new ProportionalColumns({3, 2}, 20, 832, false, this);
 
     QVBoxLayout *checklist = nullptr;
@@ -170,7 +141,7 @@ void DevOpsSections::refreshChecklist()
     for (const ChecklistItem &item : items)
         done += item.done ? 1 : 0;
     m_checklistPanel->setHint(tr("%1 of %2 done").arg(done).arg(items.size()));
-    m_bar->setFraction(items.isEmpty() ? 0 : qreal(done) / qreal(items.size()));
+    m_bar->setPct(items.isEmpty() ? 0 : int(std::lround(100.0 * double(done) / double(items.size()))));
     m_noItems->setVisible(items.isEmpty());
 
     // Rows are kept by id and shown in place; only a new item gets a new row.
@@ -234,7 +205,9 @@ void DevOpsSections::refreshEnvironments()
 QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bool first)
 {
     Theme &theme = m_context.theme;
-    QWidget *row = first ? new QWidget : new RuledRow(theme);
+    auto *row = new QWidget;
+    if (!first)
+        inThemeColor(Rule::over({}, row), theme, Token::line);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 10, 0, 10);
     line->setSpacing(12);
@@ -245,7 +218,7 @@ QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bo
     auto *dotPlace = new QWidget;
     auto *dotColumn = new QVBoxLayout(dotPlace);
     dotColumn->setContentsMargins(0, std::max(0, int(std::lround(baseline - 4.5 - 4))), 0, 0);
-    dotColumn->addWidget(new StateDot(theme, healthy));
+    dotColumn->addWidget(inThemeColor(new Dot({{}, 8}), theme, healthy ? Token::stGreen : Token::lineStrong));
     line->addWidget(dotPlace, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;

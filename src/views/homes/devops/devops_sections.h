@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rows/project_records.h"
+#include "views/stories/story_styles.h"
 
 #include <QCoro/QCoroTask>
 
@@ -11,7 +12,7 @@
 class HomeEmpty;
 class HomePanel;
 class HomeText;
-class OpsBar;
+class ProgressBar;
 class OpsCheck;
 class QVBoxLayout;
 struct HomeContext;
@@ -27,7 +28,7 @@ public:
     explicit DevOpsSections(const HomeContext &context, QWidget *parent = nullptr);
 
     HomePanel *checklistPanel() const { return m_checklistPanel; }
-    OpsBar *bar() const { return m_bar; }
+    ProgressBar *bar() const { return m_bar; }
     //! The rows in order.
     QList<OpsCheck *> checks() const;
     //! The failure sentence; empty when there is none.
@@ -46,7 +47,8 @@ private:
 
     const HomeContext &m_context;
     HomePanel *m_checklistPanel;
-    OpsBar *m_bar;
+    ProgressBarStyle m_barLook;  // green on the track, in the current appearance
+    ProgressBar *m_bar;
     HomeEmpty *m_noItems;
     QVBoxLayout *m_rows;
     QHash<QString, OpsCheck *> m_checks;

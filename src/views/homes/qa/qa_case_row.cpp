@@ -142,6 +142,8 @@ void QACaseRow::setCase(const TestCase &testCase, bool judge)
     m_text->setText(testCase.text);
     if (trailingChanges)
         buildTrailing();
+    else
+        nameVerdicts();
     update();
 }
 
@@ -164,12 +166,21 @@ void QACaseRow::buildTrailing()
         connect(m_fail, &QAbstractButton::clicked, this, [this] { m_set(QStringLiteral("fail")); });
         pair->setFixedWidth(m_pass->sizeHint().width() + 1 + m_fail->sizeHint().width());
         m_trailing = pair;
+        nameVerdicts();
     } else {
         m_word = new HomeText(m_theme, Fonts::system(11.5), Token::muted, statusLabel(m_case.status));
         m_word->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_trailing = m_word;
     }
     layout()->addWidget(m_trailing);
+}
+
+void QACaseRow::nameVerdicts()
+{
+    if (!m_pass)
+        return;
+    m_pass->setAccessibleName(tr("Pass: %1").arg(m_case.text));
+    m_fail->setAccessibleName(tr("Fail: %1").arg(m_case.text));
 }
 
 void QACaseRow::paintEvent(QPaintEvent *)

@@ -14,7 +14,8 @@ class Theme;
 //! the Pass / Fail pair (for a judge) or the status word, at the trailing edge while
 //! 200 remain for the text, else under it, 6 lower and 26 in. A failing case is tinted
 //! red; every row but the first draws a hairline along its top. The pair hands its
-//! verdict word to `set`; what it means is the caller's decision.
+//! verdict word to `set`; what it means is the caller's decision. Each half is named
+//! after its case ("Pass: Check: it loads"), as a screen reader tells the rows apart.
 class QACaseRow : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ protected:
 
 private:
     void buildTrailing();
+    void nameVerdicts();
 
     Theme &m_theme;
     TestCase m_case;

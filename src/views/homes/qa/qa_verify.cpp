@@ -9,9 +9,10 @@
 #include "core/planning/stories.h"
 #include "core/project/project_model.h"
 #include "views/controls/painted_button.h"
+#include "views/controls/push_button.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/homes/qa/qa_buttons.h"
 #include "views/homes/qa/qa_case_row.h"
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
@@ -62,6 +63,15 @@ protected:
 private:
     HomeText *m_text;
 };
+
+//! An action of the pane, a symbol before its title when one is named.
+PushButton *action(const PushButtonStyle &style, const QString &title, const QString &symbol = {})
+{
+    auto *button = new PushButton(style, title);
+    button->setSymbol(symbol);
+    button->setAccessibleName(title);
+    return button;
+}
 
 //! The rounded, outlined box of a criterion's cases; its rows are clipped to it.
 class CaseBox : public QWidget
@@ -272,8 +282,9 @@ void QAVerify::buildSendBackForm()
     line->addWidget(m_reasonBox, 1, Qt::AlignBottom);
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(6);
-    m_submit = new QAButton(theme, tr("Send back"), QString(), QAButton::Kind::primary);
-    m_cancel = new QAButton(theme, tr("Cancel"), QString(), QAButton::Kind::ghost);
+    const HomeStyles &looks = theme.area<HomeStyles>();
+    m_submit = action(looks.verifyPrimary, tr("Send back"));
+    m_cancel = action(looks.verifyGhost, tr("Cancel"));
     buttons->addWidget(m_submit, 0, Qt::AlignHCenter);
     buttons->addWidget(m_cancel, 0, Qt::AlignHCenter);
     line->addLayout(buttons);
@@ -479,9 +490,10 @@ void QAVerify::rebuildVerdict()
         setSendingBack(false);
         return;
     }
-    m_logBug = new QAButton(theme, tr("Log bug in chat"), QStringLiteral("ladybug"), QAButton::Kind::outline);
-    m_sendBack = new QAButton(theme, tr("Send back"), QStringLiteral("arrow.uturn.backward"), QAButton::Kind::outline);
-    m_pass = new QAButton(theme, tr("Pass story"), QStringLiteral("checkmark"), QAButton::Kind::primary);
+    const HomeStyles &looks = theme.area<HomeStyles>();
+    m_logBug = action(looks.verifyOutline, tr("Log bug in chat"), QStringLiteral("ladybug"));
+    m_sendBack = action(looks.verifyOutline, tr("Send back"), QStringLiteral("arrow.uturn.backward"));
+    m_pass = action(looks.verifyPrimary, tr("Pass story"), QStringLiteral("checkmark"));
     m_pass->setEnabled(allPass);
     m_pass->setToolTip(allPass ? QString() : tr("Every test case has to pass first"));
     connect(m_logBug, &QAbstractButton::clicked, this, [this] { startBug(QString()); });

@@ -14,7 +14,7 @@
 
 class FirstFit;
 class HomeText;
-class QAButton;
+class PushButton;
 class QACaseRow;
 class QPlainTextEdit;
 class StatusPill;
@@ -66,11 +66,11 @@ public:
     //! The sentence under the verdict controls, when they show one instead of buttons.
     std::optional<QString> verdictNote() const;
     //! "Log bug in chat", "Send back" and "Pass story"; null while they are not shown.
-    QAButton *logBugButton() const { return m_logBug; }
-    QAButton *sendBackButton() const { return m_sendBack; }
-    QAButton *passButton() const { return m_pass; }
-    QAButton *submitButton() const { return m_submit; }
-    QAButton *cancelButton() const { return m_cancel; }
+    PushButton *logBugButton() const { return m_logBug; }
+    PushButton *sendBackButton() const { return m_sendBack; }
+    PushButton *passButton() const { return m_pass; }
+    PushButton *submitButton() const { return m_submit; }
+    PushButton *cancelButton() const { return m_cancel; }
     QPlainTextEdit *reasonField() const { return m_reason; }
     std::optional<QString> failure() const;
     //! The owner's first name, as the send-back form and its toast use it.
@@ -117,14 +117,14 @@ private:
     QWidget *m_criteriaHolder;
     HomeText *m_summary;
     QWidget *m_verdict;
-    QAButton *m_logBug = nullptr;
-    QAButton *m_sendBack = nullptr;
-    QAButton *m_pass = nullptr;
+    PushButton *m_logBug = nullptr;
+    PushButton *m_sendBack = nullptr;
+    PushButton *m_pass = nullptr;
     HomeText *m_verdictNote = nullptr;
     QWidget *m_form;
     QWidget *m_reasonBox;
     QPlainTextEdit *m_reason;
-    QAButton *m_submit;
-    QAButton *m_cancel;
+    PushButton *m_submit;
+    PushButton *m_cancel;
     HomeText *m_failure;
 };

@@ -3,9 +3,11 @@
 #include "core/homes/design_rules.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
+#include "views/controls/link_button.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/proportional_columns.h"
 #include "views/theme/fonts.h"
@@ -100,7 +102,7 @@ void TLArchitecture::refresh()
     setVisible(bool(state));
     if (!state)
         return;
-    auto *link = new HomeLink(m_context.theme, tr("Open"));
+    auto *link = new LinkButton(m_context.theme.area<HomeStyles>().link, tr("Open"));
     const HomeNav nav = m_context.nav;
     connect(link, &QAbstractButton::clicked, this, [nav, id = state->document.id] { nav.open(id); });
     m_panel = new HomePanel(m_context.theme, tr("Architecture"), hint, link, content(*state));

@@ -1,11 +1,14 @@
 #include "views/homes/tech_lead/tl_coding.h"
 
 #include "core/project/project_model.h"
+#include "views/controls/link_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
-#include "views/homes/eng_rule.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -15,8 +18,8 @@
 using Color::Token;
 
 TLCoding::TLCoding(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Vantoly coding"), QString(), parent, new HomeLink(context.theme, tr("Coding")))
-    , m_link(findChild<HomeLink *>())
+    : HomeListPanel(context, tr("Vantoly coding"), QString(), parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Coding")))
+    , m_link(findChild<LinkButton *>())
 {
     const HomeNav nav = context.nav;
     connect(m_link, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("coding")); });
@@ -109,6 +112,6 @@ QWidget *TLCoding::row(const CodeSession &session, bool first)
     button->setAccessibleName(session.storyKey + QLatin1Char(' ') + session.title);
     const HomeNav nav = m_context.nav;
     connect(button, &QAbstractButton::clicked, this, [nav, id = session.fileId] { nav.open(id); });
-    new EngRule(theme, button, !first);
+    inThemeColor(Rule::over({}, button, !first), theme, Token::line);
     return button;
 }

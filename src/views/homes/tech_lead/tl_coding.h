@@ -4,7 +4,7 @@
 #include "views/homes/home_list_panel.h"
 
 class HomeEmpty;
-class HomeLink;
+class LinkButton;
 
 //! "Vantoly coding": whether coding is switched on for the project and, when it is, the
 //! sessions asking for an answer, the others running and the draft PRs to review, six
@@ -16,7 +16,7 @@ class TLCoding : public HomeListPanel
 public:
     explicit TLCoding(const HomeContext &context, QWidget *parent = nullptr);
 
-    HomeLink *link() const { return m_link; }
+    LinkButton *link() const { return m_link; }
     QString emptyText() const;
     //! The row widgets, in order.
     QList<QWidget *> rowWidgets() const;
@@ -27,7 +27,7 @@ private:
     void refresh() override;
     QWidget *row(const CodeSession &session, bool first);
 
-    HomeLink *m_link;
+    LinkButton *m_link;
     HomeEmpty *m_empty = nullptr;
     QList<CodeSession> m_listed;
     bool m_built = false;

@@ -3,10 +3,13 @@
 #include "core/homes/documents.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
-#include "views/homes/eng_rule.h"
+#include "views/controls/link_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
@@ -17,9 +20,9 @@
 using Color::Token;
 
 TLDecisionLog::TLDecisionLog(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Decision log"), QString(), parent, new HomeLink(context.theme, tr("Open")))
+    : HomeListPanel(context, tr("Decision log"), QString(), parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Open")))
 {
-    auto *link = findChild<HomeLink *>();
+    auto *link = findChild<LinkButton *>();
     connect(link, &QAbstractButton::clicked, this, [this] {
         if (!m_documentId.isEmpty())
             m_context.nav.open(m_documentId);
@@ -78,6 +81,6 @@ QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)
     auto *text = new HomeText(theme, textFont, entry.emphasised ? Token::ink : Token::text2, entry.text);
     text->setWrapping();
     layout->addWidget(text, 1, Qt::AlignTop);
-    new EngRule(theme, line, !first);
+    inThemeColor(Rule::over({}, line, !first), theme, Token::line);
     return line;
 }

@@ -5,10 +5,12 @@
 #include "core/edits/document_edits.h"
 #include "core/project/project_model.h"
 #include "views/controls/push_button.h"
-#include "views/homes/eng_rule.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
 #include "views/theme/fonts.h"
@@ -59,7 +61,7 @@ void TLPendingApprovals::refresh()
     m_column->setItems(
         keys, [this, rows = m_rows](qsizetype index) { return row(rows.at(index)); }, [](qsizetype, int) { return 56; });
     for (QWidget *widget : m_column->widgets())
-        widget->findChild<EngRule *>()->setOn(m_column->indexOf(widget) > 0);
+        widget->findChild<Rule *>()->setVisible(m_column->indexOf(widget) > 0);
     m_empty->setVisible(m_rows.isEmpty());
     panel()->setHint(m_rows.isEmpty() ? QString() : tr("%1 open").arg(m_rows.size()));
 }
@@ -83,13 +85,13 @@ QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
         connect(button, &QAbstractButton::clicked, this, [this, id = row.id, v = row.v] { approve(id, v); });
         layout->addWidget(button, 0, Qt::AlignVCenter);
     } else {
-        auto *button = new HomeButton(theme, tr("Open"));
+        auto *button = new PushButton(theme.area<HomeStyles>().secondary, tr("Open"));
         const HomeNav nav = m_context.nav;
         connect(button, &QAbstractButton::clicked, this, [nav, id = row.id] { nav.open(id); });
         layout->addWidget(button, 0, Qt::AlignVCenter);
     }
     line->setAccessibleName(row.title);
-    new EngRule(theme, line, false);
+    inThemeColor(Rule::over({}, line, false), theme, Token::line);
     return line;
 }
 

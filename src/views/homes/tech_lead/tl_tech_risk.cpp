@@ -2,8 +2,9 @@
 
 #include "core/homes/tech_lead_rules.h"
 #include "core/project/project_model.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
-#include "views/homes/eng_rule.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
 #include "views/homes/home_text.h"
@@ -53,7 +54,7 @@ void TLTechRisk::refresh()
     m_column->setItems(
         keys, [this, risks = m_risks](qsizetype index) { return row(risks.at(index)); }, [](qsizetype, int) { return 62; });
     for (QWidget *widget : m_column->widgets())
-        widget->findChild<EngRule *>()->setOn(m_column->indexOf(widget) > 0);
+        widget->findChild<Rule *>()->setVisible(m_column->indexOf(widget) > 0);
     m_empty->setVisible(m_risks.isEmpty());
 }
 
@@ -87,6 +88,6 @@ QWidget *TLTechRisk::row(const Risk &risk)
     button->setCursor(Qt::PointingHandCursor);
     const HomeNav nav = m_context.nav;
     connect(button, &QAbstractButton::clicked, this, [nav, id = *risk.storyId] { nav.open(id); });
-    new EngRule(theme, button, false);
+    inThemeColor(Rule::over({}, button, false), theme, Token::line);
     return button;
 }

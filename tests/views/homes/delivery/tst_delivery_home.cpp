@@ -7,6 +7,8 @@
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_board_summary.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/delivery/delivery_needs.h"
@@ -161,7 +163,6 @@ private Q_SLOTS:
     void answerAsksByFirstName_data();
     void answerAsksByFirstName();
     void rowButtonTakesClicksBetweenItsTexts();
-    void shapeButtonPadding();
 
     void productOwnerApprovesAndNudges();
     void newProjectDraftsItsEmptyDocument();
@@ -406,7 +407,7 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
         line->addWidget(new QLabel(QStringLiteral("Title")));
         rows.append(new DeliveryRowButton(label));
         column->addWidget(rows.last());
-        column->addWidget(new DeliveryDivider(m_home.theme()));
+        column->addWidget(inThemeColor(new Rule({}), m_home.theme(), Color::Token::line));
     }
     host.resize(400, 120);
     host.show();
@@ -415,18 +416,8 @@ void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
     connect(rows.first(), &QAbstractButton::clicked, this, [&clicks] { ++clicks; });
     QTest::mouseClick(rows.first(), Qt::LeftButton, {}, QPoint(rows.first()->width() / 2, rows.first()->height() / 2));
     QCOMPARE(clicks, 1);
-    QCOMPARE(host.findChild<DeliveryDivider *>()->height(), 1);
-    QCOMPARE(host.findChild<DeliveryDivider *>()->width(), rows.first()->width());
-}
-
-void TestDeliveryHome::shapeButtonPadding()
-{
-    DeliveryShapeButton tall(m_home.theme(), 32);
-    DeliveryShapeButton short_(m_home.theme(), 28);
-    QCOMPARE(tall.padding(), 12);
-    QCOMPARE(short_.padding(), 10);
-    QCOMPARE(tall.sizeHint().width() - short_.sizeHint().width(), 4);
-    QCOMPARE(short_.sizeHint().height(), 28);
+    QCOMPARE(host.findChild<Rule *>()->height(), 1);
+    QCOMPARE(host.findChild<Rule *>()->width(), rows.first()->width());
 }
 
 void TestDeliveryHome::productOwnerApprovesAndNudges()
@@ -493,7 +484,7 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     // VD-33 waits on the payment provider, not on Maya: she nudges herself as the product owner.
     const QString blocked = QStringLiteral("b-vd33");
     QVERIFY(needs->row(blocked));
-    auto *nudge = withText<HomeButton>(needs->row(blocked), QStringLiteral("Nudge Maya"));
+    auto *nudge = withText<PushButton>(needs->row(blocked), QStringLiteral("Nudge Maya"));
     QVERIFY(nudge);
     QTest::mouseClick(nudge, Qt::LeftButton);
     QTRY_VERIFY(showsNote(needs->row(blocked), QStringLiteral("Nudged Maya")));

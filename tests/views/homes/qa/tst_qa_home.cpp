@@ -6,6 +6,7 @@
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/push_button.h"
 #include "views/controls/steady_scroll_area.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
@@ -172,6 +173,12 @@ void TestQaHome::caseRow()
     QTEST(row.passButton()->isOn(), "passOn");
     QTEST(row.failButton()->isOn(), "failOn");
     QTEST(checked(row.passButton()), "passOn");
+    // Each half names its case, and follows a new text.
+    QCOMPARE(row.passButton()->accessibleName(), "Pass: Check: it loads");
+    TestCase renamed = testCase(status);
+    renamed.text = QStringLiteral("Check: it loads fast");
+    row.setCase(renamed, true);
+    QCOMPARE(row.failButton()->accessibleName(), "Fail: Check: it loads fast");
     // The halves hand over their word, whatever the case holds; the row decides nothing.
     row.passButton()->click();
     row.failButton()->click();
