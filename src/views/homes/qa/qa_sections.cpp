@@ -69,8 +69,8 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
         m_left->layout()->addWidget(list->panel);
     }
     m_left->layout()->addWidget(m_bugsHolder);
-    m_left->layout()->setAlignment(Qt::AlignTop);
-    m_right->layout()->setAlignment(Qt::AlignTop);
+    // The columns take no alignment: an aligned box gives its items no more than their preferred
+    // height, too little for the pane once its text wraps narrower than it would like.
     m_right->installEventFilter(this);
 
     ProjectModel &model = context.model;
