@@ -8,7 +8,7 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/design_grid.h"
+#include "views/layouts/responsive_grid.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -266,7 +266,7 @@ DesignFilesPanel::DesignFilesPanel(const HomeContext &context, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(m_empty);
     auto *gridBox = new QWidget;
-    m_grid = new DesignGrid(12, gridBox);
+    m_grid = new ResponsiveGrid(12, {{800, 4}, {600, 3}, {0, 2}}, gridBox);
     column->addWidget(gridBox);
     auto *drop = new HomeText(context.theme, context.theme.area<HomeStyles>().meta, Token::muted,
                               tr("Drop images into design/ in the explorer"));

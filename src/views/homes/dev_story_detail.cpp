@@ -17,7 +17,7 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
-#include "views/layouts/eng_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/status_pill.h"
 #include "views/theme/icon.h"
@@ -263,7 +263,7 @@ void DevStoryDetail::rebuild()
     blockColumn->setSpacing(12);
     blockColumn->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
     auto *pair = new QWidget;
-    m_blocks = new EngColumns(m_from, {1, 1}, 12, false, pair);
+    m_blocks = new ProportionalColumns({1, 1}, 12, m_from, false, pair);
     m_blocks->addWidget(context());
     m_blocks->addWidget(qa());
     blockColumn->addWidget(pair);

@@ -11,7 +11,7 @@
 #include "views/controls/label_p.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/eng_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -82,7 +82,7 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
                                  new HomeEmpty(theme, tr("No stories assigned to you.")));
 
     auto *pair = new QWidget;
-    m_columns = new EngColumns(832, {5, 6}, 20, false, pair);
+    m_columns = new ProportionalColumns({5, 6}, 20, 832, false, pair);
     m_columns->addWidget(m_stories);
     m_columns->addWidget(m_emptyStory);
     column->addWidget(pair);

@@ -10,7 +10,7 @@
 class DevChangedBanner;
 class DevStoryDetail;
 class DevStoryLine;
-class EngColumns;
+class ProportionalColumns;
 class HomePanel;
 class HomeText;
 class QLabel;
@@ -71,6 +71,6 @@ private:
     QHash<QString, DevStoryLine *> m_lines;
     DevStoryDetail *m_detail = nullptr;
     HomePanel *m_emptyStory;
-    EngColumns *m_columns;
+    ProportionalColumns *m_columns;
     QTimer m_pending;
 };

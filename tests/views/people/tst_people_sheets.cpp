@@ -14,7 +14,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/new_project/invite_form.h"
 #include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void seedCardsShareTheRowHeight()
     {
         QWidget row;
-        auto *columns = new TeamColumns({1, 1}, 8, 440, &row);
+        auto *columns = new ProportionalColumns({1, 1}, 8, 440, true, &row);
         auto *short_ = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"), QStringLiteral("Short."));
         auto *long_ = new SeedCard(m_styles.colors, QStringLiteral("person.badge.key"), QStringLiteral("Admin"),
                                    QString(30, u'w').replace(u'w', QStringLiteral("word ")));

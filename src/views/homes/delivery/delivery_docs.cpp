@@ -15,8 +15,7 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/delivery_columns.h"
-#include "views/layouts/delivery_grid.h"
+#include "views/layouts/responsive_grid.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -125,10 +124,10 @@ DeliveryArtifacts::DeliveryArtifacts(const HomeContext &context, const QList<Fil
         return;
     }
     auto *grid = new QWidget;
-    auto *layout = new DeliveryGrid(10, 784, 496, grid);
+    auto *layout = new ResponsiveGrid(10, {{784, 3}, {496, 2}}, grid);
     for (const FileRow &doc : docs) {
         PaintedButton *face = tile(context, doc);
-        deliveryFill(face);
+        fillCell(face);
         layout->addWidget(face);
     }
     column->addWidget(grid);

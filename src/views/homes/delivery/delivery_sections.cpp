@@ -18,7 +18,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_styles.h"
-#include "views/layouts/delivery_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/theme/theme.h"
 
@@ -110,7 +110,7 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     m_stack->addWidget(m_needs);
     // The burndown beside the board summary from 704 wide, in the proportion 3 : 2.
     // Both take the height of the taller one.
-    auto *columns = new DeliveryColumns({3, 2}, 20, 704, true, m_sprintBlock);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 704, true, m_sprintBlock);
     const QSizePolicy filling(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_burndownHolder->setSizePolicy(filling);
     auto *holder = new QVBoxLayout(m_burndownHolder);

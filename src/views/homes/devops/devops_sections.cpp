@@ -12,7 +12,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/quality_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -54,7 +54,7 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     // The panel's hint carries the count.
     m_bar->setSpoken(false);
     m_bar->setEasing(500);
-    auto *columns = new QualityColumns(3, 2, 20, this);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 832, false, this);
 
     QVBoxLayout *checklist = nullptr;
     QWidget *checklistBody = body(checklist);

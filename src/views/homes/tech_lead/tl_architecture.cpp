@@ -9,7 +9,7 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/eng_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -142,7 +142,7 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
 
     stack->addSpacing(12);
     auto *lists = new QWidget;
-    m_lists = new EngColumns(m_split ? 0 : std::numeric_limits<qreal>::infinity(), {1, 1}, 16, false, lists);
+    m_lists = new ProportionalColumns({1, 1}, 16, m_split ? 0 : std::numeric_limits<qreal>::infinity(), false, lists);
     QList<QWidget *> headings;
     for (const QString &heading : Homes::designHeadings(state.text)) {
         auto *text = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, heading);
