@@ -75,9 +75,6 @@ struct Step
     std::function<bool()> done;
     //! A new screen: the invariants are also checked at each sweep width.
     bool sweep = false;
-    //! A known fault: the screen may be cut off at 900 or 1100 wide with the chat open, for
-    //! this reason, until mended.
-    const char *cutWithChat = nullptr;
 };
 
 //! What the server must hold after a step: in \a table, \a rows rows matching \a where
@@ -175,8 +172,6 @@ struct RoleJourney
     QList<Gesture> gestures;
     Holds holds;
     bool opensProject = true;
-    //! A known fault of the screens on the way, as for a step.
-    const char *cutWithChat = nullptr;
 };
 
 //! Where a record of \a collection has \a field reading \a value.
@@ -273,10 +268,7 @@ const QList<RoleJourney> &homeJourneys()
          {press(QStringLiteral("Open a view")), choose(QStringLiteral("Sprints"), true), press(QStringLiteral("Plan a sprint")),
           press(QStringLiteral("Goal, e.g. tier prices at checkout")), typed(goal), press(QStringLiteral("Plan Sprint 6"))},
          {QStringLiteral("projects"), {}, QStringLiteral("facts"), {}, goal, true},
-         true,
-         "After the other roles' journeys, the sprints page can ask for more than is left beside the explorer and "
-         "the chat (359 px for 346 at 900 wide, seen with texts at their limits): the running sprint's card keeps "
-         "a minimum width its story lines no longer ask for"},
+         true},
         {QStringLiteral("sam"), QStringLiteral("ticks a release step"),
          {press(QStringLiteral("Release step 3"), QStringLiteral("Release step 3 (check <b>R&D</b> %2)"))},
          {QStringLiteral("project_records"), {{"collection", "checklist"}, {"id", "k3"}}, QStringLiteral("data"),
@@ -336,7 +328,7 @@ private:
     void actAs(const QList<RoleJourney> &table);
     //! Runs \a steps in order, checking the invariants after each.
     void run(const QList<Step> &steps);
-    void checkInvariants(const QString &step, const char *knownCut = nullptr);
+    void checkInvariants(const QString &step);
     //! Checks the invariants at each sweep width, with the chat open and closed.
     void sweep(const Step &step);
     //! Checks the last screen of a journey once more in the dark appearance.
@@ -445,7 +437,7 @@ bool TestJourneys::lists(const QString &list, const QString &line) const
     return !model->match(model->index(0, 0), Qt::DisplayRole, line, 1, Qt::MatchExactly).isEmpty();
 }
 
-void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
+void TestJourneys::checkInvariants(const QString &step)
 {
     QApplication::processEvents();
     const auto stall = m_watchdog->worstStall();
@@ -455,15 +447,8 @@ void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
         return QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))).toLocal8Bit();
     };
     const QStringList cut = cutOff(window());
-    // Where it shows: the fault depends on what the journeys before wrote. The text it
-    // cuts mid-letter is the same fault.
-    const bool known = knownCut && !cut.isEmpty();
-    if (known)
-        QEXPECT_FAIL("", knownCut, Continue);
     QVERIFY2(cut.isEmpty(), fails(QStringLiteral("cut off"), cut).constData());
     const QStringList clipped = clippedText(window());
-    if (known && !clipped.isEmpty())
-        QEXPECT_FAIL("", knownCut, Continue);
     QVERIFY2(clipped.isEmpty(), fails(QStringLiteral("text cut mid-letter"), clipped).constData());
     const QStringList marked = notPlain(window());
     QVERIFY2(marked.isEmpty(), fails(QStringLiteral("not shown as typed"), marked).constData());
@@ -486,11 +471,14 @@ void TestJourneys::sweep(const Step &step)
                 key(Qt::Key_J, Qt::ControlModifier);
             }
             QTest::qWait(50); // a frame for the layouts that place on the next turn
+            // A page follows a new width over a few turns: its refresh, then each nested
+            // layout in turn, one turn each; on a busy machine they take longer than a frame.
+            (void)QTest::qWaitFor([this] { return cutOff(window()).isEmpty() && clippedText(window()).isEmpty(); },
+                                  1000);
             checkInvariants(QStringLiteral("%1, at %2 wide%3")
                                 .arg(step.what)
                                 .arg(width)
-                                .arg(toggled ? QStringLiteral(", chat toggled") : QString()),
-                            width < 1600 && !toggled ? step.cutWithChat : nullptr);
+                                .arg(toggled ? QStringLiteral(", chat toggled") : QString()));
             if (toggled)
                 key(Qt::Key_J, Qt::ControlModifier);
             if (QTest::currentTestFailed())
@@ -1098,8 +1086,7 @@ void TestJourneys::actAs(const QList<RoleJourney> &table)
             };
             break;
         }
-        steps.append({QStringLiteral("%1 %2").arg(QString::number(i + 1), gesture.text), act, done, gesture.sweep,
-                      role.cutWithChat});
+        steps.append({QStringLiteral("%1 %2").arg(QString::number(i + 1), gesture.text), act, done, gesture.sweep});
     }
     run(steps);
     inTheDark();
