@@ -342,6 +342,7 @@ private Q_SLOTS:
     void editInTheExplorer();
     void welcomeANewAccount();
     void makeAFileDuringAnOutage();
+    void browseTheFolders();
     void approveAgainAfterAFailedTry();
     void changeTheRoadmapAfterAFailure();
     void aTileComesWhileTheHomeShows();
@@ -479,6 +480,8 @@ void TestJourneys::checkInvariants(const QString &step, const char *knownCut, bo
     const auto fails = [&](const QString &what, const QStringList &found) {
         return QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))).toLocal8Bit();
     };
+    // Layouts that place on a later turn settle first: a fault is what stays.
+    (void)QTest::qWaitFor([this] { return cutOff(window()).isEmpty() && clippedText(window()).isEmpty(); }, 1000);
     const QStringList cut = cutOff(window());
     // Where it shows: the fault depends on what the journeys before wrote. The text it
     // cuts mid-letter is the same fault.
@@ -1029,6 +1032,40 @@ void TestJourneys::makeAFileDuringAnOutage()
     inTheDark();
 }
 
+void TestJourneys::browseTheFolders()
+{
+    if (seed().longTexts)
+        QSKIP("The folders' lines are named for the demo data");
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    // A folder's first line shows once it unfolds.
+    const auto unfold = [&](const QString &folder, const QString &inside) -> Step {
+        return {QStringLiteral("unfold ") + folder, [&, folder] { QVERIFY(clickLine(explorer(), folder)); },
+                [&, inside] { return lineOf(explorer(), inside).isValid(); }};
+    };
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("style-guide.md")).isValid(); }},
+        unfold(QStringLiteral("data"), QStringLiteral("prices.csv")),
+        unfold(QStringLiteral("design"), QStringLiteral("tier-editor.fig")),
+        unfold(QStringLiteral("research"), QStringLiteral("interviews.md")),
+        {QStringLiteral("open the style guide"), [&] { QVERIFY(clickLine(explorer(), QStringLiteral("style-guide.md"))); },
+         [&] { return find(window(), QStringLiteral("style-guide.md")); }},
+        // The list's lines and the room below them fit, then don't, as the window gets lower.
+        {QStringLiteral("make the window lower, a step at a time"),
+         [&] {
+             for (int height = 860; height >= 600 && !QTest::currentTestFailed(); height -= 8) {
+                 window()->resize(window()->width(), height);
+                 QTest::qWait(20);
+             }
+         },
+         [] { return true; }},
+    });
+    inTheDark();
+}
+
 void TestJourneys::approveAgainAfterAFailedTry()
 {
     signIn(QStringLiteral("maya"), false);
@@ -1131,10 +1168,10 @@ void TestJourneys::aTileComesWhileTheHomeShows()
                       .eq(QStringLiteral("id"), row.value(QStringLiteral("id")).toString())
                       .select(QStringLiteral("id")));
          },
-         // The home shows its tile as it comes, with no other step.
+         // The pulse shows its tile as it comes, with no other step.
          [&] {
-             const QWidget *name = find(window(), release);
-             return name && name->width() > 0 && name->height() > 0;
+             const QWidget *caption = find(window(), QStringLiteral("Next release \u00b7 Mar 1"));
+             return caption && caption->width() > 0 && caption->height() > 0;
          }},
     });
     inTheDark();
