@@ -127,7 +127,9 @@ void click(QWidget *widget, bool twice)
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, middle);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, middle);
     if (twice) {
-        // The second press lands where the pointer is, on whatever is there by now.
+        // A hand's second press comes about a tenth of a second later, where the pointer
+        // is, on whatever is there by then.
+        QTest::qWait(120);
         QWidget *under = QApplication::widgetAt(widget->mapToGlobal(middle));
         QWidget *target = under ? under : widget;
         const QPoint at = target->mapFromGlobal(widget->mapToGlobal(middle));

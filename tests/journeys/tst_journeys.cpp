@@ -238,6 +238,10 @@ const QList<RoleJourney> &fileJourneys()
          {open(QStringLiteral("docs/brief.md")), press(QStringLiteral("A storefront with tiered discounts.")), typed(edit),
           press(QStringLiteral("Done"))},
          version(QStringLiteral("brief"), 2, QStringLiteral("content"), edit, true)},
+        // The first save of an approved document comes from the pause, with the block still open.
+        {QStringLiteral("maya"), QStringLiteral("edits a block of an approved document and pauses"),
+         {open(QStringLiteral("docs/epics.md")), press(QStringLiteral("Epics")), typed(QStringLiteral(" and themes"))},
+         version(QStringLiteral("epics"), 2, QStringLiteral("content"), QStringLiteral("# Epics and themes"), true)},
         {QStringLiteral("maya"), QStringLiteral("uploads files"),
          {press(QStringLiteral("Upload files")), typed(uploads()), pressKey(Qt::Key_Return),
           typed(QStringLiteral("\"journey-upload-1.md\" \"journey-upload-2.md\" \"journey-upload-3.md\"")),
