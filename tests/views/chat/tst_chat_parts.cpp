@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "../../support/focus_marks.h"
 #include "../../support/fake_capture.h"
 
 namespace {
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void uploadCardFollowsItsRecord();
     void draftsCardRows();
     void draftsCardInTheNarrowestChat();
+    void hideButtonRingsOnlyForTheKeyboard();
     void sendRules_data();
     void sendRules();
     void removingAChipKeepsTheOthersInOrder();
@@ -528,6 +530,20 @@ void TestChatParts::draftsCardInTheNarrowestChat()
     for (const QAbstractButton *row : rows)
         QCOMPARE(row->height(), row->heightForWidth(row->width()));
     QCOMPARE(rows.at(1)->geometry().top(), rows.at(0)->geometry().bottom() + 1);
+}
+
+void TestChatParts::hideButtonRingsOnlyForTheKeyboard()
+{
+    ChatView view(m_styles, *m_model, m_people, true);
+    view.resize(360, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    PushButton *hide = view.hideButton();
+    QVERIFY(hide);
+    // Tab puts the ring on it, where a faint fill was hard to see; a click puts nothing.
+    QCOMPARE(TestSupport::focusLooks({hide}, Qt::TabFocusReason, false), QStringList());
+    QCOMPARE(QColor(hide->grab().toImage().pixel(hide->width() / 2, 0)).name(), m_styles.hover.focusRing.name());
+    QCOMPARE(TestSupport::focusLooks({hide}, Qt::MouseFocusReason, true), QStringList());
 }
 
 void TestChatParts::sendRules_data()
