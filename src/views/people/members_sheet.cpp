@@ -176,8 +176,8 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
 {
     const Tokens &c = m_styles.colors;
     // The focus goes back to the same control of the same member once the rows are new,
-    // with its ring when the keyboard had put it there.
-    // The sheet's own focus: a menu that just closed may still hold the application's.
+    // with its ring when the keyboard had put it there. The sheet's own focus widget, as
+    // a menu that just closed may still hold the application's focus.
     QWidget *focused = focusWidget();
     const QString focusedPicker = m_pickers.key(qobject_cast<RolePickerMenu *>(focused));
     const QString focusedMenu = m_menus.key(qobject_cast<RowMenu *>(focused));
