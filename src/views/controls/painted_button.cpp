@@ -77,7 +77,9 @@ void PaintedButton::keyPressEvent(QKeyEvent *event)
 
 void PaintedButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = isKeyboardFocus(event->reason());
+    // Focus back from the button's menu or another window keeps the mark it had.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = isKeyboardFocus(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

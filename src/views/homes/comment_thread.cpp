@@ -191,7 +191,23 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
             schedule();
     });
     connect(&context.model, &ProjectModel::filesChanged, this, &CommentThread::schedule);
+    connect(&context.model.edits<Outbox>(), &Outbox::pendingChanged, this, &CommentThread::clearKept);
     refresh();
+}
+
+void CommentThread::clearKept()
+{
+    if (!m_keptShown)
+        return;
+    const Outbox &outbox = m_context.model.edits<Outbox>();
+    const QList<CommentRow *> listed = rows();
+    const bool waiting = std::any_of(listed.cbegin(), listed.cend(), [&outbox](const CommentRow *row) {
+        return outbox.pendingRecord(QStringLiteral("comment"), row->comment().id);
+    });
+    if (waiting)
+        return;
+    m_keptShown = false;
+    m_failure->hide();
 }
 
 QList<CommentRow *> CommentThread::rows() const
@@ -283,19 +299,23 @@ QCoro::Task<> CommentThread::send()
     QPointer self(this);
     try {
         co_await m_context.model.edits<RecordEdits>().addComment(trimmed, m_on);
-        if (self)
+        if (self) {
+            m_keptShown = false;
             m_failure->hide();
+        }
     } catch (const Outbox::Kept &kept) {
-        // The comment stays listed and goes when the server is back.
+        // The comment stays listed and goes when the server is back; the line goes then.
         if (self) {
             m_failure->setText(kept.message());
             m_failure->show();
+            m_keptShown = true;
         }
     } catch (const std::exception &error) {
         if (!self)
             co_return;
         m_failure->setText(errorMessage(error));
         m_failure->show();
+        m_keptShown = false;
         if (m_composer->toPlainText().isEmpty())
             m_composer->setPlainText(text);
     }

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void refusedPostGivesTheTextBack();
     void threadShowsTheNewestOldestOnTop();
     void failureClearsAtTheNextPost();
+    void keptLineGoesOnceTheCommentIsSent();
     void panelHeaderArrangements_data();
     void panelHeaderArrangements();
     void ownerFaces_data();
@@ -319,6 +320,25 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     thread.composer()->setPlainText(QStringLiteral("Wait"));
     await(std::move(post));
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Wait"));
+}
+
+void TestRoleHome::keptLineGoesOnceTheCommentIsSent()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = m_home.context(*model);
+    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    m_home.demo().server().stop();
+    thread.composer()->setPlainText(QStringLiteral("Kept for later"));
+    await(thread.send());
+    QCOMPARE(thread.failure(), Outbox::Kept().message());
+
+    // The server back, the kept comment goes out with no new post: its line goes with it.
+    m_home.demo().server().restart();
+    await(model->edits<Outbox>().flush());
+    QVERIFY(model->edits<Outbox>().pending().isEmpty());
+    QTRY_VERIFY(thread.failure().isEmpty());
+    QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Kept for later"));
 }
 
 void TestRoleHome::failureClearsAtTheNextPost()
