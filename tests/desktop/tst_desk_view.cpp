@@ -836,6 +836,13 @@ void TestDeskView::ctrlJGivesTheChatTheKeyboard()
     auto *chat = desk->findChild<ChatView *>();
     QVERIFY(chat && chat->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(chat->composer()->field()));
+    // Live, so the desk closes with no subscription still on its way.
+    const auto live = [&] {
+        const QList<QLabel *> labels = desk->findChildren<QLabel *>();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [](const QLabel *label) { return label->isVisible() && label->text() == u"Live"; });
+    };
+    QTRY_VERIFY(live());
 }
 
 QTEST_MAIN(TestDeskView)
