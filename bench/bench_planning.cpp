@@ -1,7 +1,7 @@
 // Times the planning figures over a generated project: per size, the median CPU
 // time of several runs of each operation, on one thread.
 //
-//   bench_planning [runs]
+//   bench_planning [runs] [stories]
 //
 // A project of n stories has n / 50 epics, five versions per story, 40 sprints and
 // eight releases.
@@ -33,7 +33,10 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "stories  versions  stories_ms  epics_ms  velocity_ms  forecast_ms  roadmap_ms  (median of " << runs
         << ")\n";
-    for (const int size : {1000, 10000, 100000}) {
+    // One size when given, else all three.
+    const QList<int> sizes = argc > 2 ? QList<int>{std::max(1, QString::fromLocal8Bit(argv[2]).toInt())}
+                                      : QList<int>{1000, 10000, 100000};
+    for (const int size : sizes) {
         const Project project = generate(size);
         qsizetype versionCount = 0;
         for (const QList<Version> &list : project.versions)

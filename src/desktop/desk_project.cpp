@@ -15,6 +15,7 @@
 #include "platform/hosted/client.h"
 #include "views/chat/chat_view.h"
 #include "views/chat/composer.h"
+#include "views/chat/message_field.h"
 #include "views/connectors/connectors_sheet.h"
 #include "views/theme/theme.h"
 
@@ -45,7 +46,12 @@ DeskProject::DeskProject(std::unique_ptr<ProjectModel> model, bool live, Router 
     connect(palette, &QShortcut::activated, this, [this] { m_state->setPalette(true); });
     auto *chat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
     chat->setContext(Qt::WindowShortcut);
-    connect(chat, &QShortcut::activated, this, [this] { m_state->setChatOpen(!m_state->chatOpen()); });
+    connect(chat, &QShortcut::activated, this, [this] {
+        m_state->setChatOpen(!m_state->chatOpen());
+        // Opened from the keyboard, the chat takes the keyboard, in its message field.
+        if (m_state->chatOpen() && m_chat)
+            m_chat->composer()->field()->setFocus(Qt::ShortcutFocusReason);
+    });
     const auto onKeys = [this](std::initializer_list<QKeySequence> keys, auto action) {
         for (const QKeySequence &key : keys) {
             auto *shortcut = new QShortcut(key, this);
@@ -176,8 +182,9 @@ bool DeskProject::focusNextPrevChild(bool next)
 {
     // Tab goes region by region, as the desk reads: top bar, explorer, tabs, the open
     // tab's content, chat, status bar; sheets and the palette keep their own order.
-    const QList<QWidget *> regions{m_topBar, m_explorer, m_editor ? m_editor->tabStrip() : nullptr,
-                                   m_editor, m_chat, m_statusBar};
+    QList<QWidget *> regions{m_topBar, m_explorer, m_editor ? m_editor->tabStrip() : nullptr, m_editor};
+    regions += m_chat ? m_chat->tabRegions() : QList<QWidget *>();
+    regions.append(m_statusBar);
     return focusByRegion(regions, next) || QWidget::focusNextPrevChild(next);
 }
 

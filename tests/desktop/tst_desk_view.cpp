@@ -28,7 +28,10 @@
 #include "desktop/tab_strip.h"
 #include "desktop/version_bar.h"
 #include "views/files/file_screen.h"
+#include "views/chat/chat_list.h"
 #include "views/chat/chat_view.h"
+#include "views/chat/composer.h"
+#include "views/chat/message_field.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
 #include "desktop/desk_styles.h"
@@ -42,7 +45,10 @@
 #include "../support/menu_items.h"
 #include "../support/desk_fixture.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +127,7 @@ private Q_SLOTS:
     void tabsFromTheKeyboard();
     void homeStaysAcrossTabSwitches();
     void tabGoesRegionByRegion();
+    void ctrlJGivesTheChatTheKeyboard();
 
 private:
     std::unique_ptr<DeskProject> openDesk();
@@ -724,6 +731,19 @@ void TestDeskView::homeStaysAcrossTabSwitches()
 
 void TestDeskView::tabGoesRegionByRegion()
 {
+    // A reply with a drafts card and answers: the chat's messages have stops of their own.
+    const QJsonArray cards{QJsonObject{{"type", "drafts"},
+                                       {"files", QJsonArray{QJsonObject{{"fileId", "brief"}, {"path", "docs/brief.md"},
+                                                                        {"v", 2}, {"kind", "updated-draft"}}}}},
+                           QJsonObject{{"type", "choices"}, {"options", QJsonArray{"Yes", "No"}}}};
+    m_fixture->server->insertRows(QStringLiteral("chat_messages"),
+                                  {QJsonObject{{"project_id", m_fixture->project.id},
+                                               {"id", "m-tab-order"},
+                                               {"owner_id", m_fixture->ann},
+                                               {"role", "assistant"},
+                                               {"text", "One draft is waiting."},
+                                               {"cards", QString::fromUtf8(QJsonDocument(cards).toJson(QJsonDocument::Compact))},
+                                               {"at", QDateTime::currentMSecsSinceEpoch() * 1000}}});
     Router::Target target;
     target.path = QStringList{"docs", "brief.md"};
     m_fixture->router.setTarget(target);
@@ -740,9 +760,12 @@ void TestDeskView::tabGoesRegionByRegion()
     };
     QTRY_VERIFY_WITH_TIMEOUT(editorStop(), 5000);
 
-    // The regions in reading order; each focus lands in one of them, in turn.
+    // The regions in reading order, the chat's read top to bottom (its composer was made
+    // before its header and messages); each focus lands in one of them, in turn.
+    auto *chat = desk->findChild<ChatView *>();
+    QTRY_VERIFY_WITH_TIMEOUT(!chat->list()->rowViews().isEmpty(), 5000);
     const QList<QWidget *> regions{desk->topBar(), desk->findChild<ExplorerPane *>(), desk->editor()->tabStrip(),
-                                   desk->editor(), desk->findChild<ChatView *>()};
+                                   desk->editor(), chat->hideButton(), chat->list(), chat->composer()};
     const auto regionOf = [&](const QWidget *widget) {
         for (qsizetype i = 0; i < regions.size(); ++i) {
             if (regions.at(i)->isAncestorOf(widget))
@@ -795,6 +818,32 @@ void TestDeskView::tabGoesRegionByRegion()
     QVERIFY2(desk->editor()->isAncestorOf(QApplication::focusWidget()),
              QApplication::focusWidget()->metaObject()->className());
     QCOMPARE(reason.reason, Qt::OtherFocusReason);
+}
+
+void TestDeskView::ctrlJGivesTheChatTheKeyboard()
+{
+    const auto desk = openDesk();
+    QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    const auto press = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : desk.get(), Qt::Key_J, Qt::ControlModifier);
+    };
+    QVERIFY(desk->state().chatOpen());
+    press();
+    QVERIFY(!desk->state().chatOpen());
+    // Opened again from the keyboard, the chat's message field has the keyboard.
+    press();
+    QVERIFY(desk->state().chatOpen());
+    auto *chat = desk->findChild<ChatView *>();
+    QVERIFY(chat && chat->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(chat->composer()->field()));
+    // Live, so the desk closes with no subscription still on its way.
+    const auto live = [&] {
+        const QList<QLabel *> labels = desk->findChildren<QLabel *>();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [](const QLabel *label) { return label->isVisible() && label->text() == u"Live"; });
+    };
+    QTRY_VERIFY(live());
 }
 
 QTEST_MAIN(TestDeskView)

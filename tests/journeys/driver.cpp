@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -123,14 +124,20 @@ void click(QWidget *widget, bool twice)
     }
     QApplication::processEvents();
     const QPoint middle = widget->rect().center();
+    const QPoint global = widget->mapToGlobal(middle);
+    const QPointer<QWidget> first(widget);
     QTest::mouseMove(widget, middle);
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, middle);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, middle);
     if (twice) {
-        // The second press lands where the pointer is, on whatever is there by now.
-        QWidget *under = QApplication::widgetAt(widget->mapToGlobal(middle));
-        QWidget *target = under ? under : widget;
-        const QPoint at = target->mapFromGlobal(widget->mapToGlobal(middle));
+        // A hand's second press comes about a tenth of a second later, where the pointer
+        // is, on whatever is there by then (the first target may be gone).
+        QTest::qWait(120);
+        QWidget *under = QApplication::widgetAt(global);
+        QWidget *target = under ? under : first.data();
+        if (!target)
+            return;
+        const QPoint at = target->mapFromGlobal(global);
         QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
     }

@@ -170,7 +170,10 @@ QStringList failuresShown(QWidget *window)
     QStringList found;
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
     for (const QLabel *label : labels) {
-        if (label->isVisible() && label->text().startsWith(QLatin1String("Couldn")))
+        // The app's failure sentences start "Couldn't", or say what "wasn't saved".
+        const QString text = label->text();
+        if (label->isVisible()
+            && (text.startsWith(QLatin1String("Couldn")) || text.contains(QLatin1String("wasn't saved"))))
             found.append(QStringLiteral("\"%1\": %2").arg(label->text(), pathOf(label)));
     }
     return found;
@@ -238,6 +241,23 @@ QStringList cutOff(QWidget *window)
             }
             if (up->isWindow())
                 break;
+        }
+        // In the nearest scrolling area: one whose vertical bar is always off shows nothing
+        // of what runs past its bottom, and the button can't be reached.
+        for (const QWidget *up = button->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+            if (!area || area->viewport() != up)
+                continue;
+            const int top = button->mapTo(up, QPoint(0, 0)).y();
+            if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (top < -1 || top + button->height() > up->height() + 1))
+                found.append(QStringLiteral("a button runs below %1 (%2 to %3 of %4): %5")
+                                 .arg(QString::fromLatin1(area->metaObject()->className()))
+                                 .arg(top)
+                                 .arg(top + button->height())
+                                 .arg(up->height())
+                                 .arg(pathOf(button)));
+            break;
         }
     }
     return found;

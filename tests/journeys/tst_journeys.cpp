@@ -75,9 +75,9 @@ struct Step
     std::function<bool()> done;
     //! A new screen: the invariants are also checked at each sweep width.
     bool sweep = false;
-    //! A known fault: the screen may be cut off at 900 or 1100 wide with the chat open, for
-    //! this reason, until mended.
-    const char *cutWithChat = nullptr;
+    //! The step's write fails on purpose: its failure sentence shows, and only later
+    //! steps may not show it any more.
+    bool fails = false;
 };
 
 //! What the server must hold after a step: in \a table, \a rows rows matching \a where
@@ -165,6 +165,17 @@ QAction *menuItem(const QString &text)
     return found == actions.cend() ? nullptr : *found;
 }
 
+//! Clicks the open menu's item reading \a text.
+void clickMenuItem(const QString &text)
+{
+    QAction *item = menuItem(text);
+    QVERIFY2(item, qPrintable(QStringLiteral("no menu item reads ") + text));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    const QPoint middle = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, middle);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
 //! What a person does from their first screen in the app (their project's, or the welcome
 //! when \a opensProject is false), and what the server holds after it (nothing done past
 //! the first screen when \a holds names no table).
@@ -175,8 +186,6 @@ struct RoleJourney
     QList<Gesture> gestures;
     Holds holds;
     bool opensProject = true;
-    //! A known fault of the screens on the way, as for a step.
-    const char *cutWithChat = nullptr;
 };
 
 //! Where a record of \a collection has \a field reading \a value.
@@ -224,6 +233,10 @@ const QList<RoleJourney> &fileJourneys()
          {open(QStringLiteral("docs/brief.md")), press(QStringLiteral("A storefront with tiered discounts.")), typed(edit),
           press(QStringLiteral("Done"))},
          version(QStringLiteral("brief"), 2, QStringLiteral("content"), edit, true)},
+        // The first save of an approved document comes from the pause, with the block still open.
+        {QStringLiteral("maya"), QStringLiteral("edits a block of an approved document and pauses"),
+         {open(QStringLiteral("docs/epics.md")), press(QStringLiteral("Epics")), typed(QStringLiteral(" and themes"))},
+         version(QStringLiteral("epics"), 2, QStringLiteral("content"), QStringLiteral("# Epics and themes"), true)},
         {QStringLiteral("maya"), QStringLiteral("uploads files"),
          {press(QStringLiteral("Upload files")), typed(uploads()), pressKey(Qt::Key_Return),
           typed(QStringLiteral("\"journey-upload-1.md\" \"journey-upload-2.md\" \"journey-upload-3.md\"")),
@@ -240,6 +253,7 @@ const QList<RoleJourney> &homeJourneys()
     static const QString question = QStringLiteral("Will gift cards make the 1.1 release?");
     static const QString reason = QStringLiteral("The total is a cent off with two discounts.");
     static const QString goal = QStringLiteral("Gift cards at the checkout");
+    static const QString release = QStringLiteral("Gift cards 1.2");
     static const QList<RoleJourney> journeys{
         {QStringLiteral("priya"), QStringLiteral("approves the architecture draft"), {press(QStringLiteral("Approve"))},
          version(QStringLiteral("arch"), 2, QStringLiteral("status"), QStringLiteral("approved"))},
@@ -273,10 +287,11 @@ const QList<RoleJourney> &homeJourneys()
          {press(QStringLiteral("Open a view")), choose(QStringLiteral("Sprints"), true), press(QStringLiteral("Plan a sprint")),
           press(QStringLiteral("Goal, e.g. tier prices at checkout")), typed(goal), press(QStringLiteral("Plan Sprint 6"))},
          {QStringLiteral("projects"), {}, QStringLiteral("facts"), {}, goal, true},
-         true,
-         "After the other roles' journeys, the sprints page can ask for more than is left beside the explorer and "
-         "the chat (359 px for 346 at 900 wide, seen with texts at their limits): the running sprint's card keeps "
-         "a minimum width its story lines no longer ask for"},
+         true},
+        {QStringLiteral("omar"), QStringLiteral("plans a release"),
+         {press(QStringLiteral("Open a view")), choose(QStringLiteral("Roadmap"), true), press(QStringLiteral("New release")),
+          press(QStringLiteral("Name, e.g. v1.0")), typed(release), press(QStringLiteral("Add"))},
+         {QStringLiteral("projects"), {}, QStringLiteral("facts"), {}, release, true}},
         {QStringLiteral("sam"), QStringLiteral("ticks a release step"),
          {press(QStringLiteral("Release step 3"), QStringLiteral("Release step 3 (check <b>R&D</b> %2)"))},
          {QStringLiteral("project_records"), {{"collection", "checklist"}, {"id", "k3"}}, QStringLiteral("data"),
@@ -323,6 +338,10 @@ private Q_SLOTS:
     void editInTheExplorer();
     void welcomeANewAccount();
     void makeAFileDuringAnOutage();
+    void browseTheFolders();
+    void approveAgainAfterAFailedTry();
+    void changeTheRoadmapAfterAFailure();
+    void aTileComesWhileTheHomeShows();
     void workOnTheFiles_data() { journeys(fileJourneys()); }
     void workOnTheFiles() { actAs(fileJourneys()); }
     void actOnEachHome_data() { journeys(homeJourneys()); }
@@ -336,13 +355,16 @@ private:
     void actAs(const QList<RoleJourney> &table);
     //! Runs \a steps in order, checking the invariants after each.
     void run(const QList<Step> &steps);
-    void checkInvariants(const QString &step, const char *knownCut = nullptr);
+    void checkInvariants(const QString &step, bool failureShows = false);
     //! Checks the invariants at each sweep width, with the chat open and closed.
     void sweep(const Step &step);
     //! Checks the last screen of a journey once more in the dark appearance.
     void inTheDark();
     //! Writes what the window shows into the build folder, one picture a step.
     void picture(const QString &step);
+    //! Starts the stopped server again. It starts on this thread, so the window's wait
+    //! for it is not counted as the app's.
+    void restartServer();
     //! Signs a demo person in, up to the projects home.
     void signIn(const QString &first, bool keys);
     //! Signs in with \a email and \a password until \a landed.
@@ -445,7 +467,7 @@ bool TestJourneys::lists(const QString &list, const QString &line) const
     return !model->match(model->index(0, 0), Qt::DisplayRole, line, 1, Qt::MatchExactly).isEmpty();
 }
 
-void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
+void TestJourneys::checkInvariants(const QString &step, bool failureShows)
 {
     QApplication::processEvents();
     const auto stall = m_watchdog->worstStall();
@@ -454,22 +476,19 @@ void TestJourneys::checkInvariants(const QString &step, const char *knownCut)
     const auto fails = [&](const QString &what, const QStringList &found) {
         return QStringLiteral("%1: %2:\n  %3").arg(step, what, found.join(QLatin1String("\n  "))).toLocal8Bit();
     };
+    // A page follows a new width or content over a few turns (its refresh, then each
+    // nested layout, one turn each; longer on a busy machine): a fault is what stays.
+    (void)QTest::qWaitFor([this] { return cutOff(window()).isEmpty() && clippedText(window()).isEmpty(); }, 1000);
     const QStringList cut = cutOff(window());
-    // Where it shows: the fault depends on what the journeys before wrote. The text it
-    // cuts mid-letter is the same fault.
-    const bool known = knownCut && !cut.isEmpty();
-    if (known)
-        QEXPECT_FAIL("", knownCut, Continue);
     QVERIFY2(cut.isEmpty(), fails(QStringLiteral("cut off"), cut).constData());
     const QStringList clipped = clippedText(window());
-    if (known && !clipped.isEmpty())
-        QEXPECT_FAIL("", knownCut, Continue);
     QVERIFY2(clipped.isEmpty(), fails(QStringLiteral("text cut mid-letter"), clipped).constData());
     const QStringList marked = notPlain(window());
     QVERIFY2(marked.isEmpty(), fails(QStringLiteral("not shown as typed"), marked).constData());
-    // Every step succeeds: a failure sentence still showing is an earlier one, stale.
+    // Every other step succeeds: a failure sentence still showing is an earlier one, stale.
     const QStringList failures = failuresShown(window());
-    QVERIFY2(failures.isEmpty(), fails(QStringLiteral("a failure shows after success"), failures).constData());
+    QVERIFY2(failureShows || failures.isEmpty(),
+             fails(QStringLiteral("a failure shows after success"), failures).constData());
     (void)QTest::qWaitFor([this] { return busyButtons(window()).isEmpty(); }, 2000);
     const QStringList busy = busyButtons(window());
     QVERIFY2(busy.isEmpty(), fails(QStringLiteral("busy 2 s after the reply"), busy).constData());
@@ -489,8 +508,7 @@ void TestJourneys::sweep(const Step &step)
             checkInvariants(QStringLiteral("%1, at %2 wide%3")
                                 .arg(step.what)
                                 .arg(width)
-                                .arg(toggled ? QStringLiteral(", chat toggled") : QString()),
-                            width < 1600 && !toggled ? step.cutWithChat : nullptr);
+                                .arg(toggled ? QStringLiteral(", chat toggled") : QString()));
             if (toggled)
                 key(Qt::Key_J, Qt::ControlModifier);
             if (QTest::currentTestFailed())
@@ -535,9 +553,10 @@ void TestJourneys::run(const QList<Step> &steps)
         const Presses keys(QEvent::KeyPress);
         step.act();
         const bool happened = QTest::qWaitFor(step.done, 15000);
+        QTest::qWait(50); // a frame for the layouts that place on the next turn
         picture(step.what);
         QVERIFY2(happened, qPrintable(step.what + QStringLiteral(": never happened")));
-        checkInvariants(step.what);
+        checkInvariants(step.what, step.fails);
         // A focus ring marks where the keyboard is: a step done with the mouse alone shows none.
         if (keys.count == 0) {
             const auto *button = qobject_cast<const PaintedButton *>(QApplication::focusWidget());
@@ -552,6 +571,16 @@ void TestJourneys::run(const QList<Step> &steps)
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestJourneys::restartServer()
+{
+    m_server->restart();
+    QVERIFY(m_server->isRunning());
+    QApplication::processEvents();
+    QTest::qSleep(100); // the watchdog's last look at the wait
+    QApplication::processEvents();
+    m_watchdog->reset();
 }
 
 void TestJourneys::signIn(const QString &first, bool keys)
@@ -984,11 +1013,155 @@ void TestJourneys::makeAFileDuringAnOutage()
          [&] { return lineOf(explorer(), name).isValid() && unsent(); }},
         {QStringLiteral("the server is back"),
          [&] {
-             m_server->restart();
-             QVERIFY(m_server->isRunning());
+             restartServer();
          },
          // The app reconnects by itself and sends what it kept; the mark goes.
          [&] { return stored() && lineOf(explorer(), name).isValid() && !unsent(); }},
+    });
+    inTheDark();
+}
+
+void TestJourneys::browseTheFolders()
+{
+    if (seed().longTexts)
+        QSKIP("The folders' lines are named for the demo data");
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto explorer = [this] { return qobject_cast<QAbstractItemView *>(find(window(), QStringLiteral("Files"))); };
+    // A folder's first line shows once it unfolds.
+    const auto unfold = [&](const QString &folder, const QString &inside) -> Step {
+        return {QStringLiteral("unfold ") + folder, [&, folder] { QVERIFY(clickLine(explorer(), folder)); },
+                [&, inside] { return lineOf(explorer(), inside).isValid(); }};
+    };
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return explorer() && lineOf(explorer(), QStringLiteral("style-guide.md")).isValid(); }},
+        unfold(QStringLiteral("data"), QStringLiteral("prices.csv")),
+        unfold(QStringLiteral("design"), QStringLiteral("tier-editor.fig")),
+        unfold(QStringLiteral("research"), QStringLiteral("interviews.md")),
+        {QStringLiteral("open the style guide"), [&] { QVERIFY(clickLine(explorer(), QStringLiteral("style-guide.md"))); },
+         [&] { return find(window(), QStringLiteral("style-guide.md")); }},
+        // The list's lines and the room below them fit, then don't, as the window gets lower.
+        {QStringLiteral("make the window lower, a step at a time"),
+         [&] {
+             for (int height = 860; height >= 600 && !QTest::currentTestFailed(); height -= 8) {
+                 window()->resize(window()->width(), height);
+                 QTest::qWait(20);
+             }
+         },
+         [] { return true; }},
+    });
+    inTheDark();
+}
+
+void TestJourneys::approveAgainAfterAFailedTry()
+{
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto approved = [this] {
+        return rows(Hosted::Query(QStringLiteral("file_versions"))
+                        .select(QStringLiteral("file_id"))
+                        .eq(QStringLiteral("status"), QStringLiteral("approved")))
+            .size();
+    };
+    qsizetype before = 0;
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return find(window(), QStringLiteral("Approve")); }},
+        {QStringLiteral("the server stops; approve the first draft"),
+         [&] {
+             before = approved();
+             m_server->stop();
+             click(find(window(), QStringLiteral("Approve")));
+         },
+         // Refused: it says so, and the button is ready for another try.
+         [&] { return !failuresShown(window()).isEmpty(); }, false, true},
+        {QStringLiteral("the server is back"),
+         [&] {
+             restartServer();
+         },
+         [&] { return find(window(), QStringLiteral("Live")); }, false, true},
+        {QStringLiteral("approve it again"), [&] { click(find(window(), QStringLiteral("Approve"))); },
+         [&] { return approved() > before; }},
+    });
+    inTheDark();
+}
+
+void TestJourneys::changeTheRoadmapAfterAFailure()
+{
+    signIn(QStringLiteral("omar"), false);
+    if (QTest::currentTestFailed())
+        return;
+    static const QString release = QStringLiteral("After the outage");
+    run({
+        {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
+         [&] { return find(window(), QStringLiteral("Open a view")); }},
+        {QStringLiteral("open the roadmap"),
+         [&] {
+             click(find(window(), QStringLiteral("Open a view")));
+             QVERIFY(QTest::qWaitFor([] { return menuItem(QStringLiteral("Roadmap")); }));
+             clickMenuItem(QStringLiteral("Roadmap"));
+         },
+         [&] { return find(window(), QStringLiteral("Mark released")); }, true},
+        {QStringLiteral("the server stops; mark a release released"),
+         [&] {
+             m_server->stop();
+             click(find(window(), QStringLiteral("Mark released")));
+         },
+         [&] { return !failuresShown(window()).isEmpty(); }, false, true},
+        {QStringLiteral("the server is back"),
+         [&] {
+             restartServer();
+         },
+         [&] { return find(window(), QStringLiteral("Live")); }, false, true},
+        {QStringLiteral("plan a release"),
+         [&] {
+             click(find(window(), QStringLiteral("New release")));
+             QVERIFY(QTest::qWaitFor([&] { return find(window(), QStringLiteral("Name, e.g. v1.0")); }));
+             click(find(window(), QStringLiteral("Name, e.g. v1.0")));
+             type(release);
+             click(find(window(), QStringLiteral("Add")));
+         },
+         // What went through clears the earlier failure's sentence.
+         [&] { return held({QStringLiteral("projects"), {}, QStringLiteral("facts"), {}, release, true}); }},
+    });
+    inTheDark();
+}
+
+void TestJourneys::aTileComesWhileTheHomeShows()
+{
+    signIn(QStringLiteral("maya"), false);
+    if (QTest::currentTestFailed())
+        return;
+    static const QString project = QStringLiteral("Field Notes");
+    static const QString release = QStringLiteral("Field Notes 1.0");
+    run({
+        {QStringLiteral("open a project with no release"), [&] { click(find(window(), project)); },
+         [&] { return find(window(), QStringLiteral("Next milestone")); }},
+        {QStringLiteral("a teammate plans its first release"),
+         [&] {
+             const QJsonArray found = rows(Hosted::Query(QStringLiteral("projects"))
+                                               .select(QStringLiteral("id, facts"))
+                                               .eq(QStringLiteral("name"), project));
+             QCOMPARE(found.size(), 1);
+             const QJsonObject row = found.first().toObject();
+             const QJsonValue stored = row.value(QStringLiteral("facts"));
+             QJsonObject facts = stored.isObject() ? stored.toObject()
+                                                   : QJsonDocument::fromJson(stored.toString().toUtf8()).object();
+             facts.insert(QStringLiteral("releases"),
+                          QJsonArray{QJsonObject{{"name", release}, {"date", "2027-03-01"}, {"state", "planned"}}});
+             rows(Hosted::Query(QStringLiteral("projects"))
+                      .update({{QStringLiteral("facts"), facts}})
+                      .eq(QStringLiteral("id"), row.value(QStringLiteral("id")).toString())
+                      .select(QStringLiteral("id")));
+         },
+         // The pulse shows its tile as it comes, with no other step.
+         [&] {
+             const QWidget *caption = find(window(), QStringLiteral("Next release \u00b7 Mar 1"));
+             return caption && caption->width() > 0 && caption->height() > 0;
+         }},
     });
     inTheDark();
 }
@@ -1083,13 +1256,7 @@ void TestJourneys::actAs(const QList<RoleJourney> &table)
             };
             break;
         case Gesture::Kind::choose:
-            act = [&, gesture] {
-                QAction *item = menuItem(text(gesture));
-                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                const QPoint middle = menu->actionGeometry(item).center();
-                QTest::mouseMove(menu, middle);
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, middle);
-            };
+            act = [&, gesture] { clickMenuItem(text(gesture)); };
             break;
         case Gesture::Kind::key:
             act = [&, gesture] {
@@ -1098,8 +1265,7 @@ void TestJourneys::actAs(const QList<RoleJourney> &table)
             };
             break;
         }
-        steps.append({QStringLiteral("%1 %2").arg(QString::number(i + 1), gesture.text), act, done, gesture.sweep,
-                      role.cutWithChat});
+        steps.append({QStringLiteral("%1 %2").arg(QString::number(i + 1), gesture.text), act, done, gesture.sweep});
     }
     run(steps);
     inTheDark();

@@ -66,11 +66,17 @@ public:
     //! Keeps pictures of `widget`, light and dark, as <name>-<light|dark>-<width>.png at
     //! each of `widths`; at its own size, as <name>-<light|dark>.png, without any. Each
     //! width is `height` high (the widget's own height when 0), or the widget's height
-    //! for that width when it has one.
-    void grab(QWidget &widget, const QString &name, const QList<int> &widths = {}, int height = 0)
+    //! for that width when it has one. VANTOLY_GRAB_WIDTHS ("1000,1320") replaces the
+    //! widths, so every home can be compared at the same ones.
+    void grab(QWidget &widget, const QString &name, QList<int> widths = {}, int height = 0)
     {
         if (!grabbing())
             return;
+        if (const QString listed = qEnvironmentVariable("VANTOLY_GRAB_WIDTHS"); !listed.isEmpty()) {
+            widths.clear();
+            for (const QString &width : listed.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                widths.append(width.trimmed().toInt());
+        }
         const QDir folder(qEnvironmentVariable("VANTOLY_GRABS"));
         folder.mkpath(QStringLiteral("."));
         for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {

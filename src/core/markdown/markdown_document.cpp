@@ -145,6 +145,8 @@ cmark_node *parse(const QByteArray &source)
     return root;
 }
 
+void appendChildrenText(cmark_node *node, QString &out);
+
 void appendPlainText(cmark_node *node, QString &out)
 {
     switch (cmark_node_get_type(node)) {
@@ -161,9 +163,24 @@ void appendPlainText(cmark_node *node, QString &out)
     case CMARK_NODE_LINEBREAK:
         out += u'\n';
         return;
+    case CMARK_NODE_CODE_BLOCK:
+        out += utf8(cmark_node_get_literal(node));
+        if (out.endsWith(u'\n'))
+            out.chop(1);
+        return;
     default:
-        for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
-            appendPlainText(child, out);
+        appendChildrenText(node, out);
+    }
+}
+
+void appendChildrenText(cmark_node *node, QString &out)
+{
+    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        // Blocks go on lines of their own, a table's cells side by side.
+        const bool block = (cmark_node_get_type(child) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK;
+        if (block && !out.isEmpty() && !out.endsWith(u'\n'))
+            out += typeIs(child, "table_cell") && cmark_node_previous(child) ? u'\t' : u'\n';
+        appendPlainText(child, out);
     }
 }
 
@@ -269,8 +286,7 @@ bool Node::isHeaderRow() const
 QString Node::plainText() const
 {
     QString text;
-    for (cmark_node *child = cmark_node_first_child(m_node); child; child = cmark_node_next(child))
-        appendPlainText(child, text);
+    appendChildrenText(m_node, text);
     return text;
 }
 

@@ -67,9 +67,10 @@ public:
     //! Whether a table row is the header row.
     bool isHeaderRow() const;
 
-    //! The inline content without markup: text as it stands, inline code inside one
-    //! backtick on each side, a soft break as a space, a hard break as a line feed,
-    //! inline HTML raw, and every other node as the plain text of its children.
+    //! The content without markup: text as it stands, inline code inside one backtick
+    //! on each side, a soft break as a space, a hard break as a line feed, inline HTML
+    //! raw, a code block's code, and every other node as the plain text of its children,
+    //! blocks on lines of their own and a table row's cells apart by tabs.
     QString plainText() const;
     //! The node printed back as CommonMark.
     QString commonMark() const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace Planning {
@@ -31,12 +32,91 @@ QString newestTitle(const Versions &versions, const QString &fileId)
     return Stories::title(found->constLast().content);
 }
 
+//! The letters and the number of a key of the usual form, ASCII letters, a hyphen and
+//! digits ("SHOP-12"); none for any other key or a number past 18 digits.
+std::optional<std::pair<QStringView, quint64>> plainKey(const QString &key)
+{
+    const auto isLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const qsizetype hyphen = key.indexOf(u'-');
+    if (hyphen < 1 || hyphen + 1 == key.size())
+        return std::nullopt;
+    const QStringView letters = QStringView(key).first(hyphen);
+    if (!std::all_of(letters.begin(), letters.end(), isLetter))
+        return std::nullopt;
+    QStringView digits = QStringView(key).sliced(hyphen + 1);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.sliced(1);
+    if (digits.size() > 18)
+        return std::nullopt;
+    quint64 number = 0;
+    for (const QChar c : digits)
+        number = number * 10 + quint64(c.unicode() - u'0');
+    return std::pair{letters, number};
+}
+
+//! inKeyOrder() when every key has the usual form: the collator compares runs of digits by
+//! value and ignores case, so such keys order as their letters do, then by number. Only the
+//! few distinct letter parts need the collator. Empty when a key has another form.
+std::optional<std::vector<const FileRow *>> inPlainKeyOrder(const std::vector<const FileRow *> &files,
+                                                            const QCollator &collator)
+{
+    struct Keyed {
+        qsizetype rank;
+        quint64 number;
+        const FileRow *file;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(files.size());
+    QHash<QStringView, qsizetype> prefixOf; // letters: index into prefixes
+    std::vector<QString> prefixes;
+    for (const FileRow *file : files) {
+        const std::optional<std::pair<QStringView, quint64>> key = plainKey(file->story->key);
+        if (!key)
+            return std::nullopt;
+        auto found = prefixOf.constFind(key->first);
+        if (found == prefixOf.constEnd()) {
+            found = prefixOf.insert(key->first, qsizetype(prefixes.size()));
+            prefixes.push_back(key->first.toString() + u'-');
+        }
+        keyed.push_back({*found, key->second, file});
+    }
+    // Letter parts the collator holds equal (they differ in case only) share a rank.
+    std::vector<qsizetype> byOrder(prefixes.size());
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&](qsizetype a, qsizetype b) { return collator.compare(prefixes[a], prefixes[b]) < 0; });
+    std::vector<qsizetype> rank(prefixes.size());
+    for (std::size_t i = 0; i < byOrder.size(); ++i) {
+        rank[byOrder[i]] = i > 0 && collator.compare(prefixes[byOrder[i - 1]], prefixes[byOrder[i]]) == 0
+            ? rank[byOrder[i - 1]]
+            : qsizetype(i);
+    }
+    for (Keyed &entry : keyed)
+        entry.rank = rank[entry.rank];
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.number != b.number)
+            return a.number < b.number;
+        return a.file->id < b.file->id;
+    });
+    std::vector<const FileRow *> result;
+    result.reserve(keyed.size());
+    for (const Keyed &entry : keyed)
+        result.push_back(entry.file);
+    return result;
+}
+
 //! The files in order of their story keys as a file browser orders names: case
 //! aside, runs of digits by value. Files whose keys compare equal go by id, so the
 //! order never depends on the order of the map they came from.
 std::vector<const FileRow *> inKeyOrder(std::vector<const FileRow *> files)
 {
     const QCollator collator = localizedStandardCollator();
+    if (std::optional<std::vector<const FileRow *>> plain = inPlainKeyOrder(files, collator))
+        return *std::move(plain);
     std::vector<std::pair<QCollatorSortKey, const FileRow *>> keyed;
     keyed.reserve(files.size());
     for (const FileRow *file : files)
@@ -91,7 +171,11 @@ qint64 percent(qint64 part, qint64 whole)
 
 } // namespace Internal
 
-QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories)
+namespace {
+
+//! epics() over \a stories, a const list or one of the caller's own whose rows it may take.
+template <typename List>
+QList<EpicRow> epicRows(const Files &files, const Versions &versions, List &stories)
 {
     // One pass over the stories instead of one per epic; stories keep list order.
     QHash<QString, QList<qsizetype>> byEpic;
@@ -102,9 +186,12 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
     }
 
     std::vector<const FileRow *> epicFiles;
+    QHash<QString, qsizetype> epicsLeft; // lower-cased key: epic files not yet made
     for (const FileRow &file : files) {
-        if (file.story && isEpic(*file.story))
+        if (file.story && isEpic(*file.story)) {
             epicFiles.push_back(&file);
+            ++epicsLeft[file.story->key.toLower()];
+        }
     }
 
     QList<EpicRow> result;
@@ -117,16 +204,22 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
             epic.title = file->name;
 
         qint64 doneCount = 0;
-        const QList<qsizetype> members = byEpic.value(meta.key.toLower());
+        const QString key = meta.key.toLower();
+        // Epic files may share a key: the last of them takes the rows the others copied.
+        [[maybe_unused]] const bool last = --epicsLeft[key] == 0;
+        const QList<qsizetype> members = byEpic.value(key);
         epic.stories.reserve(members.size());
         for (const qsizetype i : members) {
             const StoryRow &story = stories[i];
-            epic.stories.append(story);
             epic.points = Numbers::add(epic.points, story.meta.points);
             if (Internal::isDone(story.meta)) {
                 epic.donePoints = Numbers::add(epic.donePoints, story.meta.points);
                 ++doneCount;
             }
+            if constexpr (std::is_const_v<List>)
+                epic.stories.append(story);
+            else
+                epic.stories.append(last ? std::move(stories[i]) : story);
         }
         epic.status = epicStatus(meta, epic.stories);
         if (epic.stories.isEmpty())
@@ -138,6 +231,13 @@ QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<S
         result.append(std::move(epic));
     }
     return result;
+}
+
+} // namespace
+
+QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories)
+{
+    return epicRows(files, versions, stories);
 }
 
 namespace Internal {
@@ -229,7 +329,9 @@ qsizetype storyCount(const Files &files)
 
 QList<EpicRow> epics(const Files &files, const Versions &versions)
 {
-    return epics(files, versions, stories(files, versions));
+    // The rows are made for the epics alone, so they move into them.
+    QList<StoryRow> all = stories(files, versions);
+    return epicRows(files, versions, all);
 }
 
 QList<SprintRecord> sprints(const QJsonObject &facts)

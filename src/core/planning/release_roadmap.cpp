@@ -54,18 +54,12 @@ void forecastRows(QList<ReleaseRow> &rows, const Velocity &velocity, const QStri
     }
 }
 
-} // namespace
-
-ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
-                        const QString &today)
+//! releases() over \a allStories, a const list or one of the caller's own whose rows it may take.
+template <typename List>
+ReleaseRoadmap roadmap(const Files &files, const Versions &versions, const QJsonObject &facts, List &allStories,
+                       const QString &today)
 {
-    return releases(files, versions, facts, stories(files, versions), today);
-}
-
-ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
-                        const QList<StoryRow> &allStories, const QString &today)
-{
-    const QList<EpicRow> allEpics = epics(files, versions, allStories);
+    const QList<EpicRow> allEpics = epics(files, versions, std::as_const(allStories));
 
     QHash<QString, QString> epicRelease; // lower-cased epic key: its release
     for (const EpicRow &epic : allEpics) {
@@ -106,10 +100,13 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
     // Each story's row, so that every row's list is allocated once.
     std::vector<qsizetype> storyRow(allStories.size(), -1);
     QList<qsizetype> counts(rows.size(), 0);
+    qsizetype looseCount = 0;
     for (qsizetype i = 0; i < allStories.size(); ++i) {
-        const std::optional<QString> release = storyRelease(allStories[i]);
-        if (!release)
+        const std::optional<QString> release = storyRelease(std::as_const(allStories)[i]);
+        if (!release) {
+            ++looseCount;
             continue;
+        }
         storyRow[i] = hold(made(*release));
         counts.resize(rows.size());
         ++counts[storyRow[i]];
@@ -118,24 +115,34 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
         rows[r].stories.reserve(counts[r]);
 
     ReleaseRoadmap result;
+    result.loose.reserve(looseCount);
+    const auto carry = [&allStories](QList<StoryRow> &to, qsizetype i) {
+        if constexpr (std::is_const_v<List>)
+            to.append(allStories[i]);
+        else
+            to.append(std::move(allStories[i]));
+    };
     for (qsizetype i = 0; i < allStories.size(); ++i) {
-        const StoryRow &story = allStories[i];
+        const StoryRow &story = std::as_const(allStories)[i];
         if (storyRow[i] < 0) {
-            result.loose.append(story);
+            carry(result.loose, i);
             continue;
         }
         ReleaseRow &row = rows[storyRow[i]];
-        row.stories.append(story);
         row.points = Numbers::add(row.points, story.meta.points);
         const bool done = Internal::isDone(story.meta);
         if (done)
             row.donePoints = Numbers::add(row.donePoints, story.meta.points);
         const auto file = files.constFind(story.id);
-        if (isReady(file != files.constEnd() ? &*file : nullptr, story.meta, versions.value(story.id))) {
+        const auto found = versions.constFind(story.id);
+        static const QList<Version> none;
+        const QList<Version> &storyVersions = found != versions.constEnd() ? *found : none;
+        if (isReady(file != files.constEnd() ? &*file : nullptr, story.meta, storyVersions)) {
             ++row.ready;
             if (!done)
                 row.readyRemaining = Numbers::add(row.readyRemaining, story.meta.points);
         }
+        carry(row.stories, i);
     }
 
     for (const EpicRow &epic : allEpics) {
@@ -159,6 +166,22 @@ ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJso
     forecastRows(rows, result.velocity, today);
     result.rows = std::move(rows);
     return result;
+}
+
+} // namespace
+
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QString &today)
+{
+    // The rows are made for the roadmap alone, so they move into its releases.
+    QList<StoryRow> all = stories(files, versions);
+    return roadmap(files, versions, facts, all, today);
+}
+
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QList<StoryRow> &allStories, const QString &today)
+{
+    return roadmap(files, versions, facts, allStories, today);
 }
 
 } // namespace Planning

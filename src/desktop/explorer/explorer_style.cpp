@@ -33,11 +33,14 @@ ExplorerStyle ExplorerStyle::build(const Styles &styles)
     style.iconButton.label = c[Color::Token::muted];
     style.iconButton.radius = 6;
     style.iconButton.iconSize = style.buttonSymbol;
-    // Keyboard focus shows the ring the other painted buttons draw, not a faint fill.
+    // Keyboard focus shows the ring the other painted buttons draw, not a faint fill;
+    // the toast's Undo too.
     style.iconButton.focusRing = style.focusRing;
     style.iconButton.hoverOnFocus = false;
     style.undoButton.label = c[Color::Token::brandText];
     style.undoButton.radius = 6;
+    style.undoButton.focusRing = style.focusRing;
+    style.undoButton.hoverOnFocus = false;
     style.title = font(11, QFont::DemiBold, 0.8);
     style.root = font(11, QFont::Bold, 0.6);
     style.name = font(13.5);

@@ -58,6 +58,11 @@ ChatStyles ChatStyles::build(Appearance appearance)
     s.link.label = c[Token::text2];
     s.link.font = Fonts::system(12.5);
     s.hover.iconSize = 13;
+    // Keyboard focus shows the ring the chat's other buttons draw, not the faint hover fill.
+    for (PushButtonStyle *quiet : {&s.hover, &s.link}) {
+        quiet->focusRing = c[Token::brandText];
+        quiet->hoverOnFocus = false;
+    }
 
     PushButtonStyle &menu = s.menuButton;
     menu.fill = Qt::transparent;

@@ -111,7 +111,8 @@ ChatView::ChatView(const ChatStyles &styles, ProjectModel &model, const QHash<QS
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(header(canClose));
+    m_header = header(canClose);
+    column->addWidget(m_header);
     column->addWidget(m_list, 1);
     column->addWidget(m_composer);
 
@@ -142,6 +143,11 @@ ChatView::~ChatView()
     // The rows and the composer go before the list model and the recorder they read.
     delete m_list;
     delete m_composer;
+}
+
+QList<QWidget *> ChatView::tabRegions() const
+{
+    return {m_header, m_list, m_composer};
 }
 
 QWidget *ChatView::header(bool canClose)

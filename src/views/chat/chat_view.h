@@ -60,6 +60,9 @@ public:
 
     ChatList *list() const { return m_list; }
     Composer *composer() const { return m_composer; }
+    //! Its parts as read, top to bottom: the header, the messages, the composer. A window
+    //! Tabs through them in this order, whatever order their controls were made in.
+    QList<QWidget *> tabRegions() const;
     Recorder &recorder() { return m_recorder; }
     QLabel *subtitle() const { return m_subtitle; }
     PushButton *hideButton() const { return m_hide; }
@@ -103,6 +106,7 @@ private:
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
     QTimer m_deadline;
 
+    QWidget *m_header = nullptr;
     QLabel *m_subtitle = nullptr;
     PushButton *m_hide = nullptr;
     ChatList *m_list;

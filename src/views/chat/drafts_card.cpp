@@ -29,7 +29,9 @@ public:
         setText(path);
         setAccessibleName(path + QStringLiteral(", ") + (version.isEmpty() ? status : version + QStringLiteral(", ") + status));
         setCursor(Qt::PointingHandCursor);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Not Fixed: a layout would cap the row at its one-line height and cut the meta
+        // off a row that takes two lines.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));

@@ -9,7 +9,6 @@
 #include "views/controls/layout_button.h"
 #include "views/controls/push_button.h"
 #include "views/layouts/field_grid.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -393,7 +392,7 @@ void CodingSetup::refresh()
         m_repoPicker->setCurrentIndex(std::max(0, m_repoPicker->findData(m_repoField->text())));
     }
     m_reposFailure->setVisible(m_reposError.has_value());
-    dressLabel(m_reposFailure, Fonts::system(11.5), s.red);
+    dressLabel(m_reposFailure, s.hint, s.red);
     m_reposFailure->setText(m_reposError.value_or(QString()));
     for (LayoutButton *card : std::as_const(m_boxCards)) {
         const bool chosen = card->objectName() == m_size;
@@ -413,7 +412,7 @@ void CodingSetup::refresh()
         if (connector.id == m_connectorId)
             provider = connector.provider;
     }
-    dressLabel(m_commits, Fonts::fixed(11.5), s.ink);
+    dressLabel(m_commits, s.mono, s.ink);
     QPalette commits = m_commits->palette();
     commits.setColor(QPalette::Window, Color::faded(s.hover, 0.6));
     m_commits->setPalette(commits);

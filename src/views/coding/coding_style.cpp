@@ -26,9 +26,11 @@ CodingStyle CodingStyle::build(const Tokens &c)
     s.smallMedium = Fonts::system(12, QFont::Medium);
     s.control = Fonts::system(12.5, QFont::Medium);
     s.note = Fonts::system(12.5);
+    s.hint = Fonts::system(11.5);
     s.mono = Fonts::fixed(11.5);
     s.keyMono = Fonts::fixed(12);
     s.keyMono.setWeight(QFont::Medium);
+    s.branch = Fonts::fixed(12);
     s.title = Fonts::system(22, QFont::DemiBold, -0.3);
     s.section = Fonts::system(15, QFont::DemiBold);
     s.caps = Fonts::system(11, QFont::Normal, 0.5);

@@ -17,8 +17,10 @@ struct CodingStyle
     QFont smallMedium; //!< 12 medium
     QFont control;    //!< 12.5 medium: the control's and the links' labels
     QFont note;       //!< 12.5
+    QFont hint;       //!< 11.5: a hint or failure under a control
     QFont mono;       //!< 11.5 monospaced
     QFont keyMono;    //!< 12 medium monospaced
+    QFont branch;     //!< 12 monospaced, a branch's name
     QFont title;      //!< 22 semibold, the page's title
     QFont section;    //!< 15 semibold
     QFont caps;       //!< 11, the groups' titles

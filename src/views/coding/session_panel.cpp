@@ -15,7 +15,6 @@
 #include "views/forms/text_area.h"
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -434,7 +433,7 @@ void SessionPanel::refresh()
     m_send->setEnabled(!m_busy && !m_text->toPlainText().trimmed().isEmpty());
     m_hint->setVisible(panel.composer == CodingRules::Panel::Composer::live);
     dressLabel(m_hint, s.mono, s.muted);
-    m_hint->setFont(Fonts::system(11.5));
+    m_hint->setFont(s.hint);
 
     m_failureLabel->setVisible(m_failure.has_value());
     dressLabel(m_failureLabel, s.note, s.red);

@@ -10,7 +10,6 @@
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -84,7 +83,7 @@ StartSessionSheet::StartSessionSheet(const Styles &styles, ProjectModel &model, 
     auto *branchIcon = new QLabel;
     branchIcon->setPixmap(Icon::symbol(QStringLiteral("arrow.triangle.branch"), s.muted, 12).pixmap(12));
     branchLine->addWidget(branchIcon);
-    dressLabel(m_branch, Fonts::fixed(12), s.muted);
+    dressLabel(m_branch, s.branch, s.muted);
     m_branch->setText(CodingRules::branchName(key, title));
     branchLine->addWidget(m_branch, 1);
     m_sheet->addContent(branchRow);

@@ -11,7 +11,6 @@
 #include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/controls/rounded_frame.h"
-#include "views/theme/fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,17 +26,17 @@ AddConnector::AddConnector(const ConnectorStyle &style, ProjectConnectors &conne
     , m_connectors(&connectors)
     , m_returnTo(std::move(returnTo))
     , m_personal(personal)
-    , m_noteLabel(wrappedLabel({}, Fonts::system(12.5), style.colors[Token::text2], this))
+    , m_noteLabel(wrappedLabel({}, style.note, style.colors[Token::text2], this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
     QLabel *heading = wrappedLabel(personal ? tr("Just for you") : tr("Connect a tool for the team"),
-                                              Fonts::system(13, QFont::DemiBold), style.colors[Token::ink], this);
+                                              style.heading, style.colors[Token::ink], this);
     layout->addWidget(heading);
     if (personal) {
         QLabel *only = wrappedLabel(tr("Only you see these, and Vantoly uses them only when you ask."),
-                                               Fonts::system(12), style.colors[Token::muted], this);
+                                               style.detail, style.colors[Token::muted], this);
         layout->addSpacing(-8);
         layout->addWidget(only);
     }
@@ -273,11 +272,11 @@ QWidget *AddConnector::card(const QString &id)
     header->addWidget(new ToolTile(provider->brand, 32, card), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(wrappedLabel(provider->name, Fonts::system(13, QFont::Medium), m_style.colors[Token::ink], card));
-    texts->addWidget(wrappedLabel(provider->blurb, Fonts::system(12), m_style.colors[Token::muted], card));
+    texts->addWidget(wrappedLabel(provider->name, m_style.cardTitle, m_style.colors[Token::ink], card));
+    texts->addWidget(wrappedLabel(provider->blurb, m_style.detail, m_style.colors[Token::muted], card));
     if (provider->guide) {
         auto *guide = new PushButton(m_style.textButton, tr("How to connect"), card);
-        guide->setFont(Fonts::system(11.5));
+        guide->setFont(m_style.hint);
         const QUrl address = Backend::withPath(Backend::site(), QStringLiteral("guides/") + *provider->guide);
         connect(guide, &QAbstractButton::clicked, guide, [address] { ConnectorControls::openWebAddress(address); });
         texts->addWidget(guide, 0, Qt::AlignLeft);
@@ -295,7 +294,7 @@ QWidget *AddConnector::card(const QString &id)
         const bool connected = *added == QLatin1String("connected");
         layout->addWidget(new TightLabel(connected ? QStringLiteral("checkmark") : QStringLiteral("arrow.up"),
                                          connected ? tr("Connected") : tr("Added above: sign in to finish"),
-                                         Fonts::system(12), m_style.colors[Token::muted], m_style.colors[Token::muted], card));
+                                         m_style.detail, m_style.colors[Token::muted], m_style.colors[Token::muted], card));
         return card;
     }
     auto *buttons = new QHBoxLayout;
@@ -314,7 +313,7 @@ QWidget *AddConnector::card(const QString &id)
     buttons->addWidget(main);
     if (id == QLatin1String("atlassian")) {
         auto *token = new PushButton(m_style.textButton, tr("or use an API token"), card);
-        token->setFont(Fonts::system(11.5));
+        token->setFont(m_style.hint);
         connect(token, &QAbstractButton::clicked, this, [this, id] { openForm(id); });
         buttons->addWidget(token);
     }
@@ -335,10 +334,10 @@ QWidget *AddConnector::customCard()
     header->addWidget(new ToolTile(QStringLiteral("mcp"), 32, card), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(wrappedLabel(tr("Another MCP server"), Fonts::system(13, QFont::Medium),
+    texts->addWidget(wrappedLabel(tr("Another MCP server"), m_style.cardTitle,
                                              m_style.colors[Token::ink], card));
     texts->addWidget(wrappedLabel(
-        tr("Any tool with a remote MCP server: your own APIs, a docs search, an internal system."), Fonts::system(12),
+        tr("Any tool with a remote MCP server: your own APIs, a docs search, an internal system."), m_style.detail,
         m_style.colors[Token::muted], card));
     header->addLayout(texts, 1);
     layout->addLayout(header);

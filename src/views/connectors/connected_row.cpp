@@ -17,7 +17,6 @@
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/controls/spinner.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 
 #include <QHBoxLayout>
@@ -94,13 +93,13 @@ void ConnectedRow::rebuild()
     texts->setSpacing(1);
     // Name and subtitle keep to one line, cut with "…" to the row's width.
     auto *name = new ElidingLabel(m_c.name, m_content);
-    dressLabel(name, Fonts::system(13.5, QFont::Medium), m_style.colors[Token::ink]);
+    dressLabel(name, m_style.rowTitle, m_style.colors[Token::ink]);
     name->setObjectName(QStringLiteral("name"));
     texts->addWidget(name);
 
     auto *subtitle = new QHBoxLayout;
     subtitle->setSpacing(0);
-    const QFont font = Fonts::system(12);
+    const QFont font = m_style.detail;
     const StateLine state = ConnectorTexts::state(m_c, QDateTime::currentDateTimeUtc());
     QWidget *stateView = nullptr;
     if (state.spinner) {

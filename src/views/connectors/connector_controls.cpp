@@ -5,7 +5,6 @@
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
-#include "views/theme/fonts.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -7,7 +7,6 @@
 #include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_input.h"
-#include "views/theme/fonts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -181,7 +180,7 @@ void ConnectorForm::buildCustom()
                                                  {QStringLiteral("none"), tr("No sign-in")}};
     for (const auto &[value, title] : kinds) {
         auto *choice = new QRadioButton(title, this);
-        choice->setFont(Fonts::system(12.5));
+        choice->setFont(m_style.choice);
         choice->setChecked(m_values.customAuth == value);
         group->addButton(choice);
         connect(choice, &QRadioButton::toggled, this, [this, value](bool on) {
@@ -226,7 +225,7 @@ void ConnectorForm::buildToken()
     });
     layout()->addWidget(m_token);
     if (m_provider->tokenHint)
-        layout()->addWidget(wrappedLabel(*m_provider->tokenHint, Fonts::system(11.5), m_style.colors[Token::muted], this));
+        layout()->addWidget(wrappedLabel(*m_provider->tokenHint, m_style.hint, m_style.colors[Token::muted], this));
     if (m_provider->tokenLink) {
         const QUrl link(*m_provider->tokenLink, QUrl::StrictMode);
         if (link.isValid())
@@ -255,7 +254,7 @@ void ConnectorForm::buildGitlab()
         refresh();
     });
     layout()->addWidget(m_token);
-    const QFont small = Fonts::system(11.5);
+    const QFont small = m_style.hint;
     const QColor muted = m_style.colors[Token::muted];
     m_gitlabSelfHostedLine = wrappedLabel(
         tr("A personal, group or project access token with the api scope, from someone with the Maintainer role. "
@@ -290,7 +289,7 @@ void ConnectorForm::buildAzdo()
     layout()->addWidget(project);
     layout()->addWidget(wrappedLabel(
         tr("The project's address, from your browser. Vantoly follows its repos read-only, and sets up the webhooks itself."),
-        Fonts::system(11.5), m_style.colors[Token::muted], this));
+        m_style.hint, m_style.colors[Token::muted], this));
     m_buttons = new FormButtons(m_style, QStringLiteral("Sign in with Microsoft"), this);
     layout()->addWidget(m_buttons);
 }

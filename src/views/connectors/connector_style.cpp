@@ -61,5 +61,16 @@ ConnectorStyle ConnectorStyle::build(const Styles &styles)
     style.field.height = 32;
     style.field.radius = 7;
     style.field.focusOutlineWidth = 1;
+
+    style.title = Fonts::system(16, QFont::DemiBold);
+    style.intro = Fonts::system(13);
+    style.heading = Fonts::system(13, QFont::DemiBold);
+    style.caption = Fonts::system(12, QFont::DemiBold);
+    style.rowTitle = Fonts::system(13.5, QFont::Medium);
+    style.cardTitle = Fonts::system(13, QFont::Medium);
+    style.note = Fonts::system(12.5);
+    style.detail = Fonts::system(12);
+    style.hint = Fonts::system(11.5);
+    style.choice = Fonts::system(12.5);
     return style;
 }

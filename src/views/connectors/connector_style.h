@@ -28,5 +28,27 @@ struct ConnectorStyle
     //! Text and secure fields of the forms.
     FieldStyle field;
 
+    // The texts. Braced, so that build()'s positional start may leave them out.
+    //! The sheet's title.
+    QFont title{};
+    //! The sheet's introduction, and a block's sentence in place of rows.
+    QFont intro{};
+    //! An add panel's heading.
+    QFont heading{};
+    //! A spaced caption over a block ("Just for you").
+    QFont caption{};
+    //! A connected tool's name.
+    QFont rowTitle{};
+    //! A tool's name on its card.
+    QFont cardTitle{};
+    //! A note under a panel's heading, who may connect.
+    QFont note{};
+    //! The line under a name, a connector's state, the sheet's footer.
+    QFont detail{};
+    //! A small hint under a field, and the small text buttons of a card.
+    QFont hint{};
+    //! A choice among radio buttons.
+    QFont choice{};
+
     static ConnectorStyle build(const Styles &styles);
 };

@@ -12,7 +12,6 @@
 #include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/controls/steady_scroll_area.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -41,7 +40,7 @@ QWidget *separator(const ConnectorStyle &style, QWidget *parent)
 //! A block's sentence in place of rows.
 QLabel *note(const ConnectorStyle &style, QWidget *parent)
 {
-    QLabel *label = wrappedLabel({}, Fonts::system(13), style.colors[Token::muted], parent);
+    QLabel *label = wrappedLabel({}, style.intro, style.colors[Token::muted], parent);
     label->setContentsMargins(8, 10, 8, 10);
     return label;
 }
@@ -81,13 +80,13 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     auto *plug = new QLabel(header);
     plug->setPixmap(Icon::symbol(QStringLiteral("powerplug"), m_style.colors[Token::ink], 16).pixmap(16, 16));
     titleRow->addWidget(plug);
-    titleRow->addWidget(wrappedLabel(tr("Connectors"), Fonts::system(16, QFont::DemiBold), m_style.colors[Token::ink], header), 1);
+    titleRow->addWidget(wrappedLabel(tr("Connectors"), m_style.title, m_style.colors[Token::ink], header), 1);
     headerLayout->addLayout(titleRow);
     headerLayout->addWidget(wrappedLabel(
         tr("Connect the tools your team already uses. Vantoly brings in what matters to %1 (issues, docs, the sprint) and "
            "keeps it current in the background, and works in them when someone asks, within each person's roles.")
             .arg(model.project().name),
-        Fonts::system(13), m_style.colors[Token::text2], header));
+        m_style.intro, m_style.colors[Token::text2], header));
     layout->addWidget(header);
     layout->addWidget(separator(m_style, this));
 
@@ -122,7 +121,7 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     m_personal = new QVBoxLayout(personal);
     m_personal->setContentsMargins(12, 12, 12, 12);
     m_personal->setSpacing(4);
-    QLabel *caption = wrappedLabel(tr("Just for you"), Fonts::system(12, QFont::DemiBold), m_style.colors[Token::muted], personal);
+    QLabel *caption = wrappedLabel(tr("Just for you"), m_style.caption, m_style.colors[Token::muted], personal);
     caption->setContentsMargins(8, 0, 8, 4);
     m_personal->addWidget(caption);
     personalOuter->addWidget(personal);
@@ -134,7 +133,7 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
         content->addWidget(m_teamPanel);
     } else {
         QLabel *who = wrappedLabel(tr("Project admins and the PM connect tools for the team."),
-                                              Fonts::system(12.5), m_style.colors[Token::muted], body);
+                                              m_style.note, m_style.colors[Token::muted], body);
         who->setObjectName(QStringLiteral("managers"));
         who->setContentsMargins(20, 16, 20, 16);
         content->addWidget(who);
@@ -162,7 +161,7 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
     footer->setObjectName(QStringLiteral("footer"));
     footer->setTextFormat(Qt::RichText);
     footer->setWordWrap(true);
-    footer->setFont(Fonts::system(12));
+    footer->setFont(m_style.detail);
     QPalette footerPalette = footer->palette();
     footerPalette.setColor(QPalette::WindowText, m_style.colors[Token::muted]);
     footerPalette.setColor(QPalette::Link, m_style.colors[Token::muted]);

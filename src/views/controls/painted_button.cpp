@@ -77,7 +77,11 @@ void PaintedButton::keyPressEvent(QKeyEvent *event)
 
 void PaintedButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = isKeyboardFocus(event->reason());
+    // Focus back from the button's menu or another window keeps the mark it had. A dialog
+    // being shown sends its focus widget a focus-in of its own, with the Tab reason, while
+    // the focus is still elsewhere: no key moved it.
+    if (hasFocus() && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = isKeyboardFocus(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "views/documents/doc_styles.h"
 #include "views/layouts/lazy_column.h"
 #include "views/markdown/height_guess.h"
+#include "views/markdown/markdown_view.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -16,9 +17,11 @@ namespace {
 class ChangedRow : public QWidget
 {
 public:
-    ChangedRow(const DocStyles &style, QWidget *content, bool added, QWidget *parent)
+    ChangedRow(const DocStyles &style, const QString &source, QWidget *content, bool added, QWidget *parent)
         : QWidget(parent), m_style(style), m_added(added)
     {
+        setAccessibleName(MarkdownView::plainText(source));
+        setAccessibleDescription(added ? tr("Added") : tr("Removed"));
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(style.blockInsetX, style.blockInsetY, style.blockInsetX, style.blockInsetY);
         if (!added) {
@@ -66,9 +69,10 @@ DiffView::DiffView(const DocStyles &style, const QString &from, const QString &t
         const LineDiff::Run &run = runs[i];
         if (run.kind != LineDiff::Kind::same) {
             const bool added = run.kind == LineDiff::Kind::added;
-            return new ChangedRow(style, render(run.text, !added), added, nullptr);
+            return new ChangedRow(style, run.text, render(run.text, !added), added, nullptr);
         }
         auto *row = new QWidget;
+        row->setAccessibleName(MarkdownView::plainText(run.text));
         auto *inset = new QVBoxLayout(row);
         inset->setContentsMargins(style.blockInsetX, 0, style.blockInsetX, 0);
         inset->addWidget(render(run.text, false));

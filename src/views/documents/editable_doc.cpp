@@ -10,6 +10,7 @@
 #include "views/documents/block_field.h"
 #include "views/documents/doc_styles.h"
 #include "views/layouts/lazy_column.h"
+#include "views/markdown/markdown_view.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -47,13 +48,15 @@ QCoro::Task<> saveDraft(QPointer<ProjectModel> model, QString fileId, QString te
 }
 
 //! A rendered block: highlighted under the pointer and opened by a click when editable.
+//! Screen readers read its text as its name.
 class BlockRow : public QWidget
 {
 public:
-    BlockRow(const DocStyles &style, QWidget *content, bool editable, std::function<void(QWidget *)> open,
-             QWidget *parent)
+    BlockRow(const DocStyles &style, const QString &source, QWidget *content, bool editable,
+             std::function<void(QWidget *)> open, QWidget *parent)
         : QWidget(parent), m_style(style), m_editable(editable), m_open(std::move(open))
     {
+        setAccessibleName(MarkdownView::plainText(source));
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(style.blockInsetX, style.blockInsetY, style.blockInsetX, style.blockInsetY);
         content->setParent(this);
@@ -208,7 +211,7 @@ void EditableDoc::rebuild()
             row->addStretch(1);
             return line;
         }
-        return new BlockRow(m_style, m_render(keys[item], false), m_editable, [this](QWidget *row) {
+        return new BlockRow(m_style, keys[item], m_render(keys[item], false), m_editable, [this](QWidget *row) {
             const qsizetype at = m_column->indexOf(row);
             if (at >= 0)
                 open(m_blockOfItem[at]);

@@ -3,9 +3,9 @@
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -22,11 +22,6 @@ constexpr int padX = 8;
 constexpr int padY = 6;
 constexpr int feedFace = 20;
 constexpr int feedGap = 10;
-
-QFont ageFont()
-{
-    return Fonts::system(11.5);
-}
 
 } // namespace
 
@@ -66,7 +61,7 @@ void ActivityRow::setLine(const Activity &line, const std::optional<QString> &li
 
 int ActivityRow::textWidth(int width) const
 {
-    const int ageWidth = QFontMetrics(ageFont()).horizontalAdvance(m_age);
+    const int ageWidth = QFontMetrics(m_context.theme.area<HomeStyles>().caption).horizontalAdvance(m_age);
     return qMax(1, width - 2 * padX - feedFace - 2 * feedGap - ageWidth);
 }
 
@@ -74,9 +69,9 @@ int ActivityRow::layOut(QTextLayout &layout, int width) const
 {
     const Tokens &colors = m_context.theme.styles().colors;
     layout.setText(m_line.who + QLatin1Char(' ') + m_line.text);
-    layout.setFont(Fonts::system(13));
+    layout.setFont(m_context.theme.area<HomeStyles>().body);
     QTextCharFormat who;
-    who.setFont(Fonts::system(13, QFont::Medium));
+    who.setFont(m_context.theme.area<HomeStyles>().bodyStrong);
     who.setForeground(colors[Token::ink]);
     QTextCharFormat rest;
     rest.setForeground(colors[Token::text2]);
@@ -104,7 +99,7 @@ int ActivityRow::heightForWidth(int width) const
 {
     QTextLayout layout;
     const int text = layOut(layout, textWidth(width));
-    const int age = QFontMetrics(ageFont()).height() + 1;
+    const int age = QFontMetrics(m_context.theme.area<HomeStyles>().caption).height() + 1;
     return std::max({feedFace, text, age}) + 2 * padY;
 }
 
@@ -132,9 +127,9 @@ void ActivityRow::paintEvent(QPaintEvent *)
     QTextLayout layout;
     layOut(layout, textWidth(width()));
     layout.draw(&painter, QPointF(padX + feedFace + feedGap, padY));
-    painter.setFont(ageFont());
+    painter.setFont(m_context.theme.area<HomeStyles>().caption);
     painter.setPen(colors[Token::muted]);
-    const QFontMetrics metrics(ageFont());
+    const QFontMetrics metrics(m_context.theme.area<HomeStyles>().caption);
     painter.drawText(QRect(width() - padX - metrics.horizontalAdvance(m_age), padY + 1, metrics.horizontalAdvance(m_age),
                            metrics.height()),
                      Qt::AlignLeft | Qt::AlignTop, m_age);

@@ -17,7 +17,6 @@
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/status_pill.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -55,12 +54,12 @@ BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget
     : QWidget(parent)
     , m_context(context)
     , m_panel(panel)
-    , m_key(new HomeText(context.theme, Fonts::fixed(11.5), Token::muted))
+    , m_key(new HomeText(context.theme, context.theme.area<HomeStyles>().key, Token::muted))
     , m_title(new LinkButton(context.theme.area<HomeStyles>().titleLink, QString()))
-    , m_summary(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_summary(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
     , m_right(new QWidget)
     , m_rightLine(new QHBoxLayout(m_right))
-    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
@@ -151,7 +150,7 @@ void BaCriteriaRow::buildRight()
             words += QStringLiteral(" (CR-14)");
         words += tr(" \u00b7 waiting on %1").arg(productOwnerName(m_context.model, m_context.account.people()));
         // Cut with "…" where the row is narrower than the whole line.
-        m_draftText = new HomeText(theme, Fonts::system(12), Token::muted, words);
+        m_draftText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, words);
         m_rightLine->addWidget(m_draftText, 0, Qt::AlignVCenter);
         auto *review = new PushButton(theme.area<HomeStyles>().secondary, tr("Review"));
         connect(review, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });

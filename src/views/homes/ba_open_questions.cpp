@@ -5,9 +5,9 @@
 #include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -26,7 +26,7 @@ class BlocksBadge : public QWidget
 public:
     BlocksBadge(Theme &theme, const QString &text) : m_theme(theme), m_text(text)
     {
-        setFont(Fonts::system(12));
+        setFont(theme.area<HomeStyles>().meta);
         setFixedSize(fontMetrics().horizontalAdvance(m_text) + 12, fontMetrics().height() + 2);
         setAccessibleName(m_text);
         connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
@@ -64,7 +64,7 @@ BaAskButton::BaAskButton(Theme &theme, const QString &title, QWidget *parent) : 
 {
     setText(title);
     setAccessibleName(title);
-    setFont(Fonts::system(12));
+    setFont(theme.area<HomeStyles>().meta);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
@@ -102,7 +102,7 @@ BaQuestionRow::BaQuestionRow(const HomeContext &context, const Question &questio
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10, 0, 10);
     column->setSpacing(6);
-    auto *text = new HomeText(theme, Fonts::system(13.5), Token::ink, question.text);
+    auto *text = new HomeText(theme, theme.area<HomeStyles>().itemText, Token::ink, question.text);
     text->setWrapping();
     column->addWidget(text);
 
@@ -110,7 +110,7 @@ BaQuestionRow::BaQuestionRow(const HomeContext &context, const Question &questio
     auto *fromLine = new QHBoxLayout(from);
     fromLine->setContentsMargins(0, 0, 0, 0);
     fromLine->setSpacing(8);
-    auto *who = new HomeText(theme, Fonts::system(12), Token::muted,
+    auto *who = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
                              tr("From %1 \u00b7 for %2").arg(question.from, question.ask));
     who->setWrapping();
     fromLine->addWidget(who);
@@ -215,7 +215,7 @@ void BaOpenQuestions::refresh()
         label->setObjectName(QStringLiteral("answered"));
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
-        label->setFont(Fonts::system(12.5));
+        label->setFont(theme.area<HomeStyles>().note);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, colors[Token::muted]);
         label->setPalette(palette);

@@ -7,11 +7,11 @@
 #include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/width_switch.h"
 #include "views/stories/status_colors.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QGridLayout>
@@ -62,7 +62,7 @@ BaRequirementText::BaRequirementText(Theme &theme, const QString &text, const st
     , m_text(text)
     , m_mark(mark ? QStringLiteral("  ") + *mark : QString())
 {
-    setFont(Fonts::system(13));
+    setFont(theme.area<HomeStyles>().body);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(shownText());
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -93,8 +93,8 @@ qreal layOut(QTextLayout &layout, qreal width)
     return y;
 }
 
-void prepare(QTextLayout &layout, const QString &text, const QString &mark, const QFont &font, const Tokens &colors,
-             bool underline)
+void prepare(QTextLayout &layout, const QString &text, const QString &mark, const QFont &font, const QFont &markFont,
+             const Tokens &colors, bool underline)
 {
     layout.setText(text + mark);
     layout.setFont(font);
@@ -108,7 +108,7 @@ void prepare(QTextLayout &layout, const QString &text, const QString &mark, cons
         main.setUnderlineColor(colors[Token::lineStrong]);
     }
     QTextCharFormat marked;
-    marked.setFont(Fonts::system(11.5));
+    marked.setFont(markFont);
     marked.setForeground(colors[Token::stAmber]);
     QList<QTextLayout::FormatRange> formats{{0, int(text.size()), main}};
     if (!mark.isEmpty())
@@ -126,13 +126,14 @@ bool BaRequirementText::hasHeightForWidth() const
 int BaRequirementText::heightForWidth(int width) const
 {
     QTextLayout layout;
-    prepare(layout, m_text, m_mark, font(), m_theme.styles().colors, false);
+    prepare(layout, m_text, m_mark, font(), m_theme.area<HomeStyles>().caption, m_theme.styles().colors, false);
     return qMax(qCeil(layOut(layout, qMax(1, width))), fontMetrics().height());
 }
 
 QSize BaRequirementText::sizeHint() const
 {
-    const int oneLine = fontMetrics().horizontalAdvance(m_text) + QFontMetrics(Fonts::system(11.5)).horizontalAdvance(m_mark) + 2;
+    const int oneLine = fontMetrics().horizontalAdvance(m_text)
+        + QFontMetrics(m_theme.area<HomeStyles>().caption).horizontalAdvance(m_mark) + 2;
     return {oneLine, heightForWidth(oneLine)};
 }
 
@@ -145,7 +146,7 @@ void BaRequirementText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QTextLayout layout;
-    prepare(layout, m_text, m_mark, font(), m_theme.styles().colors, isHovered());
+    prepare(layout, m_text, m_mark, font(), m_theme.area<HomeStyles>().caption, m_theme.styles().colors, isHovered());
     layOut(layout, width());
     layout.draw(&painter, QPointF(0, 0));
 }
@@ -156,7 +157,7 @@ BaStoryChip::BaStoryChip(Theme &theme, const StoryRow &story, QWidget *parent)
     , m_status(story.meta.status)
 {
     setText(story.meta.key);
-    setFont(Fonts::fixed(11.5));
+    setFont(theme.area<HomeStyles>().key);
     setToolTip(plainToolTip(story.title));
     setAccessibleName(story.meta.key);
     setCursor(Qt::PointingHandCursor);
@@ -284,7 +285,7 @@ QWidget *BaRequirementsMap::coverageWord(Coverage coverage)
         tone = Token::stGreen;
         break;
     }
-    return new HomeText(m_context.theme, Fonts::system(12), tone, word);
+    return new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().meta, tone, word);
 }
 
 QWidget *BaRequirementsMap::storyChips(const QList<StoryRow> &stories, bool inRowsOfThree)
@@ -336,12 +337,12 @@ QWidget *BaRequirementsMap::buildTable(const RequirementsMap &map)
         storyCells.append(stories);
         rows->addWidget(row);
     };
-    const auto head = [&](const QString &text) { return new HomeText(theme, Fonts::system(11.5), Token::muted, text); };
+    const auto head = [&](const QString &text) { return new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, text); };
     addRow(new QWidget, head(tr("FR")), head(tr("Requirement")), head(tr("Stories")), head(tr("Coverage")), 6);
     for (const RequirementRow &row : map.rows) {
         rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
-        auto *id = new HomeText(theme, Fonts::fixed(12), Token::muted, row.requirement.id);
-        QWidget *stories = row.linked.isEmpty() ? new HomeText(theme, Fonts::system(12), Token::muted, QStringLiteral("\u2014"))
+        auto *id = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, row.requirement.id);
+        QWidget *stories = row.linked.isEmpty() ? new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, QStringLiteral("\u2014"))
                                                 : storyChips(row.linked, true);
         auto *text = requirementText(row.requirement);
         addRow(heightForWidthBox(new Tinted(theme, row.requirement.draft)), id, text, stories,
@@ -373,7 +374,7 @@ QWidget *BaRequirementsMap::buildBlocks(const RequirementsMap &map)
         lines->setContentsMargins(inset, 10, inset, 10);
         lines->setSpacing(6);
         auto *top = new QHBoxLayout;
-        top->addWidget(new HomeText(theme, Fonts::fixed(12), Token::muted, row.requirement.id));
+        top->addWidget(new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, row.requirement.id));
         top->addStretch(1);
         top->addWidget(coverageWord(row.coverage));
         lines->addLayout(top);
@@ -388,7 +389,7 @@ QWidget *BaRequirementsMap::buildBlocks(const RequirementsMap &map)
 QLabel *BaRequirementsMap::buildUntraced(const QList<StoryRow> &untraced)
 {
     const QString linkColor = m_context.theme.styles().colors[Token::text2].name();
-    const QString fixedFamily = Fonts::fixed(12.5).family().toHtmlEscaped();
+    const QString fixedFamily = m_context.theme.area<HomeStyles>().key.family().toHtmlEscaped();
     QStringList keys;
     for (const StoryRow &story : untraced) {
         keys.append(QStringLiteral("<a href=\"%1%2\" style=\"color:%3; text-decoration:none; font-family:'%4';\">%5</a>")
@@ -400,7 +401,7 @@ QLabel *BaRequirementsMap::buildUntraced(const QList<StoryRow> &untraced)
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
-    label->setFont(Fonts::system(12.5));
+    label->setFont(m_context.theme.area<HomeStyles>().note);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, m_context.theme.styles().colors[Token::muted]);
     label->setPalette(palette);

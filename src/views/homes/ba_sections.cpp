@@ -5,7 +5,7 @@
 #include "views/homes/ba_requirements_map.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
 
 #include <QVBoxLayout>
 
@@ -20,7 +20,7 @@ BaSections::BaSections(const HomeContext &context, QWidget *parent)
     column->setSpacing(20);
     column->addWidget(m_map);
     auto *pair = new QWidget;
-    auto *columns = new TeamColumns({1, 1}, 20, 832, pair);
+    auto *columns = new ProportionalColumns({1, 1}, 20, 832, true, pair);
     columns->addWidget(new HomePanel(context.theme, tr("Stories missing acceptance criteria"),
                                      tr("QA can't test what isn't written down"), nullptr, m_missing));
     columns->addWidget(m_questions);

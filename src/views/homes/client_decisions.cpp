@@ -5,8 +5,9 @@
 #include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,8 +16,8 @@ using Color::Token;
 
 ClientDecisionRow::ClientDecisionRow(Theme &theme, const Homes::DecisionLine &line, QWidget *parent)
     : QWidget(parent)
-    , m_label(new HomeText(theme, Fonts::system(12), Token::muted, line.label))
-    , m_text(new HomeText(theme, Fonts::system(13), Token::text2, line.text))
+    , m_label(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, line.label))
+    , m_text(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, line.text))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);

@@ -3,9 +3,10 @@
 #include "core/homes/client_summary.h"
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
-#include "views/theme/fonts.h"
+#include "views/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,11 +21,11 @@ ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(4);
-    auto *title = new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, risk.title);
+    auto *title = new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, risk.title);
     title->setWrapping();
     column->addWidget(title);
     if (risk.mitigation && !risk.mitigation->isEmpty()) {
-        m_mitigation = new HomeText(theme, Fonts::system(12.5), Token::text2, *risk.mitigation);
+        m_mitigation = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, *risk.mitigation);
         m_mitigation->setWrapping();
         column->addWidget(m_mitigation);
     }
@@ -35,7 +36,7 @@ ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidg
         QString text = *risk.owner;
         if (risk.review)
             text += tr(" \u00b7 review ") + *risk.review;
-        m_owner = new HomeText(theme, Fonts::system(12), Token::muted, text);
+        m_owner = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, text);
         line->addWidget(m_owner, 1, Qt::AlignVCenter);
         column->addLayout(line);
     }

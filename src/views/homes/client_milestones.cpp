@@ -6,8 +6,8 @@
 #include "core/text/days.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -28,11 +28,11 @@ ClientMilestoneRow::ClientMilestoneRow(Theme &theme, const Milestone &milestone,
     column->setContentsMargins(18 + 12, 0, 0, last ? 0 : 16);
     column->setSpacing(0);
     const bool current = m_mark == Mark::current;
-    m_title = new HomeText(theme, Fonts::system(13.5, current ? QFont::DemiBold : QFont::Normal),
+    m_title = new HomeText(theme, current ? theme.area<HomeStyles>().itemTitleStrong : theme.area<HomeStyles>().itemText,
                            milestone.state == QLatin1String("next") ? Token::text2 : Token::ink, milestone.title);
     m_title->setWrapping();
     column->addWidget(m_title);
-    m_detail = new HomeText(theme, Fonts::system(12), Token::muted, detail);
+    m_detail = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, detail);
     column->addWidget(m_detail);
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }

@@ -14,7 +14,6 @@
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -37,7 +36,7 @@ public:
         , m_theme(theme)
     {
         setText(name);
-        setFont(Fonts::fixed(11.5));
+        setFont(theme.area<HomeStyles>().key);
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()}; }
@@ -104,14 +103,14 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
     header->setSpacing(6);
     auto *names = new QWidget;
     auto *flow = new DeliveryFlex(6, 2, names);
-    flow->addWidget(new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink, comment.author));
-    flow->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, comment.role));
+    flow->addWidget(new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, comment.author));
+    flow->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, comment.role));
     if (comment.fileId && context.model.files().contains(*comment.fileId)) {
         auto *on = new QWidget;
         auto *onRow = new QHBoxLayout(on);
         onRow->setContentsMargins(0, 0, 0, 0);
         onRow->setSpacing(6);
-        onRow->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, tr("on")));
+        onRow->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("on")));
         auto *file = new FileNameButton(theme, context.model.files().value(*comment.fileId).name);
         const QString fileId = *comment.fileId;
         connect(file, &QAbstractButton::clicked, this, [&context, fileId] { context.nav.open(fileId); });
@@ -119,14 +118,14 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
         flow->addWidget(on);
     }
     header->addWidget(names, 1, Qt::AlignTop);
-    auto *age = new HomeText(theme, Fonts::system(12), Token::muted,
+    auto *age = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
                              Date::ago(QDateTime::fromMSecsSinceEpoch(qint64(comment.at)), context.now()));
     age->setContentsMargins(0, 1, 0, 0);
     age->setMinimumWidth(age->sizeHint().width());
     header->addWidget(age, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    m_body = new HomeText(theme, Fonts::system(13), comment.author == context.model.meName() ? Token::ink : Token::text2,
+    m_body = new HomeText(theme, theme.area<HomeStyles>().body, comment.author == context.model.meName() ? Token::ink : Token::text2,
                           comment.text);
     m_body->setWrapping();
     column->addWidget(m_body);
@@ -143,7 +142,7 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
     , m_column(new QVBoxLayout(this))
     , m_list(new QVBoxLayout)
     , m_empty(new HomeEmpty(context.theme, tr("No comments yet.")))
-    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
@@ -156,7 +155,7 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
     if (member && !member->roles.isEmpty()) {
         m_composer = new QPlainTextEdit;
         m_composer->setFrameShape(QFrame::NoFrame);
-        m_composer->setFont(Fonts::system(13));
+        m_composer->setFont(context.theme.area<HomeStyles>().body);
         m_composer->setPlaceholderText(placeholder);
         m_composer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_composer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -193,7 +192,23 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
             schedule();
     });
     connect(&context.model, &ProjectModel::filesChanged, this, &CommentThread::schedule);
+    connect(&context.model.edits<Outbox>(), &Outbox::pendingChanged, this, &CommentThread::clearKept);
     refresh();
+}
+
+void CommentThread::clearKept()
+{
+    if (!m_keptShown)
+        return;
+    const Outbox &outbox = m_context.model.edits<Outbox>();
+    const QList<CommentRow *> listed = rows();
+    const bool waiting = std::any_of(listed.cbegin(), listed.cend(), [&outbox](const CommentRow *row) {
+        return outbox.pendingRecord(QStringLiteral("comment"), row->comment().id);
+    });
+    if (waiting)
+        return;
+    m_keptShown = false;
+    m_failure->hide();
 }
 
 QList<CommentRow *> CommentThread::rows() const
@@ -285,19 +300,23 @@ QCoro::Task<> CommentThread::send()
     QPointer self(this);
     try {
         co_await ProjectEdits::of(m_context.model).records().addComment(trimmed, m_on);
-        if (self)
+        if (self) {
+            m_keptShown = false;
             m_failure->hide();
+        }
     } catch (const Outbox::Kept &kept) {
-        // The comment stays listed and goes when the server is back.
+        // The comment stays listed and goes when the server is back; the line goes then.
         if (self) {
             m_failure->setText(kept.message());
             m_failure->show();
+            m_keptShown = true;
         }
     } catch (const std::exception &error) {
         if (!self)
             co_return;
         m_failure->setText(errorMessage(error));
         m_failure->show();
+        m_keptShown = false;
         if (m_composer->toPlainText().isEmpty())
             m_composer->setPlainText(text);
     }

@@ -68,6 +68,8 @@ private:
     void schedule();
     void refresh();
     void fitComposer();
+    //! Hides the line saying a comment is kept once no listed comment waits to be sent.
+    void clearKept();
 
     const HomeContext &m_context;
     std::optional<QStringList> m_fileIds;
@@ -80,6 +82,7 @@ private:
     QPlainTextEdit *m_composer = nullptr;
     PaintedButton *m_send = nullptr;
     HomeText *m_failure;
+    bool m_keptShown = false;
     QHash<QString, CommentRow *> m_rows;
     QTimer m_pending;
 };

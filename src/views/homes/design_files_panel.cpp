@@ -7,9 +7,9 @@
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/design_grid.h"
-#include "views/theme/fonts.h"
+#include "views/layouts/responsive_grid.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -137,7 +137,7 @@ DesignFileCard::DesignFileCard(const HomeContext &context, const FileRow &file, 
     : PaintedButton(parent)
     , m_context(context)
 {
-    setFont(Fonts::system(12.5));
+    setFont(context.theme.area<HomeStyles>().note);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -267,9 +267,10 @@ DesignFilesPanel::DesignFilesPanel(const HomeContext &context, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(m_empty);
     auto *gridBox = new QWidget;
-    m_grid = new DesignGrid(12, gridBox);
+    m_grid = new ResponsiveGrid(12, {{800, 4}, {600, 3}, {0, 2}}, gridBox);
     column->addWidget(gridBox);
-    auto *drop = new HomeText(context.theme, Fonts::system(12), Token::muted, tr("Drop images into design/ in the explorer"));
+    auto *drop = new HomeText(context.theme, context.theme.area<HomeStyles>().meta, Token::muted,
+                              tr("Drop images into design/ in the explorer"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new HomePanel(context.theme, tr("Design files"), tr("design/"), drop, content));

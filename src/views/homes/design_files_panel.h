@@ -11,7 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
-class DesignGrid;
+class ResponsiveGrid;
 class HomeEmpty;
 class QPainter;
 struct HomeContext;
@@ -88,7 +88,7 @@ private:
 
     const HomeContext &m_context;
     HomeEmpty *m_empty;
-    DesignGrid *m_grid;
+    ResponsiveGrid *m_grid;
     QHash<QString, DesignFileCard *> m_cards;
     QTimer m_pending;
 };

@@ -6,9 +6,9 @@
 #include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/home_trailing.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -95,7 +95,7 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(12);
-    m_key = new HomeText(theme, Fonts::fixed(11.5), Token::muted, key);
+    m_key = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, key);
     m_key->setFixedWidth(48);
     m_key->setContentsMargins(0, 1, 0, 0);
     row->addWidget(m_key, 0, Qt::AlignTop);
@@ -106,10 +106,10 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     auto *texts = new QVBoxLayout(main);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto *needText = new HomeText(theme, Fonts::system(13.5), Token::ink, need.need);
+    auto *needText = new HomeText(theme, theme.area<HomeStyles>().itemText, Token::ink, need.need);
     needText->setWrapping(2);
     texts->addWidget(needText);
-    m_place = new HomeText(theme, Fonts::system(12), Token::muted, place);
+    m_place = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, place);
     m_place->setWrapping();
     texts->addWidget(m_place);
     arrange->addWidget(main);
@@ -118,7 +118,7 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     stateLine->setContentsMargins(0, 1, 0, 0);
     stateLine->setSpacing(6);
     stateLine->addWidget(new StateMark(theme, need.state == QLatin1String("done"), tone), 0, Qt::AlignVCenter);
-    m_state = new HomeText(theme, Fonts::system(12), tone, label);
+    m_state = new HomeText(theme, theme.area<HomeStyles>().meta, tone, label);
     m_state->setMinimumWidth(m_state->sizeHint().width());
     stateLine->addWidget(m_state, 0, Qt::AlignVCenter);
     state->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

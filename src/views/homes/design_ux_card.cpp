@@ -12,7 +12,6 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -28,15 +27,12 @@ const QLatin1StringView uxId("ux");
 DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_version(new HomeText(context.theme, Fonts::fixed(22), Token::ink))
-    , m_badge(new HomeText(context.theme, Fonts::fixed(13), Token::stAmber))
-    , m_sentence(new HomeText(context.theme, Fonts::system(12.5), Token::muted))
+    , m_version(new HomeText(context.theme, context.theme.area<HomeStyles>().versionFigure, Token::ink))
+    , m_badge(new HomeText(context.theme, context.theme.area<HomeStyles>().version, Token::stAmber))
+    , m_sentence(new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::muted))
     , m_headings(new QVBoxLayout)
 {
     Theme &theme = context.theme;
-    QFont versionFont = Fonts::fixed(22);
-    versionFont.setWeight(QFont::DemiBold);
-    m_version->setFont(versionFont);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -147,5 +143,5 @@ void DesignUxCard::refresh()
         delete item;
     }
     for (const QString &heading : Homes::designHeadings(draft ? draft->content : current.content))
-        m_headings->addWidget(new HomeText(m_context.theme, Fonts::system(12.5), Token::text2, heading));
+        m_headings->addWidget(new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().note, Token::text2, heading));
 }

@@ -9,7 +9,7 @@
 #include "views/homes/design_ux_card.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -42,7 +42,7 @@ DesignerSections::DesignerSections(const HomeContext &context, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    auto *columns = new TeamColumns({3, 2}, 20, 832, m_pair);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 832, true, m_pair);
     columns->addWidget(m_needs);
     column->addWidget(m_pair);
     column->addWidget(m_files);

@@ -10,7 +10,6 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -27,11 +26,11 @@ namespace {
 class Words : public QLabel
 {
 public:
-    Words()
+    explicit Words(const QFont &font)
     {
         setWordWrap(true);
         setTextFormat(Qt::RichText);
-        setFont(Fonts::system(13.5));
+        setFont(font);
         setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred, QSizePolicy::Label));
     }
     QSize sizeHint() const override { return {240, heightForWidth(240)}; }
@@ -67,8 +66,8 @@ DevChangedBanner::DevChangedBanner(const HomeContext &context, const StoryRow &r
     , m_context(context)
     , m_row(row)
     , m_report(std::move(report))
-    , m_words(new Words)
-    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_words(new Words(context.theme.area<HomeStyles>().itemText))
+    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);

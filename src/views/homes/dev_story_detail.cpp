@@ -18,10 +18,9 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
-#include "views/layouts/eng_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/status_pill.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -244,7 +243,7 @@ void DevStoryDetail::rebuild()
     }
     m_body = new QWidget;
     m_blocks = nullptr;
-    m_failureText = new HomeText(m_context.theme, Fonts::system(12), Token::stRed, {}, m_body);
+    m_failureText = new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().failure, Token::stRed, {}, m_body);
     m_failureText->setWrapping();
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(16, 16, 16, 16);
@@ -265,7 +264,7 @@ void DevStoryDetail::rebuild()
     blockColumn->setSpacing(12);
     blockColumn->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
     auto *pair = new QWidget;
-    m_blocks = new EngColumns(m_from, {1, 1}, 12, false, pair);
+    m_blocks = new ProportionalColumns({1, 1}, 12, m_from, false, pair);
     m_blocks->addWidget(context());
     m_blocks->addWidget(qa());
     blockColumn->addWidget(pair);
@@ -295,21 +294,21 @@ QWidget *DevStoryDetail::header()
     column->setSpacing(8);
     auto *keyLine = new QHBoxLayout;
     keyLine->setSpacing(8);
-    keyLine->addWidget(new HomeText(theme, Fonts::fixed(12), Token::muted, m_shape.key));
-    keyLine->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, m_shape.keyLine));
+    keyLine->addWidget(new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, m_shape.key));
+    keyLine->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, m_shape.keyLine));
     keyLine->addStretch(1);
     keyLine->addSpacing(8);
     keyLine->addWidget(new StatusPill(theme.styles().statusPill, m_shape.status));
     column->addLayout(keyLine);
-    column->addWidget(detailWrapping(theme, Fonts::system(19, QFont::DemiBold), Token::ink, m_shape.title));
+    column->addWidget(detailWrapping(theme, theme.area<HomeStyles>().detailTitle, Token::ink, m_shape.title));
     if (!m_shape.statement.isEmpty())
-        column->addWidget(detailWrapping(theme, Fonts::system(13.5), Token::text2, m_shape.statement));
+        column->addWidget(detailWrapping(theme, theme.area<HomeStyles>().itemText, Token::text2, m_shape.statement));
     if (m_shape.note) {
         const Tokens &colors = theme.styles().colors;
         auto *box = new Box(theme, Box::Look::note);
         auto *line = new QVBoxLayout(box);
         line->setContentsMargins(12, 8, 12, 8);
-        line->addWidget(marked(Fonts::system(12.5), span(colors[Token::ink], tr("Note:"), QStringLiteral("font-weight:500;"))
+        line->addWidget(marked(theme.area<HomeStyles>().note, span(colors[Token::ink], tr("Note:"), QStringLiteral("font-weight:500;"))
                                                         + QLatin1Char(' ') + span(colors[Token::text2], *m_shape.note)));
         column->addWidget(box);
     }
@@ -324,9 +323,9 @@ QWidget *DevStoryDetail::criteriaList()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, tr("Acceptance criteria")));
-    const QFont markFont = Fonts::fixed(11.5);
-    const QFont textFont = Fonts::system(13);
+    column->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, tr("Acceptance criteria")));
+    const QFont markFont = theme.area<HomeStyles>().key;
+    const QFont textFont = theme.area<HomeStyles>().body;
     for (qsizetype i = 0; i < m_shape.criteria.size(); ++i) {
         const bool added = m_shape.changed && i == m_shape.criteria.size() - 1;
         auto *box = new Box(theme, added ? Box::Look::added : Box::Look::plain);
@@ -361,7 +360,7 @@ QWidget *DevStoryDetail::context()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, tr("Context")));
+    column->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, tr("Context")));
     for (const auto &[title, target] : std::as_const(m_shape.links)) {
         auto *link = new LinkButton(theme.area<HomeStyles>().contextLink, title);
         link->setAccessibleName(title);
@@ -380,7 +379,7 @@ QWidget *DevStoryDetail::qa()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, tr("QA")));
+    column->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, tr("QA")));
     if (m_shape.qa.total > 0) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
@@ -388,12 +387,12 @@ QWidget *DevStoryDetail::qa()
         QString text = tr("%1 of %2 test cases pass").arg(m_shape.qa.passed).arg(m_shape.qa.total);
         if (m_shape.qa.failed > 0)
             text += tr(", %1 failing").arg(m_shape.qa.failed);
-        auto *words = detailWrapping(theme, Fonts::system(13), Token::text2, text);
+        auto *words = detailWrapping(theme, theme.area<HomeStyles>().body, Token::text2, text);
         words->setObjectName(QStringLiteral("qaSummary"));
         line->addWidget(words, 1, Qt::AlignVCenter);
         column->addLayout(line);
     } else {
-        column->addWidget(new HomeText(theme, Fonts::system(13), Token::muted, tr("No test cases yet.")));
+        column->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::muted, tr("No test cases yet.")));
     }
     column->addStretch(1);
     return block;
@@ -430,7 +429,7 @@ QWidget *DevStoryDetail::footer()
     }
     if (m_shape.status == QLatin1String("in_review")) {
         const QString line = tr("With %1 for QA \u00b7 %2").arg(SampleTeam::qaFirstName(), StoryStatus::labelFor(m_shape.status));
-        auto *words = new HomeText(theme, Fonts::system(12), Token::muted, line);
+        auto *words = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, line);
         words->setMinimumWidth(words->sizeHint().width());
         trailingLine->addWidget(words);
     }
@@ -466,8 +465,8 @@ QWidget *DevStoryDetail::tip()
 {
     Theme &theme = m_context.theme;
     auto *box = new Box(theme, Box::Look::tip);
-    const QFont font = Fonts::system(12.5);
-    const QFont symbolFont = Fonts::system(11);
+    const QFont font = theme.area<HomeStyles>().note;
+    const QFont symbolFont = theme.area<HomeStyles>().mark;
     auto *text = detailWrapping(theme, font, Token::text2,
                           tr("%1 flagged a risk on this one: test with 200-line carts before you send it to review.")
                               .arg(SampleTeam::techLead));

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class EngColumns;
+class ProportionalColumns;
 class HomeText;
 class QVBoxLayout;
 struct HomeContext;
@@ -76,7 +76,7 @@ private:
     qreal m_from;
     QVBoxLayout *m_outer;
     QWidget *m_body = nullptr;
-    EngColumns *m_blocks = nullptr;
+    ProportionalColumns *m_blocks = nullptr;
     HomeText *m_failureText = nullptr;
 
 protected:

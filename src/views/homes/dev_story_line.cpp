@@ -2,10 +2,10 @@
 
 #include "core/homes/dev_rules.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/stories/status_pill.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@ DevStoryLine::DevStoryLine(const HomeContext &context, const StoryRow &row, QWid
     : PaintedButton(parent)
     , m_context(context)
     , m_row(row)
-    , m_key(new HomeText(context.theme, Fonts::fixed(11.5), Token::muted, row.meta.key))
-    , m_title(new HomeText(context.theme, Fonts::system(13), Token::ink))
+    , m_key(new HomeText(context.theme, context.theme.area<HomeStyles>().key, Token::muted, row.meta.key))
+    , m_title(new HomeText(context.theme, context.theme.area<HomeStyles>().body, Token::ink))
     , m_face(new OwnerFace(context, row.meta.owner, 20))
     , m_line(new QHBoxLayout(this))
 {
@@ -66,13 +66,13 @@ void DevStoryLine::placeMark()
     delete m_mark;
     switch (m_markKind) {
     case Mark::changed:
-        m_mark = new HomeText(theme, Fonts::system(11.5), Token::stAmber, tr("changed"));
+        m_mark = new HomeText(theme, theme.area<HomeStyles>().caption, Token::stAmber, tr("changed"));
         break;
     case Mark::blocked:
         m_mark = new StatusPill(theme.styles().statusPill, QStringLiteral("blocked"));
         break;
     case Mark::points:
-        m_mark = new HomeText(theme, Fonts::fixed(11.5), Token::muted, tr("%1 pts").arg(m_row.meta.points));
+        m_mark = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, tr("%1 pts").arg(m_row.meta.points));
         break;
     }
     m_mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

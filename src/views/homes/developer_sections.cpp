@@ -9,14 +9,15 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/controls/label_p.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/eng_columns.h"
-#include "views/theme/fonts.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 
 using Color::Token;
 using namespace Homes;
@@ -32,7 +33,7 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
     , m_context(context)
     , m_bannerColumn(new QVBoxLayout)
     , m_comingNext(new QLabel)
-    , m_done(new HomeText(context.theme, Fonts::system(12), Token::muted))
+    , m_done(new HomeText(context.theme, context.theme.area<HomeStyles>().meta, Token::muted))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
@@ -57,12 +58,12 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
         auto *header = new QHBoxLayout;
         header->setContentsMargins(8, 0, 8, 0);
         header->setSpacing(8);
-        header->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, group.label));
-        auto *count = new HomeText(theme, Fonts::fixed(11.5), Token::muted);
+        header->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, group.label));
+        auto *count = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted);
         header->addWidget(count);
         header->addStretch(1);
         blockColumn->addLayout(header);
-        auto *nothing = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("Nothing here."));
+        auto *nothing = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("Nothing here."));
         nothing->setContentsMargins(8, 6, 8, 6);
         blockColumn->addWidget(nothing);
         auto *rows = new QVBoxLayout;
@@ -81,7 +82,7 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
                                  new HomeEmpty(theme, tr("No stories assigned to you.")));
 
     auto *pair = new QWidget;
-    m_columns = new EngColumns(832, {5, 6}, 20, false, pair);
+    m_columns = new ProportionalColumns({5, 6}, 20, 832, false, pair);
     m_columns->addWidget(m_stories);
     m_columns->addWidget(m_emptyStory);
     column->addWidget(pair);
@@ -147,7 +148,7 @@ void DeveloperSections::refresh()
     const Lifecycle cycle = lifecycle(model);
     if (const std::optional<DevComingNext> next = devComingNext(cycle)) {
         const Tokens &colors = m_context.theme.styles().colors;
-        dressLabel(m_comingNext, Fonts::system(12.5), colors[Token::muted]);
+        dressLabel(m_comingNext, m_context.theme.area<HomeStyles>().note, colors[Token::muted]);
         const QString count = next->ready == 1 ? tr("1 story") : tr("%1 stories").arg(next->ready);
         m_comingNext->setText(tr("Coming next \u00b7 %1 \u00b7 %2 ready to start")
                                   .arg(QStringLiteral("<span style=\"font-weight:500; color:%1\">%2</span>")
@@ -162,14 +163,14 @@ void DeveloperSections::refresh()
     // The groups, their rows kept by story.
     const std::optional<StoryRow> selected = devSelected(mine, m_picked);
     QHash<QString, DevStoryLine *> lines;
+    QList<QList<DevStoryLine *>> shownByGroup;
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         Group &group = m_groups[g];
         const QList<StoryRow> rows = devGroupRows(mine, devGroups().at(g));
         group.count->setText(QString::number(rows.size()));
         group.nothing->setVisible(rows.isEmpty());
-        while (QLayoutItem *item = group.rows->takeAt(0))
-            delete item;
-        group.lines.clear();
+        QList<DevStoryLine *> shown;
+        shown.reserve(rows.size());
         for (const StoryRow &row : rows) {
             DevStoryLine *line = m_lines.take(row.id);
             if (!line) {
@@ -180,11 +181,12 @@ void DeveloperSections::refresh()
                 line->setRow(row);
             }
             line->setSelected(selected && selected->id == row.id);
-            group.rows->addWidget(line);
-            group.lines.append(line);
+            shown.append(line);
             lines.insert(row.id, line);
         }
+        shownByGroup.append(shown);
     }
+    place(shownByGroup);
     for (DevStoryLine *gone : std::as_const(m_lines))
         gone->deleteLater();
     m_lines = lines;
@@ -213,6 +215,34 @@ void DeveloperSections::refresh()
             m_detail = nullptr;
         }
         m_emptyStory->show();
+    }
+}
+
+void DeveloperSections::place(const QList<QList<DevStoryLine *>> &shownByGroup)
+{
+    // Most changes move a row or two: lines that stay keep their layout items, and with
+    // them the sizes the layout has measured. Lines leave every group before any joins
+    // another, so that none is in two layouts at once.
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        Group &group = m_groups[g];
+        const QSet<DevStoryLine *> kept(shownByGroup[g].cbegin(), shownByGroup[g].cend());
+        for (DevStoryLine *line : std::as_const(group.lines)) {
+            if (!kept.contains(line))
+                group.rows->removeWidget(line);
+        }
+    }
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        Group &group = m_groups[g];
+        const QList<DevStoryLine *> &shown = shownByGroup[g];
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QLayoutItem *item = group.rows->itemAt(int(i));
+            if (item && item->widget() == shown[i])
+                continue;
+            if (group.rows->indexOf(shown[i]) >= 0)
+                group.rows->removeWidget(shown[i]);
+            group.rows->insertWidget(int(i), shown[i]);
+        }
+        group.lines = shown;
     }
 }
 

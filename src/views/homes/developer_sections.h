@@ -10,7 +10,7 @@
 class DevChangedBanner;
 class DevStoryDetail;
 class DevStoryLine;
-class EngColumns;
+class ProportionalColumns;
 class HomePanel;
 class HomeText;
 class QLabel;
@@ -55,6 +55,9 @@ private:
         QList<DevStoryLine *> lines;
     };
     void refresh();
+    //! Makes each group's layout hold its lines of \a shownByGroup, in order, moving as few
+    //! lines as it can.
+    void place(const QList<QList<DevStoryLine *>> &shownByGroup);
 
     const HomeContext &m_context;
     QString m_picked;
@@ -68,6 +71,6 @@ private:
     QHash<QString, DevStoryLine *> m_lines;
     DevStoryDetail *m_detail = nullptr;
     HomePanel *m_emptyStory;
-    EngColumns *m_columns;
+    ProportionalColumns *m_columns;
     QTimer m_pending;
 };

@@ -1,8 +1,8 @@
 #include "views/homes/home_panel.h"
 
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -28,11 +28,11 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
     auto *arranged = new QWidget;
     m_header = new FirstFit(arranged);
     frame->addWidget(arranged, 0, Qt::AlignVCenter);
-    auto *titleText = new HomeText(theme, Fonts::system(13, QFont::DemiBold), Token::ink, title);
+    auto *titleText = new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, title);
     titleText->setWrapping();
     HomeText *hintText = nullptr;
     if (hint) {
-        hintText = new HomeText(theme, Fonts::system(12), Token::muted, *hint);
+        hintText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, *hint);
         hintText->setWrapping(2);
         m_hint = hintText;
     }

@@ -2,9 +2,9 @@
 
 #include "core/account/initials.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -28,7 +28,7 @@ SeverityBadge::SeverityBadge(Theme &theme, const QString &severity, QWidget *par
 {
     const QString first = People::leading(severity, 1);
     m_label = first.toUpper() + severity.mid(first.size());
-    setFont(Fonts::system(11, QFont::Medium));
+    setFont(theme.area<HomeStyles>().pill);
     setFixedSize(sizeHint());
     setAccessibleName(m_label);
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
@@ -77,10 +77,10 @@ HomeStoryLine::HomeStoryLine(const HomeContext &context, const StoryRow &row, bo
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(8, 6, 8, 6);
     line->setSpacing(10);
-    auto *key = new HomeText(theme, Fonts::fixed(11.5), Token::muted, row.meta.key);
+    auto *key = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, row.meta.key);
     key->setFixedWidth(52);
     line->addWidget(key);
-    m_title = new HomeText(theme, Fonts::system(13), Token::ink, row.title.isEmpty() ? row.name : row.title);
+    m_title = new HomeText(theme, theme.area<HomeStyles>().body, Token::ink, row.title.isEmpty() ? row.name : row.title);
     if (wrap)
         m_title->setWrapping(2);
     line->addWidget(m_title, 1);

@@ -3,7 +3,9 @@
 #include "views/controls/control_styles.h"
 #include "views/controls/square_button.h"
 
-//! The looks of the role homes' buttons and links, built from the colour tokens of one
+#include <QFont>
+
+//! The looks of the role homes' buttons, links and text, built from the colour tokens of one
 //! appearance. Widgets reach them through `Theme::area<HomeStyles>()`.
 struct HomeStyles
 {
@@ -23,6 +25,40 @@ struct HomeStyles
     LinkButtonStyle contextLink;    //!< monospace, cut at its end, ink and underlined under the pointer
     LinkButtonStyle titleLink;      //!< a story title, cut at its end, underlined under the pointer
     LinkButtonStyle storyKey;       //!< a story key, muted, ink and underlined under the pointer
+
+    // The homes' text, by what it says.
+    QFont mark;             //!< a small symbol or tag beside a line, 11
+    QFont pill;             //!< the word in a status pill, 11 medium
+    QFont caption;          //!< labels above or beside a value, column heads, ages, 11.5
+    QFont captionStrong;    //!< a caption that names the current value, 11.5 demibold
+    QFont overline;         //!< a spaced capital overline ("NEXT UP"), 11.5 demibold
+    QFont meta;             //!< the detail of a line: who, when, how many, 12
+    QFont metaStrong;       //!< a meta heading ("Could hold it up"), 12 medium
+    QFont failure;          //!< a failure line under what failed, 12
+    QFont sectionHeading;   //!< a home's spaced capital section heading, 12 demibold
+    QFont note;             //!< a sentence under a title, an empty list's line, a name, 12.5
+    QFont noteStrong;       //!< a count or name standing out in a note, 12.5 medium
+    QFont body;             //!< running text: a comment, a criterion, a row's title, 13
+    QFont bodyStrong;       //!< a name or title leading a line, 13 medium
+    QFont panelTitle;       //!< a panel's or card's title, 13 demibold
+    QFont itemText;         //!< the text of a question, need or risk, 13.5
+    QFont itemTitle;        //!< the title of a need, risk, request or document, 13.5 medium
+    QFont itemTitleStrong;  //!< a release's name, the current milestone, 13.5 demibold
+    QFont projectDescription; //!< the project's description under its name, 14
+    QFont tileTitle;        //!< a pulse tile's or hero card's title, 15 demibold
+    QFont statValue;        //!< a figure in the release hero's stat row, 17 demibold
+    QFont detailTitle;      //!< the title of an opened story, 19 demibold
+    QFont figure;           //!< a big figure (points, phase), 22 demibold
+    QFont heroFigure;       //!< the release hero's figures, 24 demibold
+    QFont heroUnit;         //!< the unit after a hero figure, 13 medium
+    QFont projectName;      //!< the project's name heading its home, 26 demibold
+    QFont releaseName;      //!< the next release's name in the hero, 28 demibold
+    QFont keySmall;         //!< a story key in a tight row, fixed 11
+    QFont key;              //!< a story or case key, fixed 11.5
+    QFont keyLarge;         //!< a key or id heading a card, fixed 12
+    QFont keyStrong;        //!< a session's story key, fixed 12 medium
+    QFont version;          //!< a version beside a title, fixed 13
+    QFont versionFigure;    //!< a version shown as a figure, fixed 22 demibold
 
     static HomeStyles build(Appearance appearance);
 };

@@ -1,6 +1,6 @@
 #include "views/homes/home_text.h"
 
-#include "views/theme/fonts.h"
+#include "views/homes/home_styles.h"
 #include "views/theme/theme.h"
 
 HomeText::HomeText(Theme &theme, const QFont &font, Color::Token token, const QString &text, QWidget *parent)
@@ -44,7 +44,7 @@ int HomeText::heightForWidth(int width) const
 }
 
 HomeEmpty::HomeEmpty(Theme &theme, const QString &text, QWidget *parent)
-    : HomeText(theme, Fonts::system(13), Color::Token::muted, text, parent)
+    : HomeText(theme, theme.area<HomeStyles>().body, Color::Token::muted, text, parent)
 {
     setContentsMargins(0, 8, 0, 8);
     setWrapping();

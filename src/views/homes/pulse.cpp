@@ -5,11 +5,11 @@
 #include "core/homes/sprint_figures.h"
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse_tile_p.h"
 #include "views/layouts/first_fit.h"
 #include "views/stories/progress_bar.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -22,10 +22,21 @@ using namespace Homes;
 
 namespace {
 
-QFont figure()
+//! What a tile shows, said in words, and how to make its lines: a tile is built again
+//! only when the words change.
+struct TileLines
 {
-    return Fonts::system(22, QFont::DemiBold);
-}
+    QStringList signature;
+    std::vector<std::function<QWidget *()>> makers;
+
+    QList<QWidget *> make() const
+    {
+        QList<QWidget *> lines;
+        for (const std::function<QWidget *()> &maker : makers)
+            lines.append(maker());
+        return lines;
+    }
+};
 
 class Lines
 {
@@ -34,52 +45,72 @@ public:
 
     Lines &caption(const QString &symbol, const QString &text)
     {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(5);
-        auto *icon = new QLabel;
-        icon->setPixmap(Icon::symbol(symbol, m_theme.styles().colors[Token::muted], 10).pixmap(10, 10));
-        layout->addWidget(icon);
-        layout->addWidget(new HomeText(m_theme, Fonts::system(11.5), Token::muted, text), 1);
-        m_lines.append(row);
-        return *this;
+        return add({QStringLiteral("caption"), symbol, text}, [&theme = m_theme, symbol, text] {
+            auto *row = new QWidget;
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(5);
+            auto *icon = new QLabel;
+            icon->setPixmap(Icon::symbol(symbol, theme.styles().colors[Token::muted], 10).pixmap(10, 10));
+            layout->addWidget(icon);
+            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, text), 1);
+            return row;
+        });
     }
     Lines &text(const QString &text, const QFont &font, Token token)
     {
-        m_lines.append(new HomeText(m_theme, font, token, text));
-        return *this;
+        return add({QStringLiteral("text"), text, font.key(), QString::number(int(token))},
+                   [&theme = m_theme, text, font, token] { return new HomeText(theme, font, token, text); });
     }
     Lines &big(const QString &value, const QString &detail)
     {
-        auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        layout->addWidget(new HomeText(m_theme, figure(), Token::ink, value), 0, Qt::AlignBaseline);
-        layout->addWidget(new HomeText(m_theme, Fonts::system(12), Token::muted, detail), 1, Qt::AlignBaseline);
-        m_lines.append(row);
-        return *this;
+        return add({QStringLiteral("big"), value, detail}, [&theme = m_theme, value, detail] {
+            auto *row = new QWidget;
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(8);
+            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().figure, Token::ink, value), 0, Qt::AlignBaseline);
+            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, detail), 1, Qt::AlignBaseline);
+            return row;
+        });
     }
     Lines &bar(qint64 pct)
     {
-        auto *holder = new QWidget;
-        auto *layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(0, 4, 0, 0);
-        layout->addWidget(new ProgressBar(m_theme.styles().progress, int(pct), 4));
-        m_lines.append(holder);
-        return *this;
+        return add({QStringLiteral("bar"), QString::number(pct)}, [&theme = m_theme, pct] {
+            auto *holder = new QWidget;
+            auto *layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 4, 0, 0);
+            layout->addWidget(new ProgressBar(theme.styles().progress, int(pct), 4));
+            return holder;
+        });
     }
-    Lines &add(QWidget *line)
+    Lines &pill(const Forecast &forecast)
     {
-        m_lines.append(line);
-        return *this;
+        return add({QStringLiteral("pill"), forecast.status, forecast.date.value_or(QStringLiteral("-")),
+                    forecast.sprintsLeft ? QString::number(*forecast.sprintsLeft) : QStringLiteral("-"),
+                    forecast.slackDays ? QString::number(*forecast.slackDays) : QStringLiteral("-")},
+                   [&theme = m_theme, forecast] { return new FittingPill(theme, forecast); });
     }
-    QList<QWidget *> take() const { return m_lines; }
+    Lines &phases(const QList<PhaseStrip::Fill> &fills)
+    {
+        QStringList words{QStringLiteral("phases")};
+        for (const PhaseStrip::Fill fill : fills)
+            words.append(QString::number(int(fill)));
+        return add(words, [&theme = m_theme, fills] { return new PhaseStrip(theme, fills); });
+    }
+    TileLines take() const { return m_lines; }
 
 private:
+    Lines &add(const QStringList &words, std::function<QWidget *()> maker)
+    {
+        m_lines.signature.append(words);
+        m_lines.signature.append(QString(QChar(0)));
+        m_lines.makers.push_back(std::move(maker));
+        return *this;
+    }
+
     Theme &m_theme;
-    QList<QWidget *> m_lines;
+    TileLines m_lines;
 };
 
 QString counted(qint64 n, const char *one, const char *many)
@@ -104,7 +135,11 @@ Pulse::Pulse(const HomeContext &context, QWidget *parent)
         if (collection == QLatin1String("risk") || collection == QLatin1String("checklist"))
             schedule();
     });
-    connect(&context.theme, &Theme::appearanceChanged, this, &Pulse::refresh);
+    // Lines take the theme's colours when made: all are made again.
+    connect(&context.theme, &Theme::appearanceChanged, this, [this] {
+        m_shown.clear();
+        refresh();
+    });
     refresh();
 }
 
@@ -145,7 +180,7 @@ void Pulse::refresh()
     }
 
     QList<Kind> kinds;
-    QHash<Kind, QList<QWidget *>> lines;
+    QHash<Kind, TileLines> lines;
     QHash<Kind, std::function<void()>> actions;
 
     if (life.next) {
@@ -156,8 +191,8 @@ void Pulse::refresh()
             caption += QStringLiteral(" \u00b7 ") + Days::shortLabel(record.date);
         lines[Kind::release] = Lines(theme)
                                    .caption(QStringLiteral("flag"), caption)
-                                   .text(record.name, Fonts::system(15, QFont::DemiBold), Token::ink)
-                                   .add(new FittingPill(theme, life.next->forecast))
+                                   .text(record.name, theme.area<HomeStyles>().tileTitle, Token::ink)
+                                   .pill(life.next->forecast)
                                    .take();
         actions[Kind::release] = [nav] { nav.show(QStringLiteral("roadmap")); };
     } else {
@@ -177,8 +212,8 @@ void Pulse::refresh()
         lines[Kind::milestone] = Lines(theme)
                                      .caption(QStringLiteral("flag"), tr("Next milestone"))
                                      .text(milestone ? milestone->title : tr("Nothing planned"),
-                                           Fonts::system(15, QFont::DemiBold), Token::ink)
-                                     .text(when, Fonts::system(12), Token::muted)
+                                           theme.area<HomeStyles>().tileTitle, Token::ink)
+                                     .text(when, theme.area<HomeStyles>().meta, Token::muted)
                                      .take();
     }
 
@@ -186,7 +221,7 @@ void Pulse::refresh()
         kinds.append(Kind::sprint);
         lines[Kind::sprint] =
             Lines(theme)
-                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name).arg(stats.daysLeft), Fonts::system(11.5), Token::muted)
+                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name).arg(stats.daysLeft), theme.area<HomeStyles>().caption, Token::muted)
                 .big(QStringLiteral("%1%").arg(stats.pct), tr("%1/%2 pts").arg(stats.done).arg(stats.total))
                 .bar(stats.pct)
                 .take();
@@ -198,7 +233,7 @@ void Pulse::refresh()
             caption += QStringLiteral(" \u00b7 ") + counted(backlog.epics, "epic", "epics");
         lines[Kind::backlog] =
             Lines(theme)
-                .text(caption, Fonts::system(11.5), Token::muted)
+                .text(caption, theme.area<HomeStyles>().caption, Token::muted)
                 .big(QStringLiteral("%1%").arg(backlog.pct), tr("%1/%2 pts").arg(backlog.donePoints).arg(backlog.points))
                 .bar(backlog.pct)
                 .take();
@@ -222,9 +257,9 @@ void Pulse::refresh()
                 fills.append(i == index ? PhaseStrip::Fill::current : PhaseStrip::Fill::ahead);
         }
         lines[Kind::phase] = Lines(theme)
-                                 .text(tr("Phase \u00b7 no sprint yet"), Fonts::system(11.5), Token::muted)
-                                 .text(current.label, Fonts::system(22, QFont::DemiBold), Token::ink)
-                                 .add(new PhaseStrip(theme, fills))
+                                 .text(tr("Phase \u00b7 no sprint yet"), theme.area<HomeStyles>().caption, Token::muted)
+                                 .text(current.label, theme.area<HomeStyles>().figure, Token::ink)
+                                 .phases(fills)
                                  .take();
     }
 
@@ -235,8 +270,9 @@ void Pulse::refresh()
     lines[Kind::blockers] =
         Lines(theme)
             .caption(QStringLiteral("timer"), tr("Open blockers"))
-            .text(QString::number(blockers.size()), figure(), blockers.isEmpty() ? Token::ink : Token::stRed)
-            .text(blockers.isEmpty() ? tr("Nothing blocked") : blocked.join(QStringLiteral(", ")), Fonts::system(12), Token::muted)
+            .text(QString::number(blockers.size()), theme.area<HomeStyles>().figure, blockers.isEmpty() ? Token::ink : Token::stRed)
+            .text(blockers.isEmpty() ? tr("Nothing blocked") : blocked.join(QStringLiteral(", ")), theme.area<HomeStyles>().meta,
+                  Token::muted)
             .take();
     if (!blockers.isEmpty())
         actions[Kind::blockers] = [nav, id = blockers.first().id] { nav.open(id); };
@@ -244,13 +280,15 @@ void Pulse::refresh()
     kinds.append(Kind::risks);
     lines[Kind::risks] = Lines(theme)
                              .caption(QStringLiteral("exclamationmark.triangle"), tr("High risks"))
-                             .text(QString::number(high.size()), figure(), high.isEmpty() ? Token::ink : Token::stRed)
-                             .text(high.isEmpty() ? tr("None open") : high.first().title, Fonts::system(12), Token::muted)
+                             .text(QString::number(high.size()), theme.area<HomeStyles>().figure,
+                                   high.isEmpty() ? Token::ink : Token::stRed)
+                             .text(high.isEmpty() ? tr("None open") : high.first().title, theme.area<HomeStyles>().meta, Token::muted)
                              .take();
 
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (!kinds.contains(it.key())) {
             delete it.value();
+            m_shown.remove(it.key());
             it = m_tiles.erase(it);
         } else {
             ++it;
@@ -260,7 +298,12 @@ void Pulse::refresh()
         PulseTile *&tile = m_tiles[kind];
         if (!tile)
             tile = new PulseTile(theme, this);
-        tile->setLines(lines.value(kind));
+        const TileLines &made = lines[kind];
+        const auto shown = m_shown.constFind(kind);
+        if (shown == m_shown.cend() || *shown != made.signature) {
+            tile->setLines(made.make());
+            m_shown.insert(kind, made.signature);
+        }
         tile->setAction(actions.value(kind));
     }
     if (kinds != m_kinds) {

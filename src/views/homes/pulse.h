@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,6 +35,8 @@ private:
     const HomeContext &m_context;
     QList<Kind> m_kinds;
     QHash<Kind, PulseTile *> m_tiles;
+    //! What each tile's lines show, in words, as made.
+    QHash<Kind, QStringList> m_shown;
     FirstFit *m_layout = nullptr;
     QTimer m_pending;
 };

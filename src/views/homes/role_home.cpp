@@ -11,13 +11,13 @@
 #include "views/homes/developer_sections.h"
 #include "views/homes/devops/devops_sections.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/pulse.h"
 #include "views/homes/qa/qa_sections.h"
 #include "views/homes/stakeholder_sections.h"
 #include "views/homes/tech_lead/tech_lead_sections.h"
 #include "views/layouts/home_trailing.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -38,7 +38,7 @@ public:
         , m_theme(theme)
         , m_text(QCoreApplication::translate("RoleHome", "Read-only \u00b7 you can comment"))
     {
-        setFont(Fonts::system(12));
+        setFont(theme.area<HomeStyles>().meta);
         setFixedSize(sizeHint());
         setAccessibleName(m_text);
         connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
@@ -178,12 +178,12 @@ QWidget *RoleHome::buildHeader()
     auto *titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
-    auto *name = new HomeText(theme, Fonts::system(26, QFont::DemiBold, -0.4), Token::ink, project.name);
+    auto *name = new HomeText(theme, theme.area<HomeStyles>().projectName, Token::ink, project.name);
     name->setWrapping();
     name->setObjectName(QStringLiteral("projectName"));
     titleColumn->addWidget(name);
     if (!project.description.isEmpty()) {
-        auto *description = new HomeText(theme, Fonts::system(14), Token::text2, project.description);
+        auto *description = new HomeText(theme, theme.area<HomeStyles>().projectDescription, Token::text2, project.description);
         description->setWrapping();
         description->setMaximumWidth(640);
         titleColumn->addWidget(description);
@@ -206,7 +206,7 @@ QWidget *RoleHome::buildLensRule(const QString &title)
     auto *row = new QHBoxLayout(rule);
     row->setContentsMargins(0, 16, 0, 0);
     row->setSpacing(12);
-    auto *text = new HomeText(m_context.theme, Fonts::system(12, QFont::DemiBold, 0.9), Token::muted, title.toUpper());
+    auto *text = new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().sectionHeading, Token::muted, title.toUpper());
     row->addWidget(text);
     auto *line = new Fill(m_context.theme, Token::line);
     line->setFixedHeight(1);

@@ -11,7 +11,7 @@
 #include "views/homes/delivery/delivery_shipped_panel.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/layouts/delivery_columns.h"
+#include "views/layouts/proportional_columns.h"
 
 #include <QVBoxLayout>
 
@@ -34,7 +34,7 @@ StakeholderSections::StakeholderSections(const HomeContext &context, QWidget *pa
 
     // The shipped panel and the milestones never show together: whichever shows takes
     // the first column; without either, the risks and decisions take it.
-    auto *columns = new DeliveryColumns({3, 2}, 20, 832, false, m_columns);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 832, false, m_columns);
     columns->addWidget(m_shipped);
     columns->addWidget(m_milestones);
     auto *side = new QWidget;

@@ -1,5 +1,7 @@
 #include "views/layouts/item_layout.h"
 
+#include "views/layouts/layout_p.h"
+
 ItemLayout::~ItemLayout()
 {
     qDeleteAll(m_items);
@@ -47,4 +49,36 @@ QSize ItemLayout::shownMinimumWidth() const
         size = size.expandedTo(item->minimumSize());
     const QMargins margins = contentsMargins();
     return {size.width() + margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+QList<ItemLayout::Measure> ItemLayout::shownMeasures() const
+{
+    QList<Measure> result;
+    for (const QLayoutItem *item : shownItems())
+        result.append({item->minimumSize().width(), [item](int width) { return heightAt(item, width); }});
+    return result;
+}
+
+int ItemLayout::innerWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    return width - margins.left() - margins.right();
+}
+
+int ItemLayout::framesHeight(const QList<QRect> &frames) const
+{
+    int bottom = 0;
+    for (const QRect &frame : frames)
+        bottom = qMax(bottom, frame.bottom() + 1);
+    const QMargins margins = contentsMargins();
+    return bottom + margins.top() + margins.bottom();
+}
+
+void ItemLayout::place(const QRect &rect, const QList<QRect> &frames)
+{
+    QLayout::setGeometry(rect);
+    const QPoint origin = rect.marginsRemoved(contentsMargins()).topLeft();
+    const QList<QLayoutItem *> items = shownItems();
+    for (qsizetype i = 0; i < items.size() && i < frames.size(); ++i)
+        items.at(i)->setGeometry(frames.at(i).translated(origin));
 }

@@ -51,3 +51,8 @@ Markdown::Document MarkdownView::parse(const QString &markdown)
 {
     return Markdown::Document(Markdown::dropFrontMatter(markdown), Markdown::Document::Directives::on);
 }
+
+QString MarkdownView::plainText(const QString &markdown)
+{
+    return parse(markdown).root().plainText();
+}

@@ -24,6 +24,9 @@ public:
 
     //! How the view reads a text: without front matter, with block directives.
     static Markdown::Document parse(const QString &markdown);
+    //! The text of \a markdown as read by parse(), without markup, each block on a line:
+    //! what a screen reader reads for it.
+    static QString plainText(const QString &markdown);
 
     int blockCount() const { return count(); }
 

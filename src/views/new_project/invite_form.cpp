@@ -9,7 +9,7 @@
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/new_project/seed_card.h"
 #include "views/people/share_link.h"
 #include "views/theme/fonts.h"
@@ -77,7 +77,7 @@ InviteForm::InviteForm(const Styles &styles, Account &account, const Workspace &
     m_emails->setPlaceholderText(tr("ana@northwind.com, ben@northwind.com"));
     fields->addWidget(new Labeled(styles.labeled, tr("Emails"), tr("· separate with commas or new lines"), m_emails));
     auto *cards = new QWidget;
-    auto *columns = new TeamColumns({1, 1}, 8, 440, cards);
+    auto *columns = new ProportionalColumns({1, 1}, 8, 440, true, cards);
     columns->addWidget(m_member);
     columns->addWidget(m_adminCard);
     fields->addWidget(new Labeled(styles.labeled, tr("As"), std::nullopt, cards));

@@ -13,7 +13,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/new_project/role_toggles.h"
 #include "views/new_project/seed_card.h"
 #include "views/new_project/team_row.h"
@@ -136,7 +136,7 @@ NewProjectForm::NewProjectForm(const Styles &styles, Account &account, Router &r
     m_sheet->addContent(new Labeled(styles.labeled, tr("What are you building?"), tr("Optional"), m_description));
 
     auto *cards = new QWidget;
-    auto *columns = new TeamColumns({1, 1}, 8, 440, cards);
+    auto *columns = new ProportionalColumns({1, 1}, 8, 440, true, cards);
     columns->addWidget(m_starter);
     columns->addWidget(m_blank);
     m_sheet->addContent(new Labeled(styles.labeled, tr("Start with"), std::nullopt, cards));

@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
-#include <QToolButton>
 #include <QWidgetAction>
 
 using Color::Token;
@@ -177,6 +176,14 @@ void MembersSheet::refresh()
 void MembersSheet::rebuildRows(const Project &project, bool manage)
 {
     const Tokens &c = m_styles.colors;
+    // The focus goes back to the same control of the same member once the rows are new,
+    // with its ring when the keyboard had put it there. The sheet's own focus widget, as
+    // a menu that just closed may still hold the application's focus.
+    QWidget *focused = focusWidget();
+    const QString focusedPicker = m_pickers.key(qobject_cast<RolePickerMenu *>(focused));
+    const QString focusedMenu = m_menus.key(qobject_cast<RowMenu *>(focused));
+    const auto *focusedButton = qobject_cast<const PaintedButton *>(focused);
+    const Qt::FocusReason reason = focusedButton && focusedButton->showsFocus() ? Qt::TabFocusReason : Qt::OtherFocusReason;
     for (QWidget *child : m_rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete child;
     delete m_rows->layout();
@@ -269,6 +276,13 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         trailing->addWidget(end);
         column->addWidget(row);
     }
+    QWidget *again = !focusedPicker.isEmpty() ? static_cast<QWidget *>(m_pickers.value(focusedPicker))
+                                               : m_menus.value(focusedMenu);
+    // On the next turn, once the layout has shown the new rows: hidden, they take no focus.
+    if (again && again->isEnabled()) {
+        QMetaObject::invokeMethod(
+            again, [again, reason] { again->setFocus(reason); }, Qt::QueuedConnection);
+    }
 }
 
 void MembersSheet::rebuildFooter(const Project &project, bool manage)
@@ -281,16 +295,9 @@ void MembersSheet::rebuildFooter(const Project &project, bool manage)
         m_inviteRow->hide();
         return;
     }
-    m_add = new QToolButton;
-    m_add->setText(tr("Add people"));
+    // The sheet's outlined button, with the ring the other buttons show for the keyboard.
+    m_add = new PushButton(m_styles.quiet, tr("Add people"));
     m_add->setIcon(Icon::symbol(QStringLiteral("person.badge.plus"), c[Token::ink], 14));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setPopupMode(QToolButton::InstantPopup);
-    m_add->setFont(Fonts::system(13, QFont::Medium));
-    m_add->setFixedHeight(30);
-    m_add->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 0 12px; color: %2; } "
-                                        "QToolButton::menu-indicator { image: none; width: 0; }")
-                             .arg(c[Token::lineStrong].name(), c[Token::ink].name()));
     auto *menu = new QMenu(m_add);
     const std::optional<Workspace> workspace = m_account.workspace(project);
     menu->addSection(plainMenuText(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with")));

@@ -16,7 +16,6 @@ class ImageCache;
 class Labeled;
 class PushButton;
 class QLabel;
-class QToolButton;
 class RolePickerMenu;
 class RowMenu;
 class Sheet;
@@ -50,7 +49,7 @@ public:
     RolePickerMenu *rolePicker(const QString &personId) const { return m_pickers.value(personId); }
     RowMenu *memberMenu(const QString &personId) const { return m_menus.value(personId); }
     //! "Add people"; null for a viewer who doesn't manage.
-    QToolButton *addButton() const { return m_add; }
+    PushButton *addButton() const { return m_add; }
     TextInput *inviteField() const { return m_email; }
     PushButton *inviteButton() const { return m_invite; }
     QWidget *inviteRow() const { return m_inviteRow; }
@@ -88,7 +87,7 @@ private:
     QLabel *m_note;
     QLabel *m_failure;
     QWidget *m_leading = nullptr;
-    QToolButton *m_add = nullptr;
+    PushButton *m_add = nullptr;
     PushButton *m_done;
     QHash<QString, RolePickerMenu *> m_pickers;
     QHash<QString, RowMenu *> m_menus;

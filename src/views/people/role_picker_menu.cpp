@@ -18,6 +18,9 @@ constexpr int pickerChipHeight = 20;
 constexpr int chipPadding = 7;
 constexpr int pickerGap = 4;
 constexpr int pickerChevron = 8;
+// Room around the chips for the focus ring.
+constexpr int pickerRingRoom = 3;
+constexpr qreal pickerRingWidth = 2;
 
 QFont chipFont()
 {
@@ -32,7 +35,7 @@ int pickerChipWidth(const QFontMetrics &metrics, Role role)
 } // namespace
 
 RolePickerMenu::RolePickerMenu(const Tokens &colors, const QList<Role> &roles, bool enabled, QWidget *parent)
-    : QToolButton(parent)
+    : PaintedButton(parent)
     , m_colors(colors)
     , m_roles(roles)
     , m_enabled(enabled)
@@ -47,7 +50,8 @@ RolePickerMenu::RolePickerMenu(const Tokens &colors, const QList<Role> &roles, b
         return;
     }
     setCursor(Qt::PointingHandCursor);
-    setPopupMode(QToolButton::InstantPopup);
+    // A click opens the menu without taking the focus, as a tool button does.
+    setFocusPolicy(Qt::TabFocus);
     auto *menu = new QMenu(this);
     for (Role role : allRoles()) {
         QAction *action = menu->addAction(label(role));
@@ -87,12 +91,17 @@ QSize RolePickerMenu::sizeHint() const
         width += (width ? pickerGap : 0) + pickerChipWidth(metrics, role);
     if (m_enabled)
         width += (width ? pickerGap : 0) + pickerChevron;
-    return {width, pickerChipHeight};
+    return {width + 2 * pickerRingRoom, pickerChipHeight + 2 * pickerRingRoom};
 }
 
 QSize RolePickerMenu::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+FocusRing RolePickerMenu::focusRing() const
+{
+    return {m_colors[Token::brandText], pickerRingWidth, (pickerChipHeight + 2 * pickerRingRoom) / 2.0 - pickerRingWidth / 2};
 }
 
 void RolePickerMenu::paintEvent(QPaintEvent *)
@@ -102,7 +111,7 @@ void RolePickerMenu::paintEvent(QPaintEvent *)
     painter.setFont(chipFont());
     const QFontMetrics metrics(chipFont());
     const int top = (height() - pickerChipHeight) / 2;
-    int x = 0;
+    int x = pickerRingRoom;
     for (Role role : m_roles) {
         const QRectF chip(x, top, pickerChipWidth(metrics, role), pickerChipHeight);
         QPainterPath capsule;

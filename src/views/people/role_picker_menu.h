@@ -2,15 +2,17 @@
 
 #include "core/account/roles.h"
 
+#include "views/controls/painted_button.h"
+
 #include <QList>
-#include <QToolButton>
 
 class Tokens;
 
 //! A member's roles as short chips; for a viewer who manages members, the chips open a
-//! menu with every role to check or uncheck. A member's last role stays checked. The
-//! chips change only when the caller sets the roles again.
-class RolePickerMenu : public QToolButton
+//! menu with every role to check or uncheck, with the focus ring around them while the
+//! keyboard is on them. A member's last role stays checked. The chips change only when
+//! the caller sets the roles again.
+class RolePickerMenu : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ Q_SIGNALS:
     void changed(const QList<Role> &roles);
 
 protected:
+    FocusRing focusRing() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QToolButton>
+#include "views/controls/painted_button.h"
+
+#include <QIcon>
 
 class QMenu;
 class Tokens;
 
 //! The ellipsis at the end of a row, 26 × 26, that pops up the caller's menu; drawn as
-//! its symbol alone, without button chrome or a menu arrow.
-class RowMenu : public QToolButton
+//! its symbol alone, with the focus ring while the keyboard is on it.
+class RowMenu : public PaintedButton
 {
     Q_OBJECT
 public:
@@ -16,4 +18,12 @@ public:
     RowMenu(const Tokens &colors, const QString &subject, QWidget *parent = nullptr);
 
     QMenu *items() const { return menu(); }
+
+protected:
+    FocusRing focusRing() const override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const Tokens &m_colors;
+    QIcon m_icon;
 };

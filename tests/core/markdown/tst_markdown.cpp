@@ -26,6 +26,8 @@ private Q_SLOTS:
     void directiveRanges();
     void cellText_data();
     void cellText();
+    void blockText_data();
+    void blockText();
     void commonMark();
     void frontMatter_data();
     void frontMatter();
@@ -206,6 +208,28 @@ void TestMarkdown::cellText()
     QVERIFY(!rows[1].isHeaderRow());
     QCOMPARE(rows[1].children().front().kind(), Kind::tableCell);
     QCOMPARE(rows[1].children().front().plainText(), expected);
+}
+
+void TestMarkdown::blockText_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("heading") << "## The **plan**" << "The plan";
+    QTest::newRow("paragraphs apart") << "One *a*.\n\nTwo." << "One a.\nTwo.";
+    QTest::newRow("list items apart") << "- one\n- two\n  - nested" << "one\ntwo\nnested";
+    QTest::newRow("task items") << "- [x] done\n- [ ] open" << "done\nopen";
+    QTest::newRow("code block's code") << "```\nmake all\nmake test\n```" << "make all\nmake test";
+    QTest::newRow("quote") << "> first\n>\n> second" << "first\nsecond";
+    QTest::newRow("table rows apart, cells side by side") << "| a | b |\n|---|---|\n| 1 | 2 |" << "a\tb\n1\t2";
+    QTest::newRow("rule") << "---" << "";
+}
+
+void TestMarkdown::blockText()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, expected);
+    QCOMPARE(Document(markdown).root().plainText(), expected);
 }
 
 void TestMarkdown::commonMark()

@@ -144,6 +144,8 @@ private Q_SLOTS:
     void fixtureProject();
     void storySelection();
     void keyOrder();
+    void keyOrderMatchesCollator_data();
+    void keyOrderMatchesCollator();
     void followedStories_data();
     void followedStories();
     void titles();
@@ -276,6 +278,37 @@ void TestPlanning::keyOrder()
         QCOMPARE(Planning::story(files, {}, rows[i].id), rows[i]);
     }
     QCOMPARE(Planning::story(files, {}, QStringLiteral("gone")), std::nullopt);
+}
+
+void TestPlanning::keyOrderMatchesCollator_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("case and numbers") << QStringList{"SHOP-10", "shop-3", "SHOP-2", "Shop-1", "sHoP-2"};
+    QTest::newRow("leading zeros") << QStringList{"SHOP-007", "SHOP-7", "SHOP-07", "SHOP-8", "SHOP-06", "SHOP-0", "SHOP-00"};
+    QTest::newRow("letters that begin others") << QStringList{"AB-5", "ABC-3", "A-10", "ABCD-1", "abc-2", "a-9"};
+    QTest::newRow("letters") << QStringList{"Z-1", "a-2", "M-3", "zz-1", "Zz-2", "y-1", "Y-10"};
+    QTest::newRow("long numbers") << QStringList{"X-123456789012345678", "X-99", "X-000123456789012345678", "X-0"};
+    QTest::newRow("number past 18 digits") << QStringList{"X-1234567890123456789", "X-99", "X-2"};
+    QTest::newRow("other forms") << QStringList{"PRJ-1a", "PRJ-1", "PRJ-10", "1-PRJ", "-5", "PRJ-", "PRJ", "PÉ-2", "PE-1"};
+    QTest::newRow("one") << QStringList{"A-1"};
+}
+
+void TestPlanning::keyOrderMatchesCollator()
+{
+    // stories() orders as the collator compares, then by file id, whatever the keys' form.
+    QFETCH(QStringList, keys);
+    Planning::Files files;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString id = QStringLiteral("f%1").arg(keys.size() - i, 2, 10, QLatin1Char('0'));
+        files.insert(id, file(id, meta(keys[i])));
+    }
+    QList<StoryRow> expected;
+    for (const FileRow &row : std::as_const(files))
+        expected.append(*Planning::story(files, {}, row.id));
+    const QCollator collator = localizedStandardCollator();
+    std::sort(expected.begin(), expected.end(),
+              [&](const StoryRow &a, const StoryRow &b) { return Planning::storyBefore(collator, a, b); });
+    QCOMPARE(Planning::stories(files, {}), expected);
 }
 
 void TestPlanning::followedStories_data()
@@ -693,8 +726,9 @@ void TestPlanning::roadmapMembership()
     addReadyStory(files, versions, "s6", inRelease(meta("S-6", "ready", 1), "beta"));
     addReadyStory(files, versions, "s7", inRelease(meta("S-7", "ready", 1), ""));
 
-    const ReleaseRoadmap roadmap = Planning::releases(files, versions, json(R"({"releases":[
-        {"name":"BETA","state":"planned","date":"2025-06-01"},{"name":"beta","state":"released"}]})"), today);
+    const QJsonObject facts = json(R"({"releases":[
+        {"name":"BETA","state":"planned","date":"2025-06-01"},{"name":"beta","state":"released"}]})");
+    const ReleaseRoadmap roadmap = Planning::releases(files, versions, facts, today);
 
     // Undated releases in code-point order: "" < "Delta" < "Gamma".
     QCOMPARE(namesOf(roadmap.rows), (QStringList{"BETA", "", "Delta", "Gamma"}));
@@ -708,6 +742,15 @@ void TestPlanning::roadmapMembership()
     QCOMPARE(roadmap.rows[3].forecast, Forecast{.status = "empty"});
     QCOMPARE(keysOf(roadmap.unscheduled), QStringList{"E-2"});
     QCOMPARE(keysOf(roadmap.loose), (QStringList{"S-3", "S-4", "S-5"}));
+
+    // Made from the stories they make themselves or from the caller's, the rows are the same,
+    // and two epics with one key both hold its stories.
+    const QList<StoryRow> stories = Planning::stories(files, versions);
+    QCOMPARE(Planning::releases(files, versions, facts, stories, today), roadmap);
+    const QList<EpicRow> epics = Planning::epics(files, versions);
+    QCOMPARE(epics, Planning::epics(files, versions, stories));
+    QCOMPARE(keysOf(epics[0].stories), (QStringList{"S-1", "S-2"}));
+    QCOMPARE(keysOf(epics[1].stories), (QStringList{"S-1", "S-2"}));
 }
 
 void TestPlanning::roadmapStacking_data()

@@ -50,6 +50,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <chrono>
 #include <memory>
@@ -149,6 +150,7 @@ private Q_SLOTS:
     void toolbarRingsOnlyForTheKeyboard();
     void toasts();
     void toastComesInFromTheBottom();
+    void toastUndoRingsOnlyForTheKeyboard();
     void placeholdersPulseWhileLoading();
     void listScrollsPastItsLastLine();
     void scrollBarSettlesWhereOnlyTheRoomOverflows_data();
@@ -570,6 +572,36 @@ void TestExplorerView::toastComesInFromTheBottom()
     toast->present(std::nullopt);
     QTRY_VERIFY(!toast->isVisible());
     QCOMPARE(toast->shown(), 0.0);
+}
+
+void TestExplorerView::toastUndoRingsOnlyForTheKeyboard()
+{
+    const ExplorerStyle style = ExplorerStyle::build(m_theme->styles());
+    QWidget pane;
+    auto *column = new QVBoxLayout(&pane);
+    column->addStretch(1);
+    auto *toast = new DeleteToast(style, &pane);
+    column->addWidget(toast);
+    pane.resize(270, 200);
+    pane.show();
+    toast->present(QStringLiteral("a.md"));
+    QTRY_COMPARE(toast->shown(), 1.0);
+    PushButton *undo = toast->undoButton();
+
+    // Tab puts the explorer's ring on "Undo" and leaves its face as it was, where a hover
+    // fill read as a stray patch,
+    pane.setFocus(Qt::OtherFocusReason);
+    const QImage plain = undo->grab().toImage();
+    undo->setFocus(Qt::TabFocusReason);
+    const QImage ringed = undo->grab().toImage();
+    QCOMPARE(QColor(ringed.pixel(ringed.width() / 2, 0)).name(), style.focusRing.name());
+    // Past the ring and its rounded corners.
+    const int band = qCeil(style.undoButton.radius);
+    QCOMPARE(ringed.copy(band, band, ringed.width() - 2 * band, ringed.height() - 2 * band),
+             plain.copy(band, band, plain.width() - 2 * band, plain.height() - 2 * band));
+    // and focus that did not come from the keyboard shows nothing.
+    QCOMPARE(TestSupport::focusLooks({undo}, Qt::MouseFocusReason, true), QStringList());
+    QCOMPARE(TestSupport::focusLooks({undo}, Qt::ActiveWindowFocusReason, true), QStringList());
 }
 
 void TestExplorerView::placeholdersPulseWhileLoading()

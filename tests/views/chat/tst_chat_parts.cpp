@@ -35,7 +35,9 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include "../../support/focus_marks.h"
 #include "../../support/fake_capture.h"
 
 namespace {
@@ -169,6 +171,8 @@ private Q_SLOTS:
     void uploadCardStates();
     void uploadCardFollowsItsRecord();
     void draftsCardRows();
+    void draftsCardInTheNarrowestChat();
+    void hideButtonRingsOnlyForTheKeyboard();
     void sendRules_data();
     void sendRules();
     void removingAChipKeepsTheOthersInOrder();
@@ -498,6 +502,48 @@ void TestChatParts::draftsCardRows()
     QTest::mouseClick(rows.at(1), Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().first().toString(), QStringLiteral("f-brief"));
+}
+
+void TestChatParts::draftsCardInTheNarrowestChat()
+{
+    // With the window at its 900 minimum the chat is at its narrowest, 320: a reply is as
+    // wide as that less the list's padding, and a long path takes two lines.
+    const int width = 320 - m_styles.panel.listPadding.left() - m_styles.panel.listPadding.right();
+    m_model->setFiles({{"f-flow", fileRow("f-flow", "checkout-flow.md", std::nullopt, "file")},
+                       {"f-brief", fileRow("f-brief", "brief.md", std::nullopt, "file")}});
+    const QList<ChatCard::DraftRef> drafts{
+        {QStringLiteral("f-flow"), QStringLiteral("docs/specs/checkout-flow.md"), 3, QStringLiteral("copy")},
+        {QStringLiteral("f-brief"), QStringLiteral("brief.md"), 2, QStringLiteral("copy")}};
+    // Laid out in a column, as a reply's cards are.
+    QWidget reply;
+    auto *cards = new QVBoxLayout(&reply);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->addWidget(new DraftsCard(m_styles.drafts, *m_model, m_people, drafts));
+    reply.resize(width, reply.heightForWidth(width));
+    reply.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reply));
+    const QList<QAbstractButton *> rows = reply.findChildren<QAbstractButton *>();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.at(0)->heightForWidth(rows.at(0)->width()) > m_styles.drafts.wideHeight);
+    QCOMPARE(rows.at(1)->heightForWidth(rows.at(1)->width()), m_styles.drafts.wideHeight);
+    // Each row gets the height its lines need, the second line of the long one too.
+    for (const QAbstractButton *row : rows)
+        QCOMPARE(row->height(), row->heightForWidth(row->width()));
+    QCOMPARE(rows.at(1)->geometry().top(), rows.at(0)->geometry().bottom() + 1);
+}
+
+void TestChatParts::hideButtonRingsOnlyForTheKeyboard()
+{
+    ChatView view(m_styles, *m_model, m_people, true);
+    view.resize(360, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    PushButton *hide = view.hideButton();
+    QVERIFY(hide);
+    // Tab puts the ring on it, where a faint fill was hard to see; a click puts nothing.
+    QCOMPARE(TestSupport::focusLooks({hide}, Qt::TabFocusReason, false), QStringList());
+    QCOMPARE(QColor(hide->grab().toImage().pixel(hide->width() / 2, 0)).name(), m_styles.hover.focusRing.name());
+    QCOMPARE(TestSupport::focusLooks({hide}, Qt::MouseFocusReason, true), QStringList());
 }
 
 void TestChatParts::sendRules_data()

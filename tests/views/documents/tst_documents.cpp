@@ -18,6 +18,7 @@
 #include "../../support/coro_wait.h"
 #include "../../support/server_fixture.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void blocksAndTintsReachPastTheTextColumn();
     void draftButtonWaitsForItsRequest();
     void removedBlocksAreStruckThrough();
+    void blocksReadTheirText_data();
+    void blocksReadTheirText();
     void longDocumentsBuildOnlyTheBlocksInView_data();
     void longDocumentsBuildOnlyTheBlocksInView();
     void wideBlocksScrollSideways_data();
@@ -521,6 +524,55 @@ void TestDocuments::removedBlocksAreStruckThrough()
             }
         }
     }
+}
+
+void TestDocuments::blocksReadTheirText_data()
+{
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("descriptions");
+
+    const QStringList blocks{u"The plan"_qs, u"Ship vouchers first."_qs, u"cards\ncodes"_qs, u"make all"_qs};
+    const QString click = u"Click to edit"_qs;
+    QTest::newRow("document") << false << true << blocks << QStringList{click, click, click, click};
+    QTest::newRow("read only") << false << false << blocks << QStringList{{}, {}, {}, {}};
+    QTest::newRow("changes") << true << true
+                             << QStringList{u"The plan"_qs, u"Ship gift cards first."_qs, u"Ship vouchers first."_qs,
+                                            u"cards\ncodes"_qs, u"make all"_qs}
+                             << QStringList{{}, u"Removed"_qs, u"Added"_qs, {}, {}};
+}
+
+void TestDocuments::blocksReadTheirText()
+{
+    QFETCH(bool, changes);
+    QFETCH(bool, editable);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, descriptions);
+
+    const QString rest = u"\n\n- cards\n- codes\n\n```\nmake all\n```\n"_qs;
+    insertDoc(u"r"_qs, {{u"approved"_qs, u"# The plan\n\nShip *gift cards* first."_qs + rest},
+                        {u"draft"_qs, u"# The plan\n\nShip **vouchers** first."_qs + rest}});
+    const BlockRenderer render = markdownRenderer(m_markdownStyles);
+    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"r"_qs, editable, render);
+    if (!changes)
+        screen.setChoices(std::nullopt, false);
+    screen.resize(900, 700);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const auto rows = [&] { return changes ? screen.diff()->rows() : screen.document()->blockRows(); };
+    QTRY_COMPARE(rows().size(), names.size());
+    // A screen reader reads each block's text, without its markup, as the block's name.
+    QStringList read;
+    QStringList described;
+    for (QWidget *row : rows()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(face);
+        read.append(face->text(QAccessible::Name));
+        described.append(face->text(QAccessible::Description));
+    }
+    QCOMPARE(read, names);
+    QCOMPARE(described, descriptions);
 }
 
 void TestDocuments::longDocumentsBuildOnlyTheBlocksInView_data()

@@ -91,6 +91,47 @@ private Q_SLOTS:
         grab(home, QStringLiteral("developer"));
     }
 
+    // A story changing status moves its line to its new group, where the layout shows it in
+    // key order; the other lines stay the same widgets.
+    void changedStoryMovesItsLine()
+    {
+        const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
+        QVERIFY(model);
+        const HomeContext home = m_home.context(*model);
+        DeveloperSections sections(home);
+        sections.resize(1000, 1600);
+        sections.show();
+        const QList<QList<DevStoryLine *>> before = sections.groups();
+        const auto moveTo = [&](const QString &status) {
+            model->changeFiles({QStringLiteral("vd36")},
+                               [&](ProjectModel::Files &files) { files[QStringLiteral("vd36")].story->status = status; });
+        };
+        // Lines stand in the order of the groups, each group's in its order.
+        const auto shownInOrder = [&] {
+            QCoreApplication::processEvents();
+            int y = -1;
+            for (const QList<DevStoryLine *> &group : sections.groups()) {
+                for (DevStoryLine *line : group) {
+                    const int top = line->mapTo(&sections, QPoint(0, 0)).y();
+                    if (!line->isVisible() || top <= y)
+                        return false;
+                    y = top;
+                }
+            }
+            return true;
+        };
+        moveTo(QStringLiteral("in_progress"));
+        QTRY_COMPARE(keysOf(sections.groups().at(1)), (QStringList{"BUG-1", "VD-32", "VD-36"}));
+        QCOMPARE(keysOf(sections.groups().at(0)), QStringList{"VD-31"});
+        QTRY_VERIFY(shownInOrder());
+        QCOMPARE(sections.groups().at(1).at(2), before.at(0).at(1));
+        QCOMPARE(sections.groups().at(1).first(), before.at(1).first());
+
+        moveTo(QStringLiteral("ready"));
+        QTRY_COMPARE(sections.groups(), before);
+        QTRY_VERIFY(shownInOrder());
+    }
+
     // VD-31's draft adds a criterion; its context links the documents it was built from.
     void pickedStoryShowsItsDraftAndContext()
     {

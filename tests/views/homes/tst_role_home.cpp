@@ -52,6 +52,7 @@ private Q_SLOTS:
     void refusedPostGivesTheTextBack();
     void threadShowsTheNewestOldestOnTop();
     void failureClearsAtTheNextPost();
+    void keptLineGoesOnceTheCommentIsSent();
     void panelHeaderArrangements_data();
     void panelHeaderArrangements();
     void ownerFaces_data();
@@ -127,13 +128,19 @@ void TestRoleHome::productOwnerSeesThePulse()
     QVERIFY(!home.activity()->rows().isEmpty());
     QVERIFY(home.findChild<DeliverySections *>());
 
-    // A story turning blocked reaches the tile in the next turn, on the same tile.
+    // A story turning blocked reaches the tile in the next turn, on the same tile; a tile
+    // whose words stay keeps its lines.
     PulseTile *blockers = pulse->tile(Kind::blockers);
+    const auto lines = [&](Kind kind) {
+        return pulse->tile(kind)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    };
+    const QList<QWidget *> riskLines = lines(Kind::risks);
     model->changeFiles({QStringLiteral("vd31")}, [](ProjectModel::Files &files) {
         files[QStringLiteral("vd31")].story->status = QStringLiteral("blocked");
     });
     QTRY_COMPARE(blockers->texts().value(1), QStringLiteral("2"));
     QCOMPARE(pulse->tile(Kind::blockers), blockers);
+    QCOMPARE(lines(Kind::risks), riskLines);
 
     // Narrow, the four tiles stand in a grid.
     home.resize(560, 1000);
@@ -314,6 +321,25 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     thread.composer()->setPlainText(QStringLiteral("Wait"));
     await(std::move(post));
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Wait"));
+}
+
+void TestRoleHome::keptLineGoesOnceTheCommentIsSent()
+{
+    signInAs(QStringLiteral("maya"));
+    const auto model = open(QStringLiteral("Vantoly Shop"));
+    const HomeContext home = m_home.context(*model);
+    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    m_home.demo().server().stop();
+    thread.composer()->setPlainText(QStringLiteral("Kept for later"));
+    await(thread.send());
+    QCOMPARE(thread.failure(), Outbox::Kept().message());
+
+    // The server back, the kept comment goes out with no new post: its line goes with it.
+    m_home.demo().server().restart();
+    await(model->edits<Outbox>().flush());
+    QVERIFY(model->edits<Outbox>().pending().isEmpty());
+    QTRY_VERIFY(thread.failure().isEmpty());
+    QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Kept for later"));
 }
 
 void TestRoleHome::failureClearsAtTheNextPost()

@@ -20,7 +20,6 @@
 #include "views/homes/tech_lead/tl_decision_log.h"
 #include "views/homes/tech_lead/tl_pending_approvals.h"
 #include "views/homes/tech_lead/tl_tech_risk.h"
-#include "views/layouts/eng_columns.h"
 #include "views/theme/theme.h"
 
 #include "../../support/activity_rows.h"

@@ -1,15 +1,11 @@
 #include "views/layouts/at_least.h"
-#include "views/layouts/delivery_columns.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/layouts/delivery_grid.h"
-#include "views/layouts/design_grid.h"
-#include "views/layouts/eng_columns.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/home_trailing.h"
-#include "views/layouts/quality_columns.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
+#include "views/layouts/responsive_grid.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -122,31 +118,6 @@ struct TwoWays
         return {name->geometry(), badge->geometry()};
     }
 };
-
-// Rectangles equal within a millionth of a point.
-bool near(const QList<QRectF> &actual, const QList<QRectF> &expected)
-{
-    if (actual.size() != expected.size())
-        return false;
-    for (qsizetype i = 0; i < actual.size(); ++i) {
-        const QRectF &a = actual.at(i);
-        const QRectF &b = expected.at(i);
-        for (const auto &[x, y] : {std::pair(a.x(), b.x()), std::pair(a.y(), b.y()), std::pair(a.width(), b.width()),
-                                   std::pair(a.height(), b.height())}) {
-            if (qAbs(x - y) > 1e-6)
-                return false;
-        }
-    }
-    return true;
-}
-
-QString shown(const QList<QRectF> &rects)
-{
-    QStringList parts;
-    for (const QRectF &rect : rects)
-        parts.append(QStringLiteral("(%1, %2, %3, %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
-    return parts.join(u' ');
-}
 
 } // namespace
 
@@ -401,77 +372,6 @@ private Q_SLOTS:
         QCOMPARE(narrowMain.sizeHint(), QSize(516, 30 + 12 + 26));
     }
 
-    // Two columns share 1:1 (or 3:2), 20 apart, side by side from 832; the second item
-    // wraps like text, so its height depends on its width.
-    void teamColumns_data()
-    {
-        QTest::addColumn<QList<qreal>>("shares");
-        QTest::addColumn<QList<Sized>>("children");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<Rects>("expected");
-        const QList<Sized> two{{100, 50}, {300, 30, 24360}};
-        QTest::newRow("exactly wide: two columns of the full row height")
-            << QList<qreal>{1, 1} << two << 832 << 60 << Rects{{0, 0, 406, 60}, {426, 0, 406, 60}};
-        QTest::newRow("one less stacks at the full width")
-            << QList<qreal>{1, 1} << two << 831 << 50 + 20 + 30 << Rects{{0, 0, 831, 50}, {0, 70, 831, 30}};
-        QTest::newRow("shares 3 and 2")
-            << QList<qreal>{3, 2} << two << 1000 << 63 << Rects{{0, 0, 588, 63}, {608, 0, 392, 63}};
-        QTest::newRow("a share without an item keeps its column")
-            << QList<qreal>{1, 1} << QList<Sized>{{100, 50}} << 900 << 50 << Rects{{0, 0, 440, 50}};
-        QTest::newRow("an item beyond the shares is not placed side by side")
-            << QList<qreal>{1} << QList<Sized>{{100, 50}, {100, 90}} << 900 << 50
-            << Rects{{0, 0, 900, 50}, {}};
-        QTest::newRow("no items, side by side") << QList<qreal>{1, 1} << QList<Sized>{} << 900 << 0 << Rects{};
-        QTest::newRow("no items, stacked") << QList<qreal>{1, 1} << QList<Sized>{} << 400 << 0 << Rects{};
-    }
-
-    void teamColumns()
-    {
-        QFETCH(QList<qreal>, shares);
-        QFETCH(QList<Sized>, children);
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QFETCH(Rects, expected);
-        TeamColumns layout(shares, 20, 832);
-        fill(layout, children);
-        QCOMPARE(layout.heightForWidth(width), height);
-        QCOMPARE(placed(layout, QRect(0, 0, width, height)), expected);
-    }
-
-    void teamColumnsSwitchAndOpenWidth()
-    {
-        TeamColumns layout({1, 1}, 20, 832);
-        QVERIFY(layout.sideBySide(832));
-        QVERIFY(!layout.sideBySide(831.5));
-        QVERIFY(!layout.sideBySide(qQNaN()));
-        QCOMPARE(layout.widths(832), (QList<qreal>{406, 406}));
-        QCOMPARE(TeamColumns({3, 2}, 20, 832).widths(1000), (QList<qreal>{588, 392}));
-
-        // Asked for its preferred size, the layout sits side by side at exactly `wide`.
-        fill(layout, {{100, 50}, {300, 30, 24360}});
-        QCOMPARE(layout.sizeHint(), QSize(832, 60));
-    }
-
-    // A hidden item leaves its column empty and takes no place in the stack.
-    void teamColumnsWithAHiddenItem()
-    {
-        QWidget host;
-        auto *layout = new TeamColumns({1, 1}, 8, 440, &host);
-        auto *first = new QWidget;
-        first->setFixedHeight(40);
-        auto *second = new QWidget;
-        second->setFixedHeight(30);
-        layout->addWidget(first);
-        layout->addWidget(second);
-        first->hide();
-        layout->setGeometry(QRect(0, 0, 448, 30));
-        QCOMPARE(second->geometry(), QRect(228, 0, 220, 30));
-        QCOMPARE(layout->heightForWidth(300), 30);
-        layout->setGeometry(QRect(0, 0, 300, 30));
-        QCOMPARE(second->geometry(), QRect(0, 0, 300, 30));
-    }
-
     void deliveryFlexFrames_data()
     {
         QTest::addColumn<qreal>("width");
@@ -559,182 +459,6 @@ private Q_SLOTS:
         QCOMPARE(flow.heightForWidth(300), 0);
     }
 
-    void qualityColumnsFrames_data()
-    {
-        QTest::addColumn<qreal>("width");
-        QTest::addColumn<QList<qreal>>("shares");
-        QTest::addColumn<qreal>("spacing");
-        QTest::addColumn<QList<qreal>>("heights");
-        QTest::addColumn<QList<QRectF>>("expected");
-        QTest::addColumn<qreal>("height");
-
-        const QList<qreal> twoThree{2, 3};
-        QTest::newRow("2 : 3 at 1000") << 1000.0 << twoThree << 20.0 << QList<qreal>{50, 80}
-                                       << QList<QRectF>{{0, 0, 392, 50}, {412, 0, 588, 80}} << 80.0;
-        QTest::newRow("3 : 2 at 1000") << 1000.0 << QList<qreal>{3, 2} << 20.0 << QList<qreal>{90, 80}
-                                       << QList<QRectF>{{0, 0, 588, 90}, {608, 0, 392, 80}} << 90.0;
-        // 2 × 832 ÷ 5 = 332.8.
-        QTest::newRow("852: the lead rounds, the trail takes the rest")
-            << 852.0 << twoThree << 20.0 << QList<qreal>{50, 80} << QList<QRectF>{{0, 0, 333, 50}, {353, 0, 499, 80}}
-            << 80.0;
-        QTest::newRow("833 halves: the half point goes to the lead")
-            << 833.0 << QList<qreal>{1, 1} << 0.0 << QList<qreal>{50, 80}
-            << QList<QRectF>{{0, 0, 417, 50}, {417, 0, 416, 80}} << 80.0;
-        QTest::newRow("832 side by side") << 832.0 << twoThree << 20.0 << QList<qreal>{50, 80}
-                                          << QList<QRectF>{{0, 0, 325, 50}, {345, 0, 487, 80}} << 80.0;
-        QTest::newRow("831 stacked") << 831.0 << twoThree << 20.0 << QList<qreal>{50, 80}
-                                     << QList<QRectF>{{0, 0, 831, 50}, {0, 70, 831, 80}} << 150.0;
-        QTest::newRow("not a number stacks") << qQNaN() << twoThree << 20.0 << QList<qreal>{50, 80}
-                                             << QList<QRectF>{{0, 0, qQNaN(), 50}, {0, 70, qQNaN(), 80}} << 150.0;
-        QTest::newRow("three stack however wide")
-            << 2000.0 << twoThree << 20.0 << QList<qreal>{50, 80, 10}
-            << QList<QRectF>{{0, 0, 2000, 50}, {0, 70, 2000, 80}, {0, 170, 2000, 10}} << 180.0;
-        QTest::newRow("one takes the full width")
-            << 1000.0 << twoThree << 20.0 << QList<qreal>{50} << QList<QRectF>{{0, 0, 1000, 50}} << 50.0;
-        QTest::newRow("none") << 1000.0 << twoThree << 20.0 << QList<qreal>{} << QList<QRectF>{} << 0.0;
-    }
-
-    void qualityColumnsFrames()
-    {
-        QFETCH(qreal, width);
-        QFETCH(QList<qreal>, shares);
-        QFETCH(qreal, spacing);
-        QFETCH(QList<qreal>, heights);
-        QFETCH(QList<QRectF>, expected);
-        QFETCH(qreal, height);
-        QList<QualityColumns::Measure> items;
-        for (const qreal each : heights)
-            items.append([each](qreal) { return each; });
-        const QualityColumns columns(shares.at(0), shares.at(1), spacing);
-        const QList<QRectF> frames = columns.frames(width, items);
-        QCOMPARE(frames.size(), expected.size());
-        for (qsizetype i = 0; i < frames.size(); ++i) {
-            const QRectF &got = frames.at(i);
-            const QRectF &want = expected.at(i);
-            QCOMPARE(got.topLeft(), want.topLeft());
-            QCOMPARE(got.height(), want.height());
-            QVERIFY2(got.width() == want.width() || (qIsNaN(got.width()) && qIsNaN(want.width())),
-                     qPrintable(QString::number(got.width())));
-        }
-        QCOMPARE(QualityColumns::height(frames), height);
-    }
-
-    void qualityColumnsAsALayout()
-    {
-        // Items that wrap like text: each is asked for its height at its column's width.
-        QualityColumns columns(2, 3, 20);
-        fill(columns, {{100, 20, 392 * 10}, {100, 20, 588 * 30}});
-        QCOMPARE(columns.heightForWidth(1000), 30);
-        QCOMPARE(placed(columns, QRect(10, 5, 1000, 30)), (Rects{{10, 5, 392, 10}, {422, 5, 588, 30}}));
-        // Placed by the granted width: stacked below the breakpoint.
-        QCOMPARE(placed(columns, QRect(0, 0, 784, 100)), (Rects{{0, 0, 784, 5}, {0, 25, 784, 23}}));
-        // Without a width it is measured at the breakpoint, side by side.
-        QCOMPARE(columns.sizeHint(), QSize(832, 37));
-
-        QualityColumns none(2, 3, 20);
-        QCOMPARE(none.heightForWidth(700), 0);
-    }
-
-    void deliveryColumns_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("stretch");
-        QTest::addColumn<QList<Sized>>("items");
-        QTest::addColumn<Rects>("expected");
-
-        const Sized fill{100, 50, 0, true};
-        // Shares 3 : 2 of 704 - 20 give 410.4 and 273.6.
-        QTest::newRow("704: side by side") << 704 << false << QList<Sized>{{100, 50}, {100, 120}}
-                                           << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
-        QTest::newRow("703: stacked") << 703 << false << QList<Sized>{{100, 50}, {100, 120}}
-                                      << Rects{{0, 0, 703, 50}, {0, 70, 703, 120}};
-        QTest::newRow("stretch: a filling item takes the tallest column")
-            << 704 << true << QList<Sized>{fill, {100, 120}} << Rects{{0, 0, 410, 120}, {430, 0, 274, 120}};
-        QTest::newRow("stretch: other items keep their height")
-            << 704 << true << QList<Sized>{{100, 50}, {100, 120}} << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
-        QTest::newRow("without stretch a filling item keeps its height")
-            << 704 << false << QList<Sized>{fill, {100, 120}} << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
-        QTest::newRow("stacked: stretch plays no part")
-            << 703 << true << QList<Sized>{fill, {100, 120}} << Rects{{0, 0, 703, 50}, {0, 70, 703, 120}};
-        QTest::newRow("more items than shares: the extra one only when stacked")
-            << 704 << false << QList<Sized>{{100, 50}, {100, 60}, {100, 200}}
-            << Rects{{0, 0, 410, 50}, {430, 0, 274, 60}, {0, 0, 0, 0}};
-        QTest::newRow("more items than shares, stacked")
-            << 703 << false << QList<Sized>{{100, 50}, {100, 60}, {100, 200}}
-            << Rects{{0, 0, 703, 50}, {0, 70, 703, 60}, {0, 150, 703, 200}};
-        QTest::newRow("fewer items than shares") << 1000 << false << QList<Sized>{{100, 50}}
-                                                 << Rects{{0, 0, 588, 50}};
-    }
-
-    void deliveryColumns()
-    {
-        QFETCH(int, width);
-        QFETCH(bool, stretch);
-        QFETCH(QList<Sized>, items);
-        QFETCH(Rects, expected);
-        DeliveryColumns columns({3, 2}, 20, 704, stretch);
-        fill(columns, items);
-        const int height = columns.heightForWidth(width);
-        QCOMPARE(placed(columns, QRect(0, 0, width, height)), expected);
-        int bottom = 0;
-        for (const QRect &rect : expected)
-            bottom = qMax(bottom, rect.bottom() + 1);
-        QCOMPARE(height, bottom);
-    }
-
-    void deliveryColumnsPreferredSizeIsTheColumns()
-    {
-        DeliveryColumns columns({3, 2}, 20, 704, true);
-        QCOMPARE(columns.sizeHint(), QSize(704, 0));
-        fill(columns, {{100, 50}, {100, 120}});
-        QCOMPARE(columns.sizeHint(), QSize(704, 120));
-        QCOMPARE(DeliveryColumns::widths(704, {3, 2}, 20), (QList<qreal>{410.4, 273.6}));
-    }
-
-    void deliveryGrid_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<Rects>("expected");
-
-        // Three columns of 764 / 3 ≈ 254.67; rows of 3, 3 and 1; the filling first item takes its row's 40.
-        QTest::newRow("784: three columns") << 784
-                                            << Rects{{0, 0, 255, 40},   {265, 0, 254, 40},  {529, 0, 255, 20},
-                                                     {0, 50, 255, 10},  {265, 50, 254, 10}, {529, 50, 255, 10},
-                                                     {0, 70, 255, 50}};
-        QTest::newRow("783: two columns") << 783
-                                          << Rects{{0, 0, 387, 40},   {397, 0, 386, 40},   {0, 50, 387, 20},
-                                                   {397, 50, 386, 10}, {0, 80, 387, 10},   {397, 80, 386, 10},
-                                                   {0, 100, 387, 50}};
-        QTest::newRow("496: two columns") << 496
-                                          << Rects{{0, 0, 243, 40},   {253, 0, 243, 40},   {0, 50, 243, 20},
-                                                   {253, 50, 243, 10}, {0, 80, 243, 10},   {253, 80, 243, 10},
-                                                   {0, 100, 243, 50}};
-        QTest::newRow("495: one column") << 495
-                                         << Rects{{0, 0, 495, 30},   {0, 40, 495, 40},   {0, 90, 495, 20},
-                                                  {0, 120, 495, 10}, {0, 140, 495, 10},  {0, 160, 495, 10},
-                                                  {0, 180, 495, 50}};
-    }
-
-    void deliveryGrid()
-    {
-        QFETCH(int, width);
-        QFETCH(Rects, expected);
-        DeliveryGrid grid(10, 784, 496);
-        fill(grid, {{100, 30, 0, true}, {100, 40}, {100, 20}, {100, 10}, {100, 10}, {100, 10}, {100, 50}});
-        const int height = grid.heightForWidth(width);
-        QCOMPARE(placed(grid, QRect(0, 0, width, height)), expected);
-        QCOMPARE(height, expected.last().bottom() + 1);
-    }
-
-    void deliveryGridPreferredSizeIsThreeColumns()
-    {
-        DeliveryGrid grid(10, 784, 496);
-        QCOMPARE(grid.sizeHint(), QSize(784, 0));
-        fill(grid, {{100, 30}, {100, 40}, {100, 20}, {100, 10}});
-        QCOMPARE(grid.sizeHint(), QSize(784, 40 + 10 + 10));
-        QCOMPARE(grid.columnWidth(784), 764.0 / 3);
-    }
-
     void firstFit_data()
     {
         QTest::addColumn<int>("width");
@@ -804,153 +528,184 @@ private Q_SLOTS:
         layout.fit->setGeometry(QRect(0, 0, 100, 20));
         QCOMPARE(layout.name->geometry(), QRect(0, 0, 100, 20));
     }
-    void designGridShape_data()
+    // Proportional columns with items of a fixed size (at least as wide as their
+    // preferred width), or wrapping like text; a filling item grows into the height it
+    // is offered.
+    void columns_data()
     {
-        QTest::addColumn<qreal>("width");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<qreal>("cell");
-        QTest::newRow("just under 800") << 799.5 << 3 << (799.5 - 24) / 3;
-        QTest::newRow("exactly 800") << 800.0 << 4 << 191.0;
-        QTest::newRow("exactly 600") << 600.0 << 3 << 192.0;
-        QTest::newRow("just under 600") << 599.0 << 2 << 293.5;
-        QTest::newRow("no number") << qQNaN() << 2 << qQNaN();
-    }
-
-    void designGridShape()
-    {
-        QFETCH(qreal, width);
-        QFETCH(int, columns);
-        QFETCH(qreal, cell);
-        const DesignGrid::Shape shape = DesignGrid::shape(width, 12);
-        QCOMPARE(shape.columns, columns);
-        if (qIsNaN(cell))
-            QVERIFY(qIsNaN(shape.cell));
-        else
-            QCOMPARE(shape.cell, cell);
-    }
-
-    void designGridRows()
-    {
-        // Seven cards at 800: cells of 191; the first row is as tall as its tallest card
-        // at that width (1910 / 191 = 10 would be shorter than 30), the second starts
-        // that height plus 12 lower, with three cards at the left.
-        DesignGrid grid(12);
-        fill(grid, {{100, 30}, {50, 10, 1910}, {10, 10}, {10, 10}, {10, 20}, {10, 5}, {10, 5}});
-        QCOMPARE(grid.heightForWidth(800), 30 + 12 + 20);
-        QCOMPARE(placed(grid, QRect(0, 0, 800, 500)),
-                 (Rects{{0, 0, 191, 30}, {203, 0, 191, 30}, {406, 0, 191, 30}, {609, 0, 191, 30},
-                        {0, 42, 191, 20}, {203, 42, 191, 20}, {406, 42, 191, 20}}));
-    }
-
-    void designGridIdealSizeAssumes600()
-    {
-        // Three columns of 192 at 600: the wrapping card is 1920 / 192 = 10 high.
-        DesignGrid grid(12);
-        fill(grid, {{400, 6, 1920}, {50, 4}});
-        QCOMPARE(grid.sizeHint(), QSize(600, 10));
-        DesignGrid empty(12);
-        QCOMPARE(empty.sizeHint(), QSize(600, 0));
-        QCOMPARE(empty.heightForWidth(900), 0);
-    }
-    void engColumnsFrames_data()
-    {
+        QTest::addColumn<QList<qreal>>("shares");
         QTest::addColumn<qreal>("from");
-        QTest::addColumn<QList<qreal>>("fractions");
-        QTest::addColumn<qreal>("spacing");
-        QTest::addColumn<bool>("stretch");
-        QTest::addColumn<qreal>("width");
-        QTest::addColumn<QList<qreal>>("heights");
-        QTest::addColumn<QList<QRectF>>("expected");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<bool>("equalHeights");
+        QTest::addColumn<QList<Sized>>("items");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Rects>("expected");
 
-        const QList<qreal> threeTwo{3, 2};
         const QList<qreal> even{1, 1};
-        const QList<qreal> two{50, 80};
-        QTest::newRow("3:2 at 1000") << 832.0 << threeTwo << 20.0 << false << 1000.0 << two
-                                     << QList<QRectF>{{0, 0, 588, 50}, {608, 0, 392, 80}};
-        QTest::newRow("3:2 at 832, unrounded") << 832.0 << threeTwo << 20.0 << false << 832.0 << two
-                                               << QList<QRectF>{{0, 0, 487.2, 50}, {507.2, 0, 324.8, 80}};
-        QTest::newRow("831 stacks") << 832.0 << threeTwo << 20.0 << false << 831.0 << two
-                                    << QList<QRectF>{{0, 0, 831, 50}, {0, 70, 831, 80}};
-        QTest::newRow("always columns at 300") << 0.0 << even << 16.0 << false << 300.0 << two
-                                               << QList<QRectF>{{0, 0, 142, 50}, {158, 0, 142, 80}};
+        const QList<qreal> threeTwo{3, 2};
+        const QList<qreal> twoThree{2, 3};
+        const qreal never = qInf();
+        const QList<Sized> wrapping{{100, 50}, {300, 30, 24360}};
+        const QList<Sized> two{{100, 50}, {100, 80}};
+        const QList<Sized> shrinking{{0, 50}, {0, 80}};
+        const Sized filling{100, 50, 0, true};
+        // 24360 / 406 = 60: both take the row's height.
+        QTest::newRow("1:1 at exactly 832: two columns of the row's height")
+            << even << 832.0 << 20 << true << wrapping << 832 << Rects{{0, 0, 406, 60}, {426, 0, 406, 60}};
+        QTest::newRow("1:1 at 831 stacks at the full width")
+            << even << 832.0 << 20 << true << wrapping << 831 << Rects{{0, 0, 831, 50}, {0, 70, 831, 30}};
+        QTest::newRow("3:2 at 1000, a wrapping item measured at its column")
+            << threeTwo << 832.0 << 20 << true << wrapping << 1000 << Rects{{0, 0, 588, 63}, {608, 0, 392, 63}};
+        QTest::newRow("a share without an item keeps its column")
+            << even << 832.0 << 20 << true << QList<Sized>{{100, 50}} << 900 << Rects{{0, 0, 440, 50}};
+        QTest::newRow("a single share stacks")
+            << QList<qreal>{1} << 832.0 << 20 << true << QList<Sized>{{100, 50}, {100, 90}} << 900
+            << Rects{{0, 0, 900, 50}, {0, 70, 900, 90}};
+        QTest::newRow("no shares stack") << QList<qreal>{} << 0.0 << 20 << false << two << 500
+                                         << Rects{{0, 0, 500, 50}, {0, 70, 500, 80}};
+        QTest::newRow("no items, in columns") << even << 832.0 << 20 << true << QList<Sized>{} << 900 << Rects{};
+        QTest::newRow("no items, stacked") << even << 832.0 << 20 << true << QList<Sized>{} << 400 << Rects{};
+        QTest::newRow("2:3 at 1000") << twoThree << 832.0 << 20 << false << two << 1000
+                                     << Rects{{0, 0, 392, 50}, {412, 0, 588, 80}};
+        QTest::newRow("3:2 at 1000") << threeTwo << 832.0 << 20 << false << QList<Sized>{{100, 90}, {100, 80}} << 1000
+                                     << Rects{{0, 0, 588, 90}, {608, 0, 392, 80}};
+        // 2 × 832 ÷ 5 = 332.8.
+        QTest::newRow("2:3 at 852: rounded at both edges") << twoThree << 832.0 << 20 << false << two << 852
+                                                           << Rects{{0, 0, 333, 50}, {353, 0, 499, 80}};
+        QTest::newRow("1:1 at 833 without gaps: the half point goes to the first")
+            << even << 832.0 << 0 << false << two << 833 << Rects{{0, 0, 417, 50}, {417, 0, 416, 80}};
+        QTest::newRow("2:3 at exactly 832") << twoThree << 832.0 << 20 << false << two << 832
+                                            << Rects{{0, 0, 325, 50}, {345, 0, 487, 80}};
+        QTest::newRow("2:3 at 831 stacks") << twoThree << 832.0 << 20 << false << two << 831
+                                           << Rects{{0, 0, 831, 50}, {0, 70, 831, 80}};
+        QTest::newRow("no width stacks") << twoThree << 832.0 << 20 << false << two << 0
+                                         << Rects{{0, 0, 0, 50}, {0, 70, 0, 80}};
+        QTest::newRow("a third item starts the next row")
+            << twoThree << 832.0 << 20 << false << QList<Sized>{{100, 50}, {100, 80}, {100, 10}} << 2000
+            << Rects{{0, 0, 792, 50}, {812, 0, 1188, 80}, {0, 100, 792, 10}};
+        QTest::newRow("one item keeps its column") << twoThree << 832.0 << 20 << false << QList<Sized>{{100, 50}}
+                                                   << 1000 << Rects{{0, 0, 392, 50}};
+        QTest::newRow("5:6 at 1000") << QList<qreal>{5, 6} << 832.0 << 20 << false << two << 1000
+                                     << Rects{{0, 0, 445, 50}, {465, 0, 535, 80}};
+        // Shares 3 : 2 of 704 - 20 give 410.4 and 273.6.
+        QTest::newRow("3:2 from 704, at 704") << threeTwo << 704.0 << 20 << false << QList<Sized>{{100, 50}, {100, 120}}
+                                              << 704 << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
+        QTest::newRow("3:2 from 704, at 703") << threeTwo << 704.0 << 20 << false << QList<Sized>{{100, 50}, {100, 120}}
+                                              << 703 << Rects{{0, 0, 703, 50}, {0, 70, 703, 120}};
+        QTest::newRow("equal heights: a filling item takes the tallest")
+            << threeTwo << 704.0 << 20 << true << QList<Sized>{filling, {100, 120}} << 704
+            << Rects{{0, 0, 410, 120}, {430, 0, 274, 120}};
+        QTest::newRow("equal heights: every item takes the tallest")
+            << threeTwo << 704.0 << 20 << true << QList<Sized>{{100, 50}, {100, 120}} << 704
+            << Rects{{0, 0, 410, 120}, {430, 0, 274, 120}};
+        QTest::newRow("without equal heights a filling item keeps its height")
+            << threeTwo << 704.0 << 20 << false << QList<Sized>{filling, {100, 120}} << 704
+            << Rects{{0, 0, 410, 50}, {430, 0, 274, 120}};
+        QTest::newRow("stacked, equal heights play no part")
+            << threeTwo << 704.0 << 20 << true << QList<Sized>{filling, {100, 120}} << 703
+            << Rects{{0, 0, 703, 50}, {0, 70, 703, 120}};
+        QTest::newRow("more items than shares, stacked")
+            << threeTwo << 704.0 << 20 << false << QList<Sized>{{100, 50}, {100, 60}, {100, 200}} << 703
+            << Rects{{0, 0, 703, 50}, {0, 70, 703, 60}, {0, 150, 703, 200}};
+        QTest::newRow("fewer items than shares") << threeTwo << 704.0 << 20 << false << QList<Sized>{{100, 50}} << 1000
+                                                 << Rects{{0, 0, 588, 50}};
+        QTest::newRow("always in columns: 1:1 at 300") << even << 0.0 << 16 << false << two << 300
+                                                       << Rects{{0, 0, 142, 50}, {158, 0, 142, 80}};
         QTest::newRow("width 10: nothing left after the gap")
-            << 0.0 << even << 16.0 << false << 10.0 << two << QList<QRectF>{{0, 0, 0, 50}, {16, 0, 0, 80}};
-        QTest::newRow("5:6 at 1000") << 832.0 << QList<qreal>{5, 6} << 20.0 << false << 1000.0 << two
-                                     << QList<QRectF>{{0, 0, 980.0 * 5 / 11, 50}, {980.0 * 5 / 11 + 20, 0, 980.0 * 6 / 11, 80}};
-        QTest::newRow("third item wraps to the first column")
-            << 0.0 << even << 16.0 << false << 300.0 << QList<qreal>{40, 60, 30}
-            << QList<QRectF>{{0, 0, 142, 40}, {158, 0, 142, 60}, {0, 76, 142, 30}};
-        QTest::newRow("one item keeps its column") << 832.0 << threeTwo << 20.0 << false << 1000.0 << QList<qreal>{50}
-                                                   << QList<QRectF>{{0, 0, 588, 50}};
-        QTest::newRow("a single share is one column") << 0.0 << QList<qreal>{1} << 20.0 << false << 1000.0 << two
-                                                      << QList<QRectF>{{0, 0, 1000, 50}, {0, 70, 1000, 80}};
-        QTest::newRow("no shares is one column") << 0.0 << QList<qreal>{} << 20.0 << false << 500.0 << two
-                                                 << QList<QRectF>{{0, 0, 500, 50}, {0, 70, 500, 80}};
-        QTest::newRow("never columns") << qInf() << even << 12.0 << false << 5000.0 << two
-                                       << QList<QRectF>{{0, 0, 5000, 50}, {0, 62, 5000, 80}};
-        QTest::newRow("stretch: the row's tallest height")
-            << 0.0 << even << 20.0 << true << 420.0 << QList<qreal>{120, 200, 10}
-            << QList<QRectF>{{0, 0, 200, 200}, {220, 0, 200, 200}, {0, 220, 200, 10}};
-        QTest::newRow("without stretch each keeps its own")
-            << 0.0 << even << 20.0 << false << 420.0 << QList<qreal>{120, 200, 10}
-            << QList<QRectF>{{0, 0, 200, 120}, {220, 0, 200, 200}, {0, 220, 200, 10}};
-        QTest::newRow("a width that is no number stacks") << 0.0 << even << 20.0 << false << qQNaN() << QList<qreal>{}
-                                                          << QList<QRectF>{};
-        QTest::newRow("no items") << 0.0 << even << 20.0 << false << 300.0 << QList<qreal>{} << QList<QRectF>{};
+            << even << 0.0 << 16 << false << shrinking << 10 << Rects{{0, 0, 0, 50}, {16, 0, 0, 80}};
+        QTest::newRow("the third item wraps to the first column")
+            << even << 0.0 << 16 << false << QList<Sized>{{0, 40}, {0, 60}, {0, 30}} << 300
+            << Rects{{0, 0, 142, 40}, {158, 0, 142, 60}, {0, 76, 142, 30}};
+        QTest::newRow("never in columns") << even << never << 12 << false << two << 5000
+                                          << Rects{{0, 0, 5000, 50}, {0, 62, 5000, 80}};
+        QTest::newRow("equal heights: each row its tallest")
+            << even << 0.0 << 20 << true << QList<Sized>{{0, 120}, {0, 200}, {0, 10}} << 420
+            << Rects{{0, 0, 200, 200}, {220, 0, 200, 200}, {0, 220, 200, 10}};
+        QTest::newRow("without equal heights each keeps its own")
+            << even << 0.0 << 20 << false << QList<Sized>{{0, 120}, {0, 200}, {0, 10}} << 420
+            << Rects{{0, 0, 200, 120}, {220, 0, 200, 200}, {0, 220, 200, 10}};
+        // The second column is 392 wide: too narrow for an item of at least 400.
+        QTest::newRow("an item wider than its column stacks them")
+            << threeTwo << 832.0 << 20 << false << QList<Sized>{{100, 50}, {400, 80}} << 1000
+            << Rects{{0, 0, 1000, 50}, {0, 70, 1000, 80}};
+        QTest::newRow("an item exactly as wide as its column stays")
+            << threeTwo << 832.0 << 20 << false << QList<Sized>{{100, 50}, {392, 80}} << 1000
+            << Rects{{0, 0, 588, 50}, {608, 0, 392, 80}};
     }
 
-    // Each item is measured once, at the width of its column.
-    void engColumnsFrames()
+    void columns()
     {
+        QFETCH(QList<qreal>, shares);
         QFETCH(qreal, from);
-        QFETCH(QList<qreal>, fractions);
-        QFETCH(qreal, spacing);
-        QFETCH(bool, stretch);
-        QFETCH(qreal, width);
-        QFETCH(QList<qreal>, heights);
-        QFETCH(QList<QRectF>, expected);
-        const EngColumns columns(from, fractions, spacing, stretch);
-        QList<qreal> asked;
-        QList<EngColumns::HeightAt> items;
-        for (const qreal height : heights)
-            items.append([&asked, height](qreal at) {
-                asked.append(at);
-                return height;
-            });
-        const QList<QRectF> frames = columns.frames(width, items);
-        QVERIFY2(near(frames, expected), qPrintable(shown(frames)));
-        QList<qreal> widths;
-        for (const QRectF &frame : frames)
-            widths.append(frame.width());
-        QCOMPARE(asked, widths);
+        QFETCH(int, spacing);
+        QFETCH(bool, equalHeights);
+        QFETCH(QList<Sized>, items);
+        QFETCH(int, width);
+        QFETCH(Rects, expected);
+        ProportionalColumns columns(shares, spacing, from, equalHeights);
+        fill(columns, items);
+        const int height = columns.heightForWidth(width);
+        QCOMPARE(placed(columns, QRect(0, 0, width, height)), expected);
+        int bottom = 0;
+        for (const QRect &rect : expected)
+            bottom = qMax(bottom, rect.bottom() + 1);
+        QCOMPARE(height, bottom);
+        // No item is ever given less than its least width, so the layout asks for no more.
+        int widest = 0;
+        for (const Sized &item : items)
+            widest = qMax(widest, item.width);
+        if (!items.isEmpty())
+            QCOMPARE(columns.minimumSize().width(), widest);
     }
 
-    void engColumnsFit_data()
+    // Each item is measured once, at the width it is placed at.
+    void columnsMeasureEachItemOnce()
     {
-        QTest::addColumn<qreal>("width");
-        QTest::addColumn<QSizeF>("expected");
-        // Items 600 / width high (300 at width 0), one column under 832.
-        QTest::newRow("a width") << 1000.0 << QSizeF(1000, 600.0 / 392);
-        QTest::newRow("no width") << qQNaN() << QSizeF(0, 300 + 20 + 300);
-        QTest::newRow("an infinite width") << qInf() << QSizeF(0, 300 + 20 + 300);
+        const ProportionalColumns columns({3, 2}, 20, 832, false);
+        for (const int width : {832, 1000, 700}) {
+            QList<int> asked;
+            const auto item = [&asked](int height) {
+                return ItemLayout::Measure{0, [&asked, height](int at) {
+                                               asked.append(at);
+                                               return height;
+                                           }};
+            };
+            const QList<QRect> frames = columns.frames(width, {item(50), item(80)});
+            QList<int> widths;
+            for (const QRect &frame : frames)
+                widths.append(frame.width());
+            QCOMPARE(asked, widths);
+        }
+        QCOMPARE(columns.columns(704, {}), QList<qreal>{704});
+        QCOMPARE(ProportionalColumns({3, 2}, 20, 704, false).columns(704, {}), (QList<qreal>{410.4, 273.6}));
+        QCOMPARE(ProportionalColumns({1, 1}, 20, 832, false).columns(832, {}), (QList<qreal>{406, 406}));
     }
 
-    void engColumnsFit()
+    // Asked for its preferred size it stands at its breakpoint; without one, at its widest item.
+    void columnsPreferredSize()
     {
-        QFETCH(qreal, width);
-        QFETCH(QSizeF, expected);
-        const EngColumns columns(832, {3, 2}, 20, false);
-        const EngColumns::HeightAt wraps = [](qreal at) { return at > 0 ? 600 / at : 300.0; };
-        const QSizeF size = columns.fit(width, {wraps, wraps});
-        QCOMPARE(size.width(), expected.width());
-        QCOMPARE(size.height(), expected.height());
-        QCOMPARE(columns.fit(300, {}), QSizeF(300, 0));
+        ProportionalColumns empty({3, 2}, 20, 704, true);
+        QCOMPARE(empty.sizeHint(), QSize(704, 0));
+        fill(empty, {{100, 50}, {100, 120}});
+        QCOMPARE(empty.sizeHint(), QSize(704, 120));
+        ProportionalColumns even({1, 1}, 20, 832, true);
+        fill(even, {{100, 50}, {300, 30, 24360}});
+        QCOMPARE(even.sizeHint(), QSize(832, 60));
+        // 3920 / 325 and 17640 / 487, rounded up.
+        ProportionalColumns wrapping({2, 3}, 20, 832, false);
+        fill(wrapping, {{100, 20, 392 * 10}, {100, 20, 588 * 30}});
+        QCOMPARE(wrapping.sizeHint(), QSize(832, 37));
+        for (const qreal from : {0.0, qInf()}) {
+            ProportionalColumns unbounded({1, 1}, 20, from, false);
+            fill(unbounded, {{100, 50}, {300, 80}});
+            QCOMPARE(unbounded.sizeHint().width(), 300);
+        }
     }
 
-    // Placed on whole points: columns rounded at both edges, the breakpoint movable.
-    void engColumnsAsALayout()
+    // Placed on whole points inside its rectangle; the breakpoint movable.
+    void columnsAsALayout()
     {
-        EngColumns columns(832, {3, 2}, 20, false);
+        ProportionalColumns columns({3, 2}, 20, 832, false);
         fill(columns, {{100, 50}, {100, 80}});
         QCOMPARE(columns.heightForWidth(832), 80);
         QCOMPARE(placed(columns, QRect(10, 5, 832, 80)), (Rects{{10, 5, 487, 50}, {517, 5, 325, 80}}));
@@ -959,6 +714,141 @@ private Q_SLOTS:
         QCOMPARE(columns.heightForWidth(500), 80);
         columns.setFrom(qInf());
         QCOMPARE(placed(columns, QRect(0, 0, 2000, 150)), (Rects{{0, 0, 2000, 50}, {0, 70, 2000, 80}}));
+
+        // Items that wrap like text: each is asked for its height at its column's width.
+        ProportionalColumns wrapping({2, 3}, 20, 832, false);
+        fill(wrapping, {{100, 20, 392 * 10}, {100, 20, 588 * 30}});
+        QCOMPARE(wrapping.heightForWidth(1000), 30);
+        QCOMPARE(placed(wrapping, QRect(10, 5, 1000, 30)), (Rects{{10, 5, 392, 10}, {422, 5, 588, 30}}));
+        QCOMPARE(placed(wrapping, QRect(0, 0, 784, 100)), (Rects{{0, 0, 784, 5}, {0, 25, 784, 23}}));
+        ProportionalColumns none({2, 3}, 20, 832, false);
+        QCOMPARE(none.heightForWidth(700), 0);
+    }
+
+    // A hidden item takes no place: the next one takes its column, or its place in the stack.
+    void columnsWithAHiddenItem()
+    {
+        QWidget host;
+        auto *layout = new ProportionalColumns({1, 1}, 8, 440, true, &host);
+        auto *first = new QWidget;
+        first->setFixedHeight(40);
+        auto *second = new QWidget;
+        second->setFixedHeight(30);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        first->hide();
+        layout->setGeometry(QRect(0, 0, 448, 30));
+        QCOMPARE(second->geometry(), QRect(0, 0, 220, 30));
+        QCOMPARE(layout->heightForWidth(300), 30);
+        layout->setGeometry(QRect(0, 0, 300, 30));
+        QCOMPARE(second->geometry(), QRect(0, 0, 300, 30));
+    }
+
+    // Seven items: a filling one, then heights 40, 20, 10, 10, 10 and 50; every item takes its row's height.
+    void grid_data()
+    {
+        QTest::addColumn<QList<ResponsiveGrid::Step>>("steps");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<QList<Sized>>("items");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Rects>("expected");
+
+        const QList<ResponsiveGrid::Step> threeTwo{{784, 3}, {496, 2}};
+        const QList<ResponsiveGrid::Step> fourToTwo{{800, 4}, {600, 3}, {0, 2}};
+        const QList<Sized> seven{{100, 30, 0, true}, {100, 40}, {100, 20}, {100, 10}, {100, 10}, {100, 10}, {100, 50}};
+        // Three columns of 764 / 3 ≈ 254.67, rounded at both edges; rows of 3, 3 and 1.
+        QTest::newRow("784: three columns")
+            << threeTwo << 10 << seven << 784
+            << Rects{{0, 0, 255, 40},  {265, 0, 254, 40},  {529, 0, 255, 40}, {0, 50, 255, 10},
+                     {265, 50, 254, 10}, {529, 50, 255, 10}, {0, 70, 255, 50}};
+        QTest::newRow("783: two columns")
+            << threeTwo << 10 << seven << 783
+            << Rects{{0, 0, 387, 40},   {397, 0, 386, 40}, {0, 50, 387, 20},  {397, 50, 386, 20},
+                     {0, 80, 387, 10}, {397, 80, 386, 10}, {0, 100, 387, 50}};
+        QTest::newRow("496: two columns")
+            << threeTwo << 10 << seven << 496
+            << Rects{{0, 0, 243, 40},   {253, 0, 243, 40}, {0, 50, 243, 20},  {253, 50, 243, 20},
+                     {0, 80, 243, 10}, {253, 80, 243, 10}, {0, 100, 243, 50}};
+        QTest::newRow("495: one column")
+            << threeTwo << 10 << seven << 495
+            << Rects{{0, 0, 495, 30},   {0, 40, 495, 40},  {0, 90, 495, 20}, {0, 120, 495, 10},
+                     {0, 140, 495, 10}, {0, 160, 495, 10}, {0, 180, 495, 50}};
+        // Cells of 191; the first row as tall as its tallest card at that width (1910 / 191
+        // = 10 would be shorter than 30), the second 12 lower, three cards at the left.
+        QTest::newRow("800: four columns")
+            << fourToTwo << 12 << QList<Sized>{{100, 30}, {50, 10, 1910}, {10, 10}, {10, 10}, {10, 20}, {10, 5}, {10, 5}}
+            << 800
+            << Rects{{0, 0, 191, 30},  {203, 0, 191, 30},  {406, 0, 191, 30}, {609, 0, 191, 30},
+                     {0, 42, 191, 20}, {203, 42, 191, 20}, {406, 42, 191, 20}};
+        // 4 and 3 columns leave cells of 191 and 258; 2 leave 394.
+        QTest::newRow("an item wider than the cell takes fewer columns")
+            << fourToTwo << 12 << QList<Sized>{{300, 10}, {10, 20}, {10, 5}} << 800
+            << Rects{{0, 0, 394, 20}, {406, 0, 394, 20}, {0, 32, 394, 5}};
+        QTest::newRow("an item wider than any cell: one column")
+            << fourToTwo << 12 << QList<Sized>{{500, 10}, {10, 20}} << 800 << Rects{{0, 0, 800, 10}, {0, 22, 800, 20}};
+        QTest::newRow("no items") << threeTwo << 10 << QList<Sized>{} << 900 << Rects{};
+    }
+
+    void grid()
+    {
+        QFETCH(QList<ResponsiveGrid::Step>, steps);
+        QFETCH(int, spacing);
+        QFETCH(QList<Sized>, items);
+        QFETCH(int, width);
+        QFETCH(Rects, expected);
+        ResponsiveGrid grid(spacing, steps);
+        fill(grid, items);
+        const int height = grid.heightForWidth(width);
+        QCOMPARE(placed(grid, QRect(0, 0, width, height)), expected);
+        QCOMPARE(height, expected.isEmpty() ? 0 : expected.last().bottom() + 1);
+        int widest = 0;
+        for (const Sized &item : items)
+            widest = qMax(widest, item.width);
+        if (!items.isEmpty())
+            QCOMPARE(grid.minimumSize().width(), widest);
+    }
+
+    void gridColumnCount_data()
+    {
+        QTest::addColumn<QList<ResponsiveGrid::Step>>("steps");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        const QList<ResponsiveGrid::Step> threeTwo{{784, 3}, {496, 2}};
+        const QList<ResponsiveGrid::Step> fourToTwo{{800, 4}, {600, 3}, {0, 2}};
+        QTest::newRow("784") << threeTwo << 784 << 3;
+        QTest::newRow("783") << threeTwo << 783 << 2;
+        QTest::newRow("496") << threeTwo << 496 << 2;
+        QTest::newRow("495") << threeTwo << 495 << 1;
+        QTest::newRow("no width, one below the steps") << threeTwo << 0 << 1;
+        QTest::newRow("just under 800") << fourToTwo << 799 << 3;
+        QTest::newRow("exactly 800") << fourToTwo << 800 << 4;
+        QTest::newRow("exactly 600") << fourToTwo << 600 << 3;
+        QTest::newRow("just under 600") << fourToTwo << 599 << 2;
+        QTest::newRow("no width, the last step") << fourToTwo << 0 << 2;
+        QTest::newRow("no steps") << QList<ResponsiveGrid::Step>{} << 2000 << 1;
+    }
+
+    void gridColumnCount()
+    {
+        QFETCH(QList<ResponsiveGrid::Step>, steps);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(ResponsiveGrid(12, steps).columnCount(width, {}), columns);
+    }
+
+    // Asked for its preferred size it assumes its first step's width.
+    void gridPreferredSize()
+    {
+        ResponsiveGrid grid(10, {{784, 3}, {496, 2}});
+        QCOMPARE(grid.sizeHint(), QSize(784, 0));
+        fill(grid, {{100, 30}, {100, 40}, {100, 20}, {100, 10}});
+        QCOMPARE(grid.sizeHint(), QSize(784, 40 + 10 + 10));
+        // Four columns of 191 at 800: the wrapping card is 1910 / 191 = 10 high.
+        ResponsiveGrid cards(12, {{800, 4}, {600, 3}, {0, 2}});
+        fill(cards, {{150, 6, 1910}, {50, 4}});
+        QCOMPARE(cards.sizeHint(), QSize(800, 10));
+        ResponsiveGrid empty(12, {{800, 4}, {600, 3}, {0, 2}});
+        QCOMPARE(empty.heightForWidth(900), 0);
     }
 };
 

@@ -14,7 +14,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
-#include "views/layouts/team_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/new_project/invite_form.h"
 #include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
@@ -29,9 +29,11 @@
 #include "views/theme/styles.h"
 
 #include "../../support/coro_wait.h"
+#include "../../support/focus_marks.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -96,7 +98,7 @@ private Q_SLOTS:
     void seedCardsShareTheRowHeight()
     {
         QWidget row;
-        auto *columns = new TeamColumns({1, 1}, 8, 440, &row);
+        auto *columns = new ProportionalColumns({1, 1}, 8, 440, true, &row);
         auto *short_ = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"), QStringLiteral("Short."));
         auto *long_ = new SeedCard(m_styles.colors, QStringLiteral("person.badge.key"), QStringLiteral("Admin"),
                                    QString(30, u'w').replace(u'w', QStringLiteral("word ")));
@@ -440,6 +442,57 @@ private Q_SLOTS:
         }
         for (const QString &text : std::as_const(shown))
             QVERIFY2(texts.contains(text), qPrintable(texts.join(u'|')));
+    }
+
+    // From the keyboard: every stop of the sheet shows the focus ring and a click shows none;
+    // a role changes with keys, and the focus comes back to that member's roles with its ring.
+    void membersFromTheKeyboard()
+    {
+        signInAs(pm);
+        MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        const QList<Member> members = vd().members;
+        const auto developerRow = std::find_if(members.cbegin(), members.cend(), [](const Member &member) {
+            return member.roles == QList<Role>{Role::developer};
+        });
+        QVERIFY(developerRow != members.cend());
+        const QString dev = developerRow->personId;
+        const QList<QWidget *> stops = TestSupport::tabStops(&sheet);
+        QVERIFY(stops.contains(sheet.rolePicker(dev)));
+        QVERIFY(stops.contains(sheet.memberMenu(dev)));
+        const QStringList unringed = TestSupport::focusLooks(stops, Qt::TabFocusReason, false);
+        QVERIFY2(unringed.isEmpty(), qPrintable(unringed.join(u", ")));
+        const QStringList clickRinged = TestSupport::focusLooks(stops, Qt::MouseFocusReason, true);
+        QVERIFY2(clickRinged.isEmpty(), qPrintable(clickRinged.join(u", ")));
+
+        const auto toggleQa = [&] {
+            RolePickerMenu *picker = sheet.rolePicker(dev);
+            picker->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(picker, Qt::Key_Space);
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+            for (int i = 0; i < menu->actions().size() && (!menu->activeAction() || menu->activeAction()->text() != u"QA"); ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            QCOMPARE(menu->activeAction()->text(), QStringLiteral("QA"));
+            QTest::keyClick(menu, Qt::Key_Return);
+            // The window is active again once its menu is gone, as a window manager makes it.
+            sheet.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&sheet));
+            QTRY_VERIFY(sheet.rolePicker(dev) != picker);
+            picker = sheet.rolePicker(dev);
+            QTRY_VERIFY(picker->hasFocus());
+            // with its ring.
+            const QImage ringed = picker->grab().toImage();
+            sheet.setFocus(Qt::OtherFocusReason);
+            QVERIFY(picker->grab().toImage() != ringed);
+        };
+        toggleQa();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(sheet.rolePicker(dev)->roles().contains(Role::qa));
+        toggleQa();
+        QVERIFY(!sheet.rolePicker(dev)->roles().contains(Role::qa));
     }
 
     void membersAsADeveloper()

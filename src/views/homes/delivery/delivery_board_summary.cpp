@@ -15,7 +15,6 @@
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/stories/status_colors.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -100,8 +99,8 @@ DeliveryStatusBar::DeliveryStatusBar(Theme &theme, const QHash<QString, qint64> 
     auto *legend = new QWidget;
     auto *flow = new DeliveryFlex(16, 4, legend);
     for (const QString &status : boardStatuses()) {
-        auto *label = new HomeText(theme, Fonts::system(12.5), Token::text2, StoryStatus::labelFor(status));
-        auto *count = new HomeText(theme, Fonts::system(12.5, QFont::Medium), Token::ink, QString::number(counts.value(status)));
+        auto *label = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, StoryStatus::labelFor(status));
+        auto *count = new HomeText(theme, theme.area<HomeStyles>().noteStrong, Token::ink, QString::number(counts.value(status)));
         flow->addWidget(dotted(theme, statusColor(status), 7, {label, count}));
     }
     column->addWidget(legend);
@@ -159,7 +158,7 @@ QWidget *DeliveryBoardSummary::build()
         if (!changed && status != QLatin1String("blocked") && status != QLatin1String("in_review"))
             continue;
         auto *mark = dotted(theme, changed ? Token::stAmber : statusColor(status), 6,
-                            {new HomeText(theme, Fonts::system(11.5), Token::text2,
+                            {new HomeText(theme, theme.area<HomeStyles>().caption, Token::text2,
                                           changed ? tr("Changed") : StoryStatus::labelFor(status))});
         column->addWidget(new HomeStoryLine(m_context, story, true, mark));
     }
@@ -214,17 +213,17 @@ QWidget *DeliveryNextSprint::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (record.goal && !record.goal->isEmpty()) {
-        auto *goal = new HomeText(theme, Fonts::system(13), Token::text2, *record.goal);
+        auto *goal = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, *record.goal);
         goal->setWrapping();
         column->addWidget(goal);
         column->addSpacing(12);
     }
     auto *figure = new QHBoxLayout;
     figure->setSpacing(8);
-    figure->addWidget(new HomeText(theme, Fonts::system(22, QFont::DemiBold), Token::ink, QString::number(next->points)), 0,
+    figure->addWidget(new HomeText(theme, theme.area<HomeStyles>().figure, Token::ink, QString::number(next->points)), 0,
                       Qt::AlignBaseline);
     const qsizetype storyCount = next->stories.size();
-    figure->addWidget(new HomeText(theme, Fonts::system(12), Token::muted,
+    figure->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
                                    storyCount == 1 ? tr("points in %1 story").arg(storyCount)
                                                    : tr("points in %1 stories").arg(storyCount)),
                       0, Qt::AlignBaseline);
@@ -234,14 +233,14 @@ QWidget *DeliveryNextSprint::build()
     const std::optional<double> usual = Planning::velocity(Planning::sprints(model.facts())).perSprint;
     column->addSpacing(8);
     if (!usual) {
-        column->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, tr("Capacity shows once a sprint has closed.")));
+        column->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("Capacity shows once a sprint has closed.")));
     } else {
         const Capacity room = capacity(next->points, *usual);
         column->addWidget(new ProgressBar(theme.styles().progress, int(room.fill), 6));
         column->addSpacing(6);
         const QString message = room.over ? tr("%1 points more than the usual %2").arg(room.amount, room.usual)
                                           : tr("Room for about %1 more points at the usual %2").arg(room.amount, room.usual);
-        auto *text = new HomeText(theme, Fonts::system(12), room.over ? Token::stAmber : Token::muted, message);
+        auto *text = new HomeText(theme, theme.area<HomeStyles>().meta, room.over ? Token::stAmber : Token::muted, message);
         text->setObjectName(QStringLiteral("capacity"));
         column->addWidget(text);
     }

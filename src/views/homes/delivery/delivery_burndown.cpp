@@ -5,7 +5,7 @@
 #include "views/homes/delivery/delivery_plot.h"
 #include "views/homes/delivery/delivery_trends.h"
 #include "views/homes/home_context.h"
-#include "views/theme/fonts.h"
+#include "views/homes/home_styles.h"
 #include "views/theme/theme.h"
 
 #include <QFontMetricsF>
@@ -143,7 +143,7 @@ void DeliveryBurndownChart::paintEvent(QPaintEvent *)
         painter.drawText(QPointF(left, area.xLabelBaseline()), text);
     }
 
-    const QFont bold = Fonts::system(11.5, QFont::DemiBold);
+    const QFont bold = m_theme.area<HomeStyles>().captionStrong;
     painter.setFont(bold);
     painter.setPen(colors[Token::ink]);
     const QString label = todayLabel();
@@ -162,8 +162,8 @@ void DeliveryBurndownChart::paintCard(QPainter &painter, const DeliveryPlot &are
 {
     const Tokens &colors = m_theme.styles().colors;
     const QList<CardRow> rows = cardRows();
-    const QFont plain = Fonts::system(12);
-    const QFont medium = Fonts::system(12, QFont::Medium);
+    const QFont plain = m_theme.area<HomeStyles>().meta;
+    const QFont medium = m_theme.area<HomeStyles>().metaStrong;
     const QFontMetricsF plainMetrics(plain);
     const QFontMetricsF mediumMetrics(medium);
     const double lineHeight = plainMetrics.height();

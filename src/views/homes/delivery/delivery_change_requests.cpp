@@ -7,9 +7,9 @@
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -58,18 +58,18 @@ QWidget *DeliveryChangeRequests::requestRow(const ChangeRequest &request)
     auto *row = new QHBoxLayout(label);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(12);
-    auto *key = new HomeText(theme, Fonts::fixed(12), Token::muted, request.heading.key);
+    auto *key = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, request.heading.key);
     key->setObjectName(QStringLiteral("key"));
     key->setFixedWidth(48);
     key->setContentsMargins(0, 1, 0, 0);
     row->addWidget(key, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, request.heading.title);
+    auto *title = new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, request.heading.title);
     title->setObjectName(QStringLiteral("title"));
     title->setMinimumWidth(0);
     texts->addWidget(title);
-    auto *detail = new HomeText(theme, Fonts::system(12), Token::muted, request.detail);
+    auto *detail = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, request.detail);
     detail->setObjectName(QStringLiteral("detail"));
     detail->setMinimumWidth(0);
     texts->addWidget(detail);
@@ -79,7 +79,7 @@ QWidget *DeliveryChangeRequests::requestRow(const ChangeRequest &request)
     state->setContentsMargins(0, 1, 0, 0);
     state->setSpacing(6);
     state->addWidget(inThemeColor(new Dot({}), theme, request.approved ? Token::stGreen : Token::stAmber), 0, Qt::AlignVCenter);
-    auto *stateText = new HomeText(theme, Fonts::system(12), Token::text2, request.approved ? tr("Implemented") : tr("Draft"));
+    auto *stateText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::text2, request.approved ? tr("Implemented") : tr("Draft"));
     stateText->setObjectName(QStringLiteral("state"));
     state->addWidget(stateText, 0, Qt::AlignVCenter);
     row->addLayout(state);

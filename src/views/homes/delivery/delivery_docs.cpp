@@ -13,10 +13,9 @@
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/delivery_columns.h"
-#include "views/layouts/delivery_grid.h"
-#include "views/theme/fonts.h"
+#include "views/layouts/responsive_grid.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -83,8 +82,8 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 16 + 11 + 8, 0);
         row->setSpacing(8);
-        row->addWidget(new HomeText(theme, Fonts::system(13, QFont::DemiBold), Token::ink, DeliveryDocs::tr("Docs")));
-        auto *text = new HomeText(theme, Fonts::system(12), tone, summary);
+        row->addWidget(new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, DeliveryDocs::tr("Docs")));
+        auto *text = new HomeText(theme, theme.area<HomeStyles>().meta, tone, summary);
         text->setObjectName(QStringLiteral("summary"));
         row->addWidget(text);
         row->addStretch(1);
@@ -125,10 +124,10 @@ DeliveryArtifacts::DeliveryArtifacts(const HomeContext &context, const QList<Fil
         return;
     }
     auto *grid = new QWidget;
-    auto *layout = new DeliveryGrid(10, 784, 496, grid);
+    auto *layout = new ResponsiveGrid(10, {{784, 3}, {496, 2}}, grid);
     for (const FileRow &doc : docs) {
         PaintedButton *face = tile(context, doc);
-        deliveryFill(face);
+        fillCell(face);
         layout->addWidget(face);
     }
     column->addWidget(grid);
@@ -177,18 +176,19 @@ PaintedButton *DeliveryArtifacts::tile(const HomeContext &context, const FileRow
     stack->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, docLabel(doc.docRole.value_or(QString())).value_or(tr("Doc"))));
+    top->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
+                                docLabel(doc.docRole.value_or(QString())).value_or(tr("Doc"))));
     top->addStretch(1);
     top->addSpacing(4);
-    auto *versionText = new HomeText(theme, Fonts::fixed(12), waiting ? Token::stAmber : Token::muted, version);
+    auto *versionText = new HomeText(theme, theme.area<HomeStyles>().keyLarge, waiting ? Token::stAmber : Token::muted, version);
     versionText->setObjectName(QStringLiteral("version"));
     top->addWidget(versionText);
     stack->addLayout(top);
-    stack->addWidget(new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, doc.name));
+    stack->addWidget(new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, doc.name));
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addWidget(inThemeColor(new Dot({}), theme, dot), 0, Qt::AlignVCenter);
-    auto *statusText = new HomeText(theme, Fonts::system(12), Token::muted, status);
+    auto *statusText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, status);
     statusText->setObjectName(QStringLiteral("status"));
     bottom->addWidget(statusText, 1);
     stack->addLayout(bottom);
@@ -253,8 +253,8 @@ QWidget *DeliveryDocs::build()
         auto *title = new QHBoxLayout;
         title->setContentsMargins(16, 12, 16, 6);
         title->setSpacing(8);
-        title->addWidget(new HomeText(theme, Fonts::system(13, QFont::DemiBold), Token::ink, tr("Artifacts")));
-        title->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, tr("each one is built from the one before it")));
+        title->addWidget(new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, tr("Artifacts")));
+        title->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("each one is built from the one before it")));
         title->addStretch(1);
         inner->addLayout(title);
         auto *artifacts = new DeliveryArtifacts(m_context, docs);

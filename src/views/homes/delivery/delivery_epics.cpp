@@ -12,7 +12,6 @@
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
 #include "views/stories/progress_bar.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -30,7 +29,7 @@ DeliveryPctBar::DeliveryPctBar(Theme &theme, int pct, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new ProgressBar(theme.styles().progress, pct, 6), 1, Qt::AlignVCenter);
-    auto *number = new HomeText(theme, Fonts::system(12), Token::muted, tr("%1%").arg(pct));
+    auto *number = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("%1%").arg(pct));
     number->setFixedWidth(32);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number, 0, Qt::AlignVCenter);
@@ -136,7 +135,7 @@ QWidget *DeliveryEpics::build()
     column->addWidget(new DeliveryStatusBar(theme, counts));
     column->addSpacing(12);
     if (shown.isEmpty()) {
-        auto *empty = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("No epics yet. Stories are in the backlog."));
+        auto *empty = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("No epics yet. Stories are in the backlog."));
         empty->setWrapping();
         column->addWidget(empty);
     }
@@ -160,9 +159,9 @@ QWidget *DeliveryEpics::build()
 QWidget *DeliveryEpics::epicRow(const EpicLine &epic)
 {
     Theme &theme = m_context.theme;
-    auto *key = new HomeText(theme, Fonts::fixed(12), Token::muted, epic.key);
-    auto *title = new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink, epic.title);
-    auto *end = new HomeText(theme, Fonts::system(12), Token::muted, epic.stories);
+    auto *key = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, epic.key);
+    auto *title = new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, epic.title);
+    auto *end = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, epic.stories);
     end->setMinimumWidth(std::max(80, end->sizeHint().width()));
     end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *line = new DeliveryEpicLine(key, 64, title, new DeliveryPctBar(theme, epic.pct), 128, end);

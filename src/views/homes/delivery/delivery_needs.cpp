@@ -22,7 +22,6 @@
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
 #include "views/layouts/lazy_column.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -105,13 +104,13 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
         auto *face = new OwnerFace(context, owner, 20);
         face->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(face);
-        auto *name = new HomeText(context.theme, Fonts::system(12.5), Token::ink, owner);
+        auto *name = new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::ink, owner);
         name->setMaximumWidth(180);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(name);
     } else {
         setText(m_label);
-        setFont(Fonts::system(12.5, QFont::Medium));
+        setFont(context.theme.area<HomeStyles>().noteStrong);
     }
 
     const QString title = tr("Owner, from this project");
@@ -269,12 +268,12 @@ void DeliveryNeeds::refresh()
         auto *column = new QVBoxLayout(m_content);
         column->setContentsMargins(16, 0, 16, 12);
         column->setSpacing(0);
-        m_empty = new HomeText(theme, Fonts::system(13), Token::text2, tr("Nothing waiting on you."));
+        m_empty = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, tr("Nothing waiting on you."));
         m_empty->setContentsMargins(0, 8, 0, 8);
         column->addWidget(m_empty);
         m_list = new LazyColumn;
         column->addWidget(m_list);
-        m_failureText = new HomeText(theme, Fonts::system(12), Token::stRed);
+        m_failureText = new HomeText(theme, theme.area<HomeStyles>().failure, Token::stRed);
         m_failureText->setWrapping();
         column->addWidget(m_failureText);
     }
@@ -352,11 +351,11 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     auto *texts = new QVBoxLayout(block);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto *title = new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, need.title);
+    auto *title = new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, need.title);
     title->setWrapping();
     texts->addWidget(title);
     if (!need.sub.isEmpty()) {
-        auto *sub = new HomeText(theme, Fonts::system(12.5), Token::muted, need.sub);
+        auto *sub = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, need.sub);
         sub->setWrapping();
         texts->addWidget(sub);
     }
@@ -423,7 +422,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
         }
         if (m_nudged.contains(need.key)) {
             auto *note = new DeliveryIconLabel(theme, QStringLiteral("checkmark"), tr("Nudged %1").arg(deciderName), 4, 10);
-            note->setFont(Fonts::system(12.5));
+            note->setFont(theme.area<HomeStyles>().note);
             note->setToken(Token::muted);
             note->setMinimumHeight(28);
             note->setToolTip(plainToolTip(tr("Vantoly added it to %1's queue.").arg(deciderName)));

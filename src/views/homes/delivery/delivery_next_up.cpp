@@ -10,7 +10,6 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -192,19 +191,19 @@ QWidget *DeliveryNextUp::strip(const ReleaseRow &release)
     column->setSpacing(6);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new HomeText(theme, Fonts::system(11.5, QFont::DemiBold, 0.9), Token::muted, tr("NEXT UP")));
-    auto *name = new HomeText(theme, Fonts::system(13, QFont::DemiBold), Token::ink, release.record.name);
+    header->addWidget(new HomeText(theme, theme.area<HomeStyles>().overline, Token::muted, tr("NEXT UP")));
+    auto *name = new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, release.record.name);
     name->setMinimumWidth(0);
     header->addWidget(name, 0);
     if (release.record.date)
-        header->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, Days::shortLabel(release.record.date)));
+        header->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, Days::shortLabel(release.record.date)));
     header->addStretch(1);
     header->addSpacing(8);
-    header->addWidget(new HomeText(theme, Fonts::system(12), Token::muted,
+    header->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
                                    figures.stories == 0 ? tr("nothing in it yet") : tr("%1% ready").arg(figures.pct)));
     column->addLayout(header);
     column->addWidget(new ReadinessBar(theme, figures.pct));
-    auto *line = new HomeText(theme, Fonts::system(12), Token::muted, readinessLine(release, figures));
+    auto *line = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, readinessLine(release, figures));
     line->setWrapping();
     column->addWidget(line);
     flex->addWidget(block);
@@ -224,7 +223,7 @@ QWidget *DeliveryNextUp::shapingBox(const ReleaseRow &current)
     auto *host = new QWidget(this);
     auto *flex = new DeliveryFlex(12, 12, host);
     flex->setContentsMargins(16, 12, 16, 12);
-    flex->addWidget(new HomeText(theme, Fonts::system(13), Token::text2,
+    flex->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2,
                                  tr("Nothing planned after %1 yet.").arg(current.record.name)));
     auto *shape = shapeButton(theme.area<HomeStyles>().shape);
     connect(shape, &QAbstractButton::clicked, this, [this] { m_context.nav.chat(tr("Let's shape the next release: ")); });

@@ -4,9 +4,9 @@
 #include "views/controls/painted_button.h"
 #include "views/homes/delivery/delivery_card.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/width_switch.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -40,7 +40,7 @@ public:
     {
         auto *dot = new DeliveryPhaseDot(m_theme, phase.state, this);
         dot->move(0, wide ? 0 : 1);
-        m_label = new HomeText(m_theme, Fonts::system(13, QFont::DemiBold),
+        m_label = new HomeText(m_theme, m_theme.area<HomeStyles>().panelTitle,
                                phase.state == PhaseState::next ? Token::muted : Token::ink, phase.label);
         auto *column = new QVBoxLayout;
         column->setSpacing(wide ? 4 : 2);
@@ -48,7 +48,7 @@ public:
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
         for (const QString &line : phase.lines) {
-            auto *text = new HomeText(m_theme, Fonts::system(12),
+            auto *text = new HomeText(m_theme, m_theme.area<HomeStyles>().meta,
                                       line.contains(QLatin1String("draft")) ? Token::stAmber : Token::muted, line);
             if (!wide)
                 text->setWrapping();

@@ -13,7 +13,6 @@
 #include "views/layouts/delivery_flex.h"
 #include "views/layouts/lazy_column.h"
 #include "views/stories/forecast_pill.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -181,8 +180,8 @@ void DeliveryRing::paintEvent(QPaintEvent *)
         painter.setPen(QPen(colors[Token::brandText], 7, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(ring, 90 * 16, -qRound(m_arc * 360 * 16));
     }
-    const QFont figureFont = Fonts::system(24, QFont::DemiBold, -0.5);
-    const QFont unitFont = Fonts::system(13, QFont::Medium);
+    const QFont figureFont = m_theme.area<HomeStyles>().heroFigure;
+    const QFont unitFont = m_theme.area<HomeStyles>().heroUnit;
     const QString figure = QString::number(m_pct);
     const QFontMetricsF figureMetrics(figureFont);
     const QFontMetricsF unitMetrics(unitFont);
@@ -204,8 +203,8 @@ DeliveryHeroStat::DeliveryHeroStat(Theme &theme, const QString &label, const QSt
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(0);
-    layout->addWidget(new HomeText(theme, Fonts::system(11.5), Token::muted, label));
-    layout->addWidget(new HomeText(theme, Fonts::system(17, QFont::DemiBold), Token::ink, value));
+    layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, label));
+    layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().statValue, Token::ink, value));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(label + QLatin1Char(' ') + value);
 }
@@ -228,7 +227,7 @@ DeliveryChip::DeliveryChip(Theme &theme, Color::Token tone, const std::optional<
     , m_key(key.value_or(QString()))
 {
     setText(text);
-    setFont(Fonts::system(12));
+    setFont(theme.area<HomeStyles>().meta);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(m_key + text);
@@ -237,7 +236,7 @@ DeliveryChip::DeliveryChip(Theme &theme, Color::Token tone, const std::optional<
 
 QSize DeliveryChip::sizeHint() const
 {
-    const QFontMetrics keyMetrics(Fonts::fixed(11));
+    const QFontMetrics keyMetrics(m_theme.area<HomeStyles>().keySmall);
     const int width = (m_key.isEmpty() ? 0 : keyMetrics.horizontalAdvance(m_key)) + fontMetrics().horizontalAdvance(text());
     return {20 + width, 8 + qMax(fontMetrics().height(), keyMetrics.height())};
 }
@@ -245,7 +244,7 @@ QSize DeliveryChip::sizeHint() const
 QSize DeliveryChip::minimumSizeHint() const
 {
     // The key and an ellipsis: the text is cut to the width the chip gets.
-    const int key = m_key.isEmpty() ? 0 : QFontMetrics(Fonts::fixed(11)).horizontalAdvance(m_key);
+    const int key = m_key.isEmpty() ? 0 : QFontMetrics(m_theme.area<HomeStyles>().keySmall).horizontalAdvance(m_key);
     return {20 + key + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")), sizeHint().height()};
 }
 
@@ -261,7 +260,7 @@ void DeliveryChip::paintEvent(QPaintEvent *)
     painter.setPen(tone);
     int x = 10;
     if (!m_key.isEmpty()) {
-        painter.setFont(Fonts::fixed(11));
+        painter.setFont(m_theme.area<HomeStyles>().keySmall);
         painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_key);
         x += QFontMetrics(painter.font()).horizontalAdvance(m_key);
     }
@@ -322,11 +321,11 @@ QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseR
     QString title = tr("No release planned yet");
     if (isLive)
         title = tr("Nothing planned after %1").arg(lastShipped ? lastShipped->record.name : tr("the last release"));
-    auto *titleText = new HomeText(theme, Fonts::system(15, QFont::DemiBold), Token::ink, title);
+    auto *titleText = new HomeText(theme, theme.area<HomeStyles>().tileTitle, Token::ink, title);
     titleText->setWrapping();
     titleText->setObjectName(QStringLiteral("planTitle"));
     texts->addWidget(titleText);
-    auto *body = new HomeText(theme, Fonts::system(13), Token::text2,
+    auto *body = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2,
                               tr("Tell Vantoly what the next release is and what goes in it. It groups the work and "
                                  "works out when it lands."));
     body->setWrapping();
@@ -360,14 +359,14 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     QVBoxLayout *titles = nullptr;
     QWidget *titleBlock = heroColumn(nullptr, 6, &titles);
     auto *label = new DeliveryIconLabel(theme, QStringLiteral("flag"), tr("NEXT RELEASE"), 6, 10);
-    label->setFont(Fonts::system(11.5, QFont::DemiBold, 0.9));
+    label->setFont(theme.area<HomeStyles>().overline);
     label->setToken(Token::muted);
     titles->addWidget(label);
-    auto *name = new HomeText(theme, Fonts::system(28, QFont::DemiBold, -0.6), Token::ink, next.record.name);
+    auto *name = new HomeText(theme, theme.area<HomeStyles>().releaseName, Token::ink, next.record.name);
     name->setWrapping(2);
     name->setObjectName(QStringLiteral("releaseName"));
     titles->addWidget(name);
-    auto *when = new HomeText(theme, Fonts::system(13.5), Token::text2, deliveryWhen(next.record.date));
+    auto *when = new HomeText(theme, theme.area<HomeStyles>().itemText, Token::text2, deliveryWhen(next.record.date));
     when->setObjectName(QStringLiteral("releaseWhen"));
     titles->addWidget(when);
     titles->addSpacing(6);
@@ -408,7 +407,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     if (!figures.blocked.isEmpty() || !figures.inReview.isEmpty() || !figures.unestimated.isEmpty()) {
         QVBoxLayout *holdUps = nullptr;
         QWidget *block = heroColumn(nullptr, 8, &holdUps);
-        holdUps->addWidget(new HomeText(theme, Fonts::system(12, QFont::Medium), Token::muted, tr("Could hold it up")));
+        holdUps->addWidget(new HomeText(theme, theme.area<HomeStyles>().metaStrong, Token::muted, tr("Could hold it up")));
         auto *chipsHost = new QWidget;
         chipsHost->setObjectName(QStringLiteral("holdUps"));
         auto *chips = new DeliveryFlex(6, 6, chipsHost);
@@ -442,8 +441,8 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
         setDividedRows(list, theme, keys, [this, epics](qsizetype index) {
             Theme &theme = m_context.theme;
             const EpicRow &epic = epics.at(index);
-            auto *key = new HomeText(theme, Fonts::fixed(11.5), Token::muted, epic.key);
-            auto *title = new HomeText(theme, Fonts::system(13), Token::ink, epic.title);
+            auto *key = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, epic.key);
+            auto *title = new HomeText(theme, theme.area<HomeStyles>().body, Token::ink, epic.title);
             auto *line = new DeliveryEpicLine(key, 56, title, new DeliveryPctBar(theme, int(epic.pct)), 112, nullptr);
             line->setContentsMargins(0, 8, 0, 8);
             auto *row = new DeliveryRowButton(line);
@@ -455,7 +454,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     }
 
     if (next.stories.isEmpty()) {
-        auto *empty = new HomeText(theme, Fonts::system(13), Token::muted,
+        auto *empty = new HomeText(theme, theme.area<HomeStyles>().body, Token::muted,
                                    tr("Nothing is in %1 yet. Ask Vantoly to put epics or stories in it.").arg(next.record.name));
         empty->setWrapping();
         stack->addWidget(empty);
@@ -466,7 +465,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     if (!later.isEmpty()) {
         auto *line = new DeliveryIconLabel(theme, QStringLiteral("arrow.right"), deliveryLaterLine(later), 6, 11);
         line->setObjectName(QStringLiteral("laterLine"));
-        line->setFont(Fonts::system(12.5));
+        line->setFont(theme.area<HomeStyles>().note);
         line->setToken(Token::muted);
         footer->addWidget(line);
     }

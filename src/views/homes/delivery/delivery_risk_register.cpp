@@ -17,7 +17,6 @@
 #include "views/layouts/delivery_flex.h"
 #include "views/layouts/lazy_column.h"
 #include "views/layouts/width_switch.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -37,7 +36,7 @@ DeliverySpotted::DeliverySpotted(Theme &theme, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 6, 0);
     auto *label = new DeliveryIconLabel(theme, QStringLiteral("sparkles"), tr("Vantoly spotted"), 4, 9);
-    label->setFont(Fonts::system(11));
+    label->setFont(theme.area<HomeStyles>().mark);
     label->setToken(Token::brandText);
     row->addWidget(label);
     setFixedHeight(18);
@@ -66,11 +65,11 @@ DeliveryRiskOwner::DeliveryRiskOwner(const HomeContext &context, const Risk &ris
     } else if (!owner.isEmpty()) {
         row->setContentsMargins(0, 2, 0, 2);
         row->addWidget(new OwnerFace(context, owner, 20), 0, Qt::AlignVCenter);
-        auto *name = new HomeText(context.theme, Fonts::system(12.5), Token::ink, owner);
+        auto *name = new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::ink, owner);
         name->setObjectName(QStringLiteral("owner"));
         row->addWidget(name, 0, Qt::AlignVCenter);
     } else {
-        auto *nobody = new HomeText(context.theme, Fonts::system(12.5), Token::stAmber, tr("Unassigned"));
+        auto *nobody = new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::stAmber, tr("Unassigned"));
         nobody->setObjectName(QStringLiteral("owner"));
         row->addWidget(nobody);
     }
@@ -97,9 +96,9 @@ WidthSwitch *DeliveryRiskRegister::layouts() const
     return content() ? content()->findChild<WidthSwitch *>() : nullptr;
 }
 
-HomeText *DeliveryRiskRegister::wrapped(const QString &text, double size, Token token)
+HomeText *DeliveryRiskRegister::wrapped(const QString &text, const QFont &font, Token token)
 {
-    auto *label = new HomeText(m_context.theme, Fonts::system(size), token, text);
+    auto *label = new HomeText(m_context.theme, font, token, text);
     label->setWrapping();
     return label;
 }
@@ -153,7 +152,8 @@ DeliveryRiskOwner *DeliveryRiskRegister::ownerCell(const Risk &risk, bool owns)
 
 HomeText *DeliveryRiskRegister::reviewCell(const Risk &risk)
 {
-    auto *review = new HomeText(m_context.theme, Fonts::system(12.5), Token::muted, risk.review.value_or(QStringLiteral("\u2014")));
+    auto *review = new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().note, Token::muted,
+                                risk.review.value_or(QStringLiteral("\u2014")));
     review->setObjectName(QStringLiteral("review"));
     review->setContentsMargins(0, 10, 0, 10);
     return review;
@@ -212,11 +212,12 @@ QWidget *DeliveryRiskRegister::tableRow(const Risk &risk, bool owns, const Colum
     riskColumn->setSpacing(2);
     auto *titleLine = new QWidget;
     auto *flow = new DeliveryFlex(6, 6, titleLine);
-    flow->addWidget(wrapped(risk.title, 13, Token::ink));
+    flow->addWidget(wrapped(risk.title, m_context.theme.area<HomeStyles>().body, Token::ink));
     for (QWidget *mark : marks(risk))
         flow->addWidget(mark);
     riskColumn->addWidget(titleLine);
-    riskColumn->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), 12, Token::muted));
+    riskColumn->addWidget(
+        wrapped(risk.mitigation.value_or(tr("No mitigation yet")), m_context.theme.area<HomeStyles>().meta, Token::muted));
     grid->addWidget(riskCell, 0, 1, Qt::AlignTop);
 
     grid->addWidget(ownerCell(risk, owns), 0, 2, Qt::AlignTop | Qt::AlignLeft);
@@ -232,7 +233,7 @@ void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool o
     column->setSpacing(0);
     QList<QWidget *> headers;
     for (const QString &title : {tr("Severity"), tr("Risk"), tr("Owner"), tr("Review")}) {
-        auto *header = new HomeText(theme, Fonts::system(11.5), Token::muted, title);
+        auto *header = new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, title);
         header->setContentsMargins(0, 6, 0, 6);
         headers.append(header);
     }
@@ -263,7 +264,7 @@ QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
     for (QWidget *mark : marks(risk))
         flow->addWidget(mark);
     if (risk.review) {
-        auto *review = new HomeText(theme, Fonts::system(12.5), Token::muted, tr("Review %1").arg(*risk.review));
+        auto *review = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("Review %1").arg(*risk.review));
         review->setObjectName(QStringLiteral("review"));
         flow->addWidget(review);
         flow->flexPushed(review);
@@ -271,8 +272,8 @@ QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
     body->addWidget(badges);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(wrapped(risk.title, 13, Token::ink));
-    texts->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), 12, Token::muted));
+    texts->addWidget(wrapped(risk.title, m_context.theme.area<HomeStyles>().body, Token::ink));
+    texts->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), m_context.theme.area<HomeStyles>().meta, Token::muted));
     body->addLayout(texts);
     DeliveryRiskOwner *cell = owner(risk, owns);
     // The picker's face lines up with the texts above when it shows an owner.
@@ -342,7 +343,7 @@ QWidget *DeliveryRiskRegister::build()
         list(layouts->narrow(), risks, owns);
     }
     if (!m_failure.isEmpty()) {
-        HomeText *failure = wrapped(m_failure, 12, Token::stRed);
+        HomeText *failure = wrapped(m_failure, m_context.theme.area<HomeStyles>().failure, Token::stRed);
         failure->setObjectName(QStringLiteral("failure"));
         column->addWidget(failure);
     }

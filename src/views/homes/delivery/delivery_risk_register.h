@@ -79,7 +79,7 @@ private:
     DeliveryRiskOwner *owner(const Risk &risk, bool owns);
     //! The spotted badge and the story key a risk shows, in that order.
     QList<QWidget *> marks(const Risk &risk);
-    HomeText *wrapped(const QString &text, double size, Color::Token token);
+    HomeText *wrapped(const QString &text, const QFont &font, Color::Token token);
 
     QString m_failure;
     //! The files whose names the register shows: the risks' stories.

@@ -17,9 +17,9 @@
 #include "views/homes/delivery/delivery_trends.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
-#include "views/layouts/delivery_columns.h"
+#include "views/homes/home_styles.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -47,7 +47,7 @@ DeliveryViewLink::DeliveryViewLink(Theme &theme, const QString &title, const QSt
     , m_detail(detail)
 {
     setText(title);
-    setFont(Fonts::system(12.5));
+    setFont(theme.area<HomeStyles>().note);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title + QLatin1Char(' ') + detail);
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
@@ -110,7 +110,7 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     m_stack->addWidget(m_needs);
     // The burndown beside the board summary from 704 wide, in the proportion 3 : 2.
     // Both take the height of the taller one.
-    auto *columns = new DeliveryColumns({3, 2}, 20, 704, true, m_sprintBlock);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 704, true, m_sprintBlock);
     const QSizePolicy filling(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_burndownHolder->setSizePolicy(filling);
     auto *holder = new QVBoxLayout(m_burndownHolder);

@@ -7,7 +7,6 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -30,10 +29,10 @@ public:
         column->setSpacing(0);
         auto *nameLine = new QHBoxLayout;
         nameLine->setSpacing(8);
-        auto *name = new HomeText(theme, Fonts::system(13.5, QFont::DemiBold), Token::ink, release.record.name);
+        auto *name = new HomeText(theme, theme.area<HomeStyles>().itemTitleStrong, Token::ink, release.record.name);
         name->setObjectName(QStringLiteral("name"));
         nameLine->addWidget(name, 0, Qt::AlignBaseline);
-        nameLine->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, Days::shortLabel(release.record.date)), 0,
+        nameLine->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, Days::shortLabel(release.record.date)), 0,
                             Qt::AlignBaseline);
         nameLine->addStretch(1);
         nameLine->addSpacing(8);
@@ -42,16 +41,16 @@ public:
         const QString count = (stories == 1 ? DeliveryShippedPanel::tr("%1 story") : DeliveryShippedPanel::tr("%1 stories"))
                                   .arg(stories)
             + QStringLiteral(" \u00b7 ") + DeliveryShippedPanel::tr("%1 pts").arg(points);
-        auto *counted = new HomeText(theme, Fonts::system(12), Token::muted, count);
+        auto *counted = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, count);
         counted->setObjectName(QStringLiteral("count"));
         nameLine->addWidget(counted, 0, Qt::AlignBaseline);
         column->addLayout(nameLine);
         HomeText *note = nullptr;
         if (release.record.note && !release.record.note->isEmpty()) {
-            note = new HomeText(theme, Fonts::system(13), Token::text2, *release.record.note);
+            note = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, *release.record.note);
             note->setWrapping();
         } else {
-            note = new HomeText(theme, Fonts::system(12.5), Token::muted, DeliveryShippedPanel::tr("No release note yet."));
+            note = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, DeliveryShippedPanel::tr("No release note yet."));
         }
         note->setObjectName(QStringLiteral("note"));
         column->addWidget(note);

@@ -7,7 +7,6 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/layouts/delivery_flex.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QFontMetricsF>
@@ -79,7 +78,7 @@ DeliveryLegendEntry::DeliveryLegendEntry(Theme &theme, Swatch swatch, Token toke
     , m_token(token)
     , m_text(text)
 {
-    setFont(Fonts::system(12));
+    setFont(theme.area<HomeStyles>().meta);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -238,8 +237,8 @@ void DeliveryVelocityChart::paintEvent(QPaintEvent *)
 
     if (const QString tip = tooltip(); !tip.isEmpty()) {
         const VelocityItem &item = m_items[*m_hover];
-        const QFont bold = Fonts::system(12, QFont::Medium);
-        const QFont plain = Fonts::system(12);
+        const QFont bold = m_theme.area<HomeStyles>().metaStrong;
+        const QFont plain = m_theme.area<HomeStyles>().meta;
         const QString head = item.label;
         const QString tail = QStringLiteral(" \u00b7 ") + tooltipTail(item);
         const double textWidth = QFontMetricsF(bold).horizontalAdvance(head) + QFontMetricsF(plain).horizontalAdvance(tail);

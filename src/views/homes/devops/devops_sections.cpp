@@ -5,6 +5,7 @@
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "views/controls/dot.h"
+#include "views/homes/home_styles.h"
 #include "views/stories/progress_bar.h"
 #include "views/controls/rule.h"
 #include "views/controls/theme_color.h"
@@ -12,8 +13,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/quality_columns.h"
-#include "views/theme/fonts.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -41,7 +41,7 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     , m_bar(new ProgressBar(m_barLook, 0, 6))
     , m_noItems(new HomeEmpty(context.theme, tr("Nothing on the checklist yet.")))
     , m_rows(new QVBoxLayout)
-    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
     , m_noEnvironments(new HomeEmpty(context.theme, tr("No environments connected yet.")))
     , m_environmentRows(new QVBoxLayout)
 {
@@ -55,7 +55,7 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     // The panel's hint carries the count.
     m_bar->setSpoken(false);
     m_bar->setEasing(500);
-    auto *columns = new QualityColumns(3, 2, 20, this);
+    auto *columns = new ProportionalColumns({3, 2}, 20, 832, false, this);
 
     QVBoxLayout *checklist = nullptr;
     QWidget *checklistBody = body(checklist);
@@ -81,8 +81,8 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     m_environmentRows->setContentsMargins(0, 0, 0, 0);
     m_environmentRows->setSpacing(0);
     environments->addLayout(m_environmentRows);
-    auto *footnote =
-        new HomeText(theme, Fonts::system(12), Token::muted, tr("Deploys and CI connect after the MVP; this list is a placeholder."));
+    auto *footnote = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
+                                  tr("Deploys and CI connect after the MVP; this list is a placeholder."));
     footnote->setWrapping();
     footnote->setContentsMargins(0, 8, 0, 0);
     environments->addWidget(footnote);
@@ -213,7 +213,7 @@ QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bo
     line->setContentsMargins(0, 10, 0, 10);
     line->setSpacing(12);
     const bool healthy = environment.state == QLatin1String("healthy");
-    const QFont nameFont = Fonts::system(13.5, QFont::Medium);
+    const QFont nameFont = theme.area<HomeStyles>().itemTitle;
     const int baseline = QFontMetrics(nameFont).ascent();
     // The dot's centre sits 4.5 above the first baseline.
     auto *dotPlace = new QWidget;
@@ -225,10 +225,10 @@ QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bo
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new HomeText(theme, nameFont, Token::ink, environment.name));
-    texts->addWidget(new HomeText(theme, Fonts::fixed(11.5), Token::muted, environment.detail));
+    texts->addWidget(new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, environment.detail));
     line->addLayout(texts, 1);
 
-    auto *status = new HomeText(theme, Fonts::system(12), Token::muted,
+    auto *status = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
                                 healthy ? tr("Healthy \u00b7 %1").arg(environment.when) : tr("Waiting"));
     status->setMinimumWidth(status->sizeHint().width());
     status->setContentsMargins(0, std::max(0, baseline - status->fontMetrics().ascent()), 0, 0);

@@ -1,8 +1,8 @@
 #include "views/homes/devops/ops_check.h"
 
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/owner_face.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -18,11 +18,6 @@ constexpr int topPad = 8;
 constexpr int box = 18;
 constexpr int checkGap = 12;
 constexpr int checkFace = 20;
-
-QFont textFont()
-{
-    return Fonts::system(13.5);
-}
 
 //! The item's text broken into lines \a width wide; returns its height.
 qreal lay(QTextLayout &layout, int width)
@@ -86,14 +81,15 @@ int OpsCheck::textWidth(int width) const
 
 int OpsCheck::heightForWidth(int width) const
 {
-    QTextLayout layout(m_item.text, textFont());
+    QTextLayout layout(m_item.text, m_context.theme.area<HomeStyles>().itemText);
     const qreal text = lay(layout, textWidth(width));
     return topPad + int(std::ceil(std::max<qreal>({text, box, checkFace}))) + topPad;
 }
 
 QSize OpsCheck::sizeHint() const
 {
-    const int width = 2 * sidePad + box + checkGap + QFontMetrics(textFont()).horizontalAdvance(m_item.text) + checkGap + checkFace;
+    const int text = QFontMetrics(m_context.theme.area<HomeStyles>().itemText).horizontalAdvance(m_item.text);
+    const int width = 2 * sidePad + box + checkGap + text + checkGap + checkFace;
     return {width, heightForWidth(width)};
 }
 
@@ -139,7 +135,7 @@ void OpsCheck::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(square.adjusted(0.75, 0.75, -0.75, -0.75), 4.25, 4.25);
     }
 
-    QTextLayout layout(m_item.text, textFont());
+    QTextLayout layout(m_item.text, m_context.theme.area<HomeStyles>().itemText);
     const qreal textHeight = lay(layout, textWidth(width()));
     const QPointF origin(sidePad + box + checkGap, (height() - textHeight) / 2.0);
     painter.setPen(colors[m_item.done ? Token::muted : Token::ink]);
@@ -147,7 +143,7 @@ void OpsCheck::paintEvent(QPaintEvent *)
     if (!m_item.done)
         return;
     // The strike, in the stronger line colour, across each line at the middle of its x-height.
-    const qreal middle = QFontMetricsF(textFont()).xHeight() / 2;
+    const qreal middle = QFontMetricsF(m_context.theme.area<HomeStyles>().itemText).xHeight() / 2;
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);

@@ -1,6 +1,6 @@
 #include "views/homes/qa/qa_buttons.h"
 
-#include "views/theme/fonts.h"
+#include "views/homes/home_styles.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -20,7 +20,7 @@ QAVerdictButton::QAVerdictButton(Theme &theme, const QString &title, bool on, To
     , m_color(color)
 {
     setText(title);
-    setFont(Fonts::system(11.5));
+    setFont(theme.area<HomeStyles>().caption);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setCheckable(true);

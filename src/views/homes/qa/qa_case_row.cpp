@@ -1,9 +1,9 @@
 #include "views/homes/qa/qa_case_row.h"
 
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/qa/qa_buttons.h"
 #include "views/layouts/home_trailing.h"
-#include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -103,7 +103,7 @@ QACaseRow::QACaseRow(Theme &theme, const TestCase &testCase, bool first, bool ju
     , m_judge(judge)
     , m_set(std::move(set))
     , m_mark(new CaseMark(theme, testCase.status))
-    , m_text(new HomeText(theme, Fonts::system(13), Token::text2, testCase.text))
+    , m_text(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, testCase.text))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -168,7 +168,7 @@ void QACaseRow::buildTrailing()
         m_trailing = pair;
         nameVerdicts();
     } else {
-        m_word = new HomeText(m_theme, Fonts::system(11.5), Token::muted, statusLabel(m_case.status));
+        m_word = new HomeText(m_theme, m_theme.area<HomeStyles>().caption, Token::muted, statusLabel(m_case.status));
         m_word->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_trailing = m_word;
     }

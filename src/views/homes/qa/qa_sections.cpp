@@ -12,7 +12,7 @@
 #include "views/homes/qa/qa_story_line.h"
 #include "views/homes/qa/qa_verify.h"
 #include "views/layouts/lazy_column.h"
-#include "views/layouts/quality_columns.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/stories/status_pill.h"
 #include "views/theme/theme.h"
 
@@ -55,7 +55,7 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     , m_right(sectionColumn(0))
     , m_bugsHolder(sectionColumn(0))
 {
-    auto *columns = new QualityColumns(2, 3, 20, this);
+    auto *columns = new ProportionalColumns({2, 3}, 20, 832, false, this);
     columns->addWidget(m_left);
     columns->addWidget(m_right);
     for (List *list : {&m_inReview, &m_verified}) {
@@ -69,8 +69,8 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
         m_left->layout()->addWidget(list->panel);
     }
     m_left->layout()->addWidget(m_bugsHolder);
-    m_left->layout()->setAlignment(Qt::AlignTop);
-    m_right->layout()->setAlignment(Qt::AlignTop);
+    // The columns take no alignment: an aligned box gives its items no more than their preferred
+    // height, too little for the pane once its text wraps narrower than it would like.
     m_right->installEventFilter(this);
 
     ProjectModel &model = context.model;

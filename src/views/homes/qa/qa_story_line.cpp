@@ -2,9 +2,9 @@
 
 #include "core/homes/qa_rules.h"
 #include "views/homes/home_context.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@ QACaseCount::QACaseCount(Theme &theme, const QList<TestCase> &cases, QWidget *pa
     : QWidget(parent)
     , m_theme(theme)
 {
-    setFont(Fonts::system(11.5));
+    setFont(theme.area<HomeStyles>().caption);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCases(cases);
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
@@ -78,8 +78,8 @@ QAStoryLine::QAStoryLine(const HomeContext &context, const StoryRow &row, const 
     : PaintedButton(parent)
     , m_context(context)
     , m_row(row)
-    , m_key(new HomeText(context.theme, Fonts::fixed(11.5), Token::muted))
-    , m_title(new HomeText(context.theme, Fonts::system(13), Token::ink))
+    , m_key(new HomeText(context.theme, context.theme.area<HomeStyles>().key, Token::muted))
+    , m_title(new HomeText(context.theme, context.theme.area<HomeStyles>().body, Token::ink))
     , m_count(new QACaseCount(context.theme, cases))
     , m_face(new OwnerFace(context, row.meta.owner, 20))
 {

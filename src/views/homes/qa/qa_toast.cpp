@@ -1,7 +1,7 @@
 #include "views/homes/qa/qa_toast.h"
 
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -14,8 +14,8 @@ using Color::Token;
 QAToast::QAToast(Theme &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
-    , m_title(new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink))
-    , m_detail(new HomeText(theme, Fonts::system(12.5), Token::muted))
+    , m_title(new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink))
+    , m_detail(new HomeText(theme, theme.area<HomeStyles>().note, Token::muted))
     , m_opacity(new QGraphicsOpacityEffect(this))
     , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
 {

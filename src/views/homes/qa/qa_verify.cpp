@@ -18,7 +18,6 @@
 #include "views/layouts/first_fit.h"
 #include "views/layouts/flow_layout.h"
 #include "views/stories/status_pill.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QEvent>
@@ -196,21 +195,21 @@ void QAVerify::buildHeader()
     stack->setSpacing(6);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    m_key = new HomeText(theme, Fonts::fixed(12), Token::muted);
-    m_owner = new HomeText(theme, Fonts::system(12), Token::muted);
+    m_key = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted);
+    m_owner = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted);
     m_status = new StatusPill(theme.styles().statusPill, QString());
     line->addWidget(m_key);
     line->addWidget(m_owner);
     line->addStretch(1);
     line->addWidget(m_status);
     stack->addLayout(line);
-    m_title = new HomeText(theme, Fonts::system(19, QFont::DemiBold), Token::ink);
+    m_title = new HomeText(theme, theme.area<HomeStyles>().detailTitle, Token::ink);
     m_title->setWrapping();
     auto *link = new TitleLink(m_title);
     const QString id = m_row.id;
     connect(link, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
     stack->addWidget(link);
-    m_changed = new HomeText(theme, Fonts::system(12.5), Token::stAmber);
+    m_changed = new HomeText(theme, theme.area<HomeStyles>().note, Token::stAmber);
     m_changed->setWrapping();
     stack->addWidget(m_changed);
     layout()->addWidget(header);
@@ -229,7 +228,7 @@ void QAVerify::buildFooter()
     auto *summaryLine = new QWidget;
     summaryLine->setSizePolicy(verifyWrapping());
     auto *fit = new FirstFit(summaryLine);
-    m_summary = new HomeText(theme, Fonts::system(12.5), Token::muted);
+    m_summary = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted);
     m_verdict = new QWidget;
     m_verdict->setSizePolicy(verifyWrapping());
     new FlowLayout(8, m_verdict);
@@ -248,7 +247,7 @@ void QAVerify::buildFooter()
 
     buildSendBackForm();
     stack->addWidget(m_form);
-    m_failure = new HomeText(theme, Fonts::system(12), Token::stRed);
+    m_failure = new HomeText(theme, theme.area<HomeStyles>().failure, Token::stRed);
     m_failure->setWrapping();
     m_failure->hide();
     stack->addWidget(m_failure);
@@ -269,7 +268,7 @@ void QAVerify::buildSendBackForm()
     box->setContentsMargins(12, 8, 12, 8);
     box->addWidget(m_reason);
     m_reason->setFrameShape(QFrame::NoFrame);
-    m_reason->setFont(Fonts::system(13));
+    m_reason->setFont(theme.area<HomeStyles>().body);
     m_reason->setAccessibleName(tr("Why it goes back"));
     m_reason->setTabChangesFocus(true);
     m_reason->viewport()->setAutoFillBackground(false);
@@ -411,11 +410,11 @@ void QAVerify::rebuildCriteria()
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(8);
-        auto *label = new HomeText(theme, Fonts::fixed(11.5), Token::muted, tr("AC%1").arg(i + 1));
+        auto *label = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, tr("AC%1").arg(i + 1));
         label->setMinimumWidth(20);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         line->addWidget(label, 0, Qt::AlignTop);
-        auto *text = new HomeText(theme, Fonts::system(13, QFont::Medium), Token::ink, withoutBackticks(m_criteria.at(i)));
+        auto *text = new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, withoutBackticks(m_criteria.at(i)));
         text->setWrapping();
         line->addWidget(text, 1);
         criterion->addLayout(line);
@@ -438,7 +437,7 @@ void QAVerify::rebuildCriteria()
             first = false;
         }
         if (first) {
-            auto *uncovered = new HomeText(theme, Fonts::system(12.5), Token::stAmber,
+            auto *uncovered = new HomeText(theme, theme.area<HomeStyles>().note, Token::stAmber,
                                            tr("No test case covers this criterion."));
             uncovered->setWrapping();
             uncovered->setContentsMargins(12, 8, 12, 8);
@@ -455,15 +454,15 @@ void QAVerify::rebuildCriteria()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 8, 10, 8);
         line->setSpacing(8);
-        auto *plus = new HomeText(theme, Fonts::fixed(11.5), Token::stAmber, QStringLiteral("+"));
+        auto *plus = new HomeText(theme, theme.area<HomeStyles>().key, Token::stAmber, QStringLiteral("+"));
         plus->setFixedWidth(20);
         line->addWidget(plus, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *text = new HomeText(theme, Fonts::system(13), Token::ink, draft);
+        auto *text = new HomeText(theme, theme.area<HomeStyles>().body, Token::ink, draft);
         text->setWrapping();
         texts->addWidget(text);
-        texts->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, tr("Draft criterion.")));
+        texts->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("Draft criterion.")));
         line->addLayout(texts, 1);
         stack->addWidget(row);
     }
@@ -486,7 +485,7 @@ void QAVerify::rebuildVerdict()
         QString note = tr("Only QA can pass or fail a story.");
         if (judges)
             note = status == QLatin1String("done") ? tr("Passed.") : tr("Not in review.");
-        m_verdictNote = new HomeText(theme, Fonts::system(12), Token::muted, note);
+        m_verdictNote = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, note);
         flow->addWidget(m_verdictNote);
         setSendingBack(false);
         return;

@@ -9,7 +9,7 @@
 #include "views/homes/tech_lead/tl_decision_log.h"
 #include "views/homes/tech_lead/tl_pending_approvals.h"
 #include "views/homes/tech_lead/tl_tech_risk.h"
-#include "views/layouts/eng_columns.h"
+#include "views/layouts/proportional_columns.h"
 
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -27,12 +27,12 @@ TechLeadSections::TechLeadSections(const HomeContext &context, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(20);
     auto *first = new QWidget;
-    auto *firstRow = new EngColumns(832, {3, 2}, 20, true, first);
+    auto *firstRow = new ProportionalColumns({3, 2}, 20, 832, true, first);
     firstRow->addWidget(m_architecture);
     firstRow->addWidget(m_approvals);
     stack->addWidget(first);
     auto *second = new QWidget;
-    auto *secondRow = new EngColumns(832, {1, 1}, 20, true, second);
+    auto *secondRow = new ProportionalColumns({1, 1}, 20, 832, true, second);
     secondRow->addWidget(m_risks);
     secondRow->addWidget(m_decisions);
     stack->addWidget(second);

@@ -9,8 +9,7 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/layouts/eng_columns.h"
-#include "views/theme/fonts.h"
+#include "views/layouts/proportional_columns.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -48,13 +47,6 @@ protected:
 private:
     Theme &m_theme;
 };
-
-QFont fixedFont(qreal size, QFont::Weight weight)
-{
-    QFont font = Fonts::fixed(size);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 
@@ -120,7 +112,7 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
     // The version line, its texts on one first baseline.
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    const QFont baseFont = fixedFont(22, QFont::DemiBold);
+    const QFont baseFont = theme.area<HomeStyles>().versionFigure;
     const int baseline = QFontMetrics(baseFont).ascent();
     const auto onBaseline = [baseline](HomeText *text) {
         text->setContentsMargins(0, std::max(0, baseline - text->fontMetrics().ascent()), 0, 0);
@@ -131,12 +123,12 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
     HomeText *marker = nullptr;
     if (state.draft) {
         marker = onBaseline(
-            new HomeText(theme, Fonts::fixed(13), Token::stAmber, tr("\u2192 v%1 draft").arg(state.draft->v)));
+            new HomeText(theme, theme.area<HomeStyles>().version, Token::stAmber, tr("\u2192 v%1 draft").arg(state.draft->v)));
         line->addWidget(marker, 0, Qt::AlignTop);
     }
     line->addStretch(1);
     const QString right = state.draft ? state.draft->note : tr("Approved %1").arg(Homes::tlDay(state.base.date, Days::iso(m_context.now())));
-    auto *note = onBaseline(new HomeText(theme, Fonts::system(12), Token::muted, right));
+    auto *note = onBaseline(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, right));
     note->setWrapping();
     note->setAlignment(Qt::AlignRight | Qt::AlignTop);
     line->addWidget(note, 0, Qt::AlignTop);
@@ -150,10 +142,10 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
 
     stack->addSpacing(12);
     auto *lists = new QWidget;
-    m_lists = new EngColumns(m_split ? 0 : std::numeric_limits<qreal>::infinity(), {1, 1}, 16, false, lists);
+    m_lists = new ProportionalColumns({1, 1}, 16, m_split ? 0 : std::numeric_limits<qreal>::infinity(), false, lists);
     QList<QWidget *> headings;
     for (const QString &heading : Homes::designHeadings(state.text)) {
-        auto *text = new HomeText(theme, Fonts::system(13), Token::text2, heading);
+        auto *text = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, heading);
         text->setWrapping();
         headings.append(text);
     }
@@ -166,8 +158,8 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
         auto *pieces = new QHBoxLayout(row);
         pieces->setContentsMargins(0, 0, 0, 0);
         pieces->setSpacing(0);
-        const QFont titleFont = Fonts::system(13);
-        auto *id = new HomeText(theme, Fonts::fixed(11.5), Token::muted, parts.id + QLatin1Char(' '));
+        const QFont titleFont = theme.area<HomeStyles>().body;
+        auto *id = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, parts.id + QLatin1Char(' '));
         id->setContentsMargins(0, std::max(0, QFontMetrics(titleFont).ascent() - id->fontMetrics().ascent()), 0, 0);
         pieces->addWidget(id, 0, Qt::AlignTop);
         auto *title = new HomeText(theme, titleFont, Token::text2, parts.title);
@@ -188,9 +180,9 @@ QWidget *TLArchitecture::changeBox(const Homes::ArchitectureState &state)
     auto *lines = new QVBoxLayout(box);
     lines->setContentsMargins(12, 10, 12, 10);
     lines->setSpacing(4);
-    lines->addWidget(new HomeText(theme, Fonts::system(12, QFont::Medium), Token::stAmber, tr("What v%1 adds").arg(state.draft->v)));
+    lines->addWidget(new HomeText(theme, theme.area<HomeStyles>().metaStrong, Token::stAmber, tr("What v%1 adds").arg(state.draft->v)));
     for (const QString &bullet : state.added) {
-        auto *text = new HomeText(theme, Fonts::system(12.5), Token::text2, QStringLiteral("+ ") + bullet);
+        auto *text = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, QStringLiteral("+ ") + bullet);
         text->setWrapping();
         lines->addWidget(text);
     }
@@ -203,7 +195,7 @@ QWidget *TLArchitecture::column(const QString &title, const QList<QWidget *> &ro
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
-    stack->addWidget(new HomeText(m_context.theme, Fonts::system(11.5), Token::muted, title));
+    stack->addWidget(new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().caption, Token::muted, title));
     auto *items = new QVBoxLayout;
     items->setSpacing(2);
     for (QWidget *row : rows)

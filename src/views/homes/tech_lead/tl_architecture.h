@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class EngColumns;
+class ProportionalColumns;
 class HomePanel;
 class HomeText;
 class QVBoxLayout;
@@ -28,7 +28,7 @@ public:
     //! and the note at the right.
     QStringList versionLine() const;
     //! The lists' layout; null while nothing shows.
-    EngColumns *lists() const { return m_lists; }
+    ProportionalColumns *lists() const { return m_lists; }
 
 private:
     void refresh();
@@ -41,7 +41,7 @@ private:
     std::optional<Homes::ArchitectureState> m_state;
     QString m_hint;
     HomePanel *m_panel = nullptr;
-    EngColumns *m_lists = nullptr;
+    ProportionalColumns *m_lists = nullptr;
     QList<HomeText *> m_versionLine;
     QTimer m_pending;
 };

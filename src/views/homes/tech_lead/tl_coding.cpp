@@ -11,7 +11,6 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -101,11 +100,10 @@ QWidget *TLCoding::row(const CodeSession &session, bool first)
     auto *line = new QHBoxLayout(label);
     line->setContentsMargins(0, 8, 0, 8);
     line->setSpacing(12);
-    QFont keyFont = Fonts::fixed(12);
-    keyFont.setWeight(QFont::Medium);
-    line->addWidget(new HomeText(theme, keyFont, Token::ink, session.storyKey), 0, Qt::AlignVCenter);
-    line->addWidget(new HomeText(theme, Fonts::system(13), Token::text2, session.title), 1, Qt::AlignVCenter);
-    auto *status = new HomeText(theme, Fonts::system(12), session.status == QLatin1String("asking") ? Token::stAmber : Token::muted,
+    line->addWidget(new HomeText(theme, theme.area<HomeStyles>().keyStrong, Token::ink, session.storyKey), 0, Qt::AlignVCenter);
+    line->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, session.title), 1, Qt::AlignVCenter);
+    auto *status = new HomeText(theme, theme.area<HomeStyles>().meta,
+                                session.status == QLatin1String("asking") ? Token::stAmber : Token::muted,
                                 statusText(session));
     status->setMinimumWidth(status->sizeHint().width());
     line->addWidget(status, 0, Qt::AlignVCenter);

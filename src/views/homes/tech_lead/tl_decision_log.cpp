@@ -11,7 +11,6 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -71,8 +70,8 @@ QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(12);
-    const QFont labelFont = Fonts::system(12);
-    const QFont textFont = Fonts::system(13);
+    const QFont labelFont = theme.area<HomeStyles>().meta;
+    const QFont textFont = theme.area<HomeStyles>().body;
     auto *label = new HomeText(theme, labelFont, Token::muted, entry.label);
     label->setFixedWidth(56);
     // The two texts share their first baseline.

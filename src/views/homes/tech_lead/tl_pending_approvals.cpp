@@ -14,7 +14,6 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -26,7 +25,7 @@ TLPendingApprovals::TLPendingApprovals(const HomeContext &context, QWidget *pare
     : HomeListPanel(context, tr("Pending approvals"), QString(), parent)
     , m_empty(new HomeEmpty(context.theme, tr("Nothing waiting on you.")))
     , m_column(new LazyColumn)
-    , m_failure(new HomeText(context.theme, Fonts::system(12), Token::stRed))
+    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     m_failure->setWrapping();
     m_failure->setContentsMargins(0, 4, 0, 0);
@@ -76,8 +75,8 @@ QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
     layout->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new HomeText(theme, Fonts::system(13.5, QFont::Medium), Token::ink, row.title));
-    auto *sub = new HomeText(theme, Fonts::system(12), Token::muted, row.sub);
+    texts->addWidget(new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, row.title));
+    auto *sub = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, row.sub);
     sub->setWrapping();
     texts->addWidget(sub);
     layout->addLayout(texts, 1);

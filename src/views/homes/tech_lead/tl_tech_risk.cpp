@@ -7,10 +7,10 @@
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_rows.h"
+#include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/lazy_column.h"
 #include "views/stories/status_pill.h"
-#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -70,8 +70,8 @@ QWidget *TLTechRisk::row(const Risk &risk)
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
     if (meta)
-        first->addWidget(new HomeText(theme, Fonts::fixed(11.5), Token::muted, meta->key), 0, Qt::AlignVCenter);
-    first->addWidget(new HomeText(theme, Fonts::system(13.5), Token::ink, risk.title), 1, Qt::AlignVCenter);
+        first->addWidget(new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, meta->key), 0, Qt::AlignVCenter);
+    first->addWidget(new HomeText(theme, theme.area<HomeStyles>().itemText, Token::ink, risk.title), 1, Qt::AlignVCenter);
     first->addWidget(new SeverityBadge(theme, risk.severity), 0, Qt::AlignVCenter);
     lines->addLayout(first);
 
@@ -79,8 +79,9 @@ QWidget *TLTechRisk::row(const Risk &risk)
     second->setSpacing(8);
     if (meta)
         second->addWidget(new StatusPill(theme.styles().statusPill, meta->status), 0, Qt::AlignVCenter);
-    second->addWidget(new HomeText(theme, Fonts::system(12), Token::muted, risk.mitigation.value_or(tr("No mitigation yet"))), 1,
-                      Qt::AlignVCenter);
+    second->addWidget(
+        new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, risk.mitigation.value_or(tr("No mitigation yet"))), 1,
+        Qt::AlignVCenter);
     lines->addLayout(second);
 
     auto *button = new DeliveryRowButton(label);

@@ -45,9 +45,25 @@ TestCase testCase(const QString &status)
     return TestCase{QStringLiteral("tc-0"), 0, QStringLiteral("Check: it loads"), status, QStringLiteral("s")};
 }
 
-QJsonObject caseRecord(const QString &id, qint64 ac, const QString &status, const QString &story)
+QJsonObject caseRecord(const QString &id, qint64 ac, const QString &status, const QString &story,
+                       const QString &text = {})
 {
-    return {{"id", id}, {"ac", ac}, {"text", "Check: " + id}, {"status", status}, {"storyId", story}};
+    return {{"id", id},
+            {"ac", ac},
+            {"text", text.isEmpty() ? "Check: " + id : text},
+            {"status", status},
+            {"storyId", story}};
+}
+
+//! Where `widget` sticks out of one of its ancestors up to `top`, or empty when it lies whole in each.
+QString cutBy(const QWidget *widget, const QWidget *top)
+{
+    for (const QWidget *child = widget; child != top; child = child->parentWidget()) {
+        if (!child->parentWidget()->rect().contains(child->geometry()))
+            return QStringLiteral("%1 cut by %2")
+                .arg(widget->accessibleName(), child->parentWidget()->metaObject()->className());
+    }
+    return {};
 }
 
 bool checked(QWidget *widget)
@@ -87,6 +103,8 @@ private Q_SLOTS:
     void onlyLinesNearTheViewAreBuilt();
     void aStoryWithoutVersionsHasNoPane();
     void stackedWithoutBugsLeavesOneGap();
+    void paneTakesTheHeightOfItsArrangement_data();
+    void paneTakesTheHeightOfItsArrangement();
 
     // Against the demo seed: first the home as seeded, then the writes.
     void homeAtBothWidths();
@@ -277,6 +295,50 @@ void TestQaHome::stackedWithoutBugsLeavesOneGap()
     const QWidget *verified = home.verifiedPanel();
     const int listsEnd = verified->mapTo(&home, QPoint(0, verified->height())).y();
     QCOMPARE(home.rightColumn()->mapTo(&home, QPoint(0, 0)).y() - listsEnd, 20);
+}
+
+void TestQaHome::paneTakesTheHeightOfItsArrangement_data()
+{
+    QTest::addColumn<int>("width");
+    // Beside the lists the pane is 3/5 of the rest: under 500 wide just past 832, as in a
+    // 1200-wide window with the explorer and the chat open.
+    QTest::newRow("beside, pane 487 wide") << 832;
+    QTest::newRow("beside, pane 498 wide") << 850;
+    QTest::newRow("beside, pane 588 wide") << 1000;
+    QTest::newRow("stacked, pane 480 wide") << 480;
+    QTest::newRow("stacked, pane 360 wide") << 360;
+}
+
+void TestQaHome::paneTakesTheHeightOfItsArrangement()
+{
+    QFETCH(int, width);
+    const QString criteria = QStringLiteral("# S\n\n## Acceptance criteria\n\n"
+                                            "- The card form fits a small screen without hiding the pay button.\n"
+                                            "- Rotating the phone keeps what was typed in every field of the form.\n");
+    Store store({Role::qa});
+    store.story({"K-1", "in_review"}, {V{"approved", criteria}})
+        .record("test_case", "k-1:a", caseRecord("a", 0, "pass", "k-1", "Check: the card form fits a small screen."))
+        .record("test_case", "k-1:b",
+                caseRecord("b", 0, "fail", "k-1", "Check: the pay button shows without scrolling."))
+        .record("test_case", "k-1:c",
+                caseRecord("c", 1, "untested", "k-1", "Check: rotating the phone keeps what was typed."));
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    home.resize(width, 3000);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QCoreApplication::processEvents();
+    QAVerify *pane = home.verify();
+    QVERIFY(pane);
+    QCOMPARE(pane->height(), pane->heightForWidth(pane->width()));
+    QCOMPARE(pane->caseRows().size(), 3);
+    for (QACaseRow *row : pane->caseRows()) {
+        QCOMPARE(row->height(), row->heightForWidth(row->width()));
+        QCOMPARE(cutBy(row->passButton(), &home), QString());
+        QCOMPARE(cutBy(row->failButton(), &home), QString());
+    }
+    for (const QWidget *button : {pane->logBugButton(), pane->sendBackButton(), pane->passButton()})
+        QCOMPARE(cutBy(button, &home), QString());
 }
 
 void TestQaHome::casesFollowTheirRecords()
