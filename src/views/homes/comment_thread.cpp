@@ -192,7 +192,7 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
             schedule();
     });
     connect(&context.model, &ProjectModel::filesChanged, this, &CommentThread::schedule);
-    connect(&context.model.edits<Outbox>(), &Outbox::pendingChanged, this, &CommentThread::clearKept);
+    connect(&ProjectEdits::of(context.model).outbox(), &Outbox::pendingChanged, this, &CommentThread::clearKept);
     refresh();
 }
 
@@ -200,7 +200,7 @@ void CommentThread::clearKept()
 {
     if (!m_keptShown)
         return;
-    const Outbox &outbox = m_context.model.edits<Outbox>();
+    const Outbox &outbox = m_ProjectEdits::of(context.model).outbox();
     const QList<CommentRow *> listed = rows();
     const bool waiting = std::any_of(listed.cbegin(), listed.cend(), [&outbox](const CommentRow *row) {
         return outbox.pendingRecord(QStringLiteral("comment"), row->comment().id);

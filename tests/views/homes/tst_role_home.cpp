@@ -336,8 +336,8 @@ void TestRoleHome::keptLineGoesOnceTheCommentIsSent()
 
     // The server back, the kept comment goes out with no new post: its line goes with it.
     m_home.demo().server().restart();
-    await(model->edits<Outbox>().flush());
-    QVERIFY(model->edits<Outbox>().pending().isEmpty());
+    await(ProjectEdits::of(*model).outbox().flush());
+    QVERIFY(ProjectEdits::of(*model).outbox().pending().isEmpty());
     QTRY_VERIFY(thread.failure().isEmpty());
     QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Kept for later"));
 }
