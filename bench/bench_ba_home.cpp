@@ -10,6 +10,7 @@
 #include "thread_time.h"
 
 #include "core/homes/ba_rules.h"
+#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,8 @@ int main(int argc, char **argv)
 
     Project project;
     project.id = QStringLiteral("bench-project");
-    ProjectModel model(project, QStringLiteral("bench-user"), QStringLiteral("bench"), QStringLiteral("Bench"));
+    ProjectModel model(*Backend::offlineClient(QCoreApplication::instance()), project,
+                       QStringLiteral("bench-user"), QStringLiteral("bench"), QStringLiteral("Bench"));
     model.setFiles(generated.files);
     model.setVersions(generated.versions);
     model.setFacts(generated.facts);

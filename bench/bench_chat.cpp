@@ -10,6 +10,7 @@
 #include "thread_time.h"
 
 #include "core/chat/chat_upload.h"
+#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
 #include "views/chat/chat_list.h"
@@ -112,7 +113,8 @@ int main(int argc, char **argv)
     project.id = QStringLiteral("bench-project");
     project.name = QStringLiteral("Vantoly Shop");
     project.members = {Member{meId, {Role::po}, true}};
-    ProjectModel model(project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
+    ProjectModel model(*Backend::offlineClient(QCoreApplication::instance()), project,
+                       meId, QStringLiteral("bench"), QStringLiteral("Bench"));
     const auto [chat, uploads] = generate(5000);
     model.setChat(chat);
     model.setRecords({{QStringLiteral("upload"), uploads}});

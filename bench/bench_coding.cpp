@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     Backend::configureForTesting(server.url(), server.key(), server.url());
     TestSupport::await(Backend::db().auth().signIn(QStringLiteral("owner@example.com"), QStringLiteral("a long enough password")));
 
-    ProjectCoding coding(projectId);
+    ProjectCoding coding(Backend::db(), projectId);
     coding.start(std::nullopt);
     while (!coding.loaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

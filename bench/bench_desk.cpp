@@ -223,7 +223,8 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            DeskProject desk(std::make_unique<ProjectModel>(project, meId, QStringLiteral("Ada"), QStringLiteral("Ada Lovelace")),
+            DeskProject desk(std::make_unique<ProjectModel>(account.client(), project, meId, QStringLiteral("Ada"),
+                                                            QStringLiteral("Ada Lovelace")),
                              false, router, account, theme, &images);
             if (!desk.model().loaded()) {
                 out << "the model did not start from the snapshot\n";

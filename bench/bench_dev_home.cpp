@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     project.id = QStringLiteral("bench-project");
     project.key = QStringLiteral("SHOP");
     project.members = {Member{meId, {Role::developer}, false}};
-    ProjectModel model(project, meId, QStringLiteral("dev"), QStringLiteral("Dev"));
+    ProjectModel model(account.client(), project, meId, QStringLiteral("dev"), QStringLiteral("Dev"));
     PlanningBench::Project generated = PlanningBench::generate(5'000);
     // Every fifth story, by number: the generator spreads them over all statuses.
     for (int s = 0; s < 5'000; s += 5)

@@ -135,7 +135,8 @@ int main(int argc, char *argv[])
     project.id = QStringLiteral("bench-project");
     project.key = QStringLiteral("DOC");
     project.members = {Member{QStringLiteral("me"), {Role::po}, true}};
-    ProjectModel model(project, QStringLiteral("me"), QStringLiteral("me"), QStringLiteral("Me"));
+    ProjectModel model(*Backend::offlineClient(QCoreApplication::instance()), project,
+                       QStringLiteral("me"), QStringLiteral("me"), QStringLiteral("Me"));
     const QString fileId = QStringLiteral("doc");
     model.changeFiles({fileId}, [&](ProjectModel::Files &files) {
         FileRow row;

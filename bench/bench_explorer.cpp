@@ -5,6 +5,7 @@
 // again; medians of runs.
 
 #include "core/account/router.h"
+#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_state.h"
 #include "desktop/explorer/explorer_model.h"
@@ -117,7 +118,8 @@ int main(int argc, char **argv)
     project.id = QStringLiteral("bench-project");
     project.slug = QStringLiteral("bench");
     project.members = {Member{meId, {Role::developer}, false}};
-    ProjectModel model(project, meId, QStringLiteral("Ada"), QStringLiteral("Ada Lovelace"));
+    ProjectModel model(*Backend::offlineClient(QCoreApplication::instance()), project,
+                       meId, QStringLiteral("Ada"), QStringLiteral("Ada Lovelace"));
     generate(model);
     DeskState desk(model, router, nullptr, nullptr);
     QSet<QString> expanded;

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     project.key = QStringLiteral("SHOP");
     project.name = QStringLiteral("Bench Shop");
     project.members = {Member{meId, {Role::po, Role::pm, Role::qa}, true}};
-    ProjectModel model(project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
+    ProjectModel model(account.client(), project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
     const PlanningBench::Project generated = PlanningBench::generate(10'000);
     model.setFiles(generated.files);
     model.setVersions(generated.versions);

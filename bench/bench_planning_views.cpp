@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     project.id = QStringLiteral("bench-project");
     project.key = QStringLiteral("SHOP");
     project.members = {Member{meId, {Role::po}, true}};
-    ProjectModel model(project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
+    ProjectModel model(account.client(), project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
     const PlanningBench::Project generated = PlanningBench::generate(10'000);
     model.setFiles(generated.files);
     model.setVersions(generated.versions);

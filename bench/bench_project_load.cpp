@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     timer.start();
     qint64 coldNs = 0;
     {
-        ProjectModel model(project, userId, QString(), QString());
+        ProjectModel model(Backend::db(), project, userId, QString(), QString());
         TestSupport::await(model.load());
         coldNs = timer.nsecsElapsed();
         if (!model.loaded()) {
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     const qint64 peakGrowth = BenchStart::peakKiB() - peakBefore;
 
     timer.restart();
-    ProjectModel warm(project, userId, QString(), QString());
+    ProjectModel warm(Backend::db(), project, userId, QString(), QString());
     const qint64 warmNs = timer.nsecsElapsed();
     if (!warm.loaded()) {
         out << "no snapshot was kept\n";

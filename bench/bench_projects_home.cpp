@@ -8,6 +8,7 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
 #include "core/overview/overview.h"
+#include "core/session/session.h"
 #include "core/account/router.h"
 #include "desktop/projects/desk_projects.h"
 #include "desktop/projects/projects_page.h"
@@ -159,7 +160,8 @@ int main(int argc, char **argv)
     const QStringList projectIds = seed(server, userId);
     Backend::configureForTesting(server.url(), server.key(), server.url());
 
-    Account account(Backend::db());
+    Session session;
+    Account &account = session.account();
     account.watch();
     TestSupport::await(account.signIn(QStringLiteral("bench@example.com"), password));
     while (!account.loaded())
@@ -170,12 +172,12 @@ int main(int argc, char **argv)
 
     QList<double> firstPaints, loadedPaints, growths;
     for (int run = 0; run < runs; ++run) {
-        Overview::shared().clear();
+        session.overview().clear();
         BenchStart::resetPeak();
         const qint64 peakBefore = BenchStart::peakKiB();
         QElapsedTimer timer;
         timer.start();
-        DeskProjects home(account, router, theme, nullptr);
+        DeskProjects home(session, router, theme, nullptr);
         home.resize(1320, 860);
         PaintWatch watch;
         home.page()->installEventFilter(&watch);
@@ -183,7 +185,7 @@ int main(int argc, char **argv)
         while (watch.paints == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         firstPaints.append(timer.nsecsElapsed() / 1e6);
-        while (!Overview::shared().loaded())
+        while (!session.overview().loaded())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const int before = watch.paints;
         home.page()->update();
@@ -191,8 +193,8 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         loadedPaints.append(timer.nsecsElapsed() / 1e6);
         growths.append(double(BenchStart::peakKiB() - peakBefore));
-        if (Overview::shared().cards().size() != projectCount) {
-            out << "the overview holds " << Overview::shared().cards().size() << " cards\n";
+        if (session.overview().cards().size() != projectCount) {
+            out << "the overview holds " << session.overview().cards().size() << " cards\n";
             return 1;
         }
     }

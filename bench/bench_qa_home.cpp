@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     project.id = QStringLiteral("bench-project");
     project.key = QStringLiteral("SHOP");
     project.members = {Member{meId, {Role::qa}, false}};
-    ProjectModel model(project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
+    ProjectModel model(account.client(), project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
     const int stories = 5'000;
     const PlanningBench::Project generated = PlanningBench::generate(stories);
     model.setFiles(generated.files);

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     project.key = QStringLiteral("SHOP");
     project.name = QStringLiteral("Bench Shop");
     project.members = {Member{meId, {Role::techLead}, false}};
-    ProjectModel model(project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
+    ProjectModel model(account.client(), project, meId, QStringLiteral("bench"), QStringLiteral("Bench"));
     PlanningBench::Project generated = PlanningBench::generate(5'000);
     QString architecture = QStringLiteral("# Architecture\n\n");
     QString decisions = QStringLiteral("# Decisions\n\n");

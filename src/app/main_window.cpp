@@ -25,7 +25,7 @@ MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *p
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_account(mac.account())
     , m_inbox(mac.inbox())
-    , m_root(new RootView(mac.account(), mac.router(), theme, images))
+    , m_root(new RootView(mac.session(), mac.router(), theme, images))
     , m_controls(new WindowControls(theme.styles().window, this))
 {
     const Styles &styles = theme.styles();

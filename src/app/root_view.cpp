@@ -7,6 +7,7 @@
 #include "core/account/account.h"
 #include "core/account/last_place.h"
 #include "core/account/router.h"
+#include "core/session/session.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/controls/vantoly_mark.h"
@@ -43,9 +44,10 @@ private:
 
 } // namespace
 
-RootView::RootView(Account &account, Router &router, Theme &theme, ImageCache *images, QWidget *parent)
+RootView::RootView(Session &session, Router &router, Theme &theme, ImageCache *images, QWidget *parent)
     : QWidget(parent)
-    , m_account(account)
+    , m_session(session)
+    , m_account(session.account())
     , m_router(router)
     , m_theme(theme)
     , m_images(images)
@@ -155,10 +157,10 @@ QWidget *RootView::build(Screen screen)
     case Screen::welcome:
         return new WelcomeView(m_account, m_router, m_styles, m_images);
     case Screen::projectsHome:
-        return new DeskProjects(m_account, m_router, m_theme, m_images);
+        return new DeskProjects(m_session, m_router, m_theme, m_images);
     case Screen::projectDesk: {
         const std::optional<Person> me = m_account.me();
-        auto model = std::make_unique<ProjectModel>(*m_router.project(), m_account.meId(),
+        auto model = std::make_unique<ProjectModel>(m_account.client(), *m_router.project(), m_account.meId(),
                                                     me ? me->first() : QString(), me ? me->name : QString());
         return new DeskProject(std::move(model), true, m_router, m_account, m_theme, m_images);
     }

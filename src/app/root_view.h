@@ -10,6 +10,7 @@ class Theme;
 
 class QStackedLayout;
 class Router;
+class Session;
 struct Styles;
 
 //! The main window's content: one screen chosen from the account's phase and the
@@ -25,9 +26,9 @@ public:
     enum class Screen { mark, signIn, welcome, projectsHome, projectDesk };
     Q_ENUM(Screen)
 
-    //! \a account, \a router, \a theme and \a images must outlive the view; \a images
+    //! \a session, \a router, \a theme and \a images must outlive the view; \a images
     //! may be null (pictures then show their initials).
-    RootView(Account &account, Router &router, Theme &theme, ImageCache *images, QWidget *parent = nullptr);
+    RootView(Session &session, Router &router, Theme &theme, ImageCache *images, QWidget *parent = nullptr);
 
     Screen screen() const { return m_screen; }
     QWidget *current() const { return m_current; }
@@ -44,6 +45,7 @@ private:
     void rememberProject();
     QWidget *build(Screen screen);
 
+    Session &m_session;
     Account &m_account;
     Router &m_router;
     Theme &m_theme;

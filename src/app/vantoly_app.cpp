@@ -58,12 +58,11 @@ VantolyApp::VantolyApp(QObject *parent)
     , m_fontsRegistered(registerFonts())
     , m_desktop(QApplication::palette())
     , m_theme(&m_desktop)
-    , m_account(Backend::db())
-    , m_mac(m_account, m_router)
+    , m_mac(m_session, m_router)
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantoly.svg")));
     buildCommands();
-    connect(&m_account, &Account::phaseChanged, this, &VantolyApp::refreshCommands);
+    connect(&m_session.account(), &Account::phaseChanged, this, &VantolyApp::refreshCommands);
     refreshCommands();
 
     watchForReturns();
@@ -101,16 +100,16 @@ VantolyApp::~VantolyApp()
     // What the windows still read or write ends now, while the network can let it go;
     // cut off later, as the application object goes, Qt never frees those replies. Writes
     // kept in the outbox are sent again at the next start.
-    Backend::db().cancelAll();
+    m_session.client().cancelAll();
 }
 
 void VantolyApp::watchForReturns()
 {
     // A realtime socket waiting for its next attempt tries at once when the user or the
     // network comes back.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
-            Backend::db().realtime().reconnect();
+            m_session.client().realtime().reconnect();
     });
 }
 
@@ -119,9 +118,9 @@ void VantolyApp::watchTheNetwork()
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            [](QNetworkInformation::Reachability reachability) {
+            [this](QNetworkInformation::Reachability reachability) {
                 if (reachability == QNetworkInformation::Reachability::Online)
-                    Backend::db().realtime().reconnect();
+                    m_session.client().realtime().reconnect();
             });
 }
 
@@ -172,7 +171,7 @@ QMenuBar *VantolyApp::buildMenuBar(QWidget *window)
 
 void VantolyApp::refreshCommands()
 {
-    m_askAction->setEnabled(m_account.phase() == Account::Phase::signedIn);
+    m_askAction->setEnabled(m_session.account().phase() == Account::Phase::signedIn);
 }
 
 void VantolyApp::start(const QList<QUrl> &links)

@@ -2,8 +2,8 @@
 
 #include "app/ask_window.h"
 #include "app/main_window.h"
-#include "core/account/account.h"
 #include "core/account/router.h"
+#include "core/session/session.h"
 #include "desktop/mac_app.h"
 #include "platform/desktop/launcher_badge.h"
 #include "platform/desktop/notifier.h"
@@ -24,7 +24,7 @@ class QMenuBar;
 class Tray;
 
 //! The application object: registers the fonts (and prepares them once the first window
-//! has painted), applies the theme, and owns for the whole process the one Account,
+//! has painted), applies the theme, and owns for the whole process the one Session,
 //! Router and MacApp, the commands, the tray icon, the main window and the Ask window.
 //! Create it once, after the QApplication.
 class VantolyApp : public QObject
@@ -34,7 +34,8 @@ public:
     explicit VantolyApp(QObject *parent = nullptr);
     ~VantolyApp() override;
 
-    Account &account() { return m_account; }
+    Session &session() { return m_session; }
+    Account &account() { return m_session.account(); }
     Router &router() { return m_router; }
     MacApp &mac() { return m_mac; }
     Theme &theme() { return m_theme; }
@@ -75,7 +76,7 @@ private:
     Theme m_theme;
     QNetworkAccessManager m_network;
     ImageCache m_images{&m_network};
-    Account m_account;
+    Session m_session;
     Router m_router;
     MacApp m_mac;
     Desktop::Notifier m_notifier;

@@ -95,7 +95,9 @@ void AccountMenu::rebuildMenu()
     if (avatar) {
         menu->addAction(tr("Remove photo"), this, [this, avatar] {
             const QString id = m_account.meId();
-            photo([id, avatar] { return People::removeImage(People::ImageKind::photo, id, avatar); });
+            photo([&client = m_account.client(), id, avatar] {
+                return People::removeImage(client, People::ImageKind::photo, id, avatar);
+            });
         });
     }
 
@@ -118,7 +120,9 @@ void AccountMenu::pickPhoto()
     const QString id = m_account.meId();
     const std::optional<Person> me = m_account.me();
     const std::optional<QString> previous = me ? me->avatar_path : std::nullopt;
-    photo([id, file = *file, previous] { return People::setImage(People::ImageKind::photo, id, file, previous); });
+    photo([&client = m_account.client(), id, file = *file, previous] {
+        return People::setImage(client, People::ImageKind::photo, id, file, previous);
+    });
 }
 
 void AccountMenu::photo(std::function<QCoro::Task<>()> change)

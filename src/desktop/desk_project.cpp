@@ -1,7 +1,6 @@
 #include "desktop/desk_project.h"
 
 #include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "desktop/desk_editor.h"
 #include "desktop/desk_handle.h"
@@ -141,7 +140,7 @@ void DeskProject::build()
     m_body = new QWidget(m_content);
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     column->addWidget(m_body, 1);
-    m_statusBar = new DeskStatusBar(*m_model, Backend::db().realtime(), m_account, m_styles, m_content);
+    m_statusBar = new DeskStatusBar(*m_model, m_model->client().realtime(), m_account, m_styles, m_content);
     column->addWidget(m_statusBar);
 
     if (m_explorer) {

@@ -2,14 +2,20 @@
 
 #include "core/account/account.h"
 #include "core/account/router.h"
+#include "core/session/session.h"
 
 #include <algorithm>
 
-MacApp::MacApp(Account &account, Router &router, QObject *parent)
+MacApp::MacApp(Session &session, Router &router, QObject *parent)
     : QObject(parent)
-    , m_account(account)
+    , m_session(session)
     , m_router(router)
 {
+}
+
+Account &MacApp::account() const
+{
+    return m_session.account();
 }
 
 void MacApp::setOpenWindow(OpenWindow openWindow)
@@ -25,7 +31,7 @@ void MacApp::openWindow(const QString &id) const
 
 void MacApp::open(const QString &projectId, const std::optional<QString> &fileId, bool chat)
 {
-    const QList<Project> projects = m_account.projects();
+    const QList<Project> projects = m_session.account().projects();
     const auto project = std::find_if(projects.cbegin(), projects.cend(),
                                       [&](const Project &candidate) { return candidate.id == projectId; });
     if (project == projects.cend())

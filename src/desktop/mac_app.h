@@ -12,9 +12,10 @@
 
 class Account;
 class Router;
+class Session;
 
 //! The desktop shell object shared by the tray panel and the Ask window: the one
-//! Account and Router, the inbox, the quick ask, and the action that opens the application's windows
+//! Session and Router, the inbox, the quick ask, and the action that opens the application's windows
 //! by id ("main", "ask"). Created once by the application; main thread.
 class MacApp : public QObject
 {
@@ -32,10 +33,11 @@ public:
         friend bool operator==(const Place &, const Place &) = default;
     };
 
-    //! \a account and \a router must outlive this object.
-    MacApp(Account &account, Router &router, QObject *parent = nullptr);
+    //! \a session and \a router must outlive this object.
+    MacApp(Session &session, Router &router, QObject *parent = nullptr);
 
-    Account &account() const { return m_account; }
+    Session &session() const { return m_session; }
+    Account &account() const;
     Router &router() const { return m_router; }
     //! The drafts waiting for the user; the main window starts and stops it.
     Inbox &inbox() { return m_inbox; }
@@ -59,7 +61,7 @@ public:
     static Place placeFrom(const QVariantMap &info);
 
 private:
-    Account &m_account;
+    Session &m_session;
     Router &m_router;
     OpenWindow m_openWindow;
     Inbox m_inbox;

@@ -92,7 +92,7 @@ QCoro::Task<> QuickAsk::send(Account &account)
     QPointer self(this);
     const std::optional<Person> me = account.me();
     // Neither loaded nor subscribed: it lives only for this one turn.
-    auto model = std::make_unique<ProjectModel>(*project, account.meId(), me ? me->first() : QString(),
+    auto model = std::make_unique<ProjectModel>(account.client(), *project, account.meId(), me ? me->first() : QString(),
                                                 me ? me->name : QString());
     // Named, not temporaries inside the co_await: GCC 12 destroys such temporaries twice.
     const QString kind = QStringLiteral("chat");

@@ -18,6 +18,7 @@
 #include "../support/coro_wait.h"
 #include "../support/unnamed_controls.h"
 #include "local_server.h"
+#include "core/session/session.h"
 #include "platform/hosted/client.h"
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/session_storage.h"
@@ -147,9 +148,10 @@ void TestApp::signInMapsNoMediaLibrary()
 {
     Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()),
                           std::make_unique<Hosted::MemoryStorage>());
-    Account account(client);
+    Session session(client);
+    Account &account = session.account();
     Router router;
-    RootView root(account, router, *m_theme, nullptr);
+    RootView root(session, router, *m_theme, nullptr);
     root.resize(1320, 860);
     root.show();
     account.watch();
@@ -178,9 +180,10 @@ void TestApp::rootViewFollowsThePhase()
 {
     Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()),
                           std::make_unique<Hosted::MemoryStorage>());
-    Account account(client);
+    Session session(client);
+    Account &account = session.account();
     Router router;
-    RootView root(account, router, *m_theme, nullptr);
+    RootView root(session, router, *m_theme, nullptr);
     root.resize(1320, 860);
     root.show();
 
@@ -272,9 +275,10 @@ void TestApp::rootViewWelcomesUsersWithoutAWorkspace()
 {
     Hosted::Client client(m_server.url(), QString::fromLatin1(m_server.anonKey()),
                           std::make_unique<Hosted::MemoryStorage>());
-    Account account(client);
+    Session session(client);
+    Account &account = session.account();
     Router router;
-    RootView root(account, router, *m_theme, nullptr);
+    RootView root(session, router, *m_theme, nullptr);
     account.watch();
     QTRY_COMPARE(root.screen(), RootView::Screen::signIn);
 
@@ -304,9 +308,10 @@ void TestApp::theNextUserIsNotHeldInTheWelcomeFlow()
     m_server.createUser("dan@nowhere.test", password, {"Dan Dale", {}, "DD", "sky", "Developer"});
     // The shared client: the creation request uses its session.
     Hosted::Client &client = Backend::db();
-    Account account(client);
+    Session session(client);
+    Account &account = session.account();
     Router router;
-    RootView root(account, router, *m_theme, nullptr);
+    RootView root(session, router, *m_theme, nullptr);
     root.resize(1320, 860);
     root.show();
     account.watch();
@@ -349,9 +354,10 @@ void TestApp::composerOpensTheBriefWithTheAgentsDraft()
     const QString dee = m_server.createUser("dee@acme.test", password, {"Dee Dale", "Dee", "DD", "lime", "Founder"});
     m_server.createWorkspace("Dale & Co", {{dee, "admin"}});
     // The shared client: the creation request and the desk's store use its session.
-    Account account(Backend::db());
+    Session session;
+    Account &account = session.account();
     Router router;
-    RootView root(account, router, *m_theme, nullptr);
+    RootView root(session, router, *m_theme, nullptr);
     root.resize(1320, 860);
     root.show();
     account.watch();

@@ -26,6 +26,7 @@
 #include "../support/focus_marks.h"
 #include "../support/menu_items.h"
 #include "../support/server_fixture.h"
+#include "../support/test_session.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -166,7 +167,7 @@ void TestDeskProjects::init()
 
 std::unique_ptr<DeskProjects> TestDeskProjects::makeHome(Account &account, Overview &overview)
 {
-    auto home = std::make_unique<DeskProjects>(account, m_router, *m_theme, nullptr, &overview);
+    auto home = std::make_unique<DeskProjects>(account, m_router, *m_theme, nullptr, overview);
     home->resize(1320, 860);
     home->show();
     return home;
@@ -749,7 +750,7 @@ void TestDeskProjects::aLongDraftNoteLeavesTheHomeWhole()
     await(overview.load(*m_account));
     QVERIFY(overview.loaded());
     QVERIFY(!overview.needs().isEmpty());
-    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, &overview);
+    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, overview);
     home->resize(width, 860);
     home->show();
     QVERIFY(QTest::qWaitForWindowExposed(home.get()));
@@ -770,7 +771,7 @@ void TestDeskProjects::aNeedTitleTakesTwoLinesAtMost()
     });
     Overview overview;
     await(overview.load(*m_account));
-    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, &overview);
+    auto home = std::make_unique<DeskProjects>(*m_account, m_router, *m_theme, nullptr, overview);
     home->resize(900, 860);
     home->show();
     QVERIFY(QTest::qWaitForWindowExposed(home.get()));
@@ -817,15 +818,16 @@ void TestDeskProjects::aLoadThatFailsAtSignInOffersToTryAgain()
                                   "VALUES (?, 'activity', 'no-time', ?, 0, ?)"),
                    {shop->id, QStringLiteral(R"({"id":"no-time","who":"Maya","text":"wrote it"})"), m_account->meId()});
 
-    // The home shows, with the shared overview, as soon as the user is signed in: while
+    // The home shows, with the session's overview, as soon as the user is signed in: while
     // the account still loads its projects.
-    Account account(Backend::db());
+    const std::unique_ptr<Session> session = TestSupport::makeSession();
+    Account &account = session->account();
     std::unique_ptr<DeskProjects> home;
     connect(&account, &Account::phaseChanged, &account, [&](Account::Phase phase) {
         if (phase != Account::Phase::signedIn || home)
             return;
         QVERIFY(!account.loaded());
-        home = std::make_unique<DeskProjects>(account, m_router, *m_theme, nullptr);
+        home = std::make_unique<DeskProjects>(*session, m_router, *m_theme, nullptr);
         home->resize(1320, 860);
         home->show();
     });
@@ -834,11 +836,11 @@ void TestDeskProjects::aLoadThatFailsAtSignInOffersToTryAgain()
     QVERIFY(home);
     QTRY_VERIFY_WITH_TIMEOUT(home->page() && home->page()->loadFailed(), 10000);
     QCOMPARE(home->page()->loadFailed()->title(), QStringLiteral("Couldn't load your projects"));
-    QVERIFY(!Overview::shared().loaded());
+    QVERIFY(!session->overview().loaded());
 
     m_server->exec(QStringLiteral("DELETE FROM project_records WHERE id = 'no-time'"));
     QTest::mouseClick(home->page()->loadFailed()->retryButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Overview::shared().loaded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(session->overview().loaded(), 10000);
     QVERIFY(!home->page()->loadFailed());
     QVERIFY(!home->page()->cards().first()->showsPlaceholder());
     account.cancelWatch();

@@ -6,6 +6,7 @@
 #include "desktop/palette_command.h"
 #include "desktop/version_bar_state.h"
 #include "core/project/tree.h"
+#include "../support/test_session.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,7 +61,8 @@ std::unique_ptr<ProjectModel> modelWith(const QList<Role> &roles, const QList<Fi
     project.name = QStringLiteral("Acme");
     if (!roles.isEmpty())
         project.members.append(Member{QStringLiteral("me"), roles, false});
-    auto model = std::make_unique<ProjectModel>(project, QStringLiteral("me"), QStringLiteral("Me"), QStringLiteral("Me Myself"));
+    auto model = std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                                project, QStringLiteral("me"), QStringLiteral("Me"), QStringLiteral("Me Myself"));
     model->setFiles(filesOf(files));
     if (loaded)
         model->setLoaded(true);

@@ -410,7 +410,8 @@ void TestDeskView::workspaceCrumbFollowsTheAccount()
                                       [](const Project &each) { return each.id == QLatin1String("in-ws"); });
     QVERIFY(project != m_fixture->account->projects().cend());
 
-    auto model = std::make_unique<ProjectModel>(*project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    auto model = std::make_unique<ProjectModel>(m_fixture->session->client(),
+                                                *project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
     DeskProject desk(std::move(model), false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     QVERIFY(desk.topBar()->workspaceButton());
     QCOMPARE(desk.topBar()->workspaceButton()->accessibleName(), QStringLiteral("Northwind's projects"));
@@ -434,7 +435,8 @@ void TestDeskView::memberCountFollowsTheAccount()
                                       [](const Project &each) { return each.id == QLatin1String("counted"); });
     QVERIFY(project != projects.cend());
 
-    DeskProject desk(std::make_unique<ProjectModel>(*project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->session->client(),
+                                                    *project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
                      false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     QCOMPARE(desk.statusBar()->membersText(), QStringLiteral("1 member"));
 
@@ -455,7 +457,8 @@ void TestDeskView::projectNameFollowsTheAccount()
     const auto project = std::find_if(projects.cbegin(), projects.cend(),
                                       [](const Project &each) { return each.id == QLatin1String("renamed"); });
     QVERIFY(project != projects.cend());
-    DeskProject desk(std::make_unique<ProjectModel>(*project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->session->client(),
+                                                    *project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
                      false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     desk.resize(1320, 860);
     desk.show();
@@ -483,7 +486,8 @@ void TestDeskView::refusedApproveOffersItNoMore()
                          {fileRow(m_fixture->project.id, "memo", "memo.md", QJsonValue::Null, "file", "markdown", "brief")});
     m_fixture->server->insertRows(QStringLiteral("file_versions"),
                          {versionRow(m_fixture->project.id, "memo", 1, "approved"), versionRow(m_fixture->project.id, "memo", 2, "draft")});
-    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->session->client(),
+                                                    m_fixture->project, m_fixture->ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith")),
                      false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     await(desk.model().load());
     desk.state().open(QStringLiteral("memo"));
@@ -514,7 +518,8 @@ void TestDeskView::laterUploadKeepsTheEarlierFailureOnScreen()
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("# Notes\n");
     notes.close();
-    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->project, m_fixture->ann, QStringLiteral("ann"), QStringLiteral("ann")),
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->session->client(),
+                                                    m_fixture->project, m_fixture->ann, QStringLiteral("ann"), QStringLiteral("ann")),
                      false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     desk.show();
     await(desk.model().load());
@@ -547,7 +552,8 @@ void TestDeskView::restoreOverADraftAsksFirst()
                          {fileRow(m_fixture->project.id, "plan", "plan.md", QJsonValue::Null, "file", "markdown", "brief")});
     m_fixture->server->insertRows(QStringLiteral("file_versions"),
                          {versionRow(m_fixture->project.id, "plan", 1, "approved"), versionRow(m_fixture->project.id, "plan", 2, "draft")});
-    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->project, m_fixture->ann, QStringLiteral("ann"), QStringLiteral("ann")),
+    DeskProject desk(std::make_unique<ProjectModel>(m_fixture->session->client(),
+                                                    m_fixture->project, m_fixture->ann, QStringLiteral("ann"), QStringLiteral("ann")),
                      false, m_fixture->router, *m_fixture->account, *m_fixture->theme, m_fixture->images.get());
     desk.show();
     await(desk.model().load());

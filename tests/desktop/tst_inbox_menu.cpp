@@ -17,6 +17,7 @@
 #include "support/coro_wait.h"
 #include "support/draft_rows.h"
 #include "support/server_fixture.h"
+#include "support/test_session.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -77,7 +78,8 @@ private:
     std::unique_ptr<Theme> m_theme;
     QNetworkAccessManager m_network;
     std::unique_ptr<ImageCache> m_images;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<Session> m_session;
+    Account *m_account = nullptr; // the session's
     Router m_router;
     std::unique_ptr<MacApp> m_mac;
     QStringList m_opened;
@@ -110,10 +112,11 @@ void TestInboxMenu::initTestCase()
     m_server->insertRows(QStringLiteral("file_versions"), versions);
 
     Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    m_account = std::make_unique<Account>(Backend::db());
+    m_session = TestSupport::makeSession();
+    m_account = &m_session->account();
     m_account->watch();
     QTRY_COMPARE(m_account->phase(), Account::Phase::signedOut);
-    m_mac = std::make_unique<MacApp>(*m_account, m_router);
+    m_mac = std::make_unique<MacApp>(*m_session, m_router);
     m_mac->setOpenWindow([this](const QString &id) { m_opened.append(id); });
 }
 

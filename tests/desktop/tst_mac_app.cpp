@@ -5,6 +5,7 @@
 #include "desktop/mac_app.h"
 #include "support/coro_wait.h"
 #include "support/server_fixture.h"
+#include "support/test_session.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -33,7 +34,8 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<TestSupport::ServerFixture> m_server;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<Session> m_session;
+    Account *m_account = nullptr; // the session's
     QString m_shop;
 };
 
@@ -46,7 +48,8 @@ void TestMacApp::initTestCase()
     const QString ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
     m_shop = m_server->createProject(ann, QStringLiteral("Shop"));
     Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-    m_account = std::make_unique<Account>(Backend::db());
+    m_session = TestSupport::makeSession();
+    m_account = &m_session->account();
     m_account->watch();
     await(m_account->signIn(QStringLiteral("ann@example.com"), password));
     QTRY_VERIFY(m_account->loaded());
@@ -100,7 +103,7 @@ void TestMacApp::open()
     QFETCH(bool, lands);
 
     Router router;
-    MacApp mac(*m_account, router);
+    MacApp mac(*m_session, router);
     QStringList opened;
     if (windows)
         mac.setOpenWindow([&](const QString &id) { opened.append(id); });
@@ -126,7 +129,7 @@ void TestMacApp::open()
 void TestMacApp::openTwiceGivesTwoTargets()
 {
     Router router;
-    MacApp mac(*m_account, router);
+    MacApp mac(*m_session, router);
     QSignalSpy targets(&router, &Router::targetChanged);
     mac.open(m_shop, QStringLiteral("f1"), false);
     mac.open(m_shop, QStringLiteral("f1"), false);

@@ -11,6 +11,7 @@
 #include "support/draft_rows.h"
 #include "support/notification_bus.h"
 #include "support/server_fixture.h"
+#include "support/test_session.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,7 +57,8 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<TestSupport::ServerFixture> m_server;
     std::unique_ptr<TestSupport::PrivateBus> m_bus;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<Session> m_session;
+    Account *m_account = nullptr; // the session's
     std::unique_ptr<Router> m_router;
     std::unique_ptr<MacApp> m_mac;
     std::unique_ptr<FakeNotifications> m_service;
@@ -94,12 +96,13 @@ void TestMacNotifications::initTestCase()
 
     // The server's own web API, so that its agent answers the chat.
     Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
-    m_account = std::make_unique<Account>(Backend::db());
+    m_session = TestSupport::makeSession();
+    m_account = &m_session->account();
     m_account->watch();
     await(m_account->signIn(QStringLiteral("ann@example.com"), password));
     QTRY_VERIFY(m_account->loaded());
     m_router = std::make_unique<Router>();
-    m_mac = std::make_unique<MacApp>(*m_account, *m_router);
+    m_mac = std::make_unique<MacApp>(*m_session, *m_router);
     m_mac->setOpenWindow([this](const QString &id) { m_opened.append(id); });
 }
 
@@ -133,7 +136,8 @@ void TestMacNotifications::cleanup()
 void TestMacNotifications::cleanupTestCase()
 {
     m_mac.reset();
-    m_account.reset();
+    m_account = nullptr;
+    m_session.reset();
 }
 
 bool TestMacNotifications::subscribed() const

@@ -6,6 +6,7 @@
 #include "desktop/palette_filter.h"
 #include "desktop/palette_model.h"
 #include "desktop/desk_styles.h"
+#include "../support/test_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -37,7 +38,8 @@ std::unique_ptr<ProjectModel> storeWith(const QList<FileRow> &rows)
     project.id = QStringLiteral("p");
     project.slug = QStringLiteral("acme");
     project.name = QStringLiteral("Acme");
-    auto store = std::make_unique<ProjectModel>(project, QStringLiteral("me"), QStringLiteral("Me"), QStringLiteral("Me Myself"));
+    auto store = std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                                project, QStringLiteral("me"), QStringLiteral("Me"), QStringLiteral("Me Myself"));
     ProjectModel::Files files;
     for (const FileRow &row : rows)
         files.insert(row.id, row);

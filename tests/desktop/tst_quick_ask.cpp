@@ -14,6 +14,7 @@
 #include "support/fake_capture.h"
 #include "support/fixed_site.h"
 #include "support/server_fixture.h"
+#include "support/test_session.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,7 +64,8 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<TestSupport::ServerFixture> m_server;
     TestSupport::FixedSite m_site;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<Session> m_session;
+    Account *m_account = nullptr; // the session's
     DesktopAppearance m_desktop;
     std::unique_ptr<Theme> m_theme;
     Router m_router;
@@ -78,7 +80,8 @@ void TestQuickAsk::initTestCase()
     const QString ann = m_server->createUser(QStringLiteral("ann@example.com"), password);
     m_shop = m_server->createProject(ann, QStringLiteral("Shop"));
     Backend::configureForTesting(m_server->url(), m_server->key(), m_site.url());
-    m_account = std::make_unique<Account>(Backend::db());
+    m_session = TestSupport::makeSession();
+    m_account = &m_session->account();
     m_account->watch();
     await(m_account->signIn(QStringLiteral("ann@example.com"), password));
     QTRY_VERIFY(m_account->loaded());
@@ -247,7 +250,7 @@ void TestQuickAsk::finishOnlyWhileListening()
 void TestQuickAsk::viewChoosesTheFirstOwnProject()
 {
     QSettings().remove(QLatin1String(QuickAsk::projectKey));
-    MacApp mac(*m_account, m_router);
+    MacApp mac(*m_session, m_router);
     QuickAskView view(mac, *m_theme, {});
     view.show();
     QCOMPARE(mac.quickAsk().projectId(), m_shop);
@@ -270,7 +273,7 @@ void TestQuickAsk::viewChoosesTheFirstOwnProject()
 void TestQuickAsk::viewLeavesTheStoredChoiceBeforeProjectsArrive()
 {
     QSettings().setValue(QLatin1String(QuickAsk::projectKey), QStringLiteral("stored"));
-    Account starting(Backend::db());
+    Session starting;
     MacApp mac(starting, m_router);
     QuickAskView view(mac, *m_theme, {});
     view.show();
@@ -301,7 +304,7 @@ void TestQuickAsk::viewShowsThePhase()
     QFETCH(bool, dictation);
     QFETCH(bool, sent);
 
-    MacApp mac(*m_account, m_router);
+    MacApp mac(*m_session, m_router);
     QuickAskView view(mac, *m_theme, {});
     view.show();
     mac.quickAsk().setPhase(phase);
@@ -324,7 +327,7 @@ void TestQuickAsk::viewShowsThePhase()
 void TestQuickAsk::viewSendsClosesAndReopens()
 {
     m_site.answer(202, R"({"jobId":"x"})");
-    MacApp mac(*m_account, m_router);
+    MacApp mac(*m_session, m_router);
     mac.quickAsk().setProjectId(m_shop);
     int closes = 0;
     auto view = std::make_unique<QuickAskView>(mac, *m_theme, [&] { ++closes; });
@@ -356,7 +359,7 @@ void TestQuickAsk::viewSendsClosesAndReopens()
 
 void TestQuickAsk::viewKeys()
 {
-    MacApp mac(*m_account, m_router);
+    MacApp mac(*m_session, m_router);
     int closes = 0;
     QuickAskView view(mac, *m_theme, [&] { ++closes; });
     view.show();

@@ -11,6 +11,7 @@
 
 #include "coro_wait.h"
 #include "server_fixture.h"
+#include "test_session.h"
 
 #include <QTest>
 
@@ -30,13 +31,14 @@ public:
     }
     ~DemoSession()
     {
-        if (m_account)
-            m_account->cancelWatch();
+        if (m_session)
+            m_session->account().cancelWatch();
     }
 
     bool isRunning() const { return m_server.isRunning() && !m_people.isEmpty(); }
     ServerFixture &server() { return m_server; }
-    Account &account() const { return *m_account; }
+    Session &session() const { return *m_session; }
+    Account &account() const { return m_session->account(); }
 
     //! Signs in as the demo person whose address starts with `first` and loads the account;
     //! false when there is no such person or the account doesn't load.
@@ -45,14 +47,14 @@ public:
         for (const auto &[email, password] : std::as_const(m_people)) {
             if (!email.startsWith(first + u'@'))
                 continue;
-            if (m_account && m_account->email() == email)
+            if (m_session && m_session->account().email() == email)
                 return true;
-            if (m_account)
-                m_account->cancelWatch();
-            await(Backend::db().auth().signIn(email, password));
-            m_account = std::make_unique<Account>(Backend::db());
-            m_account->watch();
-            return QTest::qWaitFor([this] { return m_account->loaded() && m_account->me(); });
+            if (m_session)
+                m_session->account().cancelWatch();
+            m_session = makeSession(email, password);
+            Account &account = m_session->account();
+            account.watch();
+            return QTest::qWaitFor([&account] { return account.loaded() && account.me(); });
         }
         return false;
     }
@@ -61,11 +63,12 @@ public:
     //! when given; null when the person is no member.
     std::unique_ptr<ProjectModel> open(const QString &name, const QString &meName = {}) const
     {
-        for (const Project &project : m_account->projects()) {
+        for (const Project &project : account().projects()) {
             if (project.name != name)
                 continue;
-            const Person me = *m_account->me();
-            auto model = std::make_unique<ProjectModel>(project, me.id, me.shortName, meName.isEmpty() ? me.name : meName);
+            const Person me = *account().me();
+            auto model = std::make_unique<ProjectModel>(m_session->client(),
+                                                        project, me.id, me.shortName, meName.isEmpty() ? me.name : meName);
             await(model->load());
             return model;
         }
@@ -75,7 +78,7 @@ public:
 private:
     ServerFixture m_server;
     QList<std::pair<QString, QString>> m_people;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<Session> m_session;
 };
 
 } // namespace TestSupport

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the desk's tests share: settings in a folder of their own, the theme and the
-// image cache, the local server with Ann and her project "Acme", her account once she
+// image cache, the local server with Ann and her project "Acme", her session once she
 // is signed in, and the router. Header-only.
 
 #include "core/account/account.h"
@@ -17,6 +17,7 @@
 
 #include "coro_wait.h"
 #include "server_fixture.h"
+#include "test_session.h"
 
 #include <QNetworkAccessManager>
 #include <QSettings>
@@ -55,17 +56,18 @@ struct DeskFixture
     void signIn(const QUrl &address, const std::function<void(Hosted::Client &)> &configure = {})
     {
         Backend::configureForTesting(address, server->key(), address);
+        session = makeSession();
         if (configure)
-            configure(Backend::db());
-        await(Backend::db().auth().signIn(email, password));
-        account = std::make_unique<Account>(Backend::db());
+            configure(session->client());
+        await(session->client().auth().signIn(email, password));
+        account = &session->account();
     }
 
     //! The desk of "Acme" at \a size, shown, with Ann's profile names (the server checks
     //! the authors of versions against them).
     std::unique_ptr<DeskProject> openDesk(QSize size, const QString &name, const QString &fullName)
     {
-        auto model = std::make_unique<ProjectModel>(project, ann, name, fullName);
+        auto model = std::make_unique<ProjectModel>(session->client(), project, ann, name, fullName);
         auto desk = std::make_unique<DeskProject>(std::move(model), true, router, *account, *theme, images.get());
         desk->resize(size);
         desk->show();
@@ -78,7 +80,9 @@ struct DeskFixture
     std::unique_ptr<Theme> theme;
     QNetworkAccessManager network;
     std::unique_ptr<ImageCache> images;
-    std::unique_ptr<Account> account;
+    std::unique_ptr<Session> session;
+    //! The session's account.
+    Account *account = nullptr;
     Router router;
     Project project;
     QString ann;

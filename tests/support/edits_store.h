@@ -35,7 +35,8 @@ inline std::unique_ptr<ProjectModel> load(const QString &projectId, const QStrin
     project.id = projectId;
     project.key = QStringLiteral("ACM");
     project.members = {Member{ada, {Role::po}, true}};
-    auto model = std::make_unique<ProjectModel>(project, ada, QStringLiteral("ada"), QStringLiteral("ada"));
+    auto model = std::make_unique<ProjectModel>(Backend::db(),
+                                                project, ada, QStringLiteral("ada"), QStringLiteral("ada"));
     ProjectEdits::of(*model);
     await(model->load());
     return model;

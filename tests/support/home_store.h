@@ -6,6 +6,7 @@
 
 #include "core/project/project_model.h"
 #include "core/text/days.h"
+#include "test_session.h"
 
 #include <QJsonArray>
 
@@ -37,14 +38,15 @@ struct S
 class Store
 {
 public:
-    explicit Store(QList<Role> roles = {Role::po})
+    //! Reads and writes of the store go to \a client: none answers by default.
+    explicit Store(QList<Role> roles = {Role::po}, Hosted::Client &client = offlineClient())
     {
         Project project;
         project.id = QStringLiteral("p1");
         project.key = QStringLiteral("K");
         if (!roles.isEmpty())
             project.members = {Member{QStringLiteral("u1"), roles, false}};
-        model = std::make_unique<ProjectModel>(project, QStringLiteral("u1"), QStringLiteral("ada"),
+        model = std::make_unique<ProjectModel>(client, project, QStringLiteral("u1"), QStringLiteral("ada"),
                                                QStringLiteral("Ada Lovelace"));
     }
 

@@ -8,6 +8,7 @@
 
 #include "coro_wait.h"
 #include "server_fixture.h"
+#include "test_session.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,9 +36,8 @@ public:
         m_omar = m_server->createUser(QStringLiteral("omar@example.com"), password);
         renew();
         Backend::configureForTesting(m_server->url(), m_server->key(), QUrl(QStringLiteral("https://vantoly.test")));
-        await(Backend::db().auth().signIn(QStringLiteral("ada@example.com"), password));
-        m_account = std::make_unique<Account>(Backend::db());
-        await(m_account->load());
+        m_session = makeSession(QStringLiteral("ada@example.com"), password);
+        await(m_session->account().load());
     }
 
     //! Moves on to a new, empty project "Acme" with the same two members.
@@ -48,10 +48,11 @@ public:
     }
 
     //! The server runs and the account knows both members.
-    bool isReady() const { return m_account && m_account->people().contains(m_omar); }
+    bool isReady() const { return m_session && m_session->account().people().contains(m_omar); }
 
     ServerFixture &server() const { return *m_server; }
-    Account &account() const { return *m_account; }
+    Session &session() const { return *m_session; }
+    Account &account() const { return m_session->account(); }
     const QString &ada() const { return m_ada; }
     const QString &omar() const { return m_omar; }
     const QString &projectId() const { return m_projectId; }
@@ -69,7 +70,7 @@ public:
     //! A model of the project for the member \a meId called \a name, loaded.
     std::unique_ptr<ProjectModel> load(const QString &meId, const QString &name) const
     {
-        auto model = std::make_unique<ProjectModel>(project(), meId, name, name);
+        auto model = std::make_unique<ProjectModel>(m_session->client(), project(), meId, name, name);
         await(model->load());
         return model;
     }
@@ -91,7 +92,7 @@ public:
     //! The `story` of a file as the server holds it now; empty when the file is not there.
     QJsonObject serverStory(const QString &id) const
     {
-        const QJsonArray rows = await(Backend::db().execute(Hosted::Query(QStringLiteral("files"))
+        const QJsonArray rows = await(m_session->client().execute(Hosted::Query(QStringLiteral("files"))
                                                                 .select(QStringLiteral("story"))
                                                                 .eq(QStringLiteral("project_id"), m_projectId)
                                                                 .eq(QStringLiteral("id"), id)));
@@ -100,7 +101,7 @@ public:
 
 private:
     std::unique_ptr<ServerFixture> m_server;
-    std::unique_ptr<Account> m_account;
+    std::unique_ptr<Session> m_session;
     QString m_ada;
     QString m_omar;
     QString m_projectId;

@@ -48,6 +48,8 @@ public:
     explicit Account(Hosted::Client &client, QObject *parent = nullptr);
     ~Account() override;
 
+    //! The backend client this account signs in with.
+    Hosted::Client &client() const { return m_client; }
     Phase phase() const { return m_phase; }
     QString meId() const { return m_meId; }
     QString email() const { return m_email; }

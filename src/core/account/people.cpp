@@ -2,7 +2,6 @@
 
 #include "core/account/address_rules.h"
 #include "core/account/initials.h"
-#include "core/backend/backend.h"
 #include "core/backend/storage_addresses.h"
 #include "core/backend/writes.h"
 #include "core/rows/json_fields.h"
@@ -38,19 +37,19 @@ Query &ofWorkspaceMember(Query &query, const QString &workspaceId, const QString
     return query.eq(QStringLiteral("workspace_id"), workspaceId).eq(QStringLiteral("user_id"), personId);
 }
 
-QCoro::Task<> write(Query query)
+QCoro::Task<> write(Hosted::Client &client, Query query)
 {
-    co_await Backend::db().execute(std::move(query));
+    co_await client.execute(std::move(query));
 }
 
-QCoro::Task<> call(QString function, QJsonObject arguments)
+QCoro::Task<> call(Hosted::Client &client, QString function, QJsonObject arguments)
 {
-    co_await Backend::db().rpc(std::move(function), std::move(arguments));
+    co_await client.rpc(std::move(function), std::move(arguments));
 }
 
-QCoro::Task<QString> acceptWith(QJsonObject arguments)
+QCoro::Task<QString> acceptWith(Hosted::Client &client, QJsonObject arguments)
 {
-    const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("accept_invite"), std::move(arguments));
+    const QJsonValue reply = co_await client.rpc(QStringLiteral("accept_invite"), std::move(arguments));
     if (!reply.isString())
         throw Json::DecodeError("the accepted invitation names no workspace");
     co_return reply.toString();
@@ -87,42 +86,44 @@ std::optional<QUrl> Joinable::logo() const
     return Backend::workspaceLogo(logo_path);
 }
 
-QCoro::Task<> setRoles(QString projectId, QString personId, QList<Role> roles)
+QCoro::Task<> setRoles(Hosted::Client &client, QString projectId, QString personId, QList<Role> roles)
 {
     Query query(QStringLiteral("project_members"));
     query.update({{QStringLiteral("roles"), wireRoles(roles)}}).select();
-    return write(ofMember(query, projectId, personId));
+    return write(client, ofMember(query, projectId, personId));
 }
 
-QCoro::Task<> setAdmin(QString projectId, QString personId, bool admin)
+QCoro::Task<> setAdmin(Hosted::Client &client, QString projectId, QString personId, bool admin)
 {
     Query query(QStringLiteral("project_members"));
     query.update({{QStringLiteral("is_admin"), admin}}).select();
-    return write(ofMember(query, projectId, personId));
+    return write(client, ofMember(query, projectId, personId));
 }
 
-QCoro::Task<> add(QString projectId, QString personId, QList<Role> roles, bool admin)
+QCoro::Task<> add(Hosted::Client &client, QString projectId, QString personId, QList<Role> roles, bool admin)
 {
     const QJsonObject row{{QStringLiteral("project_id"), projectId},
                           {QStringLiteral("user_id"), personId},
                           {QStringLiteral("roles"), wireRoles(roles)},
                           {QStringLiteral("is_admin"), admin}};
-    return write(std::move(Query(QStringLiteral("project_members")).upsert(row, QStringLiteral("project_id,user_id")).select()));
+    return write(client,
+                 std::move(Query(QStringLiteral("project_members")).upsert(row, QStringLiteral("project_id,user_id")).select()));
 }
 
-QCoro::Task<> remove(QString projectId, QString personId)
+QCoro::Task<> remove(Hosted::Client &client, QString projectId, QString personId)
 {
     Query query(QStringLiteral("project_members"));
     query.remove().select();
-    return write(ofMember(query, projectId, personId));
+    return write(client, ofMember(query, projectId, personId));
 }
 
-QCoro::Task<> renameProject(QString projectId, QString name, std::optional<QString> description)
+QCoro::Task<> renameProject(Hosted::Client &client, QString projectId, QString name, std::optional<QString> description)
 {
     QJsonObject values{{QStringLiteral("name"), cleanedName(name)}};
     if (description)
         values.insert(QStringLiteral("description"), cutDescription(*description));
-    return write(std::move(Query(QStringLiteral("projects")).update(values).eq(QStringLiteral("id"), projectId).select()));
+    return write(client,
+                 std::move(Query(QStringLiteral("projects")).update(values).eq(QStringLiteral("id"), projectId).select()));
 }
 
 QCoro::Task<> deleteProject(QString projectId)
@@ -133,57 +134,59 @@ QCoro::Task<> deleteProject(QString projectId)
     Writes::successBody(reply);
 }
 
-QCoro::Task<> renameWorkspace(QString workspaceId, QString name)
+QCoro::Task<> renameWorkspace(Hosted::Client &client, QString workspaceId, QString name)
 {
-    return write(std::move(Query(QStringLiteral("workspaces"))
+    return write(client, std::move(Query(QStringLiteral("workspaces"))
                                  .update({{QStringLiteral("name"), cleanedName(name)}})
                                  .eq(QStringLiteral("id"), workspaceId)
                                  .select()));
 }
 
-QCoro::Task<> setDomain(QString workspaceId, std::optional<QString> domain)
+QCoro::Task<> setDomain(Hosted::Client &client, QString workspaceId, std::optional<QString> domain)
 {
     // The key is always written: null clears the column.
     const QJsonObject values{{QStringLiteral("allowed_domain"), Json::orNull(domain)}};
-    return write(std::move(Query(QStringLiteral("workspaces")).update(values).eq(QStringLiteral("id"), workspaceId).select()));
+    return write(client,
+                 std::move(Query(QStringLiteral("workspaces")).update(values).eq(QStringLiteral("id"), workspaceId).select()));
 }
 
-QCoro::Task<> setWorkspaceRole(QString workspaceId, QString personId, bool admin)
+QCoro::Task<> setWorkspaceRole(Hosted::Client &client, QString workspaceId, QString personId, bool admin)
 {
     Query query(QStringLiteral("workspace_members"));
     query.update({{QStringLiteral("role"), admin ? QStringLiteral("admin") : QStringLiteral("member")}}).select();
-    return write(ofWorkspaceMember(query, workspaceId, personId));
+    return write(client, ofWorkspaceMember(query, workspaceId, personId));
 }
 
-QCoro::Task<> removeFromWorkspace(QString workspaceId, QString personId)
+QCoro::Task<> removeFromWorkspace(Hosted::Client &client, QString workspaceId, QString personId)
 {
     Query query(QStringLiteral("workspace_members"));
     query.remove().select();
-    return write(ofWorkspaceMember(query, workspaceId, personId));
+    return write(client, ofWorkspaceMember(query, workspaceId, personId));
 }
 
-QCoro::Task<QList<PendingInvite>> pendingInvites(QString workspaceId)
+QCoro::Task<QList<PendingInvite>> pendingInvites(Hosted::Client &client, QString workspaceId)
 {
     Query query(QStringLiteral("workspace_invites"));
     query.select(QStringLiteral("id,email,token,created_at"))
         .eq(QStringLiteral("workspace_id"), workspaceId)
         .is(QStringLiteral("accepted_at"), Query::Is::Null)
         .order(QStringLiteral("created_at"), Query::Direction::Descending, Query::Nulls::Last);
-    const QJsonArray rows = co_await Backend::db().execute(std::move(query));
+    const QJsonArray rows = co_await client.execute(std::move(query));
     co_return Json::decodeList<PendingInvite>(rows);
 }
 
-QCoro::Task<> cancelInvite(QString inviteId)
+QCoro::Task<> cancelInvite(Hosted::Client &client, QString inviteId)
 {
-    return write(std::move(Query(QStringLiteral("workspace_invites")).remove().eq(QStringLiteral("id"), inviteId).select()));
+    return write(client,
+                 std::move(Query(QStringLiteral("workspace_invites")).remove().eq(QStringLiteral("id"), inviteId).select()));
 }
 
-QCoro::Task<Writes::Invited> invite(QString email, Project project, QList<Role> roles)
+QCoro::Task<Writes::Invited> invite(Hosted::Client &client, QString email, Project project, QList<Role> roles)
 {
     if (!project.workspaceId)
         throw Writes::Failure(QCoreApplication::translate("People", "This project isn't in a workspace."));
     const QJsonObject params = projectInvite(*project.workspaceId, email, project.id, roles);
-    const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("invite_people"), params);
+    const QJsonValue reply = co_await client.rpc(QStringLiteral("invite_people"), params);
     if (!reply.isArray())
         throw Json::DecodeError("the invitation reply is not a list");
     const QList<Writes::InviteRow> rows = Json::decodeList<Writes::InviteRow>(reply.toArray());
@@ -200,22 +203,30 @@ QCoro::Task<Writes::Invited> invite(QString email, Project project, QList<Role> 
     co_return Writes::outcomes(rows.first(1), emailed).first();
 }
 
-QCoro::Task<QList<Joinable>> joinable()
+QCoro::Task<QList<Joinable>> joinable(Hosted::Client &client)
 {
-    const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("joinable_workspaces"));
+    const QJsonValue reply = co_await client.rpc(QStringLiteral("joinable_workspaces"));
     if (!reply.isArray())
         throw Json::DecodeError("the joinable workspaces are not a list");
     co_return Json::decodeList<Joinable>(reply.toArray());
 }
 
-QCoro::Task<> join(QString workspaceId)
+QCoro::Task<> join(Hosted::Client &client, QString workspaceId)
 {
-    return call(QStringLiteral("join_workspace"), {{QStringLiteral("w"), workspaceId}});
+    return call(client, QStringLiteral("join_workspace"), {{QStringLiteral("w"), workspaceId}});
 }
 
-QCoro::Task<QString> accept(QString token)
+QCoro::Task<QString> accept(Hosted::Client &client, QString token)
 {
-    return acceptWith({{QStringLiteral("invite_token"), token}});
+    return acceptWith(client, {{QStringLiteral("invite_token"), token}});
+}
+
+QCoro::Task<QJsonValue> invitePreview(Hosted::Client &client, QString token)
+{
+    const QJsonObject arguments{{QStringLiteral("invite_token"), token}};
+    const QJsonValue reply = co_await client.rpc(QStringLiteral("invite_preview"), arguments);
+    const QJsonArray rows = reply.toArray();
+    co_return rows.isEmpty() ? QJsonValue() : rows.first();
 }
 
 } // namespace People

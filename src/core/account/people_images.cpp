@@ -1,6 +1,5 @@
 #include "core/account/people_images.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/writes.h"
 #include "platform/hosted/client.h"
 
@@ -47,23 +46,23 @@ KindInfo info(ImageKind kind)
 }
 
 //! Deletes \a path from \a bucket; a failure leaves an orphan, nothing more.
-QCoro::Task<> removeQuietly(QString bucket, QString path)
+QCoro::Task<> removeQuietly(Hosted::Client &client, QString bucket, QString path)
 {
     const QStringList paths{path};
     try {
-        co_await Backend::db().storage().remove(bucket, paths);
+        co_await client.storage().remove(bucket, paths);
     } catch (const std::exception &) {
     }
 }
 
 //! Points the column of row \a id at \a value and throws when no row changed, so a row
 //! the caller may not change (or one that is gone) is not taken for success.
-QCoro::Task<> pointAt(KindInfo where, QString id, QJsonValue value)
+QCoro::Task<> pointAt(Hosted::Client &client, KindInfo where, QString id, QJsonValue value)
 {
     QJsonObject values;
     values.insert(where.column, value);
     const Query update = Query(where.table).update(values).eq(QStringLiteral("id"), id).select(QStringLiteral("id"));
-    const QJsonArray changed = co_await Backend::db().execute(update);
+    const QJsonArray changed = co_await client.execute(update);
     if (changed.isEmpty())
         throw Writes::Failure(QCoreApplication::translate("People", "That picture can't be changed: you may not change it, or it is gone."));
 }
@@ -107,7 +106,8 @@ QString imagePath(ImageKind kind, const QString &id, qint64 msecs)
     return QStringLiteral("%1/%2-%3.png").arg(id, info(kind).word).arg(msecs);
 }
 
-QCoro::Task<> setImage(ImageKind kind, QString id, QString file, std::optional<QString> previous)
+QCoro::Task<> setImage(Hosted::Client &client, ImageKind kind, QString id, QString file,
+                       std::optional<QString> previous)
 {
     QFile picked(file);
     if (!picked.open(QIODevice::ReadOnly))
@@ -127,28 +127,28 @@ QCoro::Task<> setImage(ImageKind kind, QString id, QString file, std::optional<Q
     Hosted::UploadOptions options;
     options.contentType = "image/png";
     options.cacheControl = 31536000;
-    co_await Backend::db().storage().upload(where.bucket, path, *png, options);
+    co_await client.storage().upload(where.bucket, path, *png, options);
 
     std::exception_ptr failed;
     try {
-        co_await pointAt(where, id, path);
+        co_await pointAt(client, where, id, path);
     } catch (...) {
         failed = std::current_exception();
     }
     if (failed) {
-        co_await removeQuietly(where.bucket, path);
+        co_await removeQuietly(client, where.bucket, path);
         std::rethrow_exception(failed);
     }
     if (previous && !previous->isEmpty())
-        co_await removeQuietly(where.bucket, *previous);
+        co_await removeQuietly(client, where.bucket, *previous);
 }
 
-QCoro::Task<> removeImage(ImageKind kind, QString id, std::optional<QString> previous)
+QCoro::Task<> removeImage(Hosted::Client &client, ImageKind kind, QString id, std::optional<QString> previous)
 {
     const KindInfo where = info(kind);
-    co_await pointAt(where, id, QJsonValue::Null);
+    co_await pointAt(client, where, id, QJsonValue::Null);
     if (previous && !previous->isEmpty())
-        co_await removeQuietly(where.bucket, *previous);
+        co_await removeQuietly(client, where.bucket, *previous);
 }
 
 } // namespace People

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace Hosted {
+class Client;
+}
+
 //! Logos of workspaces and projects and people's photos: a picked picture becomes a
 //! 256 × 256 PNG in a public bucket, the owner's row points at it, and the picture it
 //! replaces is deleted.
@@ -31,9 +35,10 @@ QString imagePath(ImageKind kind, const QString &id, qint64 msecs);
 //! that deletion's failure). Throws Writes::Failure for a file over 10 MB, one that is no
 //! readable image, or a row that was not changed; otherwise the read, upload or update
 //! error. When the update fails, the new object is deleted again.
-QCoro::Task<> setImage(ImageKind kind, QString id, QString file, std::optional<QString> previous);
+QCoro::Task<> setImage(Hosted::Client &client, ImageKind kind, QString id, QString file,
+                       std::optional<QString> previous);
 
 //! Sets the column of row \a id to null, then deletes \a previous, ignoring that failure.
-QCoro::Task<> removeImage(ImageKind kind, QString id, std::optional<QString> previous);
+QCoro::Task<> removeImage(Hosted::Client &client, ImageKind kind, QString id, std::optional<QString> previous);
 
 } // namespace People

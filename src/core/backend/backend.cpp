@@ -120,6 +120,11 @@ Hosted::Client &db()
     return *client;
 }
 
+Hosted::Client *offlineClient(QObject *parent)
+{
+    return new Hosted::Client(QUrl(), QString(), std::make_unique<Hosted::MemoryStorage>(), parent);
+}
+
 QUrl withPath(const QUrl &base, const QString &path)
 {
     QUrl url = base;

@@ -47,10 +47,16 @@ QString supabaseURLString();
 //! The backend's public client key (SupabaseKey).
 QString supabaseKey();
 
-//! The one backend client, built on first use from supabaseURL() and supabaseKey().
+//! The application's backend client, built on first use from supabaseURL() and supabaseKey().
 //! Its session lives in the keyring, or in memory only when VANTOLY_UNDER_TEST is set.
-//! Main thread; it lives as long as the application object.
+//! Main thread; it lives as long as the application object. Only a Session and the web-API
+//! requests here (which need its user's token) take it from here; everything else is given
+//! the client of its session.
 Hosted::Client &db();
+
+//! A client of no backend, owned by \a parent, for sample data shown without a session:
+//! every request it makes fails at once.
+Hosted::Client *offlineClient(QObject *parent);
 
 //! A prepared web-API request: the method and the request to send with it.
 struct SiteRequest

@@ -17,8 +17,9 @@
 using Hosted::PostgresChange;
 using Hosted::Query;
 
-ProjectCoding::ProjectCoding(QString projectId, QObject *parent, bool offline)
+ProjectCoding::ProjectCoding(Hosted::Client &client, QString projectId, QObject *parent, bool offline)
     : QObject(parent)
+    , m_client(client)
     , m_projectId(std::move(projectId))
     , m_offline(offline)
 {
@@ -58,7 +59,7 @@ void ProjectCoding::start(std::optional<QString> workspaceId)
 {
     if (m_channel || m_offline)
         return;
-    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    Hosted::RealtimeClient &realtime = m_client.realtime();
     const QString name = QStringLiteral("ios:coding:") + m_projectId;
     // A channel of the same name left by an earlier start may still wait for its removal.
     for (Hosted::RealtimeChannel *old : realtime.channels()) {
@@ -105,7 +106,7 @@ void ProjectCoding::stop()
         return;
     disconnect(channel, nullptr, this, nullptr);
     // Later, so that a stop() from inside the channel's own signal never deletes it there.
-    Hosted::RealtimeClient *realtime = &Backend::db().realtime();
+    Hosted::RealtimeClient *realtime = &m_client.realtime();
     QTimer::singleShot(0, realtime, [realtime, channel] {
         if (channel)
             realtime->removeChannel(channel);
@@ -158,8 +159,8 @@ QCoro::Task<> ProjectCoding::loadOnce(std::optional<QString> workspaceId)
         .order(QStringLiteral("created_at"), Query::Direction::Descending)
         .limit(windowSize);
     // Both queries run at once; their results apply in order.
-    QCoro::Task<QJsonArray> settingsRows = Backend::db().execute(settingsQuery);
-    QCoro::Task<QJsonArray> sessionRows = Backend::db().execute(sessionsQuery);
+    QCoro::Task<QJsonArray> settingsRows = m_client.execute(settingsQuery);
+    QCoro::Task<QJsonArray> sessionRows = m_client.execute(sessionsQuery);
 
     std::optional<std::optional<CodeSettings>> settings;
     try {
@@ -205,7 +206,7 @@ QCoro::Task<> ProjectCoding::loadOnce(std::optional<QString> workspaceId)
         try {
             Query billing(QStringLiteral("workspace_billing"));
             billing.select(QStringLiteral("plan")).eq(QStringLiteral("workspace_id"), *workspaceId);
-            const QJsonArray found = co_await Backend::db().execute(billing);
+            const QJsonArray found = co_await m_client.execute(billing);
             if (!found.isEmpty())
                 plan = Json::Fields(found.first(), "billing").text("plan");
         } catch (const std::exception &) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace Hosted {
+class Client;
 class RealtimeChannel;
 struct PostgresChange;
 } // namespace Hosted
@@ -34,7 +35,8 @@ public:
     static constexpr int windowDays = 30;
 
     //! A store with \a offline set never opens its channel.
-    explicit ProjectCoding(QString projectId, QObject *parent = nullptr, bool offline = false);
+    //! \a client must outlive the store.
+    ProjectCoding(Hosted::Client &client, QString projectId, QObject *parent = nullptr, bool offline = false);
     ~ProjectCoding() override;
 
     QString projectId() const { return m_projectId; }
@@ -95,6 +97,7 @@ private:
     void setPlan(std::optional<QString> plan);
     QCoro::Task<QJsonObject> call(QString path, QJsonObject body);
 
+    Hosted::Client &m_client;
     const QString m_projectId;
     const bool m_offline;
     std::optional<CodeSettings> m_settings;

@@ -1,6 +1,5 @@
 #include "core/connectors/project_connectors.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/backend/writes.h"
 #include "core/rows/json_fields.h"
@@ -28,8 +27,9 @@ std::function<void(QNetworkReply *)> abortOnStop(QPointer<ProjectConnectors> con
 
 } // namespace
 
-ProjectConnectors::ProjectConnectors(QString projectId, QObject *parent, bool offline)
+ProjectConnectors::ProjectConnectors(Hosted::Client &client, QString projectId, QObject *parent, bool offline)
     : QObject(parent)
+    , m_client(client)
     , m_projectId(std::move(projectId))
     , m_offline(offline)
 {
@@ -66,7 +66,7 @@ QCoro::Task<> ProjectConnectors::load()
     try {
         Query query(QStringLiteral("project_connectors"));
         query.select().eq(QStringLiteral("project_id"), m_projectId).order(QStringLiteral("created_at"));
-        rows = co_await RowPages::decode<Connector>(co_await Backend::db().send(query.request()));
+        rows = co_await RowPages::decode<Connector>(co_await m_client.send(query.request()));
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
@@ -88,7 +88,7 @@ void ProjectConnectors::start()
     if (m_live || m_offline)
         return;
     m_live = true;
-    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    Hosted::RealtimeClient &realtime = m_client.realtime();
     const QString name = QStringLiteral("ios:connectors:") + m_projectId;
     // A channel of the same name left by an earlier start may still wait for its removal.
     for (Hosted::RealtimeChannel *old : realtime.channels()) {
@@ -126,7 +126,7 @@ void ProjectConnectors::stop()
         return;
     disconnect(channel, nullptr, this, nullptr);
     // Later, so that a stop() from inside the channel's own signal never deletes it there.
-    Hosted::RealtimeClient *realtime = &Backend::db().realtime();
+    Hosted::RealtimeClient *realtime = &m_client.realtime();
     QTimer::singleShot(0, realtime, [realtime, channel] {
         if (channel)
             realtime->removeChannel(channel);
@@ -204,7 +204,7 @@ QCoro::Task<> ProjectConnectors::setSync(Connector connector, bool on)
     QJsonObject values;
     values.insert(QStringLiteral("sync_enabled"), on);
     query.update(values).eq(QStringLiteral("id"), connector.id);
-    co_await Backend::db().execute(query);
+    co_await m_client.execute(query);
     if (self)
         co_await load();
 }

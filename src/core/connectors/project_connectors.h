@@ -14,8 +14,9 @@
 #include <optional>
 
 namespace Hosted {
+class Client;
 class RealtimeChannel;
-}
+} // namespace Hosted
 
 //! The live list of one project's connections and the actions on them. The project model
 //! owns it and stops it; screens that show connections call start(). No action changes
@@ -41,7 +42,8 @@ public:
     };
 
     //! A model with \a offline set never opens its channel.
-    explicit ProjectConnectors(QString projectId, QObject *parent = nullptr, bool offline = false);
+    //! \a client must outlive the model.
+    ProjectConnectors(Hosted::Client &client, QString projectId, QObject *parent = nullptr, bool offline = false);
     ~ProjectConnectors() override;
 
     QString projectId() const { return m_projectId; }
@@ -89,6 +91,7 @@ private:
     void setList(QList<Connector> list);
     void setError(std::optional<QString> error);
 
+    Hosted::Client &m_client;
     const QString m_projectId;
     const bool m_offline;
     std::optional<QList<Connector>> m_list;

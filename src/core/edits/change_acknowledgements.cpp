@@ -1,7 +1,6 @@
 // A developer's acknowledgement of a changed story.
 #include "core/edits/change_acknowledgements.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/writes.h"
 #include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
@@ -19,6 +18,7 @@ ChangeAcknowledgements::ChangeAcknowledgements(ProjectModel &store) : QObject(&s
 
 QCoro::Task<> ChangeAcknowledgements::acknowledge(QString storyId)
 {
+    Hosted::Client &client = m_store.client();
     const auto found = m_store.files().constFind(storyId);
     if (m_running.contains(storyId) || found == m_store.files().cend() || !found->story)
         co_return;
@@ -37,7 +37,7 @@ QCoro::Task<> ChangeAcknowledgements::acknowledge(QString storyId)
     QPointer self(this);
     std::exception_ptr failure;
     try {
-        const QJsonArray changed = co_await Backend::db().execute(update);
+        const QJsonArray changed = co_await client.execute(update);
         if (changed.isEmpty())
             throw Writes::Failure(tr("The story is no longer there."));
     } catch (...) {

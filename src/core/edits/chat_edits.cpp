@@ -2,7 +2,6 @@
 
 #include "core/edits/chat_edits.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/edits/outbox.h"
 #include "core/edits/project_edits.h"
@@ -123,6 +122,7 @@ QCoro::Task<> ChatEdits::ask(QString message, std::optional<QString> focus, std:
 
 QCoro::Task<> ChatEdits::markRead()
 {
+    Hosted::Client &client = m_store.client();
     if (m_store.unread() <= 0)
         co_return;
     m_store.setUnread(0);
@@ -130,7 +130,7 @@ QCoro::Task<> ChatEdits::markRead()
                           {QStringLiteral("user_id"), m_store.meId()},
                           {QStringLiteral("unread"), 0}};
     try {
-        co_await Backend::db().execute(Query(QStringLiteral("chat_reads")).upsert(row, QStringLiteral("project_id,user_id")));
+        co_await client.execute(Query(QStringLiteral("chat_reads")).upsert(row, QStringLiteral("project_id,user_id")));
     } catch (const std::exception &) {
         // The counter stays 0 here; the server's copy follows with the next reset.
     }

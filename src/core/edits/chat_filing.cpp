@@ -5,7 +5,6 @@
 #include "core/edits/record_edits.h"
 #include "core/edits/tree_edits.h"
 #include "core/account/initials.h"
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/backend/writes.h"
 #include "core/chat/upload_places.h"
@@ -204,16 +203,17 @@ QCoro::Task<std::optional<QString>> resolveIn(QPointer<ProjectModel> model, Uplo
         made.finish();
         foldersBeingMade().remove(row.id);
     });
-    co_await Backend::db().execute(Query(QStringLiteral("files")).insert(EditRows::fileWrite(model->project().id, row)));
+    co_await model->client().execute(
+        Query(QStringLiteral("files")).insert(EditRows::fileWrite(model->project().id, row)));
     if (model)
         ProjectEdits::of(*model).records().log(QStringLiteral("created %1/").arg(name));
     co_return row.id;
 }
 
-QCoro::Task<> logFiling(QString projectId, QString text, QString who, QString fileId)
+QCoro::Task<> logFiling(Hosted::Client &client, QString projectId, QString text, QString who, QString fileId)
 {
     try {
-        co_await Backend::db().execute(
+        co_await client.execute(
             Query(QStringLiteral("project_records")).insert(Writes::activityRecord(projectId, text, who, fileId)));
     } catch (const std::exception &) {
         // The upload is filed; the feed line is only a record of it.
@@ -289,7 +289,7 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
     if (automatic)
         who = systemName;
     const QString text = QStringLiteral("filed %1 in %2").arg(stored->name, UploadPlaces::folderPath(model->files(), folder));
-    co_await logFiling(projectId, text, who, stored->id);
+    co_await logFiling(model->client(), projectId, text, who, stored->id);
     co_return std::nullopt;
 }
 
@@ -401,8 +401,8 @@ QCoro::Task<> sendIn(QPointer<ProjectModel> model, QStringList paths, QString me
     }
     model->changeChat(shownIds, [&](QList<ChatMessage> &chat) { chat.append(shown); });
     try {
-        co_await Backend::db().execute(Query(QStringLiteral("chat_messages"))
-                                           .upsert(rows, QStringLiteral("project_id,id"), Query::Duplicates::Ignore));
+        co_await model->client().execute(Query(QStringLiteral("chat_messages"))
+                                          .upsert(rows, QStringLiteral("project_id,id"), Query::Duplicates::Ignore));
     } catch (const std::exception &) {
         // The messages stay in the chat here.
     }

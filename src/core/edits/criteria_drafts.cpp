@@ -1,7 +1,6 @@
 // Acceptance criteria drafted into a story's draft version.
 #include "core/edits/criteria_drafts.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/writes.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/project_edits.h"
@@ -44,6 +43,7 @@ CriteriaDrafts::CriteriaDrafts(ProjectModel &store) : QObject(&store), m_store(s
 
 QCoro::Task<> CriteriaDrafts::draft(QString storyId, QStringList criteria)
 {
+    Hosted::Client &client = m_store.client();
     QPointer self(this);
     const auto turn = co_await ProjectEdits::of(m_store).documents().documentTurn(storyId);
     if (!self)
@@ -65,7 +65,7 @@ QCoro::Task<> CriteriaDrafts::draft(QString storyId, QStringList criteria)
                                  .eq(QStringLiteral("v"), QString::number(written.v))
                                  .eq(QStringLiteral("status"), QStringLiteral("draft"))
                                  .select(QStringLiteral("v"));
-        const QJsonArray changed = co_await Backend::db().execute(update);
+        const QJsonArray changed = co_await client.execute(update);
         if (changed.isEmpty())
             throw changedMeanwhile();
     } else {
@@ -75,7 +75,8 @@ QCoro::Task<> CriteriaDrafts::draft(QString storyId, QStringList criteria)
         written.author = drafter;
         written.date = When::today();
         try {
-            co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(projectId, written)));
+            co_await client.execute(
+                Query(QStringLiteral("file_versions")).insert(EditRows::versionWrite(projectId, written)));
         } catch (const Hosted::BackendError &error) {
             if (error.kind() == Hosted::BackendError::Conflict)
                 throw changedMeanwhile();
@@ -88,7 +89,7 @@ QCoro::Task<> CriteriaDrafts::draft(QString storyId, QStringList criteria)
 
     const QString text = QStringLiteral("drafted acceptance criteria for %1 (v%2 draft)").arg(key).arg(written.v);
     try {
-        co_await Backend::db().execute(
+        co_await client.execute(
             Query(QStringLiteral("project_records")).insert(Writes::activityRecord(projectId, text, drafter, storyId)));
     } catch (const std::exception &) {
         // The criteria are saved; the feed line is only a record of them.

@@ -1,7 +1,6 @@
 // Drafts, restores and plain texts of a project's documents.
 #include "core/edits/document_edits.h"
 
-#include "core/backend/backend.h"
 #include "core/edits/edit_rows.h"
 #include "core/edits/outbox.h"
 #include "core/edits/project_edits.h"
@@ -96,6 +95,7 @@ void DocumentEdits::logEdit(const QString &fileId, qint64 v)
 
 QCoro::Task<> DocumentEdits::reloadVersions(QString fileId)
 {
+    Hosted::Client &client = m_store.client();
     QPointer self(this);
     QList<Version> list;
     try {
@@ -106,7 +106,7 @@ QCoro::Task<> DocumentEdits::reloadVersions(QString fileId)
                                 .eq(QStringLiteral("project_id"), m_store.project().id)
                                 .eq(QStringLiteral("file_id"), fileId)
                                 .order(QStringLiteral("v"));
-        list = Json::decodeList<Version>(co_await Backend::db().execute(query));
+        list = Json::decodeList<Version>(co_await client.execute(query));
     } catch (const std::exception &) {
         co_return;
     }
@@ -156,6 +156,7 @@ QCoro::Task<> DocumentEdits::restore(QString fileId, qint64 v)
 
 QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
 {
+    Hosted::Client &client = m_store.client();
     const QList<Version> list = m_store.versions().value(fileId);
     const auto found = std::find_if(list.cbegin(), list.cend(), [&](const Version &version) { return version.v == v; });
     if (found == list.cend())
@@ -172,7 +173,7 @@ QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
         const Query update = draftValuesUpdate(
             m_store.project().id, fileId, last.v,
             {{"content", restored.content}, {"note", restored.note}, {"author", restored.author}, {"date", restored.date}});
-        const QJsonArray changed = co_await Backend::db().execute(update);
+        const QJsonArray changed = co_await client.execute(update);
         if (!self)
             co_return;
         if (changed.isEmpty())
@@ -182,7 +183,7 @@ QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
         const auto turn = co_await documentTurn(fileId);
         if (!self)
             co_return;
-        co_await Backend::db().execute(versionsTable().insert(EditRows::versionWrite(m_store.project().id, restored)));
+        co_await client.execute(versionsTable().insert(EditRows::versionWrite(m_store.project().id, restored)));
         if (!self)
             co_return;
     }
@@ -192,6 +193,7 @@ QCoro::Task<> DocumentEdits::doRestore(QString fileId, qint64 v)
 
 QCoro::Task<> DocumentEdits::saveText(QString fileId, QString text)
 {
+    Hosted::Client &client = m_store.client();
     const auto found = m_store.files().constFind(fileId);
     if (found == m_store.files().cend() || !found->body || !found->body->isObject())
         co_return;
@@ -210,7 +212,7 @@ QCoro::Task<> DocumentEdits::saveText(QString fileId, QString text)
                              .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), fileId)
                              .select(QStringLiteral("id"));
-    const QJsonArray changed = co_await Backend::db().execute(update);
+    const QJsonArray changed = co_await client.execute(update);
     if (self && changed.isEmpty())
         throw Writes::Failure(QStringLiteral("The file is gone from the server, so this text wasn't saved."));
 }

@@ -1,6 +1,5 @@
 #include "core/edits/facts_writes.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/writes.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
@@ -73,6 +72,7 @@ std::pair<std::shared_ptr<QPromise<void>>, QFuture<void>> FactsWrites::next()
 
 QCoro::Task<> FactsWrites::write(QJsonObject keys, QJsonObject base)
 {
+    Hosted::Client &client = m_model.client();
     ProjectModel &model = m_model;
     QPointer guard(&model);
     const QString projectId = model.project().id;
@@ -92,7 +92,7 @@ QCoro::Task<> FactsWrites::write(QJsonObject keys, QJsonObject base)
     QJsonObject server;
     bool changedMeanwhile = false;
     try {
-        const QJsonArray rows = co_await Backend::db().execute(factsRead(projectId));
+        const QJsonArray rows = co_await client.execute(factsRead(projectId));
         if (rows.isEmpty())
             throw failure("The project can't be read.");
         server = rows.first()[QLatin1String("facts")].toObject();
@@ -102,7 +102,7 @@ QCoro::Task<> FactsWrites::write(QJsonObject keys, QJsonObject base)
             QJsonObject merged = server;
             for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
                 merged.insert(it.key(), it.value());
-            co_await Backend::db().execute(factsUpdate(projectId, merged));
+            co_await client.execute(factsUpdate(projectId, merged));
             server = merged;
         }
     } catch (...) {

@@ -2,7 +2,6 @@
 
 #include "core/edits/file_edits.h"
 
-#include "core/backend/backend.h"
 #include "core/backend/blob_cache.h"
 #include "core/backend/error_text.h"
 #include "core/project/project_model.h"
@@ -21,6 +20,7 @@ FileEdits::FileEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
 
 QCoro::Task<std::optional<QString>> FileEdits::upload(QStringList paths, std::optional<QString> into)
 {
+    Hosted::Client &client = m_store.client();
     QPointer self(this);
     const QString projectId = m_store.project().id;
     QStringList failures;
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QString>> FileEdits::upload(QStringList paths, std::op
         const QJsonObject record = Writes::activityRecord(
             projectId, QStringLiteral("uploaded %1 to %2").arg(stored->name, folder), m_store.meShort(), stored->id);
         try {
-            co_await Backend::db().execute(Query(QStringLiteral("project_records")).insert(record));
+            co_await client.execute(Query(QStringLiteral("project_records")).insert(record));
         } catch (const std::exception &) {
             // The file is stored; the feed line is only a record of it.
         }
@@ -62,6 +62,7 @@ QCoro::Task<std::optional<QString>> FileEdits::upload(QStringList paths, std::op
 
 QCoro::Task<QString> FileEdits::download(QString fileId)
 {
+    Hosted::Client &client = m_store.client();
     const ProjectModel::Files &files = m_store.files();
     const auto found = files.constFind(fileId);
     const std::optional<QString> key = found == files.cend() ? std::nullopt : found->bodyString(QStringLiteral("blobKey"));
@@ -73,7 +74,7 @@ QCoro::Task<QString> FileEdits::download(QString fileId)
     if (QFileInfo::exists(*target))
         co_return *target;
 
-    const QByteArray bytes = co_await Backend::db().storage().download(QStringLiteral("project-files"), *key);
+    const QByteArray bytes = co_await client.storage().download(QStringLiteral("project-files"), *key);
     if (!QDir().mkpath(QFileInfo(*target).absolutePath()))
         throw Writes::Failure(QStringLiteral("Couldn't create the folder for %1.").arg(*target));
     QSaveFile file(*target);

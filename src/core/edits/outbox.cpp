@@ -1,7 +1,6 @@
 // Writes kept on disk until the server has them, sent again in order.
 #include "core/edits/outbox.h"
 
-#include "core/backend/backend.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/project_edits.h"
 #include "core/rows/json_fields.h"
@@ -132,10 +131,10 @@ Query draftContentUpdate(const QString &projectId, const QString &fileId, qint64
 }
 
 //! Inserts \a row; false when a row with its key is there already.
-QCoro::Task<bool> inserted(Query query)
+QCoro::Task<bool> inserted(Hosted::Client &client, Query query)
 {
     try {
-        co_await Backend::db().execute(query);
+        co_await client.execute(query);
     } catch (const BackendError &error) {
         if (error.kind() != BackendError::Conflict)
             throw;
@@ -380,6 +379,7 @@ QCoro::Task<> Outbox::sendUpTo(std::optional<qint64> last)
 
 QCoro::Task<> Outbox::deliver(Entry entry, bool again)
 {
+    Hosted::Client &client = m_store.client();
     QPointer self(this);
     sending().insert(entry.seq);
     m_sending.insert(entry.seq);
@@ -396,7 +396,7 @@ QCoro::Task<> Outbox::deliver(Entry entry, bool again)
             const Query upsert = Query(QStringLiteral("files"))
                                      .upsert(entry.data.value(QLatin1String("row")), QStringLiteral("project_id,id"),
                                              Query::Duplicates::Ignore);
-            co_await Backend::db().execute(upsert);
+            co_await client.execute(upsert);
             const QJsonValue first = entry.data.value(QLatin1String("first"));
             if (first.isObject()) {
                 const QJsonObject save{{QStringLiteral("row"), first}, {QStringLiteral("base"), 0}};
@@ -411,7 +411,7 @@ QCoro::Task<> Outbox::deliver(Entry entry, bool again)
             const Query upsert = Query(QStringLiteral("project_records"))
                                      .upsert(entry.data.value(QLatin1String("row")),
                                              QStringLiteral("project_id,collection,id"));
-            co_await Backend::db().execute(upsert);
+            co_await client.execute(upsert);
             break;
         }
         case Kind::chat: {
@@ -420,15 +420,15 @@ QCoro::Task<> Outbox::deliver(Entry entry, bool again)
             const Query messages = Query(QStringLiteral("chat_messages"))
                                        .upsert(entry.data.value(QLatin1String("rows")), QStringLiteral("project_id,id"),
                                                Query::Duplicates::Ignore);
-            co_await Backend::db().execute(messages);
+            co_await client.execute(messages);
             const Query stored = Query(QStringLiteral("agent_jobs")).select(QStringLiteral("status")).eq(QStringLiteral("id"), jobId);
-            const QJsonArray jobs = co_await Backend::db().execute(stored);
+            const QJsonArray jobs = co_await client.execute(stored);
             // A job the agent took already was started by an earlier attempt.
             if (!jobs.isEmpty() && text(jobs.first().toObject(), "status") != QLatin1String("queued"))
                 break;
             if (jobs.isEmpty()) {
                 const Query insert = Query(QStringLiteral("agent_jobs")).insert(job);
-                co_await Backend::db().execute(insert);
+                co_await client.execute(insert);
             }
             co_await startJob(jobId);
             break;
@@ -462,6 +462,7 @@ QCoro::Task<> Outbox::deliver(Entry entry, bool again)
 
 QCoro::Task<> Outbox::sendVersion(QJsonObject data, bool again)
 {
+    Hosted::Client &client = m_store.client();
     QJsonObject row = data.value(QLatin1String("row")).toObject();
     const QString projectId = text(row, "project_id");
     const QString fileId = text(row, "file_id");
@@ -472,16 +473,16 @@ QCoro::Task<> Outbox::sendVersion(QJsonObject data, bool again)
     const Query insert = Query(QStringLiteral("file_versions")).insert(row);
     if (!again) {
         if (update) {
-            const QJsonArray changed = co_await Backend::db().execute(draftContentUpdate(projectId, fileId, base, content));
+            const QJsonArray changed = co_await client.execute(draftContentUpdate(projectId, fileId, base, content));
             if (!changed.isEmpty())
                 co_return;
-        } else if (co_await inserted(insert)) {
+        } else if (co_await inserted(client, insert)) {
             co_return;
         }
     }
     // Checked against the server's latest version, so that it lands once and overwrites nothing.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QJsonArray found = co_await Backend::db().execute(versionsOf(projectId, fileId)
+        const QJsonArray found = co_await client.execute(versionsOf(projectId, fileId)
                                                                     .select(QStringLiteral("v, status, content"))
                                                                     .order(QStringLiteral("v"), Query::Direction::Descending)
                                                                     .limit(1));
@@ -492,20 +493,20 @@ QCoro::Task<> Outbox::sendVersion(QJsonObject data, bool again)
         if (!found.isEmpty() && text(latest, "content") == content)
             co_return;
         if (update && top == base && text(latest, "status") == QLatin1String("draft") && text(latest, "content") == before) {
-            const QJsonArray changed = co_await Backend::db().execute(draftContentUpdate(projectId, fileId, base, content));
+            const QJsonArray changed = co_await client.execute(draftContentUpdate(projectId, fileId, base, content));
             if (!changed.isEmpty())
                 co_return;
             continue;
         }
         if (!update && top == base) {
-            if (co_await inserted(insert))
+            if (co_await inserted(client, insert))
                 co_return;
             continue;
         }
         // The document moved on meanwhile: the save becomes a new draft after its latest version.
         row.insert(QStringLiteral("v"), top + 1);
         row.insert(QStringLiteral("status"), QStringLiteral("draft"));
-        if (co_await inserted(Query(QStringLiteral("file_versions")).insert(row)))
+        if (co_await inserted(client, Query(QStringLiteral("file_versions")).insert(row)))
             co_return;
     }
     throw Writes::Failure(QStringLiteral("The document kept changing on the server"));

@@ -44,12 +44,12 @@ ProjectEdits &ProjectEdits::of(ProjectModel &store)
     return *new ProjectEdits(store);
 }
 
-void ProjectEdits::prefetch(const Project &project, const QString &meId)
+void ProjectEdits::prefetch(Hosted::Client &client, const Project &project, const QString &meId)
 {
     if (ProjectCache::snapshots().contains(project.id) || ProjectCache::fetching().contains(project.id))
         return;
     ProjectCache::fetching().insert(project.id);
-    auto model = std::make_unique<ProjectModel>(project, meId, QString(), QString());
+    auto model = std::make_unique<ProjectModel>(client, project, meId, QString(), QString());
     of(*model);
     // Nobody awaits it: the model lives in the frame until its load has ended.
     [](std::unique_ptr<ProjectModel> model) -> QCoro::Task<> {

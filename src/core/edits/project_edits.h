@@ -18,6 +18,10 @@ class RecordEdits;
 class StoryEdits;
 class TreeEdits;
 
+namespace Hosted {
+class Client;
+}
+
 //! The edits of one project's store, one object per feature, each made on first use and
 //! owned by the store, so an edit still running when its caller has gone ends with the
 //! store. Main thread.
@@ -38,7 +42,7 @@ public:
 
     //! Loads \a project for \a meId, with its edits, into the snapshot cache in the
     //! background, unless it has a snapshot or is being fetched already. Returns at once.
-    static void prefetch(const Project &project, const QString &meId);
+    static void prefetch(Hosted::Client &client, const Project &project, const QString &meId);
 
     Outbox &outbox();
     TreeEdits &tree();

@@ -2,7 +2,6 @@
 #include "core/edits/project_edits.h"
 #include "core/edits/record_edits.h"
 
-#include "core/backend/backend.h"
 #include "core/text/days.h"
 #include "core/edits/edit_rows.h"
 #include "core/account/initials.h"
@@ -26,10 +25,10 @@ namespace {
 const QString onRecordConflict = QStringLiteral("project_id,collection,id");
 
 //! Upserts an activity row, dropping every error; holds nothing but the row.
-QCoro::Task<> saveActivity(QJsonObject row)
+QCoro::Task<> saveActivity(Hosted::Client &client, QJsonObject row)
 {
     try {
-        co_await Backend::db().execute(Query(QStringLiteral("project_records")).upsert(row, onRecordConflict));
+        co_await client.execute(Query(QStringLiteral("project_records")).upsert(row, onRecordConflict));
     } catch (...) {
     }
 }
@@ -49,7 +48,7 @@ void RecordEdits::log(const QString &text, const std::optional<QString> &fileId)
     const QJsonObject data = EditRows::activityWrite(id, m_store.meShort(), text, double(at), fileId);
     if (const std::optional<Activity> line = Json::tryDecode<Activity>(data))
         m_store.changeActivity([&](QList<Activity> &activity) { activity.prepend(*line); });
-    saveActivity(EditRows::recordWrite(m_store.project().id, QStringLiteral("activity"), id, data,
+    saveActivity(m_store.client(), EditRows::recordWrite(m_store.project().id, QStringLiteral("activity"), id, data,
                                        QDateTime::fromMSecsSinceEpoch(at, Qt::UTC)));
 }
 
@@ -61,6 +60,7 @@ QCoro::Task<> RecordEdits::putRecord(QString collection, QString id, QJsonValue 
 QCoro::Task<> RecordEdits::writeRecord(QString collection, QString id, QJsonValue value, std::optional<QDateTime> at,
                                        Existing existing)
 {
+    Hosted::Client &client = m_store.client();
     m_store.changeRecords(collection, {id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(id, value); });
     QDateTime time = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     if (at)
@@ -68,7 +68,7 @@ QCoro::Task<> RecordEdits::writeRecord(QString collection, QString id, QJsonValu
     else if (collection == QLatin1String("comment"))
         time = QDateTime::currentDateTimeUtc();
     const Query::Duplicates duplicates = existing == Existing::Keep ? Query::Duplicates::Ignore : Query::Duplicates::Merge;
-    co_await Backend::db().execute(Query(QStringLiteral("project_records"))
+    co_await client.execute(Query(QStringLiteral("project_records"))
                                        .upsert(EditRows::recordWrite(m_store.project().id, collection, id, value, time),
                                                onRecordConflict, duplicates));
 }
@@ -102,6 +102,7 @@ QCoro::Task<> RecordEdits::addComment(QString text, std::optional<QString> fileI
 
 QCoro::Task<> RecordEdits::toggleChecklist(ChecklistItem item)
 {
+    Hosted::Client &client = m_store.client();
     const QString collection = QStringLiteral("checklist");
     const auto rows = m_store.records().constFind(collection);
     std::optional<QJsonValue> stored;
@@ -117,7 +118,7 @@ QCoro::Task<> RecordEdits::toggleChecklist(ChecklistItem item)
     if (!self)
         co_return;
     try {
-        co_await Backend::db().execute(Query(QStringLiteral("project_records"))
+        co_await client.execute(Query(QStringLiteral("project_records"))
                                            .upsert(EditRows::recordWrite(m_store.project().id, collection, item.id, value,
                                                                          QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)),
                                                    onRecordConflict));

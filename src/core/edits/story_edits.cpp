@@ -2,7 +2,6 @@
 #include "core/edits/project_edits.h"
 #include "core/edits/story_edits.h"
 
-#include "core/backend/backend.h"
 #include "core/edits/document_edits.h"
 #include "core/edits/edit_text.h"
 #include "core/edits/record_edits.h"
@@ -37,6 +36,7 @@ StoryEdits::StoryEdits(ProjectModel &store) : QObject(&store), m_store(store) {}
 
 QCoro::Task<> StoryEdits::writeStoryRow(QString fileId, StoryMeta meta)
 {
+    Hosted::Client &client = m_store.client();
     std::optional<StoryMeta> before;
     if (m_store.files().contains(fileId)) {
         before = m_store.files().value(fileId).story;
@@ -48,7 +48,7 @@ QCoro::Task<> StoryEdits::writeStoryRow(QString fileId, StoryMeta meta)
                              .eq(QStringLiteral("id"), fileId);
     QPointer self(this);
     try {
-        co_await Backend::db().execute(update);
+        co_await client.execute(update);
     } catch (...) {
         // The row goes back, unless something newer shows in it by now.
         if (self && m_store.files().value(fileId).story == std::optional<StoryMeta>(meta))
@@ -59,6 +59,7 @@ QCoro::Task<> StoryEdits::writeStoryRow(QString fileId, StoryMeta meta)
 
 QCoro::Task<> StoryEdits::writeStory(QString fileId, StoryMeta meta, QHash<QString, Person> people)
 {
+    Hosted::Client &client = m_store.client();
     QPointer self(this);
     co_await writeStoryRow(fileId, meta);
     if (!self)
@@ -83,7 +84,7 @@ QCoro::Task<> StoryEdits::writeStory(QString fileId, StoryMeta meta, QHash<QStri
                              .eq(QStringLiteral("file_id"), fileId)
                              .eq(QStringLiteral("v"), QString::number(last->v))
                              .eq(QStringLiteral("status"), QStringLiteral("draft"));
-    co_await Backend::db().execute(update);
+    co_await client.execute(update);
 }
 
 QCoro::Task<> StoryEdits::setStatus(QString fileId, QString status, std::optional<QString> note, QHash<QString, Person> people)

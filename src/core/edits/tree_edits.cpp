@@ -2,7 +2,6 @@
 #include "core/edits/project_edits.h"
 #include "core/edits/tree_edits.h"
 
-#include "core/backend/backend.h"
 #include "core/edits/edit_rows.h"
 #include "core/rows/json_fields.h"
 #include "core/edits/edit_text.h"
@@ -198,6 +197,7 @@ QCoro::Task<QString> TreeEdits::createStory(QString kind, QString title, std::op
 
 QCoro::Task<std::optional<QString>> TreeEdits::boardId()
 {
+    Hosted::Client &client = m_store.client();
     QPointer self(this);
     // A creation in flight makes the board the later calls find, so none makes another.
     if (m_boardCreation.isRunning()) {
@@ -232,12 +232,13 @@ QCoro::Task<std::optional<QString>> TreeEdits::boardId()
     m_store.changeFiles({row.id}, [&](ProjectModel::Files &files) { files.insert(row.id, row); });
     QJsonObject write = EditRows::fileWrite(m_store.project().id, row);
     write.insert(QStringLiteral("body"), QJsonObject());
-    co_await Backend::db().execute(filesTable().insert(write));
+    co_await client.execute(filesTable().insert(write));
     co_return row.id;
 }
 
 QCoro::Task<> TreeEdits::rename(QString id, QString name)
 {
+    Hosted::Client &client = m_store.client();
     const auto found = m_store.files().constFind(id);
     if (found == m_store.files().cend())
         co_return;
@@ -256,13 +257,14 @@ QCoro::Task<> TreeEdits::rename(QString id, QString name)
                              .update({{"name", unique}})
                              .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), id);
-    co_await Backend::db().execute(update);
+    co_await client.execute(update);
     if (self)
         ProjectEdits::of(m_store).records().log(QStringLiteral("renamed %1 to %2").arg(row.name, unique), fileIdOf(row));
 }
 
 QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
 {
+    Hosted::Client &client = m_store.client();
     const auto found = m_store.files().constFind(id);
     if (found == m_store.files().cend())
         co_return;
@@ -281,7 +283,7 @@ QCoro::Task<> TreeEdits::move(QString id, std::optional<QString> target)
                              .update({{"parent_id", Json::orNull(target)}, {"name", name}})
                              .eq(QStringLiteral("project_id"), m_store.project().id)
                              .eq(QStringLiteral("id"), id);
-    co_await Backend::db().execute(update);
+    co_await client.execute(update);
     if (!self)
         co_return;
     QString place = QStringLiteral("/");
@@ -309,6 +311,7 @@ QStringList subtree(const ProjectModel::Files &files, const QString &id)
 
 QCoro::Task<> TreeEdits::deleteNode(QString id)
 {
+    Hosted::Client &client = m_store.client();
     if (!m_store.files().contains(id))
         co_return;
     const QString line = QStringLiteral("deleted ") + pathText(m_store.files(), id);
@@ -338,7 +341,7 @@ QCoro::Task<> TreeEdits::deleteNode(QString id)
                                      .eq(QStringLiteral("project_id"), m_store.project().id)
                                      .in(QStringLiteral("id"), ordered.mid(from, rowsPerRequest))
                                      .select(QStringLiteral("id"));
-            const QJsonArray deleted = co_await Backend::db().execute(remove);
+            const QJsonArray deleted = co_await client.execute(remove);
             for (const QJsonValue &row : deleted)
                 gone.insert(row[QStringLiteral("id")].toString());
             if (!self)
@@ -388,6 +391,7 @@ TreeEdits::Deleted TreeEdits::snapshot(const QString &id) const
 
 QCoro::Task<> TreeEdits::undo(Deleted record)
 {
+    Hosted::Client &client = m_store.client();
     QHash<QString, const FileRow *> byId;
     for (const FileRow &row : std::as_const(record.rows))
         byId.insert(row.id, &row);
@@ -446,7 +450,7 @@ QCoro::Task<> TreeEdits::undo(Deleted record)
         QJsonArray part;
         for (const QJsonObject &row : rows.mid(from, rowsPerRequest))
             part.append(row);
-        co_await Backend::db().execute(filesTable().insert(part));
+        co_await client.execute(filesTable().insert(part));
         if (!self)
             co_return;
     }
@@ -454,7 +458,7 @@ QCoro::Task<> TreeEdits::undo(Deleted record)
         QJsonArray versionRows;
         for (const Version &version : versions.mid(from, rowsPerRequest))
             versionRows.append(EditRows::versionWrite(m_store.project().id, version));
-        co_await Backend::db().execute(Query(QStringLiteral("file_versions")).insert(versionRows));
+        co_await client.execute(Query(QStringLiteral("file_versions")).insert(versionRows));
         if (!self)
             co_return;
     }

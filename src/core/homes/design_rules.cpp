@@ -1,6 +1,5 @@
 #include "core/homes/design_rules.h"
 
-#include "core/backend/backend.h"
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
 #include "platform/hosted/client.h"
@@ -59,12 +58,12 @@ QString designDay(const QString &day, const QString &today)
     return QStringLiteral("%1 %2").arg(QLatin1String(months[numbers[1] - 1])).arg(numbers[2]);
 }
 
-QCoro::Task<QString> designCrState(QString projectId)
+QCoro::Task<QString> designCrState(Hosted::Client &client, QString projectId)
 {
     const QString fallback = QStringLiteral("approved_now");
     QJsonArray rows;
     try {
-        rows = co_await Backend::db().execute(
+        rows = co_await client.execute(
             Hosted::Query(QStringLiteral("projects")).select(QStringLiteral("state")).eq(QStringLiteral("id"), projectId));
     } catch (const std::exception &) {
         co_return fallback;

@@ -9,6 +9,10 @@
 
 class ProjectModel;
 
+namespace Hosted {
+class Client;
+}
+
 //! What the designer's home reads of a project: the files its feedback covers, the UX
 //! document's headings and days, and the sample change request's state.
 namespace Homes {
@@ -27,6 +31,6 @@ QString designDay(const QString &day, const QString &today = Days::today());
 
 //! The word under "crState" in the project row's state, as stored; "approved_now" when
 //! the read fails or the word is missing or not text.
-QCoro::Task<QString> designCrState(QString projectId);
+QCoro::Task<QString> designCrState(Hosted::Client &client, QString projectId);
 
 } // namespace Homes

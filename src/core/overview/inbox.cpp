@@ -1,7 +1,6 @@
 #include "core/overview/inbox.h"
 
 #include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
 #include "core/account/roles.h"
@@ -172,7 +171,8 @@ void Inbox::start(Account &account)
             refresh(std::chrono::milliseconds::zero());
     });
 
-    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    Hosted::RealtimeClient &realtime = account.client().realtime();
+    m_realtime = &realtime;
     const QString meId = account.meId();
     const QString name = QStringLiteral("mac:inbox:") + meId;
     // A channel of this name that an earlier stop() left may still wait for its removal.
@@ -216,9 +216,10 @@ void Inbox::stop()
 void Inbox::leaveChannel()
 {
     disconnect(m_listening);
-    if (Hosted::RealtimeChannel *channel = std::exchange(m_channel, nullptr)) {
+    Hosted::RealtimeChannel *channel = std::exchange(m_channel, nullptr);
+    if (channel && m_realtime) {
         // Later, and not awaited: a stop() may come from inside the channel's own signal.
-        Hosted::RealtimeClient *realtime = &Backend::db().realtime();
+        Hosted::RealtimeClient *realtime = m_realtime;
         QTimer::singleShot(0, realtime, [realtime, leaving = QPointer(channel)] {
             if (leaving)
                 realtime->removeChannel(leaving);
@@ -247,7 +248,7 @@ QCoro::Task<> Inbox::load()
     QList<Draft> drafts;
     bool projectsLoaded = false;
     try {
-        const QJsonArray versionRows = co_await Backend::db().execute(
+        const QJsonArray versionRows = co_await account->client().execute(
             Query(QStringLiteral("file_versions"))
                 .select(QStringLiteral("project_id, file_id, v, note, author, content"))
                 .eq(QStringLiteral("status"), QStringLiteral("draft"))
@@ -262,7 +263,7 @@ QCoro::Task<> Inbox::load()
         }
         QList<FileBits> files;
         if (!projectIds.isEmpty()) {
-            const QJsonArray fileRows = co_await Backend::db().execute(
+            const QJsonArray fileRows = co_await account->client().execute(
                 Query(QStringLiteral("files"))
                     .select(QStringLiteral("project_id, id, name, doc_role"))
                     .in(QStringLiteral("project_id"), projectIds)

@@ -26,7 +26,8 @@ class Notifier;
 
 namespace Hosted {
 class RealtimeChannel;
-}
+class RealtimeClient;
+} // namespace Hosted
 
 //! The drafts that wait for the signed-in user's approval, across every project the
 //! user can see. One per process, owned by MacApp; main thread.
@@ -121,6 +122,8 @@ private:
     QSet<QString> m_approving;
     std::optional<QString> m_error;
     QPointer<Account> m_account;
+    //! The realtime socket of the account's client, which holds the channel.
+    QPointer<Hosted::RealtimeClient> m_realtime;
     QPointer<Hosted::RealtimeChannel> m_channel;
     QMetaObject::Connection m_listening;
     QMetaObject::Connection m_accountLoaded;

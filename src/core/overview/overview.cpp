@@ -1,7 +1,6 @@
 #include "core/overview/overview.h"
 
 #include "core/account/account.h"
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/overview/overview_rows.h"
 #include "core/rows/row_pages.h"
@@ -30,13 +29,6 @@ int Overview::Card::phaseIndex() const
             return int(index);
     }
     return phases.isEmpty() ? 0 : int(phases.size() - 1);
-}
-
-Overview &Overview::shared()
-{
-    // Kept reachable for the whole run; never deleted, like the process it serves.
-    static Overview *instance = new Overview;
-    return *instance;
 }
 
 Overview::Overview(QObject *parent)
@@ -87,7 +79,7 @@ QCoro::Task<> Overview::load(Account &account)
     ++m_running;
     setLoading(true);
     const QString projectColumn = QStringLiteral("project_id");
-    Hosted::Client &db = Backend::db();
+    Hosted::Client &db = account.client();
     // The nine start here and run side by side; after a failure the others end unobserved.
     auto facts = RowPages::read<FactsRow>(db, Query(QStringLiteral("projects"))
                                                   .select(QStringLiteral("id, facts"))

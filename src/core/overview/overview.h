@@ -17,7 +17,7 @@ class Account;
 
 //! The cross-project overview behind the projects home: one summary card per member
 //! project, the drafts waiting for this user's approval and the newest activity.
-//! One process-wide instance, shared(). Main thread.
+//! One per session (Session::overview()). Main thread.
 //!
 //! A load reads the user's member projects in six parallel queries and one on their
 //! documents, then publishes cards, needs and activity in one step. A newer load,
@@ -74,9 +74,6 @@ public:
     };
 
     using ActivityEntry = std::pair<Project, Activity>;
-
-    //! The one instance, created empty on first use; lives for the rest of the process.
-    static Overview &shared();
 
     explicit Overview(QObject *parent = nullptr);
 

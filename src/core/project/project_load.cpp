@@ -1,6 +1,5 @@
 // ProjectModel: the load in parallel pages.
 
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
 #include "core/project/pending_writes.h"
@@ -110,39 +109,39 @@ QCoro::Task<> ProjectModel::load()
     const auto ascending = Query::Direction::Ascending;
 
     // The seven queries start here and run side by side; a model that goes ends them.
-    auto files = decodedOutcome<FileRow>(RowPages::all<FileRow>(Backend::db(),
+    auto files = decodedOutcome<FileRow>(RowPages::all<FileRow>(m_client,
         Query(QStringLiteral("files")).cancelWith(this)
             .select(QStringLiteral("id, parent_id, name, type, kind, doc_role, feeds, story, body, source"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("id"), ascending, last)));
-    auto versions = decodedOutcome<Version>(RowPages::all<Version>(Backend::db(),
+    auto versions = decodedOutcome<Version>(RowPages::all<Version>(m_client,
         Query(QStringLiteral("file_versions")).cancelWith(this)
             .select(QStringLiteral("file_id, v, status, content, note, author, date, built_from"))
             .eq(projectColumn, projectId)
             .order(QStringLiteral("file_id"), ascending, last)
             .order(QStringLiteral("v"), ascending, last)));
-    auto chat = decodedOutcome<ChatMessage>(RowPages::all<ChatMessage>(Backend::db(),
+    auto chat = decodedOutcome<ChatMessage>(RowPages::all<ChatMessage>(m_client,
         Query(QStringLiteral("chat_messages")).cancelWith(this)
             .select(QStringLiteral("id, owner_id, role, text, steps, blocks, cards, attachments, streaming, at"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("owner_id"), m_meId)
             .order(QStringLiteral("at"), ascending, last)));
-    auto activity = decodedOutcome<ActivityRow>(RowPages::read<ActivityRow>(Backend::db(),
+    auto activity = decodedOutcome<ActivityRow>(RowPages::read<ActivityRow>(m_client,
         Query(QStringLiteral("project_records")).cancelWith(this)
             .select(QStringLiteral("data"))
             .eq(projectColumn, projectId)
             .eq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("at"), Query::Direction::Descending, last)
             .limit(60)));
-    auto records = decodedOutcome<RecordRow>(RowPages::all<RecordRow>(Backend::db(),
+    auto records = decodedOutcome<RecordRow>(RowPages::all<RecordRow>(m_client,
         Query(QStringLiteral("project_records")).cancelWith(this)
             .select(QStringLiteral("collection, id, data"))
             .eq(projectColumn, projectId)
             .neq(QStringLiteral("collection"), QStringLiteral("activity"))
             .order(QStringLiteral("id"), ascending, last)));
-    auto projects = decodedOutcome<ProjectRow>(RowPages::read<ProjectRow>(Backend::db(),
+    auto projects = decodedOutcome<ProjectRow>(RowPages::read<ProjectRow>(m_client,
         Query(QStringLiteral("projects")).cancelWith(this).select(QStringLiteral("facts")).eq(QStringLiteral("id"), projectId)));
-    auto unread = decodedOutcome<UnreadRow>(RowPages::read<UnreadRow>(Backend::db(),
+    auto unread = decodedOutcome<UnreadRow>(RowPages::read<UnreadRow>(m_client,
         Query(QStringLiteral("chat_reads")).cancelWith(this)
             .select(QStringLiteral("unread"))
             .eq(projectColumn, projectId)

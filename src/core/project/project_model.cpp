@@ -99,14 +99,16 @@ RowChanges compared(const QHash<QString, T> &old, const QHash<QString, T> &now)
 
 } // namespace
 
-ProjectModel::ProjectModel(Project project, QString meId, QString meShort, QString meName, QObject *parent)
+ProjectModel::ProjectModel(Hosted::Client &client, Project project, QString meId, QString meShort, QString meName,
+                           QObject *parent)
     : QObject(parent)
+    , m_client(client)
     , m_project(std::move(project))
     , m_meId(std::move(meId))
     , m_meShort(std::move(meShort))
     , m_meName(std::move(meName))
-    , m_connectors(new ProjectConnectors(m_project.id, this))
-    , m_coding(new ProjectCoding(m_project.id, this))
+    , m_connectors(new ProjectConnectors(client, m_project.id, this))
+    , m_coding(new ProjectCoding(client, m_project.id, this))
 {
     if (ProjectCache::owner() != m_meId)
         return;

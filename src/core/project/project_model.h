@@ -30,6 +30,10 @@ class PendingWrites;
 class ProjectCoding;
 class ProjectConnectors;
 
+namespace Hosted {
+class Client;
+}
+
 //! The in-memory store of one open project: its tree, versions, the user's chat with the
 //! agent and the replies streaming in, the activity feed, the facts, the other record
 //! collections and the unread counter. Main thread only.
@@ -51,8 +55,13 @@ public:
     using Records = ProjectCache::Records;
 
     //! \a meShort and \a meName may be empty (a profile not loaded yet, a prefetch).
-    ProjectModel(Project project, QString meId, QString meShort, QString meName, QObject *parent = nullptr);
+    //! \a client is the session's, the one every read, write and subscription of the
+    //! project goes through; it must outlive the model.
+    ProjectModel(Hosted::Client &client, Project project, QString meId, QString meShort, QString meName,
+                 QObject *parent = nullptr);
     ~ProjectModel() override;
+
+    Hosted::Client &client() const { return m_client; }
 
     const Project &project() const { return m_project; }
     QString meId() const { return m_meId; }
@@ -265,6 +274,7 @@ private:
     //! Notes the files whose story rows \a changes may have changed, and drops the roadmap.
     void staleStories(const RowChanges &changes);
 
+    Hosted::Client &m_client;
     const Project m_project;
     const QString m_meId;
     const QString m_meShort;

@@ -1,6 +1,5 @@
 // ProjectModel: the realtime merge of the project's changes and of the reply frames.
 
-#include "core/backend/backend.h"
 #include "core/rows/json_fields.h"
 #include "core/project/project_model.h"
 #include "core/text/when.h"
@@ -163,7 +162,7 @@ void ProjectModel::listen()
 {
     if (!m_channels.isEmpty())
         return;
-    Hosted::RealtimeClient &realtime = Backend::db().realtime();
+    Hosted::RealtimeClient &realtime = m_client.realtime();
     const QString projectName = QStringLiteral("ios:project:") + m_project.id;
     const QString replyName = QStringLiteral("reply:") + m_meId;
     // A channel of the same name left by a stopped model may still wait for its removal.
@@ -249,7 +248,7 @@ void ProjectModel::stopListening()
     if (channels.isEmpty())
         return;
     // Later, so that a stop() from inside a channel's own signal never deletes it there.
-    Hosted::RealtimeClient *realtime = &Backend::db().realtime();
+    Hosted::RealtimeClient *realtime = &m_client.realtime();
     QTimer::singleShot(0, realtime, [realtime, channels] {
         for (const QPointer<Hosted::RealtimeChannel> &channel : channels) {
             if (channel)

@@ -4,6 +4,7 @@
 #include "core/account/router.h"
 #include "core/backend/storage_addresses.h"
 #include "core/overview/overview.h"
+#include "core/session/session.h"
 #include "desktop/account_menu.h"
 #include "desktop/desk_paint_p.h"
 #include "desktop/desk_styles.h"
@@ -185,15 +186,26 @@ bool DeskProjects::matches(const QString &name, const QString &query)
     return wanted.isEmpty() || locale.toLower(name).contains(locale.toLower(wanted));
 }
 
-DeskProjects::DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview *overview,
+DeskProjects::DeskProjects(Session &session, Router &router, Theme &theme, ImageCache *cache, QWidget *parent)
+    : DeskProjects(session.account(), router, theme, cache, session.overview(), true, parent)
+{
+}
+
+DeskProjects::DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview &overview,
                            QWidget *parent)
+    : DeskProjects(account, router, theme, cache, overview, false, parent)
+{
+}
+
+DeskProjects::DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview &overview,
+                           bool live, QWidget *parent)
     : QWidget(parent)
     , m_account(account)
     , m_router(router)
     , m_theme(theme)
     , m_cache(cache)
-    , m_overview(overview ? overview : &Overview::shared())
-    , m_live(!overview)
+    , m_overview(&overview)
+    , m_live(live)
     , m_styles(ProjectsStyles::build(theme.appearance()))
     , m_deskStyles(std::make_unique<DeskStyles>(DeskStyles::build(theme.appearance())))
 {

@@ -14,6 +14,7 @@ class Account;
 class AccountLoading;
 class ImageCache;
 class Overview;
+class Session;
 class ProjectsPage;
 class QDialog;
 class QHBoxLayout;
@@ -61,9 +62,11 @@ public:
     //! Whether \a name passes the search text \a query.
     static bool matches(const QString &name, const QString &query);
 
-    //! Without \a overview the home loads the shared one; with one it never loads it.
+    //! The home of \a session: shows the session's overview and loads it while shown.
     //! Everything given must outlive the home.
-    DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview *overview = nullptr,
+    DeskProjects(Session &session, Router &router, Theme &theme, ImageCache *cache, QWidget *parent = nullptr);
+    //! A home showing \a overview as it is, never loading it.
+    DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview &overview,
                  QWidget *parent = nullptr);
     ~DeskProjects() override;
 
@@ -121,6 +124,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    DeskProjects(Account &account, Router &router, Theme &theme, ImageCache *cache, Overview &overview, bool live,
+                 QWidget *parent);
+
     void build();
     QWidget *buildTopBar();
     QWidget *buildSidebar();

@@ -406,7 +406,7 @@ ProjectCard::ProjectCard(Looks looks, const Account &account, const Project &pro
     connect(this, &PaintedButton::hoverChanged, this, [this](bool hover) {
         update();
         if (hover)
-            ProjectEdits::prefetch(m_project, m_account.meId());
+            ProjectEdits::prefetch(m_account.client(), m_project, m_account.meId());
     });
     setSummary(std::nullopt, 0);
 }

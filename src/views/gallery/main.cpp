@@ -8,6 +8,7 @@
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
+#include "core/backend/backend.h"
 #include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
 #include "views/controls/theme_picker.h"
@@ -120,7 +121,7 @@ int main(int argc, char *argv[])
     tabs->addTab(sideBySide(new ControlsPane(light, samples.path(), QStringLiteral("Light")),
                             new ControlsPane(dark, samples.path(), QStringLiteral("Dark")), &pages[1]),
                  QStringLiteral("Forms, previews and stories"));
-    ProjectModel *sample = StoriesPane::sampleModel(&app);
+    ProjectModel *sample = StoriesPane::sampleModel(*Backend::offlineClient(&app), &app);
     tabs->addTab(sideBySide(new StoriesPane(light, *sample, QStringLiteral("Light")),
                             new StoriesPane(dark, *sample, QStringLiteral("Dark")), &pages[2]),
                  QStringLiteral("Story cards"));

@@ -76,7 +76,7 @@ QCoro::Task<> sampleWrite(StoryEdit edit)
 
 } // namespace
 
-ProjectModel *StoriesPane::sampleModel(QObject *parent)
+ProjectModel *StoriesPane::sampleModel(Hosted::Client &client, QObject *parent)
 {
     Project project;
     project.id = QStringLiteral("p-checkout");
@@ -84,7 +84,7 @@ ProjectModel *StoriesPane::sampleModel(QObject *parent)
     project.key = QStringLiteral("CHK");
     project.members = {Member{QStringLiteral("u-maya"), {Role::po}}, Member{QStringLiteral("u-omar"), {Role::developer}},
                        Member{QStringLiteral("u-ines"), {Role::designer}}};
-    auto *model = new ProjectModel(project, QStringLiteral("u-maya"), QStringLiteral("Maya"),
+    auto *model = new ProjectModel(client, project, QStringLiteral("u-maya"), QStringLiteral("Maya"),
                                    QStringLiteral("Maya Lindqvist"), parent);
     FileRow epic = storyFile(QStringLiteral("chk-1"), QStringLiteral("CHK-1"), QStringLiteral("in_progress"),
                              QStringLiteral("u-maya"), 0, std::nullopt);

@@ -3,6 +3,10 @@
 #include <QWidget>
 
 class ProjectModel;
+
+namespace Hosted {
+class Client;
+}
 struct Styles;
 
 //! The story controls and cards over a sample project, drawn with one appearance's
@@ -14,5 +18,5 @@ public:
     StoriesPane(const Styles &styles, ProjectModel &model, const QString &title, QWidget *parent = nullptr);
 
     //! The sample project: a checkout epic with three stories, two releases, sprint 4 running.
-    static ProjectModel *sampleModel(QObject *parent);
+    static ProjectModel *sampleModel(Hosted::Client &client, QObject *parent);
 };

@@ -108,8 +108,9 @@ void DesignerSections::readCrState()
     m_crVersions = count;
     const quint64 generation = ++m_generation;
     QPointer self(this);
-    [](QPointer<DesignerSections> self, quint64 generation, QString projectId) -> QCoro::Task<> {
-        const QString state = co_await Homes::designCrState(projectId);
+    [](QPointer<DesignerSections> self, quint64 generation, Hosted::Client &client,
+       QString projectId) -> QCoro::Task<> {
+        const QString state = co_await Homes::designCrState(client, projectId);
         // Only the newest read counts; one overtaken meanwhile is dropped.
         if (!self || generation != self->m_generation)
             co_return;
@@ -118,5 +119,5 @@ void DesignerSections::readCrState()
         if (self->m_ux)
             self->m_ux->setCrState(state);
         Q_EMIT self->crStateRead(state);
-    }(self, generation, m_context.model.project().id);
+    }(self, generation, m_context.model.client(), m_context.model.project().id);
 }

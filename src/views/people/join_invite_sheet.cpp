@@ -2,10 +2,8 @@
 
 #include "core/account/account.h"
 #include "core/account/people.h"
-#include "core/backend/backend.h"
 #include "core/backend/error_text.h"
 #include "core/rows/json_fields.h"
-#include "platform/hosted/client.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/sheet.h"
@@ -13,7 +11,6 @@
 #include "views/theme/styles.h"
 
 #include <QBoxLayout>
-#include <QJsonArray>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -23,17 +20,15 @@ namespace {
 
 constexpr int joinSheetWidth = 480;
 
-QCoro::Task<> lookUp(QString token, QPointer<JoinInviteSheet> sheet, std::function<void(const JoinInviteSheet::Lookup &)> done)
+QCoro::Task<> lookUp(Hosted::Client &client, QString token, QPointer<JoinInviteSheet> sheet,
+                     std::function<void(const JoinInviteSheet::Lookup &)> done)
 {
     JoinInviteSheet::Lookup lookup;
     lookup.done = true;
     try {
-        QJsonObject arguments;
-        arguments.insert(QStringLiteral("invite_token"), token);
-        const QJsonValue reply = co_await Backend::db().rpc(QStringLiteral("invite_preview"), arguments);
-        const QJsonArray rows = reply.toArray();
-        if (!rows.isEmpty())
-            lookup.preview = JoinInviteSheet::Preview::fromJson(rows.first());
+        const QJsonValue row = co_await People::invitePreview(client, token);
+        if (!row.isNull())
+            lookup.preview = JoinInviteSheet::Preview::fromJson(row);
     } catch (const Json::DecodeError &) {
         // An unreadable answer is no invitation.
         lookup.preview.reset();
@@ -48,7 +43,7 @@ QCoro::Task<> acceptInvite(Account &account, QString token, QPointer<JoinInviteS
 {
     QString failure;
     try {
-        co_await People::accept(token);
+        co_await People::accept(account.client(), token);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
@@ -97,7 +92,7 @@ JoinInviteSheet::JoinInviteSheet(const Styles &styles, Account &account, const Q
     m_join->setEnabled(false);
     connect(m_notNow, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_join, &QAbstractButton::clicked, this, &JoinInviteSheet::join);
-    lookUp(token, this, [this](const Lookup &lookup) { present(lookup); });
+    lookUp(account.client(), token, this, [this](const Lookup &lookup) { present(lookup); });
 }
 
 QString JoinInviteSheet::title(const Lookup &lookup)

@@ -37,7 +37,7 @@ QCoro::Task<> inviteByEmail(Account &account, QString email, Project project, QP
     QString failure;
     const QList<Role> developer(1, Role::developer);
     try {
-        result = co_await People::invite(email, project, developer);
+        result = co_await People::invite(account.client(), email, project, developer);
     } catch (const std::exception &error) {
         failure = errorMessage(error);
     }
@@ -251,7 +251,9 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         const QString projectId = project.id;
         const QString personId = member.personId;
         connect(picker, &RolePickerMenu::changed, this, [this, projectId, personId](const QList<Role> &roles) {
-            change([projectId, personId, roles] { return People::setRoles(projectId, personId, roles); });
+            change([&client = m_account.client(), projectId, personId, roles] {
+                return People::setRoles(client, projectId, personId, roles);
+            });
         });
         m_pickers.insert(personId, picker);
         endLine->addWidget(picker);
@@ -262,13 +264,17 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
             QAction *rights = items->addAction(admin ? tr("Remove admin") : tr("Make admin"));
             rights->setEnabled(!lastAdmin);
             connect(rights, &QAction::triggered, this, [this, projectId, personId, admin] {
-                change([projectId, personId, admin] { return People::setAdmin(projectId, personId, !admin); });
+                change([&client = m_account.client(), projectId, personId, admin] {
+                    return People::setAdmin(client, projectId, personId, !admin);
+                });
             });
             items->addSeparator();
             QAction *remove = items->addAction(tr("Remove from project"));
             remove->setEnabled(!lastAdmin);
             connect(remove, &QAction::triggered, this, [this, projectId, personId] {
-                change([projectId, personId] { return People::remove(projectId, personId); });
+                change([&client = m_account.client(), projectId, personId] {
+                    return People::remove(client, projectId, personId);
+                });
             });
             m_menus.insert(personId, menu);
             endLine->addWidget(menu);
@@ -324,7 +330,9 @@ void MembersSheet::add(const Person &person)
     const Project project = current();
     // The note waits for the write: a refused add leaves no sentence saying it happened.
     const QString note = tr("%1 joined %2 as Developer. Change their roles in the list.").arg(person.first(), project.name);
-    change([projectId = project.id, personId = person.id] { return People::add(projectId, personId, {Role::developer}, false); },
+    change([&client = m_account.client(), projectId = project.id, personId = person.id] {
+        return People::add(client, projectId, personId, {Role::developer}, false);
+    },
            [this, note] { setNote(note); });
 }
 

@@ -186,8 +186,8 @@ void ProjectSettingsSheet::refresh()
             remove->setObjectName(QStringLiteral("removeLogo"));
             connect(remove, &QAbstractButton::clicked, this, [this] {
                 const Project now = current();
-                change([id = now.id, previous = now.logoPath] {
-                    return People::removeImage(People::ImageKind::projectLogo, id, previous);
+                change([&client = m_account.client(), id = now.id, previous = now.logoPath] {
+                    return People::removeImage(client, People::ImageKind::projectLogo, id, previous);
                 });
             });
             buttons->addWidget(remove);
@@ -224,8 +224,9 @@ void ProjectSettingsSheet::save()
     if (!m_save->isEnabled())
         return;
     // The sheet closes once the rename is written, so a refusal shows here.
-    change([id = current().id, name = m_name->text(), description = m_description->toPlainText()] {
-        return People::renameProject(id, name, description);
+    change([&client = m_account.client(), id = current().id, name = m_name->text(),
+            description = m_description->toPlainText()] {
+        return People::renameProject(client, id, name, description);
     },
            [this] { accept(); });
 }
@@ -268,7 +269,7 @@ void ProjectSettingsSheet::pickLogo()
     if (!file)
         return;
     const Project project = current();
-    change([id = project.id, file = *file, previous = project.logoPath] {
-        return People::setImage(People::ImageKind::projectLogo, id, file, previous);
+    change([&client = m_account.client(), id = project.id, file = *file, previous = project.logoPath] {
+        return People::setImage(client, People::ImageKind::projectLogo, id, file, previous);
     });
 }

@@ -54,12 +54,12 @@ QList<WorkspaceMember> membersOf(const Account &account, const QString &workspac
     return result;
 }
 
-QCoro::Task<> loadInvitesInto(QString workspaceId, QPointer<WorkspaceSettingsSheet> sheet,
+QCoro::Task<> loadInvitesInto(Hosted::Client &client, QString workspaceId, QPointer<WorkspaceSettingsSheet> sheet,
                               std::function<void(const QList<People::PendingInvite> &)> done)
 {
     QList<People::PendingInvite> invites;
     try {
-        invites = co_await People::pendingInvites(workspaceId);
+        invites = co_await People::pendingInvites(client, workspaceId);
     } catch (const std::exception &) {
         invites.clear();
     }
@@ -191,8 +191,8 @@ void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
             m_removeLogo = new PushButton(m_styles.quiet, tr("Remove"), m_logo);
             connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
                 const Workspace now = current();
-                change([id = now.id, previous = now.logo_path] {
-                    return People::removeImage(People::ImageKind::workspaceLogo, id, previous);
+                change([&client = m_account.client(), id = now.id, previous = now.logo_path] {
+                    return People::removeImage(client, People::ImageKind::workspaceLogo, id, previous);
                 });
             });
             buttons->addWidget(m_removeLogo);
@@ -223,8 +223,9 @@ void WorkspaceSettingsSheet::rebuildDomain(const Workspace &workspace, bool admi
     connect(toggle, &QAbstractButton::clicked, this, [this, toggle, on, domain = *domain] {
         toggle->setChecked(on);
         const QString id = current().id;
-        change([id, value = on ? std::optional<QString>() : std::optional<QString>(domain)] {
-            return People::setDomain(id, value);
+        change([&client = m_account.client(), id,
+                value = on ? std::optional<QString>() : std::optional<QString>(domain)] {
+            return People::setDomain(client, id, value);
         });
     });
     column->addWidget(m_domain);
@@ -273,7 +274,9 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
                 QAction *role = items->addAction(isAdmin ? tr("Make member") : tr("Make admin"));
                 role->setEnabled(!lastAdmin);
                 connect(role, &QAction::triggered, this, [this, workspaceId, userId, isAdmin] {
-                    change([workspaceId, userId, isAdmin] { return People::setWorkspaceRole(workspaceId, userId, !isAdmin); });
+                    change([&client = m_account.client(), workspaceId, userId, isAdmin] {
+                        return People::setWorkspaceRole(client, workspaceId, userId, !isAdmin);
+                    });
                 });
                 items->addSeparator();
             }
@@ -285,7 +288,9 @@ void WorkspaceSettingsSheet::rebuildPeople(const Workspace &workspace, bool admi
                 std::function<void()> left;
                 if (own)
                     left = [this] { accept(); };
-                change([workspaceId, userId] { return People::removeFromWorkspace(workspaceId, userId); }, left);
+                change([&client = m_account.client(), workspaceId, userId] {
+                    return People::removeFromWorkspace(client, workspaceId, userId);
+                }, left);
             });
             m_memberMenus.insert(member.user_id, menu);
             line->addWidget(menu);
@@ -332,7 +337,7 @@ void WorkspaceSettingsSheet::rebuildInvites(bool admin)
         }
         items->addSeparator();
         connect(items->addAction(tr("Cancel invite")), &QAction::triggered, this, [this, id = invite.id] {
-            change([id] { return People::cancelInvite(id); });
+            change([&client = m_account.client(), id] { return People::cancelInvite(client, id); });
             // Gone at once; a failed cancel brings it back with the next load.
             m_invites.removeIf([&](const People::PendingInvite &each) { return each.id == id; });
             QMetaObject::invokeMethod(this, [this] { rebuildInvites(adminViewer()); }, Qt::QueuedConnection);
@@ -355,14 +360,16 @@ void WorkspaceSettingsSheet::rename()
     const Workspace workspace = current();
     if (!adminViewer() || trimmed.isEmpty() || trimmed == workspace.name)
         return;
-    change([id = workspace.id, trimmed] { return People::renameWorkspace(id, trimmed); });
+    change([&client = m_account.client(), id = workspace.id, trimmed] {
+        return People::renameWorkspace(client, id, trimmed);
+    });
 }
 
 void WorkspaceSettingsSheet::loadInvites()
 {
     if (!adminViewer())
         return;
-    loadInvitesInto(m_workspace.id, this, [this](const QList<People::PendingInvite> &invites) {
+    loadInvitesInto(m_account.client(), m_workspace.id, this, [this](const QList<People::PendingInvite> &invites) {
         m_invites = invites;
         rebuildInvites(adminViewer());
     });
@@ -388,8 +395,8 @@ void WorkspaceSettingsSheet::pickLogo()
     if (!file)
         return;
     const Workspace workspace = current();
-    change([id = workspace.id, file = *file, previous = workspace.logo_path] {
-        return People::setImage(People::ImageKind::workspaceLogo, id, file, previous);
+    change([&client = m_account.client(), id = workspace.id, file = *file, previous = workspace.logo_path] {
+        return People::setImage(client, People::ImageKind::workspaceLogo, id, file, previous);
     });
 }
 

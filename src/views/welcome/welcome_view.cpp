@@ -34,11 +34,12 @@ constexpr int sidePadding = 48;
 constexpr int barHeight = 46;
 constexpr int barLead = 84; // clears the frameless window's own buttons
 
-QCoro::Task<> fetchOffers(QPointer<WelcomeView> view, std::function<void(const QList<People::Joinable> &)> done)
+QCoro::Task<> fetchOffers(Hosted::Client &client, QPointer<WelcomeView> view,
+                          std::function<void(const QList<People::Joinable> &)> done)
 {
     QList<People::Joinable> joinable;
     try {
-        joinable = co_await People::joinable();
+        joinable = co_await People::joinable(client);
     } catch (const std::exception &) {
         // No offers: the flow goes on to creating a workspace.
         joinable.clear();
@@ -53,7 +54,7 @@ QCoro::Task<> joinWorkspace(Account &account, Router &router, QString workspaceI
                             std::function<void(const std::optional<QString> &)> done)
 {
     try {
-        co_await People::join(workspaceId);
+        co_await People::join(account.client(), workspaceId);
     } catch (const std::exception &error) {
         if (view)
             done(errorMessage(error));
@@ -218,7 +219,7 @@ void WelcomeView::showEvent(QShowEvent *event)
         setStep(m_start->step);
         return;
     }
-    fetchOffers(this, [this](const QList<People::Joinable> &joinable) { offered(joinable); });
+    fetchOffers(m_account.client(), this, [this](const QList<People::Joinable> &joinable) { offered(joinable); });
 }
 
 void WelcomeView::offered(const QList<People::Joinable> &joinable)

@@ -51,20 +51,20 @@ private Q_SLOTS:
     void rolesAreWrittenOnceInOrder()
     {
         signInAs(pm);
-        await(People::setRoles(m_project.id, m_developer, {Role::qa, Role::po, Role::qa}));
+        await(People::setRoles(Backend::db(), m_project.id, m_developer, {Role::qa, Role::po, Role::qa}));
         QCOMPARE(memberRow(m_developer)[QStringLiteral("roles")].toArray(), (QJsonArray{"po", "qa"}));
-        await(People::add(m_project.id, m_developer, {Role::developer}, false));
+        await(People::add(Backend::db(), m_project.id, m_developer, {Role::developer}, false));
         QCOMPARE(memberRow(m_developer)[QStringLiteral("roles")].toArray(), (QJsonArray{"developer"}));
     }
 
     void namesAreCutAndTheDescriptionKeptUnlessGiven()
     {
         signInAs(pm);
-        await(People::renameProject(m_project.id, QStringLiteral("  Shop  ") + QString(100, u'x'), QString(3000, u'd')));
+        await(People::renameProject(Backend::db(), m_project.id, QStringLiteral("  Shop  ") + QString(100, u'x'), QString(3000, u'd')));
         QJsonObject project = projectRow();
         QCOMPARE(project[QStringLiteral("name")].toString(), QStringLiteral("Shop  ") + QString(54, u'x'));
         QCOMPARE(project[QStringLiteral("description")].toString().size(), 2000);
-        await(People::renameProject(m_project.id, QStringLiteral("\tVantoly Shop "), std::nullopt));
+        await(People::renameProject(Backend::db(), m_project.id, QStringLiteral("\tVantoly Shop "), std::nullopt));
         project = projectRow();
         QCOMPARE(project[QStringLiteral("name")].toString(), QStringLiteral("Vantoly Shop"));
         QCOMPARE(project[QStringLiteral("description")].toString().size(), 2000);
@@ -74,21 +74,21 @@ private Q_SLOTS:
     void refusedWrites()
     {
         signInAs(developer);
-        QVERIFY(failure<std::exception>(People::add(m_project.id, m_developer, {Role::developer}, true)));
+        QVERIFY(failure<std::exception>(People::add(Backend::db(), m_project.id, m_developer, {Role::developer}, true)));
         QCOMPARE(memberRow(m_developer)[QStringLiteral("is_admin")].toBool(), false);
 
         // Not the member's row to change: nothing happens.
-        await(People::setWorkspaceRole(*m_project.workspaceId, m_developer, true));
+        await(People::setWorkspaceRole(Backend::db(), *m_project.workspaceId, m_developer, true));
         signInAs(pm);
         QCOMPARE(workspaceRole(m_developer), QStringLiteral("member"));
 
         // The project's one admin can't be removed.
-        QVERIFY(failure<std::exception>(People::remove(m_project.id, m_po)));
+        QVERIFY(failure<std::exception>(People::remove(Backend::db(), m_project.id, m_po)));
         QVERIFY(!memberRow(m_po).isEmpty());
 
         // A member who is no admin lists no invitations and invites nobody.
         signInAs(developer);
-        QCOMPARE(await(People::pendingInvites(*m_project.workspaceId)), QList<People::PendingInvite>{});
+        QCOMPARE(await(People::pendingInvites(Backend::db(), *m_project.workspaceId)), QList<People::PendingInvite>{});
         QVERIFY(failure<std::exception>(Writes::invite(*m_project.workspaceId, {QStringLiteral("x@acme.test")}, false)));
     }
 
@@ -108,21 +108,25 @@ private Q_SLOTS:
         QVERIFY(invited.at(1).link->toString().startsWith(QStringLiteral("https://vantoly.test/join/")));
         const QString token = invited.at(1).link->path().section(u'/', -1);
 
-        const QList<People::PendingInvite> open = await(People::pendingInvites(*m_project.workspaceId));
+        const QList<People::PendingInvite> open = await(People::pendingInvites(Backend::db(), *m_project.workspaceId));
         QVERIFY(!open.isEmpty());
         QCOMPARE(open.first().email, QStringLiteral("new.person@acme.test"));
         QCOMPARE(open.first().token, token);
 
         const QString newcomer = m_server->createUser(QStringLiteral("new.person@acme.test"), password);
         await(Backend::db().auth().signIn(QStringLiteral("new.person@acme.test"), password));
-        QCOMPARE(await(People::accept(token)), *m_project.workspaceId);
+        // The invitee sees what the link invites to; a token nobody issued shows nothing.
+        const QJsonValue preview = await(People::invitePreview(Backend::db(), token));
+        QCOMPARE(preview[QLatin1String("email")].toString(), QStringLiteral("new.person@acme.test"));
+        QVERIFY(await(People::invitePreview(Backend::db(), QStringLiteral("no-such-token"))).isNull());
+        QCOMPARE(await(People::accept(Backend::db(), token)), *m_project.workspaceId);
         signInAs(pm);
         QCOMPARE(workspaceRole(newcomer), QStringLiteral("admin"));
-        QVERIFY(await(People::pendingInvites(*m_project.workspaceId)).isEmpty());
+        QVERIFY(await(People::pendingInvites(Backend::db(), *m_project.workspaceId)).isEmpty());
 
         // Used once: someone else holding the link can't take it again.
         signInAs(guest);
-        QVERIFY(failure<std::exception>(People::accept(token)));
+        QVERIFY(failure<std::exception>(People::accept(Backend::db(), token)));
     }
 
     void projectInvitations()
@@ -130,20 +134,20 @@ private Q_SLOTS:
         signInAs(pm);
         Project outside = m_project;
         outside.workspaceId.reset();
-        const std::optional<Writes::Failure> refused = failure<Writes::Failure>(People::invite(email(guest), outside, {Role::qa}));
+        const std::optional<Writes::Failure> refused = failure<Writes::Failure>(People::invite(Backend::db(), email(guest), outside, {Role::qa}));
         QVERIFY(refused);
         QCOMPARE(refused->message(), QStringLiteral("This project isn't in a workspace."));
 
         // A workspace member outside the project is added at once; a member is left alone.
-        await(People::remove(m_project.id, m_qa));
-        const Writes::Invited added = await(People::invite(email(qa), m_project, {Role::qa, Role::developer}));
+        await(People::remove(Backend::db(), m_project.id, m_qa));
+        const Writes::Invited added = await(People::invite(Backend::db(), email(qa), m_project, {Role::qa, Role::developer}));
         QCOMPARE(added.status, QStringLiteral("added"));
         QCOMPARE(memberRow(m_qa)[QStringLiteral("roles")].toArray(), (QJsonArray{"developer", "qa"}));
-        const Writes::Invited member = await(People::invite(email(qa), m_project, {Role::qa}));
+        const Writes::Invited member = await(People::invite(Backend::db(), email(qa), m_project, {Role::qa}));
         QCOMPARE(member.status, QStringLiteral("member"));
         QVERIFY(!member.link && !member.emailed);
 
-        const std::optional<Writes::Failure> junk = failure<Writes::Failure>(People::invite(QStringLiteral("junk"), m_project, {Role::qa}));
+        const std::optional<Writes::Failure> junk = failure<Writes::Failure>(People::invite(Backend::db(), QStringLiteral("junk"), m_project, {Role::qa}));
         QVERIFY(junk);
         QCOMPARE(junk->message(), QStringLiteral("Enter a valid email address."));
     }
@@ -156,17 +160,17 @@ private Q_SLOTS:
         const QString id = await(Writes::createWorkspace({QString(59, u'n') + thumb, false}));
         QVERIFY(!id.isEmpty());
         QVERIFY(failure<std::exception>(Writes::createWorkspace({QString(60, u'n') + thumb, false})));
-        QVERIFY(failure<std::exception>(People::renameWorkspace(id, QStringLiteral("\t "))));
+        QVERIFY(failure<std::exception>(People::renameWorkspace(Backend::db(), id, QStringLiteral("\t "))));
     }
 
     void domainIsClearedWithNull()
     {
         signInAs(pm);
-        await(People::setDomain(*m_project.workspaceId, std::nullopt));
+        await(People::setDomain(Backend::db(), *m_project.workspaceId, std::nullopt));
         QVERIFY(workspaceRow()[QStringLiteral("allowed_domain")].isNull());
         // Only the admin's own company domain opens it.
-        QVERIFY(failure<std::exception>(People::setDomain(*m_project.workspaceId, QStringLiteral("acme.test"))));
-        await(People::setDomain(*m_project.workspaceId, QStringLiteral("vantoly-demo.test")));
+        QVERIFY(failure<std::exception>(People::setDomain(Backend::db(), *m_project.workspaceId, QStringLiteral("acme.test"))));
+        await(People::setDomain(Backend::db(), *m_project.workspaceId, QStringLiteral("vantoly-demo.test")));
         QCOMPARE(workspaceRow()[QStringLiteral("allowed_domain")].toString(), QStringLiteral("vantoly-demo.test"));
     }
 

@@ -168,20 +168,20 @@ void TestPeopleImages::photoIsSetReplacedAndRemoved()
 {
     QCOMPARE(avatarPath(), std::nullopt);
     const QString picture = writeFile(QStringLiteral("me.jpg"), encoded(solid(640, 480), "JPG"));
-    await(People::setImage(People::ImageKind::photo, m_userId, picture, std::nullopt));
+    await(People::setImage(Backend::db(), People::ImageKind::photo, m_userId, picture, std::nullopt));
     const std::optional<QString> first = avatarPath();
     QVERIFY(first);
     QVERIFY2(first->startsWith(m_userId + QStringLiteral("/photo-")) && first->endsWith(QLatin1String(".png")), qPrintable(*first));
     QVERIFY(stored(QStringLiteral("avatars"), *first));
 
     QTest::qWait(2); // a new millisecond, so a new name
-    await(People::setImage(People::ImageKind::photo, m_userId, picture, first));
+    await(People::setImage(Backend::db(), People::ImageKind::photo, m_userId, picture, first));
     const std::optional<QString> second = avatarPath();
     QVERIFY(second && second != first);
     QVERIFY(stored(QStringLiteral("avatars"), *second));
     QVERIFY(!stored(QStringLiteral("avatars"), *first));
 
-    await(People::removeImage(People::ImageKind::photo, m_userId, second));
+    await(People::removeImage(Backend::db(), People::ImageKind::photo, m_userId, second));
     QCOMPARE(avatarPath(), std::nullopt);
     QVERIFY(!stored(QStringLiteral("avatars"), *second));
 }
@@ -205,13 +205,13 @@ void TestPeopleImages::refusedFilesSendNothing()
     QFETCH(QByteArray, data);
     QFETCH(QString, message);
     const QString file = writeFile(QStringLiteral("picture.png"), data);
-    const auto refused = failure<Writes::Failure>(People::setImage(People::ImageKind::photo, m_userId, file, std::nullopt));
+    const auto refused = failure<Writes::Failure>(People::setImage(Backend::db(), People::ImageKind::photo, m_userId, file, std::nullopt));
     QVERIFY(refused);
     QCOMPARE(refused->message(), message);
     QCOMPARE(avatarPath(), std::nullopt);
 
     const auto missing = failure<Writes::Failure>(
-        People::setImage(People::ImageKind::photo, m_userId, m_files.filePath(QStringLiteral("gone.png")), std::nullopt));
+        People::setImage(Backend::db(), People::ImageKind::photo, m_userId, m_files.filePath(QStringLiteral("gone.png")), std::nullopt));
     QVERIFY(missing);
 }
 
@@ -221,10 +221,10 @@ void TestPeopleImages::refusedUploadChangesNothing()
     const QString picture = writeFile(QStringLiteral("logo.png"), encoded(solid(64, 64)));
     const QString otherUser = m_server->createUser(QStringLiteral("bo@example.com"), password);
     const auto refused = failure<Hosted::BackendError>(
-        People::setImage(People::ImageKind::photo, otherUser, picture, std::nullopt));
+        People::setImage(Backend::db(), People::ImageKind::photo, otherUser, picture, std::nullopt));
     QVERIFY(refused);
     // Removing another person's photo changes no row, and says so.
-    const auto notChanged = failure<Writes::Failure>(People::removeImage(People::ImageKind::photo, otherUser, std::nullopt));
+    const auto notChanged = failure<Writes::Failure>(People::removeImage(Backend::db(), People::ImageKind::photo, otherUser, std::nullopt));
     QVERIFY(notChanged);
 }
 

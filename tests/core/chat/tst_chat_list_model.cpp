@@ -1,5 +1,6 @@
 #include "core/chat/chat_list_model.h"
 #include "core/project/project_model.h"
+#include "../../support/test_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -49,7 +50,7 @@ private:
 
 void TestChatListModel::init()
 {
-    m_model = std::make_unique<ProjectModel>(Project{}, "u1", "ada", "Ada");
+    m_model = std::make_unique<ProjectModel>(TestSupport::offlineClient(), Project{}, "u1", "ada", "Ada");
     m_model->setChat({message("a"), message("b")});
     m_list = std::make_unique<ChatListModel>(*m_model);
     m_tester = std::make_unique<QAbstractItemModelTester>(m_list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);

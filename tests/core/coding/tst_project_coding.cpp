@@ -135,7 +135,7 @@ void TestProjectCoding::loadsTheNewestWindow()
     rows.append(sessionRow(m_project, 900, 31 * 24 * 60)); // older than the window
     m_server->insertRows(QStringLiteral("code_sessions"), stored(rows));
 
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     QSignalSpy loaded(&coding, &ProjectCoding::loadedChanged);
     coding.start(std::nullopt);
     QTRY_VERIFY(coding.loaded());
@@ -166,7 +166,7 @@ void TestProjectCoding::loadsTheNewestWindow()
 
 void TestProjectCoding::startTwiceOpensOneChannel()
 {
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     const QString name = "ios:coding:" + m_project;
     coding.start(std::nullopt);
     coding.start(std::nullopt);
@@ -178,7 +178,7 @@ void TestProjectCoding::startTwiceOpensOneChannel()
     QVERIFY(!coding.isLive());
     QTRY_VERIFY(!channelNamed(name));
 
-    ProjectCoding offline(m_project, nullptr, true);
+    ProjectCoding offline(Backend::db(), m_project, nullptr, true);
     offline.start(std::nullopt);
     QVERIFY(!offline.isLive());
 }
@@ -186,7 +186,7 @@ void TestProjectCoding::startTwiceOpensOneChannel()
 void TestProjectCoding::reloadDropsDeletedRows()
 {
     m_server->insertRows(QStringLiteral("code_sessions"), stored({sessionRow(m_project, 1, 5), sessionRow(m_project, 2, 10)}));
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     await(coding.load());
     QCOMPARE(coding.sessions().size(), 2);
     m_server->exec(QStringLiteral("DELETE FROM code_sessions WHERE file_id = 's1'"));
@@ -198,7 +198,7 @@ void TestProjectCoding::reloadDropsDeletedRows()
 void TestProjectCoding::mergeDuringLoadSurvives()
 {
     m_server->insertRows(QStringLiteral("code_sessions"), stored({sessionRow(m_project, 1, 5)}));
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     coding.start(std::nullopt); // its first load is on its way
     Hosted::RealtimeChannel *channel = channelNamed("ios:coding:" + m_project);
     QVERIFY(channel);
@@ -218,11 +218,11 @@ void TestProjectCoding::mergeDuringLoadSurvives()
 void TestProjectCoding::stoppedStoreDropsLateResults()
 {
     m_server->insertRows(QStringLiteral("code_sessions"), stored({sessionRow(m_project, 1, 5)}));
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     coding.start(std::nullopt);
     coding.stop();
     // A store that finished its own load after the stopped one's queries were answered.
-    ProjectCoding witness(m_project);
+    ProjectCoding witness(Backend::db(), m_project);
     await(witness.load());
     QCoreApplication::processEvents();
     QVERIFY(!coding.loaded());
@@ -238,7 +238,7 @@ void TestProjectCoding::stoppedStoreDropsLateResults()
 
 void TestProjectCoding::startMergesTheReplyAtOnce()
 {
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     coding.start(std::nullopt);
     QTRY_VERIFY(coding.loaded());
     const CodeSession started = await(coding.startSession("story", "SHO-1", "Tier editor", 100));
@@ -269,7 +269,7 @@ void TestProjectCoding::replies()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, failure);
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     QSignalSpy sessions(&coding, &ProjectCoding::sessionsChanged);
     useSite(true);
     m_site.answer(status, body);
@@ -283,7 +283,7 @@ void TestProjectCoding::answerClearsTheQuestion()
     QJsonObject asking = sessionRow(m_project, 1, 5, "asking");
     asking.insert("question", "Which tiers?");
     m_server->insertRows(QStringLiteral("code_sessions"), stored({asking}));
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     await(coding.load());
     QCOMPARE(coding.sessions().first().question, "Which tiers?");
     QJsonObject answered = sessionRow(m_project, 1, 5);
@@ -300,7 +300,7 @@ void TestProjectCoding::answerClearsTheQuestion()
 
 void TestProjectCoding::requestBodies()
 {
-    ProjectCoding coding(m_project);
+    ProjectCoding coding(Backend::db(), m_project);
     useSite(true);
     m_site.answer(200, QByteArray(R"({"settings":{"project_id":"p","enabled":false,"box_size":"large","updated_at":"t"}})"));
     await(coding.saveSettings(false, " ", "", " \tmain\t ", "large"));

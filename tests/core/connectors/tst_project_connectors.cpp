@@ -106,7 +106,7 @@ void TestProjectConnectors::useSite(bool fixed)
 void TestProjectConnectors::startTwiceOpensOneChannel()
 {
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "First")});
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     const QString name = QStringLiteral("ios:connectors:") + m_project;
     connectors.start();
     connectors.start();
@@ -128,7 +128,7 @@ void TestProjectConnectors::startTwiceOpensOneChannel()
 
 void TestProjectConnectors::offlineNeverStarts()
 {
-    ProjectConnectors connectors(m_project, nullptr, true);
+    ProjectConnectors connectors(Backend::db(), m_project, nullptr, true);
     connectors.start();
     QVERIFY(!connectors.isLive());
     QCOMPARE(channelsNamed(QStringLiteral("ios:connectors:") + m_project), 0);
@@ -139,7 +139,7 @@ void TestProjectConnectors::offlineNeverStarts()
 void TestProjectConnectors::followsOnlyItsOwnProject()
 {
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Mine")});
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     connectors.start();
     QTRY_COMPARE(names(connectors), QStringList{"Mine"});
     const auto channel = [&] {
@@ -165,7 +165,7 @@ void TestProjectConnectors::followsOnlyItsOwnProject()
 void TestProjectConnectors::failedLoadKeepsTheList()
 {
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Good")});
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     await(connectors.load());
     QCOMPARE(names(connectors), QStringList{"Good"});
     QCOMPARE(connectors.error(), std::nullopt);
@@ -197,7 +197,7 @@ void TestProjectConnectors::laterLoadWins()
     for (int i = 0; i < 600; ++i)
         many.append(connectorRow(m_project, QStringLiteral("Removed %1 ").arg(i) + QString(1000, u'x')));
     m_server->insertRows(QStringLiteral("project_connectors"), many);
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     QCoro::Task<> older = connectors.load();
     m_server->exec(QStringLiteral("DELETE FROM project_connectors"));
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Kept")});
@@ -210,7 +210,7 @@ void TestProjectConnectors::laterLoadWins()
 
 void TestProjectConnectors::addWithTokenAndEmail()
 {
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     const QString token = QStringLiteral("figd_token-typed-here");
     const ProjectConnectors::Added added =
         await(connectors.add(QStringLiteral("figma"), QStringLiteral("/p//shop"),
@@ -229,7 +229,7 @@ void TestProjectConnectors::addWithTokenAndEmail()
 
 void TestProjectConnectors::actionsOnTheLocalServer()
 {
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     await(connectors.add(QStringLiteral("notion"), QStringLiteral("/p//shop"), {}));
     const Connector c = connectors.list()->first();
 
@@ -251,7 +251,7 @@ void TestProjectConnectors::developerIsRefused()
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Team")});
     await(Backend::db().auth().signIn(QStringLiteral("dev@example.com"), password));
     const auto signBack = qScopeGuard([] { await(Backend::db().auth().signIn(QStringLiteral("owner@example.com"), password)); });
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     await(connectors.load());
     const Connector team = connectors.list()->first();
     QSignalSpy listChanges(&connectors, &ProjectConnectors::listChanged);
@@ -265,7 +265,7 @@ void TestProjectConnectors::developerIsRefused()
 
 void TestProjectConnectors::othersOwnConnectionsStayHidden()
 {
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     connectors.start();
     QTRY_VERIFY(connectors.list());
     m_server->insertRows(QStringLiteral("project_connectors"),
@@ -302,7 +302,7 @@ void TestProjectConnectors::siteReplies()
     QFETCH(QByteArray, body);
     QFETCH(QString, failure);
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Row")});
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     await(connectors.load());
     const Connector c = connectors.list()->first();
     m_server->exec(QStringLiteral("DELETE FROM project_connectors"));
@@ -334,7 +334,7 @@ void TestProjectConnectors::addSendsExtraKeysOverTheBase()
 {
     useSite(true);
     m_site.answer(201, "{}");
-    ProjectConnectors connectors(m_project);
+    ProjectConnectors connectors(Backend::db(), m_project);
     await(connectors.add(QStringLiteral("figma"), QStringLiteral("/p/w/s"),
                          {{"token", "t"}, {"email", "e@x.test"}, {"provider", "custom"}}));
     QCOMPARE(m_site.lastBody("/api/connectors"), (QJsonObject{{"projectId", m_project}, {"provider", "custom"},
@@ -345,7 +345,7 @@ void TestProjectConnectors::modelOwnsAndStopsIt()
 {
     Project project;
     project.id = m_project;
-    auto model = std::make_unique<ProjectModel>(project, m_owner, QString(), QString());
+    auto model = std::make_unique<ProjectModel>(Backend::db(), project, m_owner, QString(), QString());
     QPointer<ProjectConnectors> connectors = &model->connectors();
     QCOMPARE(connectors->parent(), model.get());
     QCOMPARE(connectors->projectId(), m_project);

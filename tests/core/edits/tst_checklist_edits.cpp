@@ -43,7 +43,8 @@ private Q_SLOTS:
         Project project;
         project.id = m_projectId;
         project.members = {Member{m_userId, {Role::devops}, true}};
-        m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("sam"), QStringLiteral("Sam"));
+        m_model = std::make_unique<ProjectModel>(Backend::db(),
+                                                 project, m_userId, QStringLiteral("sam"), QStringLiteral("Sam"));
         await(m_model->load());
         await(ProjectEdits::of(*m_model).records().putRecord(checklist, m_item.id, m_item.toJson()));
     }

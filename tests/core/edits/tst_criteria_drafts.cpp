@@ -139,19 +139,19 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QString, expected);
         m_project->server().exec(QStringLiteral("UPDATE projects SET state = ? WHERE id = ?"), {state, m_project->projectId()});
-        QCOMPARE(await(Homes::designCrState(m_project->projectId())), expected);
+        QCOMPARE(await(Homes::designCrState(m_project->session().client(), m_project->projectId())), expected);
     }
 
     void crStateWithoutRowOrServer()
     {
-        QCOMPARE(await(Homes::designCrState(QStringLiteral("00000000-0000-0000-0000-000000000000"))),
+        QCOMPARE(await(Homes::designCrState(m_project->session().client(), QStringLiteral("00000000-0000-0000-0000-000000000000"))),
                  QStringLiteral("approved_now"));
         m_project->server().exec(QStringLiteral("UPDATE projects SET state = ? WHERE id = ?"),
                                  {QStringLiteral(R"({"crState":"pending"})"), m_project->projectId()});
         m_project->server().stop();
-        QCOMPARE(await(Homes::designCrState(m_project->projectId())), QStringLiteral("approved_now"));
+        QCOMPARE(await(Homes::designCrState(m_project->session().client(), m_project->projectId())), QStringLiteral("approved_now"));
         m_project->server().restart();
-        QCOMPARE(await(Homes::designCrState(m_project->projectId())), QStringLiteral("pending"));
+        QCOMPARE(await(Homes::designCrState(m_project->session().client(), m_project->projectId())), QStringLiteral("pending"));
     }
 
 private:
@@ -167,10 +167,10 @@ private:
 
     QJsonArray serverVersions() const
     {
-        return await(Backend::db().execute(Hosted::Query(QStringLiteral("file_versions"))
-                                               .select(QStringLiteral("*"))
-                                               .eq(QStringLiteral("file_id"), m_story)
-                                               .order(QStringLiteral("v"))));
+        return await(m_project->session().client().execute(Hosted::Query(QStringLiteral("file_versions"))
+                                                               .select(QStringLiteral("*"))
+                                                               .eq(QStringLiteral("file_id"), m_story)
+                                                               .order(QStringLiteral("v"))));
     }
 
     std::unique_ptr<TestSupport::StoryProject> m_project;

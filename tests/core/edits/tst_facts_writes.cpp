@@ -92,7 +92,8 @@ std::unique_ptr<ProjectModel> TestFactsWrites::loaded()
     project.id = m_projectId;
     project.key = QStringLiteral("ACM");
     project.members = {Member{m_userId, {Role::po}, true}};
-    auto model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
+    auto model = std::make_unique<ProjectModel>(Backend::db(),
+                                                project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
     await(model->load());
     return model;
 }

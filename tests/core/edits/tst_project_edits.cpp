@@ -280,7 +280,7 @@ void TestProjectEdits::refusedCommentLeavesTheList()
 {
     // The server takes a comment only from the author whose profile name it carries.
     Project project = m_model->project();
-    ProjectModel impostor(project, m_userId, QStringLiteral("mallory"), QStringLiteral("Mallory"));
+    ProjectModel impostor(Backend::db(), project, m_userId, QStringLiteral("mallory"), QStringLiteral("Mallory"));
     await(impostor.load());
     QSignalSpy changes(&impostor, &ProjectModel::recordsChanged);
     QVERIFY(TestSupport::failure<std::exception>(ProjectEdits::of(impostor).records().addComment(QStringLiteral("hi"), std::nullopt)));

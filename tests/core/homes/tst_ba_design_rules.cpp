@@ -2,6 +2,7 @@
 #include "core/homes/design_rules.h"
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
+#include "../../support/test_session.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -26,7 +27,8 @@ public:
         Project project;
         project.id = QStringLiteral("p1");
         project.members = {Member{QStringLiteral("u1"), {Role::ba}, false}, Member{QStringLiteral("u2"), {Role::po}, false}};
-        model = std::make_unique<ProjectModel>(project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
+        model = std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                               project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
     }
 
     Store &file(const QString &id, const std::optional<QString> &parent, const QString &type = QStringLiteral("file"),

@@ -4,6 +4,7 @@
 #include "core/homes/delivery_documents.h"
 #include "core/homes/delivery_sprint.h"
 #include "core/project/project_model.h"
+#include "../../support/test_session.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -21,7 +22,8 @@ std::unique_ptr<ProjectModel> emptyModel()
 {
     Project project;
     project.id = QStringLiteral("p1");
-    return std::make_unique<ProjectModel>(project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
+    return std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                          project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
 }
 
 QJsonObject sprintRecord(qint64 number, const QString &state, std::optional<qint64> committed, std::optional<qint64> completed)

@@ -2,6 +2,7 @@
 #include "core/homes/tech_lead_rules.h"
 
 #include "../../support/home_store.h"
+#include "../../support/test_session.h"
 
 #include <QTest>
 
@@ -340,7 +341,8 @@ private Q_SLOTS:
         project.id = QStringLiteral("p1");
         if (!roles.isEmpty())
             project.members = {Member{QStringLiteral("u1"), roles, admin}};
-        const ProjectModel model(project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
+        const ProjectModel model(TestSupport::offlineClient(),
+                                 project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
         QCOMPARE(Homes::maySwitchOnCoding(model), may);
     }
 };

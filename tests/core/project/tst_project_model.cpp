@@ -1,6 +1,7 @@
 #include "core/account/project_cache.h"
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
+#include "../../support/test_session.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -167,7 +168,8 @@ void TestProjectModel::init()
 
 void TestProjectModel::settersNotifyOnlyOnChange()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     QSignalSpy unread(&model, &ProjectModel::unreadChanged);
     QSignalSpy files(&model, &ProjectModel::filesChanged);
     QSignalSpy compose(&model, &ProjectModel::composeChanged);
@@ -188,7 +190,8 @@ void TestProjectModel::settersNotifyOnlyOnChange()
 
 void TestProjectModel::collectionsAnnounceTheRowsChanged()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     QSignalSpy files(&model, &ProjectModel::filesChanged);
     QSignalSpy versions(&model, &ProjectModel::versionsChanged);
     QSignalSpy chat(&model, &ProjectModel::chatChanged);
@@ -285,7 +288,8 @@ void TestProjectModel::mergesAnnounceTheRowsChanged()
     QFETCH(QJsonObject, row);
     QFETCH(RowChanges, expected);
 
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     if (!held.isEmpty())
         merge(model, table, upsert(held));
     QList<RowChanges> seen;
@@ -311,17 +315,20 @@ void TestProjectModel::startsFromTheOwnersSnapshot()
     ProjectCache::snapshots().insert(QStringLiteral("p1"), snapshot);
 
     // Before anyone kept a snapshot the owner is empty: nothing is restored.
-    ProjectModel before(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel before(TestSupport::offlineClient(),
+                        project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     QVERIFY(!before.loaded());
     QVERIFY(before.files().isEmpty());
 
     ProjectCache::owner() = QStringLiteral("bob");
-    ProjectModel other(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel other(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     QVERIFY(!other.loaded());
     QVERIFY(other.chat().isEmpty());
 
     ProjectCache::owner() = QStringLiteral("ann");
-    ProjectModel mine(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel mine(TestSupport::offlineClient(),
+                      project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     QVERIFY(mine.loaded());
     QCOMPARE(mine.files(), snapshot.files);
     QCOMPARE(mine.versions(), snapshot.versions);
@@ -332,7 +339,8 @@ void TestProjectModel::startsFromTheOwnersSnapshot()
     QVERIFY(mine.live().isEmpty());
     QCOMPARE(mine.error(), std::nullopt);
 
-    ProjectModel unknown(project(QStringLiteral("p2")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel unknown(TestSupport::offlineClient(),
+                         project(QStringLiteral("p2")), QStringLiteral("ann"), QString(), QString());
     QVERIFY(!unknown.loaded());
 }
 
@@ -342,7 +350,8 @@ void TestProjectModel::keepSwitchesOwnerAndDropsStreaming()
     ProjectCache::snapshots().insert(QStringLiteral("p1"), ProjectCache::Snapshot{});
     ProjectCache::snapshots().insert(QStringLiteral("p2"), ProjectCache::Snapshot{});
 
-    ProjectModel model(project(QStringLiteral("p3")), QStringLiteral("bob"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p3")), QStringLiteral("bob"), QString(), QString());
     model.setChat({message(QStringLiteral("m-1"), false), message(QStringLiteral("m-2"), true), message(QStringLiteral("m-3"), false)});
     model.setUnread(2);
     ProjectCache::keep(model.meId(), model.project().id, model.snapshot());
@@ -356,7 +365,8 @@ void TestProjectModel::keepSwitchesOwnerAndDropsStreaming()
 
 void TestProjectModel::stopKeepsOnlyALoadedModel()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     model.setUnread(1);
     model.stop();
     QVERIFY(ProjectCache::snapshots().isEmpty());
@@ -370,7 +380,8 @@ void TestProjectModel::stopKeepsOnlyALoadedModel()
 
 void TestProjectModel::latest()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     model.setVersions({{QStringLiteral("a"), {version(QStringLiteral("a"), 1, QStringLiteral("approved")), version(QStringLiteral("a"), 2, QStringLiteral("draft"))}},
                        {QStringLiteral("b"), {}}});
     QCOMPARE(model.latest(QStringLiteral("a"))->v, 2);
@@ -402,7 +413,8 @@ void TestProjectModel::drafts()
     QList<Member> members;
     if (!roles.isEmpty())
         members.append(Member{QStringLiteral("ann"), roles, false});
-    ProjectModel model(project(QStringLiteral("p1"), members), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1"), members), QStringLiteral("ann"), QString(), QString());
     const QString day = QStringLiteral("2026-03-05");
     const QString later = QStringLiteral("2026-03-06");
     model.setFiles({
@@ -432,7 +444,8 @@ void TestProjectModel::drafts()
 
 void TestProjectModel::versionsMergeByFileAndNumber()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     model.onVersion(upsert(versionRow("a", 2, "draft")));
     model.onVersion(upsert(versionRow("a", 1, "approved")));
     model.onVersion(upsert(versionRow("a", 2, "approved")));
@@ -453,7 +466,8 @@ void TestProjectModel::versionsMergeByFileAndNumber()
 
 void TestProjectModel::filesMergeById()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     model.onFile(upsert({{"id", "a"}, {"name", "a.md"}, {"type", "file"}}));
     model.onVersion(upsert(versionRow("a", 1, "draft")));
     model.onFile(upsert({{"id", "a"}, {"name", "b.md"}, {"type", "file"}}));
@@ -469,7 +483,8 @@ void TestProjectModel::filesMergeById()
 
 void TestProjectModel::chatKeepsOwnMessagesAndReplacesInPlace()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     model.onChat(upsert(chatRow("m-q", "ann", "2026-03-05T09:00:00.000Z", false)));
     model.onChat(upsert(chatRow("m-r", "ann", "2026-03-05T09:00:00.001Z", true)));
     model.onChat(upsert(chatRow("m-bob", "bob", "2026-03-05T08:00:00.000Z", false)));
@@ -495,7 +510,8 @@ void TestProjectModel::chatKeepsOwnMessagesAndReplacesInPlace()
 
 void TestProjectModel::framesKeepTheNewestSequence()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     QSignalSpy live(&model, &ProjectModel::liveChanged);
     for (const int seq : {1, 3, 2, 3, 4})
         model.onFrame({{"payload", QJsonObject{{"id", "m-r"}, {"seq", seq}, {"text", QString::number(seq)}}}});
@@ -511,7 +527,8 @@ void TestProjectModel::framesKeepTheNewestSequence()
 
 void TestProjectModel::recordsActivityFactsAndUnread()
 {
-    ProjectModel model(project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
     model.onRecord(upsert(activityRow("a-1", 2000)));
     model.onRecord(upsert(activityRow("a-old", 1000)));
     model.onRecord(upsert(activityRow("a-1", 3000)));
@@ -553,7 +570,8 @@ void TestProjectModel::storiesFollowFilesAndVersions()
         row.story = StoryMeta{.key = key};
         return row;
     };
-    ProjectModel model(project(QStringLiteral("p")), QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Ann"));
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p")), QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Ann"));
     ProjectModel::Files files;
     for (int i = 1; i <= 300; ++i) {
         const QString id = QStringLiteral("s%1").arg(i);
@@ -603,7 +621,8 @@ void TestProjectModel::storiesFollowFilesAndVersions()
 
 void TestProjectModel::risksFollowTheirRecords()
 {
-    ProjectModel model(project(QStringLiteral("p")), QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Ann"));
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p")), QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Ann"));
     const auto risk = [](const QString &id, const QString &title, const QString &severity) {
         return QJsonValue(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("severity"), severity},
                                       {QStringLiteral("source"), QStringLiteral("team")}});

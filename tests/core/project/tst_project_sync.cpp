@@ -129,7 +129,7 @@ Project TestProjectSync::project(const QString &id) const
 
 void TestProjectSync::loadsEveryTableInPages()
 {
-    ProjectModel model(project(m_big), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    ProjectModel model(Backend::db(), project(m_big), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
     await(model.load());
     QCOMPARE(model.error(), std::nullopt);
     QVERIFY(model.loaded());
@@ -147,17 +147,17 @@ void TestProjectSync::loadsEveryTableInPages()
 
     // The load kept a snapshot: a model built next starts from it.
     QCOMPARE(ProjectCache::owner(), m_ann);
-    ProjectModel again(project(m_big), m_ann, QString(), QString());
+    ProjectModel again(Backend::db(), project(m_big), m_ann, QString(), QString());
     QVERIFY(again.loaded());
     QCOMPARE(again.files(), model.files());
-    ProjectModel bobs(project(m_big), m_bob, QString(), QString());
+    ProjectModel bobs(Backend::db(), project(m_big), m_bob, QString(), QString());
     QVERIFY(!bobs.loaded());
 }
 
 void TestProjectSync::failedLoadKeepsTheSnapshot()
 {
     m_server->insertRows(QStringLiteral("files"), {fileRow(m_broken, QStringLiteral("kept"))});
-    ProjectModel first(project(m_broken), m_ann, QString(), QString());
+    ProjectModel first(Backend::db(), project(m_broken), m_ann, QString(), QString());
     await(first.load());
     QVERIFY(first.loaded());
     first.stop();
@@ -166,7 +166,7 @@ void TestProjectSync::failedLoadKeepsTheSnapshot()
     m_server->insertRows(QStringLiteral("project_records"), {
         QJsonObject{{"project_id", m_broken}, {"collection", "activity"}, {"id", "a-bad"}, {"data", QJsonObject{{"id", "a-bad"}}}}});
 
-    ProjectModel model(project(m_broken), m_ann, QString(), QString());
+    ProjectModel model(Backend::db(), project(m_broken), m_ann, QString(), QString());
     QVERIFY(model.loaded());
     const ProjectCache::Snapshot before = ProjectCache::snapshots().value(m_broken);
     QCOMPARE(before.files.keys(), QStringList{QStringLiteral("kept")});
@@ -181,7 +181,7 @@ void TestProjectSync::failedLoadKeepsTheSnapshot()
 void TestProjectSync::turnRecordsMessagesAndJob()
 {
     m_site.answer(202, R"({"jobId":"x"})");
-    ProjectModel model(project(m_big), m_ann, QString(), QString());
+    ProjectModel model(Backend::db(), project(m_big), m_ann, QString(), QString());
     auto turn = ProjectEdits::of(model).chat().ask(QStringLiteral("Summarise the brief in detail"), std::nullopt, QStringLiteral("Summarise"));
     // Shown before any request returns.
     QCOMPARE(model.chat().size(), 2);
@@ -232,7 +232,7 @@ void TestProjectSync::turnFailure()
     QFETCH(QString, text);
 
     m_site.answer(status, body);
-    ProjectModel model(project(m_big), m_ann, QString(), QString());
+    ProjectModel model(Backend::db(), project(m_big), m_ann, QString(), QString());
     const QString userId = QStringLiteral("m-own-%1").arg(status);
     await(ProjectEdits::of(model).chat().ask(QStringLiteral("Go"), QStringLiteral("f0001"), std::nullopt, QStringLiteral("chat"), userId));
     QCOMPARE(model.chat().size(), 1);
@@ -250,7 +250,7 @@ void TestProjectSync::turnFailure()
 
 void TestProjectSync::markReadResetsTheServersCounter()
 {
-    ProjectModel model(project(m_big), m_ann, QString(), QString());
+    ProjectModel model(Backend::db(), project(m_big), m_ann, QString(), QString());
     await(model.load());
     QCOMPARE(model.unread(), 3);
     await(ProjectEdits::of(model).chat().markRead());
@@ -266,7 +266,7 @@ void TestProjectSync::closedModelIsNeverTouched()
 {
     // Each of these resumes after its model is gone; under the sanitizers a touch fails.
     m_site.answer(500, QByteArray());
-    auto model = std::make_unique<ProjectModel>(project(m_big), m_ann, QString(), QString());
+    auto model = std::make_unique<ProjectModel>(Backend::db(), project(m_big), m_ann, QString(), QString());
     auto load = model->load();
     auto turn = ProjectEdits::of(*model).chat().ask(QStringLiteral("Anyone?"));
     model.reset();
@@ -281,7 +281,7 @@ void TestProjectSync::turnWithTheLocalAgent()
     Backend::configureForTesting(m_server->url(), m_server->key(), m_server->url());
     const auto restore = qScopeGuard([this] { Backend::configureForTesting(m_server->url(), m_server->key(), m_site.url()); });
 
-    ProjectModel model(project(m_small), m_ann, QString(), QString());
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QString(), QString());
     model.listen();
     await(model.load());
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(Backend::db().realtime().channels().cbegin(), Backend::db().realtime().channels().cend(),
@@ -304,7 +304,7 @@ void TestProjectSync::turnWithTheLocalAgent()
 
     // A reload shows the finished reply, not a placeholder still working.
     ProjectCache::clear();
-    ProjectModel reloaded(project(m_small), m_ann, QString(), QString());
+    ProjectModel reloaded(Backend::db(), project(m_small), m_ann, QString(), QString());
     await(reloaded.load());
     QCOMPARE(reloaded.chat().last().id, replyId);
     QVERIFY(!reloaded.chat().last().streaming);
@@ -322,7 +322,7 @@ void TestProjectSync::turnWithTheLocalAgent()
                                         .eq(QStringLiteral("id"), failed.id)))[QStringLiteral("streaming")].toBool(),
         5000);
     ProjectCache::clear();
-    ProjectModel again(project(m_small), m_ann, QString(), QString());
+    ProjectModel again(Backend::db(), project(m_small), m_ann, QString(), QString());
     await(again.load());
     QCOMPARE(again.chat().last().id, failed.id);
     QCOMPARE(again.chat().last().text, failed.text);
@@ -330,7 +330,7 @@ void TestProjectSync::turnWithTheLocalAgent()
 
 void TestProjectSync::listensToAnotherClientsWrites()
 {
-    ProjectModel model(project(m_small), m_ann, QString(), QString());
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QString(), QString());
     model.listen();
     model.listen();
     await(model.load());
@@ -388,7 +388,7 @@ void TestProjectSync::uploadsIntoAFolderOneAfterAnother()
     const QString picture = write(QStringLiteral("photo (1).png"), "\x89PNG");
 
     // Uploads are written under the user's profile name.
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
     await(model.load());
     const std::optional<QString> failures = await(
         ProjectEdits::of(model).files().upload({first, dir.filePath(QStringLiteral("missing.md")), twin, picture}, std::nullopt));
@@ -418,7 +418,7 @@ void TestProjectSync::approvesOnlyTheDraftSeen()
 {
     m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, QStringLiteral("doc"))});
     m_server->insertRows(QStringLiteral("file_versions"), {versionRow(m_small, QStringLiteral("doc"), 1), versionRow(m_small, QStringLiteral("doc"), 2)});
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QString());
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QStringLiteral("ann"), QString());
     await(model.load());
 
     // Version 1 is no longer the draft on screen: nothing is approved, and the user hears it.
@@ -460,7 +460,7 @@ void TestProjectSync::refusedWriteShowsTheServersVersions()
     approved.insert(QStringLiteral("status"), QStringLiteral("approved"));
     m_server->insertRows(QStringLiteral("files"), {fileRow(m_small, fileId)});
     m_server->insertRows(QStringLiteral("file_versions"), {approved, versionRow(m_small, fileId, 2)});
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("Ann Smith"));
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QStringLiteral("ann"), QStringLiteral("Ann Smith"));
     await(model.load());
     QCOMPARE(model.latest(fileId)->status, QStringLiteral("draft"));
 
@@ -492,7 +492,7 @@ void TestProjectSync::downloadsIntoTheCacheOnce()
     source.write("%PDF-1.4 bytes");
     source.close();
 
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
     await(model.load());
     QCOMPARE(await(ProjectEdits::of(model).files().upload({source.fileName()}, std::nullopt)), std::nullopt);
     const auto blob = std::find_if(model.files().cbegin(), model.files().cend(),
@@ -517,7 +517,7 @@ void TestProjectSync::downloadsIntoTheCacheOnce()
 
 void TestProjectSync::rejoinAfterAnOutageReloads()
 {
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
     QSignalSpy joins(&model, &ProjectModel::joinedChanged);
     model.listen();
     await(model.load());
@@ -544,7 +544,7 @@ void TestProjectSync::rejoinAfterAnOutageReloads()
 void TestProjectSync::openedWhileTheServerIsDown()
 {
     m_server->stop();
-    ProjectModel model(project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    ProjectModel model(Backend::db(), project(m_small), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
     model.listen();
     await(model.load());
     QVERIFY(model.error());

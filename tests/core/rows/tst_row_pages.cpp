@@ -153,7 +153,7 @@ void TestRowPages::failuresReachTheCaller()
 void TestRowPages::loadKeepsTheServersOrder()
 {
     ProjectCache::clear();
-    ProjectModel model(project(), m_userId, QString(), QString());
+    ProjectModel model(Backend::db(), project(), m_userId, QString(), QString());
     await(model.load());
     QCOMPARE(model.error(), std::nullopt);
     QCOMPARE(model.files().size(), 2500);
@@ -170,7 +170,7 @@ void TestRowPages::modelGoneWhileItsPagesDecode()
     // The load resumes after its decoding with the model gone; under the sanitizers a
     // touch of the model fails.
     ProjectCache::clear();
-    auto model = std::make_unique<ProjectModel>(project(), m_userId, QString(), QString());
+    auto model = std::make_unique<ProjectModel>(Backend::db(), project(), m_userId, QString(), QString());
     auto load = model->load();
     while (QThreadPool::globalInstance()->activeThreadCount() == 0 && !load.isReady())
         QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "desktop/explorer/timeline.h"
 #include "desktop/explorer/timeline_model.h"
 #include "views/theme/styles.h"
+#include "../../support/test_session.h"
 
 #include <QAbstractItemModelTester>
 #include <QListView>
@@ -75,7 +76,8 @@ struct Desk
         project.slug = QStringLiteral("acme");
         if (!roles.isEmpty())
             project.members.append(Member{QStringLiteral("me"), roles, false});
-        model = std::make_unique<ProjectModel>(project, QStringLiteral("me"), QStringLiteral("Me"),
+        model = std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                               project, QStringLiteral("me"), QStringLiteral("Me"),
                                                QStringLiteral("Me Myself"));
         ProjectModel::Files byId;
         for (const FileRow &file : files)

@@ -226,7 +226,8 @@ Project TestExplorerView::newProject()
 Open TestExplorerView::open(const Project &project, const QString &me)
 {
     Open open;
-    open.model = std::make_unique<ProjectModel>(project, me, QStringLiteral("ann"), QStringLiteral("ann"));
+    open.model = std::make_unique<ProjectModel>(Backend::db(),
+                                                project, me, QStringLiteral("ann"), QStringLiteral("ann"));
     await(open.model->load());
     open.desk = std::make_unique<DeskState>(*open.model, m_router, m_account.get(), nullptr);
     open.pane = std::make_unique<ExplorerPane>(*open.desk, m_theme->styles());
@@ -607,7 +608,7 @@ void TestExplorerView::toastUndoRingsOnlyForTheKeyboard()
 void TestExplorerView::placeholdersPulseWhileLoading()
 {
     const Project project = newProject();
-    ProjectModel model(project, m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
+    ProjectModel model(Backend::db(), project, m_ann, QStringLiteral("ann"), QStringLiteral("ann"));
     DeskState desk(model, m_router, m_account.get(), nullptr);
     ExplorerPane pane(desk, m_theme->styles());
     pane.resize(270, 600);

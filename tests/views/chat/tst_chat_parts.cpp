@@ -39,6 +39,7 @@
 
 #include "../../support/focus_marks.h"
 #include "../../support/fake_capture.h"
+#include "../../support/test_session.h"
 
 namespace {
 
@@ -205,7 +206,8 @@ void TestChatParts::init()
     project.id = QStringLiteral("p1");
     project.name = QStringLiteral("Acme");
     project.members = {Member{QStringLiteral("u1"), {Role::developer}}, Member{QStringLiteral("u2"), {Role::stakeholder}}};
-    m_model = std::make_unique<ProjectModel>(project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
+    m_model = std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                             project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada"));
     m_host = std::make_unique<QWidget>();
 }
 
@@ -956,7 +958,8 @@ void TestChatParts::drops()
     QFETCH(bool, accepted);
     QFETCH(QStringList, pending);
 
-    ProjectModel model(m_model->project(), me, QStringLiteral("me"), QStringLiteral("Me"));
+    ProjectModel model(TestSupport::offlineClient(),
+                       m_model->project(), me, QStringLiteral("me"), QStringLiteral("Me"));
     ChatView view(m_styles, model, m_people, false);
     view.resize(380, 600);
     view.show();

@@ -100,7 +100,7 @@ void TestChatView::initTestCase()
     project.key = QStringLiteral("AC");
     project.members = {Member{ada, {Role::po}, true}};
     // The profile's names, as the server checks authors against them.
-    m_model = std::make_unique<ProjectModel>(project, ada, QStringLiteral("ada"), QStringLiteral("ada"));
+    m_model = std::make_unique<ProjectModel>(Backend::db(), project, ada, QStringLiteral("ada"), QStringLiteral("ada"));
     m_model->listen();
     await(m_model->load());
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(Backend::db().realtime().channels().cbegin(),

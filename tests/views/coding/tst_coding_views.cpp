@@ -154,7 +154,8 @@ std::unique_ptr<ProjectModel> TestCodingViews::modelAs(const QString &id, const 
     project.slug = QStringLiteral("shop");
     project.key = QStringLiteral("SHO");
     project.members = members;
-    auto model = std::make_unique<ProjectModel>(project, meId, QStringLiteral("Dev"), QStringLiteral("Dana Dev"));
+    auto model = std::make_unique<ProjectModel>(Backend::db(),
+                                                project, meId, QStringLiteral("Dev"), QStringLiteral("Dana Dev"));
     await(model->load());
     model->listen();
     // The coding surfaces start their stores once the project is online.

@@ -143,7 +143,8 @@ std::unique_ptr<ProjectModel> TestConnectorsSheet::modelAs(const QList<Member> &
     project.name = QStringLiteral("Shop");
     project.slug = QStringLiteral("shop");
     project.members = members;
-    return std::make_unique<ProjectModel>(project, m_pm, QStringLiteral("PM"), QStringLiteral("Pat Manager"));
+    return std::make_unique<ProjectModel>(Backend::db(),
+                                          project, m_pm, QStringLiteral("PM"), QStringLiteral("Pat Manager"));
 }
 
 std::unique_ptr<ConnectorsSheet> TestConnectorsSheet::sheetFor(ProjectModel &model, ProjectConnectors &connectors,
@@ -173,7 +174,7 @@ void TestConnectorsSheet::panelsByRole()
     QFETCH(bool, personalPanel);
     const std::unique_ptr<ProjectModel> model = modelAs(members);
     // A model other than the project's own is shown but never started.
-    ProjectConnectors idle(m_project);
+    ProjectConnectors idle(Backend::db(), m_project);
     const auto sheet = sheetFor(*model, idle);
     QCOMPARE(sheet->teamPanel() != nullptr, teamPanel);
     QCOMPARE(sheet->personalPanel() != nullptr, personalPanel);
@@ -450,7 +451,7 @@ void TestConnectorsSheet::toolTile()
 void TestConnectorsSheet::footerLinkTakesTheTextColour()
 {
     const std::unique_ptr<ProjectModel> model = modelAs({Member{m_pm, {Role::po}, false}});
-    ProjectConnectors idle(m_project);
+    ProjectConnectors idle(Backend::db(), m_project);
     const auto sheet = sheetFor(*model, idle);
     auto *footer = named<QLabel>(sheet.get(), "footer");
     QVERIFY(footer);

@@ -125,7 +125,8 @@ void TestDocuments::reload()
     project.id = m_projectId;
     project.key = QStringLiteral("ACM");
     project.members = {Member{m_userId, {Role::po}, true}};
-    m_model = std::make_unique<ProjectModel>(project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
+    m_model = std::make_unique<ProjectModel>(Backend::db(),
+                                             project, m_userId, QStringLiteral("ada"), QStringLiteral("ada"));
     await(m_model->load());
     QVERIFY(!m_model->error());
 }

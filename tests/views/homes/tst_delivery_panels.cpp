@@ -33,6 +33,7 @@
 #include "../../support/home_fixture.h"
 #include "../../support/home_store.h"
 #include "../../support/menu_items.h"
+#include "../../support/test_session.h"
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -604,7 +605,7 @@ void TestDeliveryPanels::riskRegisterOrder()
     Project project;
     project.members = {Member{"u1", {Role::po}, false}, Member{"u2", {Role::developer}, false}, Member{"u3", {Role::pm}, false},
                        Member{"u4", {Role::pm}, false}};
-    store.model = std::make_unique<ProjectModel>(project, "u1", "ada", "Ada Lovelace");
+    store.model = std::make_unique<ProjectModel>(TestSupport::offlineClient(), project, "u1", "ada", "Ada Lovelace");
     store.story({"ABC-12-sign-in"})
         .record("risk", "r1", {{"id", "r1"}, {"title", "b"}, {"severity", "high"}, {"source", "team"}, {"owner", "Pia Stone"}})
         .record("risk", "r2", {{"id", "r2"}, {"title", "a"}, {"severity", "high"}, {"source", "AI"}, {"storyId", "abc-12-sign-in"}, {"review", ""}})

@@ -35,7 +35,7 @@ void TestDesignerReads::initTestCase()
 
 void TestDesignerReads::overtakenReadIsDropped()
 {
-    Store store({Role::designer});
+    Store store({Role::designer}, Backend::db());
     store.file(QStringLiteral("cr14"), QStringLiteral("CR-14.md"), QStringLiteral("change"), QStringLiteral("markdown"),
                {V{QStringLiteral("draft")}});
     Account account(Backend::db());

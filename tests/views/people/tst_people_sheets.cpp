@@ -281,7 +281,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet.inviteMenu(inviteId) == nullptr);
         QVERIFY(sheet.failure().isEmpty());
 
-        await(People::renameWorkspace(demo.id, QStringLiteral("Vantoly Demo")));
+        await(People::renameWorkspace(Backend::db(), demo.id, QStringLiteral("Vantoly Demo")));
         await(m_account->load());
     }
 

@@ -95,7 +95,8 @@ std::unique_ptr<ProjectModel> TestBacklogView::modelFor(const QString &projectId
     project.id = projectId;
     project.key = QStringLiteral("AC");
     project.members = {Member{meId, {role}, true}};
-    auto model = std::make_unique<ProjectModel>(project, meId, QStringLiteral("ada"), QStringLiteral("ada"));
+    auto model = std::make_unique<ProjectModel>(Backend::db(),
+                                                project, meId, QStringLiteral("ada"), QStringLiteral("ada"));
     await(model->load());
     return model;
 }

@@ -12,6 +12,7 @@
 
 #include "../../support/menu_items.h"
 #include "../../support/tool_tips.h"
+#include "../../support/test_session.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -122,7 +123,8 @@ void TestStoryCards::buildModel(const QList<Role> &roles)
     project.members = {Member{QStringLiteral("u-omar"), {Role::developer}}, Member{QStringLiteral("u-ghost"), {Role::qa}}};
     if (!roles.isEmpty())
         project.members.prepend(Member{QStringLiteral("u-me"), roles});
-    m_model = std::make_unique<ProjectModel>(project, QStringLiteral("u-me"), QStringLiteral("Maya"), QStringLiteral("Maya Lind"));
+    m_model = std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                             project, QStringLiteral("u-me"), QStringLiteral("Maya"), QStringLiteral("Maya Lind"));
     FileRow epic = storyFile(QStringLiteral("e-4"), QStringLiteral("ST-4"), QStringLiteral("in_progress"), 0);
     epic.story->type = QStringLiteral("epic");
     epic.story->release = QStringLiteral("Beta");

@@ -23,6 +23,7 @@
 #include "../../../support/coro_wait.h"
 #include "../../../support/cut_buttons.h"
 #include "../../../support/home_fixture.h"
+#include "../../../support/test_session.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,7 +58,8 @@ std::unique_ptr<ProjectModel> emptyModel()
     Project project;
     project.id = QStringLiteral("p1");
     project.members = {Member{QStringLiteral("u1"), {Role::po}, false}};
-    return std::make_unique<ProjectModel>(project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"));
+    return std::make_unique<ProjectModel>(TestSupport::offlineClient(),
+                                          project, QStringLiteral("u1"), QStringLiteral("ada"), QStringLiteral("Ada Lovelace"));
 }
 
 //! A release of `shapes` stories (keys S-1, S-2, …) and `epics` epics, the stories' files in `model`.
