@@ -370,6 +370,8 @@ private:
     //! Signs in with \a email and \a password until \a landed.
     void signInAs(const QString &email, const QString &password, bool keys, const std::function<bool()> &landed);
     QJsonArray rows(const Hosted::Query &query) const;
+    //! How many versions the server holds as approved.
+    qsizetype approvedVersions() const;
     //! What the server holds where \a holds looks, one value a matching row.
     QStringList read(const Holds &holds) const;
     //! True when the server holds what \a holds says.
@@ -423,6 +425,14 @@ void TestJourneys::cleanup()
 QJsonArray TestJourneys::rows(const Hosted::Query &query) const
 {
     return TestSupport::await(Backend::db().execute(query));
+}
+
+qsizetype TestJourneys::approvedVersions() const
+{
+    return rows(Hosted::Query(QStringLiteral("file_versions"))
+                    .select(QStringLiteral("file_id"))
+                    .eq(QStringLiteral("status"), QStringLiteral("approved")))
+        .size();
 }
 
 QStringList TestJourneys::read(const Holds &holds) const
@@ -735,31 +745,25 @@ void TestJourneys::approveFromTheHome()
     signIn(QStringLiteral("maya"), false);
     if (QTest::currentTestFailed())
         return;
-    const auto approved = [this] {
-        return rows(Hosted::Query(QStringLiteral("file_versions"))
-                        .select(QStringLiteral("file_id"))
-                        .eq(QStringLiteral("status"), QStringLiteral("approved")))
-            .size();
-    };
     qsizetype before = 0;
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
          [&] { return find(window(), QStringLiteral("Approve")); }, true},
         {QStringLiteral("double-click the first Approve"),
          [&] {
-             before = approved();
+             before = approvedVersions();
              click(find(window(), QStringLiteral("Approve")), true);
          },
          // One press, one document: wait past the point a second approval would land.
          [&] {
-             if (approved() <= before)
+             if (approvedVersions() <= before)
                  return false;
              QTest::qWait(500);
              return true;
          }},
     });
     if (!QTest::currentTestFailed())
-        QCOMPARE(approved(), before + 1);
+        QCOMPARE(approvedVersions(), before + 1);
     inTheDark();
 }
 
@@ -866,12 +870,6 @@ void TestJourneys::approveFromTheTray()
     const auto panel = [] { return QApplication::activePopupWidget(); };
     qsizetype before = 0;
     QString draft;
-    const auto approved = [this] {
-        return rows(Hosted::Query(QStringLiteral("file_versions"))
-                        .select(QStringLiteral("file_id"))
-                        .eq(QStringLiteral("status"), QStringLiteral("approved")))
-            .size();
-    };
     run({
         {QStringLiteral("click the tray icon"),
          [&] {
@@ -881,13 +879,13 @@ void TestJourneys::approveFromTheTray()
          [&] { return panel() && find(panel(), QStringLiteral("Approve")); }},
         {QStringLiteral("approve the first draft in the panel"),
          [&] {
-             before = approved();
+             before = approvedVersions();
              QWidget *approve = find(panel(), QStringLiteral("Approve"));
              draft = nameOf(approve->parentWidget());
              click(approve);
          },
          // Stored, and its row gone from the panel.
-         [&] { return approved() == before + 1 && panel() && !find(panel(), draft); }},
+         [&] { return approvedVersions() == before + 1 && panel() && !find(panel(), draft); }},
     });
     if (panel())
         panel()->close();
@@ -1060,19 +1058,13 @@ void TestJourneys::approveAgainAfterAFailedTry()
     signIn(QStringLiteral("maya"), false);
     if (QTest::currentTestFailed())
         return;
-    const auto approved = [this] {
-        return rows(Hosted::Query(QStringLiteral("file_versions"))
-                        .select(QStringLiteral("file_id"))
-                        .eq(QStringLiteral("status"), QStringLiteral("approved")))
-            .size();
-    };
     qsizetype before = 0;
     run({
         {QStringLiteral("open the project"), [&] { click(find(window(), seed().project)); },
          [&] { return find(window(), QStringLiteral("Approve")); }},
         {QStringLiteral("the server stops; approve the first draft"),
          [&] {
-             before = approved();
+             before = approvedVersions();
              m_server->stop();
              click(find(window(), QStringLiteral("Approve")));
          },
@@ -1084,7 +1076,7 @@ void TestJourneys::approveAgainAfterAFailedTry()
          },
          [&] { return find(window(), QStringLiteral("Live")); }, false, true},
         {QStringLiteral("approve it again"), [&] { click(find(window(), QStringLiteral("Approve"))); },
-         [&] { return approved() > before; }},
+         [&] { return approvedVersions() > before; }},
     });
     inTheDark();
 }

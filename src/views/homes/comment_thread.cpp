@@ -200,7 +200,7 @@ void CommentThread::clearKept()
 {
     if (!m_keptShown)
         return;
-    const Outbox &outbox = m_ProjectEdits::of(context.model).outbox();
+    const Outbox &outbox = ProjectEdits::of(m_context.model).outbox();
     const QList<CommentRow *> listed = rows();
     const bool waiting = std::any_of(listed.cbegin(), listed.cend(), [&outbox](const CommentRow *row) {
         return outbox.pendingRecord(QStringLiteral("comment"), row->comment().id);
