@@ -126,6 +126,7 @@ private Q_SLOTS:
     void deskButtonsRingOnlyFromTheKeyboard();
     void tabsFromTheKeyboard();
     void homeStaysAcrossTabSwitches();
+    void focusFollowsTheTabAControlOpens();
     void tabGoesRegionByRegion();
     void ctrlJGivesTheChatTheKeyboard();
 
@@ -727,6 +728,38 @@ void TestDeskView::homeStaysAcrossTabSwitches()
     QCOMPARE(state.active(), ProjectPick::home());
     QCOMPARE(desk->editor()->page(), home.data());
     QVERIFY(home->isVisible());
+}
+
+void TestDeskView::focusFollowsTheTabAControlOpens()
+{
+    // A control of the page that opens another tab (a tile, an activity line) goes with its
+    // page: the focus goes to the page that comes, not on through the desk to the logo.
+    const auto desk = openDesk();
+    DeskState &state = desk->state();
+    QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
+    QWidget *home = desk->editor()->page();
+    QWidget *control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((control = [&]() -> QWidget * {
+        for (QWidget *widget : home->findChildren<QWidget *>()) {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::ClickFocus))
+                return widget;
+        }
+        return nullptr;
+    }()), 5000);
+    control->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    state.open(QStringLiteral("api"));
+    QWidget *page = desk->editor()->page();
+    QVERIFY(page != home);
+    QVERIFY2(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page,
+             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    // Back on the Home tab from there, the same.
+    state.setActive(ProjectPick::home());
+    QCOMPARE(desk->editor()->page(), home);
+    QCOMPARE(QApplication::focusWidget(), home);
 }
 
 void TestDeskView::tabGoesRegionByRegion()

@@ -27,6 +27,9 @@ using Color::Token;
 
 namespace {
 
+//! Extra room between the lines of a comment's text.
+constexpr qreal bodyLineGap = 3;
+
 //! The name of the file a comment is on, as a plain button.
 class FileNameButton : public PaintedButton
 {
@@ -128,6 +131,7 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
     m_body = new HomeText(theme, theme.area<HomeStyles>().body, comment.author == context.model.meName() ? Token::ink : Token::text2,
                           comment.text);
     m_body->setWrapping();
+    m_body->setLineGap(bodyLineGap);
     column->addWidget(m_body);
     row->addLayout(column, 1);
 }

@@ -21,6 +21,7 @@
 #include "views/homes/pulse.h"
 #include "views/homes/pulse_tile_p.h"
 #include "views/homes/role_home.h"
+#include "views/controls/breaking_label.h"
 #include "views/controls/link_button.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
@@ -31,6 +32,7 @@
 
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QTest>
 
 using TestSupport::await;
@@ -298,6 +300,15 @@ void TestRoleHome::threadPostsThroughTheStore()
     QCOMPARE(mine->comment().text, QStringLiteral("Looks right to me."));
     QCOMPARE(mine->body()->token(), Color::Token::ink);
     QVERIFY(thread.failure().isEmpty());
+    // Its lines stand 3 apart, beyond the font's own spacing.
+    ElidingLabel plain(mine->body()->text());
+    plain.setFont(mine->body()->font());
+    plain.setWrapping();
+    QCOMPARE(mine->body()->heightForWidth(2000), plain.heightForWidth(2000));
+    QTextLayout lines;
+    breakLines(lines, plain.text(), plain.font(), Qt::AlignLeft, 60);
+    QVERIFY(lines.lineCount() > 1);
+    QCOMPARE(mine->body()->heightForWidth(60), plain.heightForWidth(60) + 3 * (lines.lineCount() - 1));
 }
 
 void TestRoleHome::refusedPostGivesTheTextBack()
