@@ -290,12 +290,24 @@ private Q_SLOTS:
         QCOMPARE(Date::ago(now.addMSecs(-ageMs), now, QLocale(QLocale::English, QLocale::UnitedStates)), expected);
     }
 
+    void agoOlderDatesFollowTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        // Without a chosen language (C, POSIX) the month leads, as in English.
+        QTest::newRow("C") << QLocale::c() << "Nov 6";
+        QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Nov 6";
+        QTest::newRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "6 Nov";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "6 Nov.";
+    }
+
     void agoOlderDatesFollowTheLocale()
     {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expected);
         const QDateTime now(QDate(2025, 3, 12), QTime(10, 0));
         const QDateTime old(QDate(2024, 11, 6), QTime(9, 0));
-        QCOMPARE(Date::ago(old, now, QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("Nov 6"));
-        QCOMPARE(Date::ago(old, now, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("6 Nov."));
+        QCOMPARE(Date::ago(old, now, locale), expected);
     }
 
 private:
