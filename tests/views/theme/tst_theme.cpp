@@ -4,6 +4,7 @@
 #include "core/text/date_ago.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 #include "views/controls/theme_picker.h"
 
@@ -264,6 +265,27 @@ private Q_SLOTS:
         for (const char *name : {"desktopcomputer", "sun.max", "moon", "shippingbox", "checkmark.shield"})
             QVERIFY2(!Icon::symbol(QString::fromLatin1(name), Qt::black, 16).isNull(), name);
         QVERIFY(Icon::symbol(QStringLiteral("no.such.symbol"), Qt::black, 16).isNull());
+    }
+
+    void heavierSymbolsDrawMoreInk()
+    {
+        // The set's strokes thicken with the weight, so a small check mark stays legible.
+        const auto ink = [](Icon::Weight weight) {
+            const QImage image = Icon::symbol(QStringLiteral("checkmark"), Qt::black, 9, weight).pixmap(9, 9).toImage();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            }
+            return sum;
+        };
+        const QList<Icon::Weight> weights{Icon::Weight::regular, Icon::Weight::medium, Icon::Weight::semibold,
+                                          Icon::Weight::bold,    Icon::Weight::heavy,  Icon::Weight::black};
+        for (qsizetype i = 1; i < weights.size(); ++i)
+            QVERIFY2(ink(weights[i]) > ink(weights[i - 1]), qPrintable(QString::number(i)));
+        QVERIFY(ink(Icon::Weight::black) > 1.8 * ink(Icon::Weight::regular));
+        QCOMPARE(Icon::symbol(QStringLiteral("checkmark"), Qt::black, 9).cacheKey(),
+                 Icon::symbol(QStringLiteral("checkmark"), Qt::black, 9, Icon::Weight::regular).cacheKey());
     }
 
     void ago_data()
