@@ -35,6 +35,7 @@
 #include "../../support/home_store.h"
 #include "../../support/menu_items.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QScrollArea>
@@ -583,6 +584,7 @@ void TestDeliveryPanels::docsCardUnfoldsAndFoldsInMotion()
     // Folding, the tiles stay while they shrink back into the header, then go.
     docs.toggle();
     QVERIFY(!docs.isOpen());
+    QVERIFY(!QAccessible::queryAccessibleInterface(docs.content()->findChild<PaintedButton *>())->state().checked);
     QVERIFY(docs.content()->findChild<DeliveryArtifacts *>());
     QCOMPARE(height(), open);
     QTRY_VERIFY(!docs.content()->findChild<DeliveryArtifacts *>());

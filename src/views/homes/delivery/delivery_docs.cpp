@@ -245,9 +245,12 @@ void DeliveryDocs::toggle()
         refresh();
         return;
     }
-    // Opening, the tiles are made first, held at the height the card shows now.
+    // Opening, the tiles are made first, held at the height the card shows now; folding,
+    // they stay until the motion ends, and the header says it is closed at once.
     if (m_open)
         refresh();
+    else if (auto *header = content() ? content()->findChild<FoldHeader *>() : nullptr)
+        header->setChecked(false);
     m_motion->setStartValue(m_unfolded);
     m_motion->setEndValue(target);
     m_motion->start();
