@@ -372,6 +372,9 @@ void TestConnectorsSheet::rowControls()
     row.show();
     auto *button = named<PushButton>(&row, "signIn");
     QCOMPARE(button ? button->text() : QString(), signIn);
+    // Its arrow leads the label.
+    if (button)
+        QVERIFY(!button->icon().isNull());
     auto *more = named<QToolButton>(&row, "more");
     QCOMPARE(more != nullptr, manage && signIn.isEmpty());
     QCOMPARE(named<QToolButton>(&row, "remove") != nullptr, manage);

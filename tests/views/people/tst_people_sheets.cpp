@@ -250,6 +250,8 @@ private Q_SLOTS:
         WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), demo);
         sheet.show();
         QVERIFY(sheet.adminViewer());
+        // "Invite people" has its symbol before the label.
+        QVERIFY(!sheet.invitePeopleButton()->icon().isNull());
         QTRY_VERIFY(!sheet.invites().isEmpty());
         QCOMPARE(sheet.invites().first().email, QStringLiteral("later@elsewhere.test"));
 

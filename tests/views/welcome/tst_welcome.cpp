@@ -485,6 +485,7 @@ void TestWelcome::aNewAccountCreatesInvitesAndStarts()
     view.copyButtons().at(1)->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), view.invited()->at(1).link->toString());
     QVERIFY(view.copyAllButton());
+    QVERIFY(!view.copyAllButton()->icon().isNull()); // its symbol before the label
     view.copyAllButton()->click();
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     QCOMPARE(lines.size(), 2);
