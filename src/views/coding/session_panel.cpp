@@ -69,7 +69,6 @@ LinkButtonStyle prLinkStyle(const Styles &styles, const CodingStyle &s)
 {
     LinkButtonStyle style = textLinkStyle(styles.colors, 13, Color::Token::brandText);
     style.font = s.bodyMedium;
-    style.text = s.brandText;
     return style;
 }
 
