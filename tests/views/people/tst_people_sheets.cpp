@@ -9,6 +9,7 @@
 #include "core/backend/writes.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/switch_button.h"
 #include "views/forms/sheet.h"
@@ -42,6 +43,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QNetworkAccessManager>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -50,6 +52,7 @@
 Q_DECLARE_METATYPE(JoinInviteSheet::Lookup)
 Q_DECLARE_METATYPE(Role)
 
+using Color::Token;
 using TestSupport::await;
 using TestSupport::menuItem;
 using TestSupport::menuTexts;
@@ -247,6 +250,8 @@ private Q_SLOTS:
         WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), demo);
         sheet.show();
         QVERIFY(sheet.adminViewer());
+        // "Invite people" has its symbol before the label.
+        QVERIFY(!sheet.invitePeopleButton()->icon().isNull());
         QTRY_VERIFY(!sheet.invites().isEmpty());
         QCOMPARE(sheet.invites().first().email, QStringLiteral("later@elsewhere.test"));
 
@@ -582,6 +587,53 @@ private Q_SLOTS:
         QTRY_VERIFY2(fitted(settings.sheet()), qPrintable(fitReport(settings.sheet())));
     }
 
+    void logoRemoveIsMutedText_data()
+    {
+        QTest::addColumn<bool>("project");
+        QTest::newRow("project settings") << true;
+        QTest::newRow("workspace settings") << false;
+    }
+
+    // "Remove" beside a logo is plain muted text, not a bordered button like "Replace".
+    void logoRemoveIsMutedText()
+    {
+        QFETCH(bool, project);
+        signInAs(pm);
+        const QString table = project ? QStringLiteral("projects") : QStringLiteral("workspaces");
+        const QString id = project ? vd().id : workspaceA().id;
+        m_server->exec(QStringLiteral("UPDATE %1 SET logo_path = 'logo.png' WHERE id = ?").arg(table), {id});
+        await(m_account->load());
+        const auto restore = qScopeGuard([&] {
+            m_server->exec(QStringLiteral("UPDATE %1 SET logo_path = NULL WHERE id = ?").arg(table), {id});
+            await(m_account->load());
+        });
+        Router router;
+        std::unique_ptr<QDialog> sheet;
+        LinkButton *remove = nullptr;
+        PushButton *replace = nullptr;
+        if (project) {
+            auto *settings = new ProjectSettingsSheet(m_styles, *m_account, router, m_images.get(), vd());
+            remove = settings->removeLogoButton();
+            replace = settings->uploadButton();
+            sheet.reset(settings);
+        } else {
+            auto *settings = new WorkspaceSettingsSheet(m_styles, *m_account, m_images.get(), workspaceA());
+            remove = settings->removeLogoButton();
+            replace = settings->uploadButton();
+            sheet.reset(settings);
+        }
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QVERIFY(remove && replace);
+        QCOMPARE(replace->text(), QStringLiteral("Replace"));
+        QCOMPARE(remove->text(), QStringLiteral("Remove"));
+        QVERIFY(remove->isVisible());
+        QCOMPARE(remove->color(), m_styles.colors[Token::muted]);
+        QCOMPARE(remove->font().pixelSize(), 13);
+        if (!qEnvironmentVariableIsEmpty("VANTOLY_GRABS"))
+            sheet->grab().save(qEnvironmentVariable("VANTOLY_GRABS") + QStringLiteral("/logo-%1.png").arg(table));
+    }
+
     void projectSettingsDeleteLandsOnTheProjectsHome()
     {
         signInAs(pm);
@@ -602,8 +654,24 @@ private Q_SLOTS:
         QVERIFY(!sheet.saveButton()->isEnabled());
         sheet.confirmField()->setText(QStringLiteral("Throwawa"));
         QVERIFY(!sheet.deleteButton()->isEnabled());
+        // Unconfirmed, a faint red button, not the full one faded; confirmed, full red.
+        const QColor red = m_styles.colors[Token::stRed];
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const auto fill = [&sheet] {
+            PushButton *button = sheet.deleteButton();
+            return button->grab().toImage().pixelColor(4, button->height() / 2);
+        };
+        QImage faint(1, 1, QImage::Format_RGB32);
+        faint.fill(sheet.deleteButton()->palette().color(QPalette::Window));
+        QPainter(&faint).fillRect(0, 0, 1, 1, Color::faded(red, 0.1));
+        const QColor shown = fill();
+        const QColor wanted = faint.pixelColor(0, 0);
+        QVERIFY2(qAbs(shown.red() - wanted.red()) <= 2 && qAbs(shown.green() - wanted.green()) <= 2
+                     && qAbs(shown.blue() - wanted.blue()) <= 2,
+                 qPrintable(shown.name() + " for " + wanted.name()));
         sheet.confirmField()->setText(QStringLiteral("  THROWAWAY\t"));
         QVERIFY(sheet.deleteButton()->isEnabled());
+        QCOMPARE(fill(), red);
         sheet.deleteButton()->click();
         QTRY_VERIFY(!sheet.isVisible());
         QCOMPARE(router.project(), std::nullopt);
