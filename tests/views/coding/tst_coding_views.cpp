@@ -714,8 +714,9 @@ void TestCodingViews::handoffReachesTheTool()
     QCOMPARE(menu->symbol(), "chevron.down");
     QCOMPARE(menu->width(), 26);
     QVERIFY(TestSupport::menuItem(control.menu(), "Claude Code on the web · default"));
-    QVERIFY(TestSupport::menuItem(control.menu(),
-                                  "Vantoly can build stories itself once the tech lead or the PM switches on coding."));
+    // The footer follows the coding settings, which may still be on their way.
+    QTRY_VERIFY(TestSupport::menuItem(control.menu(),
+                                      "Vantoly can build stories itself once the tech lead or the PM switches on coding."));
     control.mainButton()->click();
     QCOMPARE(m_urls.opened.size(), 2);
 
