@@ -32,6 +32,7 @@
 #include "../../support/focus_marks.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
+#include "../../support/unnamed_controls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -701,6 +702,42 @@ private Q_SLOTS:
         sheet->saveButton()->click();
         delete sheet;
         QTRY_COMPARE(vd().description, QStringLiteral("Written after the sheet closed."));
+    }
+
+    // Every field of every sheet has a name a screen reader reads, the one in a row with
+    // its button too.
+    void sheetsNameEveryField_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const char *sheet : {"members", "workspace settings", "project settings", "invite", "new workspace", "new project"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+
+    void sheetsNameEveryField()
+    {
+        QFETCH(QString, sheet);
+        signInAs(pm);
+        Router router;
+        std::unique_ptr<QWidget> shown;
+        if (sheet == u"members") {
+            auto *members = new MembersSheet(m_styles, *m_account, m_images.get(), vd());
+            menuItem(members->addButton()->menu(), QStringLiteral("Invite by email…"))->trigger();
+            shown.reset(members);
+        } else if (sheet == u"workspace settings") {
+            shown = std::make_unique<WorkspaceSettingsSheet>(m_styles, *m_account, m_images.get(), workspaceA());
+        } else if (sheet == u"project settings") {
+            shown = std::make_unique<ProjectSettingsSheet>(m_styles, *m_account, router, m_images.get(), vd());
+        } else if (sheet == u"invite") {
+            shown = std::make_unique<InviteForm>(m_styles, *m_account, workspaceA());
+        } else if (sheet == u"new workspace") {
+            shown = std::make_unique<NewWorkspaceForm>(m_styles, *m_account);
+        } else {
+            shown = std::make_unique<NewProjectForm>(m_styles, *m_account, router, m_images.get(), workspaceA().id);
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        const QStringList unnamed = TestSupport::unnamedControls(shown.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
     }
 
     void lastAdminCantLeaveOrBeDemoted()
