@@ -4,6 +4,7 @@
 #include "core/backend/backend.h"
 #include "desktop/account_menu.h"
 #include "platform/hosted/client.h"
+#include "views/controls/return_presses.h"
 #include "views/theme/fonts.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ VantolyApp::VantolyApp(QObject *parent)
     , m_mac(m_account, m_router)
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantoly.svg")));
+    qApp->installEventFilter(new ReturnPresses(this));
     buildCommands();
     connect(&m_account, &Account::phaseChanged, this, &VantolyApp::refreshCommands);
     refreshCommands();

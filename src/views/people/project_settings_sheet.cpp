@@ -105,6 +105,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         m_confirm = new TextInput(styles.input);
+        m_confirm->setAccessibleName(tr("Project name, to confirm"));
         m_delete = new PushButton(m_danger, tr("Delete project"));
         row->addWidget(m_confirm, 1);
         row->addWidget(m_delete);

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void uploadCardFollowsItsRecord();
     void draftsCardRows();
     void draftsCardInTheNarrowestChat();
+    void draftsCardCutsAStatusThatDoesNotFit();
     void hideButtonRingsOnlyForTheKeyboard();
     void sendRules_data();
     void sendRules();
@@ -531,6 +532,45 @@ void TestChatParts::draftsCardInTheNarrowestChat()
     for (const QAbstractButton *row : rows)
         QCOMPARE(row->height(), row->heightForWidth(row->width()));
     QCOMPARE(rows.at(1)->geometry().top(), rows.at(0)->geometry().bottom() + 1);
+}
+
+void TestChatParts::draftsCardCutsAStatusThatDoesNotFit()
+{
+    m_model->setFiles({{"f-brief", fileRow("f-brief", "brief.md", std::nullopt, "file")}});
+    const QList<ChatCard::DraftRef> drafts{{QStringLiteral("f-brief"), QStringLiteral("brief.md"), 12, QStringLiteral("copy")}};
+    DraftsCard card(m_styles.drafts, *m_model, m_people, drafts);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    auto *row = card.findChild<QAbstractButton *>();
+    QVERIFY(row);
+    const int padding = m_styles.drafts.paddingX;
+    // No text drawn in the row's right padding: the text ends with "…" before it.
+    const auto paddingIsBlank = [&] {
+        const QImage image = row->grab().toImage();
+        const QColor blank = image.pixelColor(image.width() - 1, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() - padding * int(image.devicePixelRatio()); x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - blank.red()) + std::abs(pixel.green() - blank.green())
+                        + std::abs(pixel.blue() - blank.blue()) > 48)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // So narrow that "v12 draft · edited copy" takes more than its line.
+    card.resize(150, card.heightForWidth(150));
+    QTRY_COMPARE(row->width(), 150 - 2 * m_styles.drafts.padding);
+    QVERIFY(paddingIsBlank());
+    // The whole of it in the tool tip and for screen readers.
+    QVERIFY2(row->toolTip().contains(QStringLiteral("edited copy")), qPrintable(row->toolTip()));
+    QVERIFY(row->accessibleName().contains(QStringLiteral("edited copy")));
+
+    // Wide enough, nothing is cut and no tool tip repeats the row.
+    card.resize(360, card.heightForWidth(360));
+    QTRY_COMPARE(row->width(), 360 - 2 * m_styles.drafts.padding);
+    QVERIFY(paddingIsBlank());
+    QCOMPARE(row->toolTip(), QString());
 }
 
 void TestChatParts::hideButtonRingsOnlyForTheKeyboard()

@@ -33,6 +33,7 @@
 #include "../../support/focus_marks.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
+#include "../../support/unnamed_controls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -511,22 +512,39 @@ private Q_SLOTS:
         signInAs(pm);
     }
 
-    // The PM adds the guest, who joined the workspace, and changes a role.
+    // The PM adds the guest, who joined the workspace, from the keyboard, and changes a role.
     void membersAsAManager()
     {
         signInAs(pm);
         MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
         sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
         QVERIFY(sheet.manages());
         const QList<Person> candidates = sheet.candidates();
         QCOMPARE(candidates.size(), 1);
         QCOMPARE(candidates.first().name, QStringLiteral("Nora Quinn"));
-        QAction *add = menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant"));
-        QVERIFY(add);
-        add->trigger();
+        QVERIFY(menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant")));
+        // Tab to "Add people", open its menu and pick her.
+        for (int i = 0; i < 40 && QApplication::focusWidget() != sheet.addButton(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet.addButton());
+        QTest::keyClick(sheet.addButton(), Qt::Key_Return);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        for (int i = 0; i < menu->actions().size() && (!menu->activeAction() || !menu->activeAction()->text().startsWith(u"Nora")); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
         QTRY_VERIFY(sheet.rolePicker(candidates.first().id));
         QCOMPARE(sheet.rolePicker(candidates.first().id)->roles(), QList<Role>{Role::developer});
         QCOMPARE(sheet.note(), QStringLiteral("Nora joined Vantoly Shop as Developer. Change their roles in the list."));
+        // The list redrawn, the keyboard is still on "Add people", with its ring, and its
+        // menu has nobody left to add.
+        QCOMPARE(QApplication::focusWidget(), sheet.addButton());
+        QVERIFY(sheet.addButton()->showsFocus());
+        QVERIFY(!menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant")));
+        QVERIFY(menuItem(sheet.addButton()->menu(), QStringLiteral("Everyone is already here")));
 
         menuItem(sheet.rolePicker(candidates.first().id)->menu(), QStringLiteral("QA"))->trigger();
         QTRY_COMPARE(sheet.rolePicker(candidates.first().id)->roles(), (QList<Role>{Role::developer, Role::qa}));
@@ -752,6 +770,42 @@ private Q_SLOTS:
         sheet->saveButton()->click();
         delete sheet;
         QTRY_COMPARE(vd().description, QStringLiteral("Written after the sheet closed."));
+    }
+
+    // Every field of every sheet has a name a screen reader reads, the one in a row with
+    // its button too.
+    void sheetsNameEveryField_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const char *sheet : {"members", "workspace settings", "project settings", "invite", "new workspace", "new project"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+
+    void sheetsNameEveryField()
+    {
+        QFETCH(QString, sheet);
+        signInAs(pm);
+        Router router;
+        std::unique_ptr<QWidget> shown;
+        if (sheet == u"members") {
+            auto *members = new MembersSheet(m_styles, *m_account, m_images.get(), vd());
+            menuItem(members->addButton()->menu(), QStringLiteral("Invite by email…"))->trigger();
+            shown.reset(members);
+        } else if (sheet == u"workspace settings") {
+            shown = std::make_unique<WorkspaceSettingsSheet>(m_styles, *m_account, m_images.get(), workspaceA());
+        } else if (sheet == u"project settings") {
+            shown = std::make_unique<ProjectSettingsSheet>(m_styles, *m_account, router, m_images.get(), vd());
+        } else if (sheet == u"invite") {
+            shown = std::make_unique<InviteForm>(m_styles, *m_account, workspaceA());
+        } else if (sheet == u"new workspace") {
+            shown = std::make_unique<NewWorkspaceForm>(m_styles, *m_account);
+        } else {
+            shown = std::make_unique<NewProjectForm>(m_styles, *m_account, router, m_images.get(), workspaceA().id);
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        const QStringList unnamed = TestSupport::unnamedControls(shown.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
     }
 
     void lastAdminCantLeaveOrBeDemoted()
