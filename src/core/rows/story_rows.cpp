@@ -25,11 +25,6 @@ void StoryRows::append(const StoryRow &story)
     m_positions.append(m_list.size() - 1);
 }
 
-QList<StoryRow> StoryRows::toList() const
-{
-    return {begin(), end()};
-}
-
 bool operator==(const StoryRows &a, const StoryRows &b)
 {
     if (a.m_list.constData() == b.m_list.constData() && a.m_positions == b.m_positions)

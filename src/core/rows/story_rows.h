@@ -84,7 +84,6 @@ public:
 
     //! Adds a copy of \a story at the end.
     void append(const StoryRow &story);
-    QList<StoryRow> toList() const;
 
     friend bool operator==(const StoryRows &a, const StoryRows &b);
 
