@@ -138,13 +138,7 @@ void TestDeskConnection::offlineCountsDownUntilRetryNow()
     // keyboard puts on a control.
     QVERIFY(QTest::qWaitForWindowActive(desk.get()));
     QAbstractButton *retry = bar->retryButton();
-    QWidget *first = nullptr;
-    for (QWidget *widget : desk->topBar()->findChildren<QWidget *>()) {
-        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            first = widget;
-            break;
-        }
-    }
+    QWidget *first = TestSupport::tabStops(desk->topBar()).value(0);
     QVERIFY(first);
     first->setFocus(Qt::TabFocusReason);
     QList<QWidget *> path;

@@ -44,6 +44,7 @@
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"
 #include "../support/desk_fixture.h"
+#include "../support/focus_marks.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -806,13 +807,7 @@ void TestDeskView::tabGoesRegionByRegion()
         }
         return -1;
     };
-    QWidget *first = nullptr;
-    for (QWidget *widget : desk->topBar()->findChildren<QWidget *>()) {
-        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            first = widget;
-            break;
-        }
-    }
+    QWidget *first = TestSupport::tabStops(desk->topBar()).value(0);
     QVERIFY(first);
     first->setFocus(Qt::TabFocusReason);
     QList<int> visited{0};
