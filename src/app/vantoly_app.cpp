@@ -4,6 +4,7 @@
 #include "core/backend/backend.h"
 #include "desktop/account_menu.h"
 #include "platform/hosted/client.h"
+#include "views/controls/return_presses.h"
 #include "views/theme/fonts.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ VantolyApp::VantolyApp(QObject *parent)
     , m_mac(m_session, m_router)
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantoly.svg")));
+    qApp->installEventFilter(new ReturnPresses(this));
     buildCommands();
     connect(&m_session.account(), &Account::phaseChanged, this, &VantolyApp::refreshCommands);
     refreshCommands();

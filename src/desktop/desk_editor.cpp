@@ -17,6 +17,7 @@
 #include "views/homes/role_home.h"
 #include "views/theme/theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -73,6 +74,12 @@ void DeskEditor::refresh()
     if (m_shown == next)
         return;
     m_shown = next;
+    // Focus in the page that goes moves to the page that comes; hidden with the old page, it
+    // would go on to the next stop of the desk (the top bar's logo). Parked on the editor
+    // meanwhile, with no ring: no key moved it.
+    const bool focused = m_page && m_page->isAncestorOf(QApplication::focusWidget());
+    if (focused)
+        setFocus(Qt::OtherFocusReason);
     // Later: the old page may be the one whose click opened the next. The Home page waits
     // hidden, with its work under way, while the project stays loaded.
     if (m_page) {
@@ -95,6 +102,8 @@ void DeskEditor::refresh()
     }
     m_layout->addWidget(m_page, 1);
     m_page->show();
+    if (focused)
+        m_page->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *DeskEditor::build(const Content &content)

@@ -112,7 +112,21 @@ void DeskStatusBar::refreshLive()
     } else {
         m_live->setText(tr("Connecting\u2026"));
     }
-    m_retry->setVisible(wait.has_value());
+    setAccessibleName(m_live->text());
+    if (wait && m_retry->isHidden()) {
+        m_retry->show();
+        // Pressed from here and failed again: the keyboard is back on it.
+        if (hasFocus())
+            m_retry->setFocus(m_retryRinged ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    } else if (!wait && !m_retry->isHidden()) {
+        // Pressed, it goes while the socket connects: the keyboard waits in the bar, where Tab
+        // and Shift+Tab go on from, rather than moving to some other control.
+        if (m_retry->hasFocus()) {
+            m_retryRinged = static_cast<LinkButton *>(m_retry)->showsFocus();
+            setFocus(Qt::OtherFocusReason);
+        }
+        m_retry->hide();
+    }
     if (!wait)
         m_countdown.stop();
     else if (!m_countdown.isActive())

@@ -18,7 +18,9 @@ class RealtimeClient;
 //! offline with the time left to the next attempt and "Retry now"; then the member count,
 //! the open drafts the server holds, the documents whose saves wait to be sent, and the
 //! drafts waiting on the user. Follows the model, its Outbox, the realtime socket, and the
-//! account's row of the project for its members.
+//! account's row of the project for its members. "Retry now" is the window's last Tab stop;
+//! the bar itself holds the keyboard while a retry it started is under way, named by its
+//! live text.
 class DeskStatusBar : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ private:
     Dot *m_liveDot;
     QLabel *m_live;
     QAbstractButton *m_retry;
+    //! Whether "Retry now" showed the keyboard's ring when it went.
+    bool m_retryRinged = false;
     //! Counts down the wait while offline.
     QTimer m_countdown;
     QLabel *m_members;

@@ -3,8 +3,11 @@
 #include "views/theme/fonts.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace MenuBarLabel {
 
@@ -29,11 +32,13 @@ QIcon icon(const QColor &ink, const QColor &badge, int count, int size)
     painter.setBrush(ink);
     painter.drawEllipse(QPointF(18.5 * u, 8.5 * u), 2.1 * u, 2.1 * u);
     if (count > 0) {
-        const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
-        QFont font = Fonts::system(11 * u, QFont::Bold);
-        painter.setFont(font);
+        const QString text = QString::number(count);
         const qreal height = 13 * u;
-        const qreal width = std::max(height, painter.fontMetrics().horizontalAdvance(text) + 6 * u);
+        const qreal padding = 6 * u;
+        // A long number takes a smaller type, so the badge keeps inside the icon.
+        const qreal advance = QFontMetricsF(Fonts::system(11 * u, QFont::Bold)).horizontalAdvance(text);
+        painter.setFont(Fonts::system(11 * u * std::min<qreal>(1, (size - padding) / advance), QFont::Bold));
+        const qreal width = std::clamp(QFontMetricsF(painter.font()).horizontalAdvance(text) + padding, height, qreal(size));
         const QRectF pill(size - width, size - height, width, height);
         painter.setBrush(badge);
         painter.drawRoundedRect(pill, height / 2, height / 2);

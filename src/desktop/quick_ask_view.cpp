@@ -305,6 +305,7 @@ void QuickAskView::escape()
 
 void QuickAskView::paintEvent(QPaintEvent *)
 {
+    // The surface is a window's own colour: the edge tells the panel from a window behind it.
     QPainter painter(this);
-    painter.fillRect(rect(), m_styles.surface);
+    RoundedFrame::paint(painter, QRectF(rect()), {m_styles.surface, m_styles.colors[Color::Token::lineStrong], 0});
 }

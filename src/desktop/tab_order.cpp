@@ -51,7 +51,8 @@ QWidget *nextTabStop(const QList<QWidget *> &regions, const QWidget *from, bool 
             if (regionOf(regions, stops.at(i)) >= region)
                 return forward ? stops.at(i) : stops.at((i - 1 + count) % count);
         }
-        return stops.first();
+        // Past the last stop: on round to the first, or back to the last.
+        return forward ? stops.first() : stops.last();
     }
     return stops.at(((at + (forward ? 1 : -1)) % count + count) % count);
 }

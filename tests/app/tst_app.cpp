@@ -43,6 +43,9 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,7 @@ private Q_SLOTS:
     void restartReturnsToTheSamePlace();
     void screensNameEveryControlAndToggle_data();
     void screensNameEveryControlAndToggle();
+    void returnPressesAFocusedToolButton();
 
 private:
     QTemporaryDir m_dir;
@@ -645,6 +649,35 @@ void TestApp::screensNameEveryControlAndToggle()
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     const QStringList stateless = TestSupport::statelessToggles(window);
     QVERIFY2(stateless.isEmpty(), qPrintable(stateless.join(QLatin1Char('\n'))));
+}
+
+void TestApp::returnPressesAFocusedToolButton()
+{
+    // Qt's tool buttons (the coding page's segments, a sprint's chevron, a connector's menu)
+    // take Return and Enter as Space, in the app: never the dialog's, nor nothing.
+    VantolyApp app;
+    QDialog dialog;
+    auto *row = new QHBoxLayout(&dialog);
+    auto *mine = new QToolButton;
+    mine->setText(QStringLiteral("Mine"));
+    mine->setCheckable(true);
+    row->addWidget(mine);
+    row->addWidget(new QToolButton);
+    QSignalSpy clicked(mine, &QAbstractButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    mine->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(mine, Qt::Key_Return);
+    QTRY_COMPARE(clicked.size(), 1);
+    QVERIFY(mine->isChecked());
+    QTest::keyClick(mine, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(clicked.size(), 2);
+    QVERIFY(!mine->isChecked());
+    // With a modifier, Return is someone else's.
+    QTest::keyClick(mine, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!mine->isDown()); // a press shows at once; its click follows
+    QCOMPARE(clicked.size(), 2);
+    QVERIFY(dialog.isVisible());
 }
 
 QTEST_MAIN(TestApp)

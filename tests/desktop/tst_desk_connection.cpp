@@ -13,16 +13,20 @@
 #include "core/project/project_model.h"
 #include "desktop/desk_project.h"
 #include "desktop/desk_status_bar.h"
+#include "desktop/desk_top_bar.h"
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
+#include "views/controls/painted_button.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 
 #include "../support/coro_wait.h"
 #include "../support/desk_fixture.h"
+#include "../support/focus_marks.h"
 #include "../support/silent_proxy.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSettings>
@@ -130,12 +134,49 @@ void TestDeskConnection::offlineCountsDownUntilRetryNow()
     QVERIFY(!bar->retryButton()->isHidden());
     QVERIFY(!desk->model().joined());
 
-    // Back: "Retry now" does not wait the 20 s out.
+    // "Retry now" is the last Tab stop of the window, after the chat, with the ring the
+    // keyboard puts on a control.
+    QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    QAbstractButton *retry = bar->retryButton();
+    QWidget *first = TestSupport::tabStops(desk->topBar()).value(0);
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> path;
+    for (int i = 0; i < 200; ++i) {
+        path.append(QApplication::focusWidget());
+        QTest::keyClick(path.last(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first)
+            break;
+    }
+    QCOMPARE(path.last(), static_cast<QWidget *>(retry));
+    QTest::keyClick(first, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(retry));
+    QCOMPARE(TestSupport::focusLooks({retry}, Qt::TabFocusReason, false), QStringList());
+    retry->setFocus(Qt::TabFocusReason);
+
+    // Pressed with Return while the server is still away: the keyboard waits in the bar, not
+    // on some other control, and is back on "Retry now", ringed, once the attempt fails.
+    QTest::keyClick(retry, Qt::Key_Return);
+    QCOMPARE(bar->liveText(), connecting);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar));
+    QTRY_VERIFY(offline.match(bar->liveText()).hasMatch());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(retry));
+    QVERIFY(static_cast<PaintedButton *>(retry)->showsFocus());
+
+    // Back: "Retry now" does not wait the 20 s out. From the bar, Shift+Tab goes back to
+    // the stop before it, Tab round to the first.
     m_fixture->server->restart();
-    bar->retryButton()->click();
+    QTest::keyClick(retry, Qt::Key_Return);
     QCOMPARE(realtime().state(), RealtimeClient::State::Connecting);
     QCOMPARE(bar->liveText(), connecting);
     QVERIFY(bar->retryButton()->isHidden());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar));
+    QCOMPARE(bar->accessibleName(), connecting);
+    QTest::keyClick(bar, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), path.at(path.size() - 2));
+    bar->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(bar, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), first);
     QTRY_COMPARE(bar->liveText(), live);
 }
 

@@ -44,6 +44,7 @@
 #include "../support/coro_wait.h"
 #include "../support/menu_items.h"
 #include "../support/desk_fixture.h"
+#include "../support/focus_marks.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void deskButtonsRingOnlyFromTheKeyboard();
     void tabsFromTheKeyboard();
     void homeStaysAcrossTabSwitches();
+    void focusFollowsTheTabAControlOpens();
     void tabGoesRegionByRegion();
     void ctrlJGivesTheChatTheKeyboard();
 
@@ -735,6 +737,38 @@ void TestDeskView::homeStaysAcrossTabSwitches()
     QVERIFY(home->isVisible());
 }
 
+void TestDeskView::focusFollowsTheTabAControlOpens()
+{
+    // A control of the page that opens another tab (a tile, an activity line) goes with its
+    // page: the focus goes to the page that comes, not on through the desk to the logo.
+    const auto desk = openDesk();
+    DeskState &state = desk->state();
+    QVERIFY(QTest::qWaitForWindowActive(desk.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(desk->model().loaded(), 10000);
+    QWidget *home = desk->editor()->page();
+    QWidget *control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((control = [&]() -> QWidget * {
+        for (QWidget *widget : home->findChildren<QWidget *>()) {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::ClickFocus))
+                return widget;
+        }
+        return nullptr;
+    }()), 5000);
+    control->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    state.open(QStringLiteral("api"));
+    QWidget *page = desk->editor()->page();
+    QVERIFY(page != home);
+    QVERIFY2(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page,
+             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    // Back on the Home tab from there, the same.
+    state.setActive(ProjectPick::home());
+    QCOMPARE(desk->editor()->page(), home);
+    QCOMPARE(QApplication::focusWidget(), home);
+}
+
 void TestDeskView::tabGoesRegionByRegion()
 {
     // A reply with a drafts card and answers: the chat's messages have stops of their own.
@@ -779,13 +813,7 @@ void TestDeskView::tabGoesRegionByRegion()
         }
         return -1;
     };
-    QWidget *first = nullptr;
-    for (QWidget *widget : desk->topBar()->findChildren<QWidget *>()) {
-        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            first = widget;
-            break;
-        }
-    }
+    QWidget *first = TestSupport::tabStops(desk->topBar()).value(0);
     QVERIFY(first);
     first->setFocus(Qt::TabFocusReason);
     QList<int> visited{0};

@@ -20,6 +20,7 @@
 #include "support/test_session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void clickingARowOpensTheDraft();
     void commands();
     void trayTextsAndGlyph();
+    void trayBadgeShowsTheWholeNumber();
 
 private:
     void signInAs(const QString &email);
@@ -282,6 +284,22 @@ void TestInboxMenu::trayTextsAndGlyph()
     QCOMPARE(glyph.pointAtPercent(0), QPointF(9, 21));
     QVERIFY((glyph.pointAtPercent(1) - QPointF(13.5, 8.5)).manhattanLength() < 0.01);
     QVERIFY(!MenuBarLabel::icon(Qt::black, Qt::red, 12).isNull());
+}
+
+void TestInboxMenu::trayBadgeShowsTheWholeNumber()
+{
+    // The badge reads the number of drafts as it is, however many there are.
+    const auto image = [](int count) { return MenuBarLabel::icon(Qt::black, Qt::red, count).pixmap(64, 64).toImage(); };
+    QVERIFY(image(99) != image(100));
+    QVERIFY(image(100) != image(150));
+    QVERIFY(image(150) != image(1000));
+    // However long the number, the badge keeps inside the icon: its round end leaves the
+    // bottom left corner empty.
+    QCOMPARE(qAlpha(image(123456).pixel(0, 63)), 0);
+    if (const QString folder = qEnvironmentVariable("VANTOLY_GRABS"); !folder.isEmpty()) {
+        for (const int count : {3, 99, 100, 1234, 123456})
+            image(count).save(QDir(folder).filePath(QStringLiteral("tray-%1.png").arg(count)));
+    }
 }
 
 QTEST_MAIN(TestInboxMenu)

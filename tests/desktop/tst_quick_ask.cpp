@@ -17,6 +17,7 @@
 #include "support/test_session.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void viewLeavesTheStoredChoiceBeforeProjectsArrive();
     void viewShowsThePhase_data();
     void viewShowsThePhase();
+    void viewStandsOutOverAWindow_data();
+    void viewStandsOutOverAWindow();
     void viewSendsClosesAndReopens();
     void viewKeys();
 
@@ -322,6 +325,40 @@ void TestQuickAsk::viewShowsThePhase()
     // Bars of level 0 and 1 are 3 and 30 high.
     QCOMPARE(LevelStrip::bar(0, 0, 34).height(), 3.0);
     QCOMPARE(LevelStrip::bar(1, 1, 34).height(), 30.0);
+}
+
+void TestQuickAsk::viewStandsOutOverAWindow_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+void TestQuickAsk::viewStandsOutOverAWindow()
+{
+    // The panel is drawn in a window's own colours: only its edge tells it from a window
+    // behind it, a light one above all.
+    QFETCH(QString, look);
+    m_theme->setSetting(look);
+    const auto restore = qScopeGuard([this] { m_theme->setSetting(QStringLiteral("system")); });
+    MacApp mac(*m_session, m_router);
+    QuickAskView view(mac, *m_theme, {});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage face = view.grab().toImage();
+    const Tokens colors(m_theme->appearance());
+    const Tokens light(Appearance::light);
+    const int middle = face.height() / 2;
+    QCOMPARE(face.pixelColor(8, middle), colors[Color::Token::panel]);
+    for (const QPoint edge : {QPoint(0, middle), QPoint(face.width() - 1, middle), QPoint(face.width() / 2, 0),
+                              QPoint(face.width() / 2, face.height() - 1)}) {
+        const QColor shown = face.pixelColor(edge);
+        QCOMPARE(shown, colors[Color::Token::lineStrong]);
+        QVERIFY(shown != light[Color::Token::bg] && shown != light[Color::Token::panel]);
+    }
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (!folder.isEmpty())
+        face.save(folder + "/ask-" + look + ".png");
 }
 
 void TestQuickAsk::viewSendsClosesAndReopens()

@@ -365,6 +365,9 @@ private:
     //! Starts the stopped server again. It starts on this thread, so the window's wait
     //! for it is not counted as the app's.
     void restartServer();
+    //! The stopped server starts again, until the app says "Live" by itself. The failure
+    //! sentence of the write tried meanwhile may still show.
+    Step serverIsBack();
     //! Signs a demo person in, up to the projects home.
     void signIn(const QString &first, bool keys);
     //! Signs in with \a email and \a password until \a landed.
@@ -591,6 +594,12 @@ void TestJourneys::restartServer()
     QTest::qSleep(100); // the watchdog's last look at the wait
     QApplication::processEvents();
     m_watchdog->reset();
+}
+
+Step TestJourneys::serverIsBack()
+{
+    return {QStringLiteral("the server is back"), [this] { restartServer(); },
+            [this] { return find(window(), QStringLiteral("Live")) != nullptr; }, false, true};
 }
 
 void TestJourneys::signIn(const QString &first, bool keys)
@@ -1070,11 +1079,7 @@ void TestJourneys::approveAgainAfterAFailedTry()
          },
          // Refused: it says so, and the button is ready for another try.
          [&] { return !failuresShown(window()).isEmpty(); }, false, true},
-        {QStringLiteral("the server is back"),
-         [&] {
-             restartServer();
-         },
-         [&] { return find(window(), QStringLiteral("Live")); }, false, true},
+        serverIsBack(),
         {QStringLiteral("approve it again"), [&] { click(find(window(), QStringLiteral("Approve"))); },
          [&] { return approvedVersions() > before; }},
     });
@@ -1103,11 +1108,7 @@ void TestJourneys::changeTheRoadmapAfterAFailure()
              click(find(window(), QStringLiteral("Mark released")));
          },
          [&] { return !failuresShown(window()).isEmpty(); }, false, true},
-        {QStringLiteral("the server is back"),
-         [&] {
-             restartServer();
-         },
-         [&] { return find(window(), QStringLiteral("Live")); }, false, true},
+        serverIsBack(),
         {QStringLiteral("plan a release"),
          [&] {
              click(find(window(), QStringLiteral("New release")));

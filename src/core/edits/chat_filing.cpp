@@ -25,8 +25,10 @@
 #include <QPointer>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <QCoro/QCoroFuture>
@@ -220,6 +222,16 @@ QCoro::Task<> logFiling(Hosted::Client &client, QString projectId, QString text,
     }
 }
 
+//! Writes the server's copy of an upload, stored at \a key, to the local file \a path.
+QCoro::Task<QString> keptCopy(Hosted::Client &client, QString path, QString key)
+{
+    const QByteArray bytes = co_await client.storage().download(QStringLiteral("project-files"), key);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Writes::Failure(file.errorString());
+    co_return path;
+}
+
 QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpload upload,
                                            std::optional<UploadTarget> to, bool automatic, std::optional<QString> from)
 {
@@ -235,10 +247,14 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
     std::optional<QString> path = from;
     if (!path && sentFiles().contains(upload.id))
         path = sentFiles().value(upload.id);
-    if (!node && (!path || !QFileInfo(*path).isFile())) {
+    if (path && !QFileInfo(*path).isFile())
+        path.reset();
+    if (!node && !path && !upload.blobKey) {
         const QString sentence = QStringLiteral("Attach the file again to file it.");
         co_return sentence;
     }
+    // Without the local file, the copy the server keeps of it is stored in its place.
+    QTemporaryDir kept;
 
     const QString projectId = model->project().id;
     std::optional<QString> folder;
@@ -250,6 +266,10 @@ QCoro::Task<std::optional<QString>> fileIn(QPointer<ProjectModel> model, ChatUpl
         if (node) {
             co_await ProjectEdits::of(*model).tree().move(node->id, folder);
         } else {
+            if (!path)
+                path = co_await keptCopy(model->client(), kept.filePath(QStringLiteral("kept")), *upload.blobKey);
+            if (!model)
+                co_return std::nullopt;
             QStringList siblings;
             for (const FileRow &row : Tree::children(model->files(), folder))
                 siblings.append(row.name);

@@ -38,8 +38,9 @@ public:
     QCoro::Task<> sendFromChat(QStringList paths, QString message);
 
     //! Files the upload into \a to (else its picked target, its suggestion, the top
-    //! level): moves the file it was filed as, else stores \a from or the file it was
-    //! sent from. Returns the sentence for the card when there is no file to store.
+    //! level): moves the file it was filed as, else stores \a from, the file it was sent
+    //! from or the copy the server keeps at its blobKey. Returns the sentence for the card
+    //! when there is no file to store.
     QCoro::Task<std::optional<QString>> file(ChatUpload upload, std::optional<UploadTarget> to, bool automatic,
                                              std::optional<QString> from);
     //! Takes a filed upload back: deletes its file and marks it removed (\a removing),

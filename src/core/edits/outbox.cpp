@@ -286,6 +286,15 @@ bool Outbox::pendingRecord(const QString &collection, const QString &id) const
     });
 }
 
+bool Outbox::sendingRecord(const QString &collection, const QString &id) const
+{
+    return std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Entry &entry) {
+        const QJsonObject row = entry.data.value(QLatin1String("row")).toObject();
+        return m_sending.contains(entry.seq) && entry.kind == Kind::record && text(row, "collection") == collection
+            && text(row, "id") == id;
+    });
+}
+
 bool Outbox::pendingChat(const QString &messageId) const
 {
     return std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Entry &entry) {

@@ -72,6 +72,8 @@ public:
     //! of it (0: none): the store's versions above it are not stored yet.
     QHash<QString, qint64> storedTops() const;
     bool pendingRecord(const QString &collection, const QString &id) const;
+    //! Whether a write of that record is on its way to the server now.
+    bool sendingRecord(const QString &collection, const QString &id) const;
     bool pendingChat(const QString &messageId) const;
 
     //! Sends every kept write again, in order; stops at the first that can't reach the

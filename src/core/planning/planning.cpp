@@ -130,7 +130,7 @@ std::vector<const FileRow *> inKeyOrder(std::vector<const FileRow *> files)
     return files;
 }
 
-QString epicStatus(const StoryMeta &epic, const QList<StoryRow> &stories)
+QString epicStatus(const StoryMeta &epic, const StoryRows &stories)
 {
     if (stories.isEmpty())
         return epic.status;
@@ -164,6 +164,15 @@ bool isDone(const StoryMeta &meta)
     return hasStatus(meta, StoryStatus::done);
 }
 
+std::optional<bool> readyByMeta(const StoryMeta &meta)
+{
+    if (isDone(meta) || hasStatus(meta, StoryStatus::inProgress) || hasStatus(meta, StoryStatus::inReview))
+        return true;
+    if (meta.points == 0 || hasStatus(meta, StoryStatus::blocked))
+        return false;
+    return std::nullopt;
+}
+
 qint64 percent(qint64 part, qint64 whole)
 {
     return std::clamp<qint64>(Numbers::roundedQuotient(Numbers::Wide(part) * 100, whole), 0, 100);
@@ -171,27 +180,34 @@ qint64 percent(qint64 part, qint64 whole)
 
 } // namespace Internal
 
-namespace {
-
-//! epics() over \a stories, a const list or one of the caller's own whose rows it may take.
-template <typename List>
-QList<EpicRow> epicRows(const Files &files, const Versions &versions, List &stories)
+QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories)
 {
-    // One pass over the stories instead of one per epic; stories keep list order.
-    QHash<QString, QList<qsizetype>> byEpic;
-    Internal::LowerCase lower;
+    // One pass over the stories instead of one per epic; stories keep list order. An epic
+    // key as written is lower-cased once, as the stories of an epic mostly write it alike.
+    std::vector<QList<qsizetype>> groups;  // the positions of the stories of one epic key
+    QHash<QString, qsizetype> groupOfKey;  // lower-cased key: index into groups
+    QHash<QString, qsizetype> groupWritten; // key as written: index into groups
     for (qsizetype i = 0; i < stories.size(); ++i) {
-        if (stories[i].meta.epic)
-            byEpic[lower(*stories[i].meta.epic)].append(i);
+        const std::optional<QString> &written = stories[i].meta.epic;
+        if (!written)
+            continue;
+        auto group = groupWritten.constFind(*written);
+        if (group == groupWritten.cend()) {
+            const QString key = written->toLower();
+            auto keyed = groupOfKey.constFind(key);
+            if (keyed == groupOfKey.cend()) {
+                keyed = groupOfKey.insert(key, qsizetype(groups.size()));
+                groups.emplace_back();
+            }
+            group = groupWritten.insert(*written, *keyed);
+        }
+        groups[size_t(*group)].append(i);
     }
 
     std::vector<const FileRow *> epicFiles;
-    QHash<QString, qsizetype> epicsLeft; // lower-cased key: epic files not yet made
     for (const FileRow &file : files) {
-        if (file.story && isEpic(*file.story)) {
+        if (file.story && isEpic(*file.story))
             epicFiles.push_back(&file);
-            ++epicsLeft[file.story->key.toLower()];
-        }
     }
 
     QList<EpicRow> result;
@@ -202,24 +218,17 @@ QList<EpicRow> epicRows(const Files &files, const Versions &versions, List &stor
                      .status = QString(), .owner = meta.owner, .release = meta.release};
         if (epic.title.isEmpty())
             epic.title = file->name;
+        // The epic shares the rows of the list: the epics and releases of one list copy none.
+        if (const auto group = groupOfKey.constFind(meta.key.toLower()); group != groupOfKey.cend())
+            epic.stories = StoryRows(stories, groups[size_t(*group)]);
 
         qint64 doneCount = 0;
-        const QString key = meta.key.toLower();
-        // Epic files may share a key: the last of them takes the rows the others copied.
-        [[maybe_unused]] const bool last = --epicsLeft[key] == 0;
-        const QList<qsizetype> members = byEpic.value(key);
-        epic.stories.reserve(members.size());
-        for (const qsizetype i : members) {
-            const StoryRow &story = stories[i];
+        for (const StoryRow &story : epic.stories) {
             epic.points = Numbers::add(epic.points, story.meta.points);
             if (Internal::isDone(story.meta)) {
                 epic.donePoints = Numbers::add(epic.donePoints, story.meta.points);
                 ++doneCount;
             }
-            if constexpr (std::is_const_v<List>)
-                epic.stories.append(story);
-            else
-                epic.stories.append(last ? std::move(stories[i]) : story);
         }
         epic.status = epicStatus(meta, epic.stories);
         if (epic.stories.isEmpty())
@@ -231,13 +240,6 @@ QList<EpicRow> epicRows(const Files &files, const Versions &versions, List &stor
         result.append(std::move(epic));
     }
     return result;
-}
-
-} // namespace
-
-QList<EpicRow> epics(const Files &files, const Versions &versions, const QList<StoryRow> &stories)
-{
-    return epicRows(files, versions, stories);
 }
 
 namespace Internal {
@@ -329,9 +331,7 @@ qsizetype storyCount(const Files &files)
 
 QList<EpicRow> epics(const Files &files, const Versions &versions)
 {
-    // The rows are made for the epics alone, so they move into them.
-    QList<StoryRow> all = stories(files, versions);
-    return epicRows(files, versions, all);
+    return epics(files, versions, stories(files, versions));
 }
 
 QList<SprintRecord> sprints(const QJsonObject &facts)
@@ -452,10 +452,8 @@ Forecast forecast(qint64 remaining, const std::optional<QString> &target, const 
 
 bool isReady(const FileRow *file, const StoryMeta &meta, const QList<Version> &versions)
 {
-    if (Internal::isDone(meta) || hasStatus(meta, StoryStatus::inProgress) || hasStatus(meta, StoryStatus::inReview))
-        return true;
-    if (meta.points == 0 || hasStatus(meta, StoryStatus::blocked))
-        return false;
+    if (const std::optional<bool> ready = Internal::readyByMeta(meta))
+        return *ready;
 
     const auto approved = std::find_if(versions.crbegin(), versions.crend(),
                                        [](const Version &version) { return !version.isDraft(); });

@@ -12,6 +12,9 @@ qint64 percent(qint64 part, qint64 whole);
 
 bool isDone(const StoryMeta &meta);
 
+//! What isReady() says from the status and the points alone; none when the versions decide.
+std::optional<bool> readyByMeta(const StoryMeta &meta);
+
 //! \a records plus the running sprint under "sprint" when none has its number, by number.
 QList<SprintRecord> withRunning(QList<SprintRecord> records, const QJsonObject &facts);
 

@@ -54,33 +54,24 @@ void forecastRows(QList<ReleaseRow> &rows, const Velocity &velocity, const QStri
     }
 }
 
-//! releases() over \a allStories, a const list or one of the caller's own whose rows it may take.
-template <typename List>
-ReleaseRoadmap roadmap(const Files &files, const Versions &versions, const QJsonObject &facts, List &allStories,
-                       const QString &today)
-{
-    const QList<EpicRow> allEpics = epics(files, versions, std::as_const(allStories));
+} // namespace
 
-    QHash<QString, QString> epicRelease; // lower-cased epic key: its release
-    for (const EpicRow &epic : allEpics) {
-        if (epic.release && !epicRelease.contains(epic.key.toLower()))
-            epicRelease.insert(epic.key.toLower(), *epic.release);
-    }
-    Internal::LowerCase lower;
-    const auto storyRelease = [&](const StoryRow &story) -> std::optional<QString> {
-        if (story.meta.release)
-            return story.meta.release;
-        if (story.meta.epic) {
-            const auto found = epicRelease.constFind(lower(*story.meta.epic));
-            if (found != epicRelease.constEnd())
-                return *found;
-        }
-        return std::nullopt;
-    };
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QString &today)
+{
+    return releases(files, versions, facts, stories(files, versions), today);
+}
+
+ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
+                        const QList<StoryRow> &allStories, const QString &today)
+{
+    // The epics and the releases share the rows of allStories.
+    const QList<EpicRow> allEpics = epics(files, versions, allStories);
 
     QList<ReleaseRow> rows;
     QHash<QString, qsizetype> rowOf; // lower-cased name: index into rows
-    // The row of a release, made when its lower-cased name is not yet held.
+    Internal::LowerCase lower;
+    // The row of the release \a record names, made from it when its lower-cased name is not yet held.
     const auto hold = [&](const ReleaseRecord &record) {
         const QString id = lower(record.name);
         if (const auto found = rowOf.constFind(id); found != rowOf.constEnd())
@@ -92,64 +83,67 @@ ReleaseRoadmap roadmap(const Files &files, const Versions &versions, const QJson
     const auto made = [](const QString &name) { return ReleaseRecord{.name = name, .state = QStringLiteral("planned")}; };
     for (const ReleaseRecord &record : releases(facts))
         hold(record);
-    for (const EpicRow &epic : allEpics) {
-        if (epic.release)
-            hold(made(*epic.release));
+    std::vector<qsizetype> epicRow(allEpics.size(), -1);
+    for (qsizetype e = 0; e < allEpics.size(); ++e) {
+        if (const std::optional<QString> &release = allEpics[e].release)
+            epicRow[e] = hold(made(*release));
     }
 
-    // Each story's row, so that every row's list is allocated once.
+    // Each story's row: that of its own release, else that of the first epic of its
+    // key with a release; none leaves it loose.
     std::vector<qsizetype> storyRow(allStories.size(), -1);
-    QList<qsizetype> counts(rows.size(), 0);
-    qsizetype looseCount = 0;
     for (qsizetype i = 0; i < allStories.size(); ++i) {
-        const std::optional<QString> release = storyRelease(std::as_const(allStories)[i]);
-        if (!release) {
-            ++looseCount;
-            continue;
-        }
-        storyRow[i] = hold(made(*release));
-        counts.resize(rows.size());
-        ++counts[storyRow[i]];
+        if (const std::optional<QString> &release = allStories[i].meta.release)
+            storyRow[i] = hold(made(*release));
     }
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        rows[r].stories.reserve(counts[r]);
+    for (qsizetype e = 0; e < allEpics.size(); ++e) {
+        if (epicRow[e] < 0)
+            continue;
+        for (const qsizetype i : allEpics[e].stories.positions()) {
+            if (storyRow[i] < 0)
+                storyRow[i] = epicRow[e];
+        }
+    }
 
-    ReleaseRoadmap result;
-    result.loose.reserve(looseCount);
-    const auto carry = [&allStories](QList<StoryRow> &to, qsizetype i) {
-        if constexpr (std::is_const_v<List>)
-            to.append(allStories[i]);
-        else
-            to.append(std::move(allStories[i]));
-    };
+    QList<QList<qsizetype>> positions(rows.size());
+    QList<qsizetype> loose;
     for (qsizetype i = 0; i < allStories.size(); ++i) {
-        const StoryRow &story = std::as_const(allStories)[i];
         if (storyRow[i] < 0) {
-            carry(result.loose, i);
+            loose.append(i);
             continue;
         }
+        positions[storyRow[i]].append(i);
+        const StoryRow &story = allStories[i];
         ReleaseRow &row = rows[storyRow[i]];
         row.points = Numbers::add(row.points, story.meta.points);
         const bool done = Internal::isDone(story.meta);
         if (done)
             row.donePoints = Numbers::add(row.donePoints, story.meta.points);
-        const auto file = files.constFind(story.id);
-        const auto found = versions.constFind(story.id);
-        static const QList<Version> none;
-        const QList<Version> &storyVersions = found != versions.constEnd() ? *found : none;
-        if (isReady(file != files.constEnd() ? &*file : nullptr, story.meta, storyVersions)) {
+        // Most stories are ready or not by their status; only the others need their file.
+        std::optional<bool> ready = Internal::readyByMeta(story.meta);
+        if (!ready) {
+            const auto file = files.constFind(story.id);
+            const auto found = versions.constFind(story.id);
+            static const QList<Version> none;
+            ready = isReady(file != files.constEnd() ? &*file : nullptr, story.meta,
+                            found != versions.constEnd() ? *found : none);
+        }
+        if (*ready) {
             ++row.ready;
             if (!done)
                 row.readyRemaining = Numbers::add(row.readyRemaining, story.meta.points);
         }
-        carry(row.stories, i);
     }
 
-    for (const EpicRow &epic : allEpics) {
-        if (epic.release)
-            rows[rowOf.value(epic.release->toLower())].epics.append(epic);
+    ReleaseRoadmap result;
+    result.loose = StoryRows(allStories, std::move(loose));
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        rows[r].stories = StoryRows(allStories, std::move(positions[r]));
+    for (qsizetype e = 0; e < allEpics.size(); ++e) {
+        if (epicRow[e] >= 0)
+            rows[epicRow[e]].epics.append(allEpics[e]);
         else
-            result.unscheduled.append(epic);
+            result.unscheduled.append(allEpics[e]);
     }
     for (ReleaseRow &row : rows) {
         if (row.points > 0) {
@@ -166,22 +160,6 @@ ReleaseRoadmap roadmap(const Files &files, const Versions &versions, const QJson
     forecastRows(rows, result.velocity, today);
     result.rows = std::move(rows);
     return result;
-}
-
-} // namespace
-
-ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
-                        const QString &today)
-{
-    // The rows are made for the roadmap alone, so they move into its releases.
-    QList<StoryRow> all = stories(files, versions);
-    return roadmap(files, versions, facts, all, today);
-}
-
-ReleaseRoadmap releases(const Files &files, const Versions &versions, const QJsonObject &facts,
-                        const QList<StoryRow> &allStories, const QString &today)
-{
-    return roadmap(files, versions, facts, allStories, today);
 }
 
 } // namespace Planning

@@ -185,25 +185,31 @@ namespace {
 //! empty when there is no such line.
 QStringView criteriaSection(const QString &text)
 {
-    const QLatin1StringView heading("## Acceptance criteria");
+    const QStringView all(text);
+    // Where the first line from \a from on that begins with \a start ("#…") begins; -1 when
+    // none does. Only lines that begin with "#" are compared, found by the quick search for
+    // one character: every readiness check of every story reads this.
+    const auto lineStarting = [all](qsizetype from, QStringView start) {
+        for (qsizetype at = all.indexOf(u'#', from); at >= 0; at = all.indexOf(u'#', at + 1)) {
+            if ((at == 0 || all[at - 1] == u'\n') && all.sliced(at).startsWith(start))
+                return at;
+        }
+        return qsizetype(-1);
+    };
+    const QStringView heading = u"## Acceptance criteria";
     std::optional<qsizetype> sectionStart;
-    for (qsizetype at = text.indexOf(heading); at >= 0 && !sectionStart; at = text.indexOf(heading, at + 1)) {
-        if (at > 0 && text.at(at - 1) != u'\n')
-            continue;
-        qsizetype lineEnd = text.indexOf(u'\n', at + heading.size());
+    for (qsizetype at = lineStarting(0, heading); at >= 0 && !sectionStart; at = lineStarting(at + 1, heading)) {
+        qsizetype lineEnd = all.indexOf(u'\n', at + heading.size());
         if (lineEnd < 0)
-            lineEnd = text.size();
-        const QStringView rest = QStringView(text).sliced(at + heading.size(), lineEnd - at - heading.size());
+            lineEnd = all.size();
+        const QStringView rest = all.sliced(at + heading.size(), lineEnd - at - heading.size());
         if (std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isSpace(); }))
             sectionStart = lineEnd;
     }
     if (!sectionStart)
         return {};
-    QStringView section = QStringView(text).sliced(*sectionStart);
-    const qsizetype next = section.indexOf(u"\n## ");
-    if (next >= 0)
-        section = section.first(next + 1);
-    return section;
+    const qsizetype next = lineStarting(*sectionStart + 1, u"## ");
+    return all.sliced(*sectionStart, (next >= 0 ? next : all.size()) - *sectionStart);
 }
 
 bool isCriterion(QStringView line)

@@ -1,23 +1,12 @@
 #pragma once
 
-#include "core/rows/file_rows.h"
 #include "core/rows/planning_records.h"
+#include "core/rows/story_rows.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-//! One story of a project.
-struct StoryRow
-{
-    QString id;    //!< the story file's id
-    QString name;  //!< the story file's name
-    QString title; //!< read from the newest version; may be empty
-    StoryMeta meta{};
-
-    friend bool operator==(const StoryRow &, const StoryRow &) = default;
-};
 
 //! One epic with its stories and progress.
 struct EpicRow
@@ -27,7 +16,7 @@ struct EpicRow
     QString title;  //!< from the newest version, else the file name
     QString status; //!< a story status word computed from the stories
     QString owner;
-    QList<StoryRow> stories{}; //!< in story-list order
+    StoryRows stories{}; //!< in story-list order
     qint64 points = 0;
     qint64 donePoints = 0;
     qint64 pct = 0; //!< 0 to 100
@@ -66,7 +55,7 @@ struct ReleaseRow
 {
     ReleaseRecord record{};
     QList<EpicRow> epics{};
-    QList<StoryRow> stories{}; //!< directly or through their epic
+    StoryRows stories{}; //!< directly or through their epic
     qint64 points = 0;
     qint64 donePoints = 0;
     qint64 pct = 0;
@@ -85,7 +74,7 @@ struct ReleaseRoadmap
 {
     QList<ReleaseRow> rows{};
     QList<EpicRow> unscheduled{}; //!< epics without a release
-    QList<StoryRow> loose{};      //!< stories without a release of their own or through their epic
+    StoryRows loose{};            //!< stories without a release of their own or through their epic
     Velocity velocity{};
 
     friend bool operator==(const ReleaseRoadmap &, const ReleaseRoadmap &) = default;

@@ -19,9 +19,11 @@ QString ago(const QDateTime &date, const QDateTime &now, const QLocale &locale)
     if (elapsedMs < 7 * day)
         return QCoreApplication::translate("Date", "%1d").arg(elapsedMs / day);
 
-    // Month and day in the order the locale writes dates.
+    // Month and day in the order the locale writes dates; without a language of its own
+    // (C, POSIX) in English order.
     const QString format = locale.dateFormat(QLocale::ShortFormat);
-    const bool dayFirst = format.indexOf(QLatin1Char('d')) < format.indexOf(QLatin1Char('M'));
+    const bool dayFirst = locale.language() != QLocale::C
+                          && format.indexOf(QLatin1Char('d')) < format.indexOf(QLatin1Char('M'));
     return locale.toString(date.toLocalTime().date(),
                            dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d"));
 }

@@ -10,6 +10,7 @@
 #include "desktop/explorer/explorer_view.h"
 #include "desktop/explorer/name_field.h"
 #include "desktop/explorer/timeline.h"
+#include "views/controls/context_menu.h"
 #include "views/controls/push_button.h"
 
 #include <QAction>
@@ -227,14 +228,14 @@ void ExplorerPane::showMenu(const QPoint &pos)
     const bool node = index.isValid() && m_model->line(index.row()).kind == ExplorerLine::Kind::node;
     const QList<ExplorerState::MenuItem> items = node ? m_state->menu(m_model->line(index.row()).node.id)
                                                       : m_state->folderMenu(std::nullopt);
-    auto *menu = new QMenu(this);
+    auto *menu = new ContextMenu(m_style.colors[Token::stRed], this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const ExplorerState::MenuItem &item : items) {
         if (item.isSeparator()) {
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(item.text);
+        QAction *action = item.destructive ? menu->addDestructiveAction(item.text) : menu->addAction(item.text);
         action->setEnabled(bool(item.run));
         if (item.run)
             connect(action, &QAction::triggered, m_state, item.run);

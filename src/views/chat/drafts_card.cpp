@@ -4,6 +4,7 @@
 #include "core/project/project_model.h"
 #include "views/chat/chat_styles.h"
 #include "views/controls/painted_button.h"
+#include "views/controls/plain_text.h"
 #include "views/project/file_icon.h"
 #include "views/theme/icon.h"
 
@@ -14,7 +15,8 @@
 namespace {
 
 //! One draft: on one 30 px line when the whole path and the meta fit, else the path cut
-//! in the middle above the meta.
+//! in the middle above the meta, its status cut with "…" where the row is narrower
+//! still; a row that cuts anything shows it whole in its tool tip.
 class DraftRow : public PaintedButton
 {
 public:
@@ -48,6 +50,12 @@ public:
 protected:
     FocusRing focusRing() const override { return {m_style.focusRing, 2, m_style.rowRadius}; }
 
+    void resizeEvent(QResizeEvent *event) override
+    {
+        PaintedButton::resizeEvent(event);
+        setToolTip(isCut() ? plainToolTip(accessibleName()) : QString());
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -73,15 +81,41 @@ protected:
         const int top = m_style.narrowPaddingY;
         m_icon.paint(&painter, QRect(area.left(), top + (title.height() - m_style.iconSize) / 2, m_style.iconSize,
                                      m_style.iconSize));
-        const int textWidth = std::max(0, area.right() + 1 - textLeft);
+        const int textWidth = narrowTextWidth();
         painter.setFont(m_style.title);
         painter.setPen(m_style.titleColor);
         painter.drawText(QRect(textLeft, top, textWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          title.elidedText(text(), Qt::ElideMiddle, textWidth));
-        paintMeta(painter, QRect(textLeft, top + title.height() + m_style.narrowLineGap, metaWidth(), metaHeight()));
+        paintMeta(painter, QRect(textLeft, top + title.height() + m_style.narrowLineGap, textWidth, metaHeight()));
     }
 
 private:
+    //! The status as painted at the row's width.
+    QString shownStatus() const
+    {
+        if (fitsOnOneLine(width()))
+            return m_status;
+        return QFontMetrics(m_style.status).elidedText(m_status, Qt::ElideRight, statusRoom());
+    }
+
+    //! The width of the path and the meta when they take two lines.
+    int narrowTextWidth() const
+    {
+        return std::max(0, width() - 2 * m_style.paddingX - m_style.iconSize - m_style.spacing);
+    }
+    //! The width the status has on the second line, after the version.
+    int statusRoom() const
+    {
+        if (m_version.isEmpty())
+            return narrowTextWidth();
+        return narrowTextWidth() - QFontMetrics(m_style.version).horizontalAdvance(m_version) - 1 - m_style.spacing;
+    }
+    bool isCut() const
+    {
+        if (fitsOnOneLine(width()))
+            return false;
+        return QFontMetrics(m_style.title).horizontalAdvance(text()) > narrowTextWidth() || shownStatus() != m_status;
+    }
     int metaWidth() const
     {
         const int status = QFontMetrics(m_style.status).horizontalAdvance(m_status) + 1;
@@ -115,7 +149,7 @@ private:
         }
         painter.setFont(m_style.status);
         painter.setPen(m_style.statusColor);
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, m_status);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shownStatus());
     }
 
     const DraftsCardStyle &m_style;

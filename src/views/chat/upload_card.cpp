@@ -316,6 +316,8 @@ QWidget *UploadCard::askingCard()
     column->addWidget(another, 0, Qt::AlignLeft);
 
     m_put = new PushButton(m_styles.put, tr("Put it there"), card);
+    // As wide as the card.
+    m_put->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_put->setBusy(m_busy);
     connect(m_put, &QAbstractButton::clicked, this, &UploadCard::putThere);
     column->addWidget(m_put);

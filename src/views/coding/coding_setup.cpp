@@ -5,6 +5,7 @@
 #include "core/coding/project_coding.h"
 #include "core/project/project_model.h"
 #include "views/coding/coding_style.h"
+#include "views/controls/dot.h"
 #include "views/controls/label_p.h"
 #include "views/controls/layout_button.h"
 #include "views/controls/push_button.h"
@@ -83,7 +84,7 @@ CodingSetup::CodingSetup(const Styles &styles, ProjectModel &model, QList<Connec
     , m_links(CodingLinks::fromConfig())
     , m_summaryBox(new QWidget)
     , m_form(new QWidget)
-    , m_dot(new QLabel)
+    , m_dot(new Dot({{}, 8}))
     , m_sentence(plainLabel(QString()))
     , m_settings(new PushButton(styles.quiet, tr("Settings")))
     , m_offNote(plainLabel(tr("The tech lead or the PM switches it on here.")))
@@ -115,7 +116,7 @@ CodingSetup::CodingSetup(const Styles &styles, ProjectModel &model, QList<Connec
     auto *summary = new QHBoxLayout(m_summaryBox);
     summary->setContentsMargins(setupInset, 12, setupInset, 12);
     summary->setSpacing(12);
-    summary->addWidget(m_dot);
+    summary->addWidget(m_dot, 0, Qt::AlignVCenter);
     m_sentence->setWordWrap(true);
     summary->addWidget(m_sentence, 1);
     summary->addWidget(m_settings);
@@ -357,7 +358,7 @@ void CodingSetup::refresh()
 
     // Summary.
     const bool on = stored && stored->enabled;
-    m_dot->setPixmap(Icon::symbol(QStringLiteral("circle.fill"), on ? s.green : s.lineStrong, 8).pixmap(8));
+    m_dot->setColor(on ? s.green : s.lineStrong);
     QString sentence;
     if (on) {
         sentence = tr("On · %1 · %2 box").arg(stored->repo.value_or(QString()), CodeBox::label(stored->boxSize));

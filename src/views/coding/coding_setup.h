@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class Dot;
 class FieldGrid;
 class LayoutButton;
 class ProjectModel;
@@ -35,6 +36,8 @@ public:
 
     bool isFormOpen() const;
     QString summary() const;
+    //! Green while coding is on, faint while it is off.
+    Dot *summaryDot() const { return m_dot; }
     QString failure() const;
     QString reposError() const;
     bool switchedOn() const { return m_enabled; }
@@ -83,7 +86,7 @@ private:
 
     QWidget *m_summaryBox;
     QWidget *m_form;
-    QLabel *m_dot;
+    Dot *m_dot;
     QLabel *m_sentence;
     PushButton *m_settings;
     QLabel *m_offNote;

@@ -12,6 +12,7 @@
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/layouts/first_fit.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int codingColumnWidth = 860;
+constexpr qreal filterRadius = 6;
 
 //! A rounded card on the panel colour with a hairline border.
 class Card : public QWidget
@@ -82,6 +84,7 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     , m_sessions(new QWidget)
     , m_sessionsTitle(plainLabel(tr("Sessions")))
     , m_counts(new ElidingLabel)
+    , m_filter(new RoundedFrame({}))
     , m_everyone(new QToolButton)
     , m_mine(new QToolButton)
     , m_empty(plainLabel(tr("No sessions yet. Open a story and press “Vantoly builds it”.")))
@@ -143,13 +146,19 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     }
     m_everyone->setText(tr("Everyone"));
     m_mine->setText(tr("Mine"));
+    // The two segments inside one frame, at their natural size.
+    auto *segments = new QHBoxLayout(m_filter);
+    segments->setContentsMargins(2, 2, 2, 2);
+    segments->setSpacing(2);
+    segments->addWidget(m_everyone);
+    segments->addWidget(m_mine);
+    m_filter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *oneLine = new QHBoxLayout;
     oneLine->setSpacing(12);
     oneLine->addItem(headerFit->use(title));
     oneLine->addItem(headerFit->use(m_counts, FirstFit::Sizing::Whole));
     oneLine->addStretch(1);
-    oneLine->addItem(headerFit->use(m_everyone));
-    oneLine->addItem(headerFit->use(m_mine));
+    oneLine->addItem(headerFit->use(m_filter));
     headerFit->addArrangement(oneLine);
     auto *twoLines = new QVBoxLayout;
     twoLines->setSpacing(4);
@@ -157,8 +166,7 @@ CodingView::CodingView(ProjectModel &model, const Account &account, HomeNav nav,
     top->setSpacing(12);
     top->addItem(headerFit->use(title));
     top->addStretch(1);
-    top->addItem(headerFit->use(m_everyone));
-    top->addItem(headerFit->use(m_mine));
+    top->addItem(headerFit->use(m_filter));
     twoLines->addLayout(top);
     twoLines->addItem(headerFit->use(m_counts, FirstFit::Sizing::NoIdealWidth));
     headerFit->addArrangement(twoLines);
@@ -237,6 +245,7 @@ void CodingView::dress()
     m_scroll->setPalette(page);
     m_scroll->widget()->setAutoFillBackground(true);
     m_scroll->widget()->setPalette(page);
+    m_filter->setStyle({{}, s.line, filterRadius});
     for (QToolButton *segment : {m_everyone, m_mine}) {
         const bool chosen = (segment == m_mine) == m_mineOnly;
         segment->setChecked(chosen);

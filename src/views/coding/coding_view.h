@@ -19,6 +19,7 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class RoundedFrame;
 class SessionRow;
 class Theme;
 
@@ -46,6 +47,8 @@ public:
     QString emptyLine() const;
     QToolButton *mineButton() const { return m_mine; }
     QToolButton *everyoneButton() const { return m_everyone; }
+    //! The frame around "Everyone" and "Mine".
+    RoundedFrame *filter() const { return m_filter; }
     //! The setup area's state: "placeholder", "setup", "connect" or "unread".
     QString setupState() const { return m_setupState; }
     //! 0 while title and sentence stand side by side, 1 while the sentence is under the title.
@@ -81,6 +84,7 @@ private:
     QWidget *m_sessions;
     QLabel *m_sessionsTitle;
     ElidingLabel *m_counts;
+    RoundedFrame *m_filter;
     QToolButton *m_everyone;
     QToolButton *m_mine;
     QLabel *m_empty;

@@ -10,6 +10,7 @@
 #include "views/coding/coding_style.h"
 #include "views/coding/start_session_sheet.h"
 #include "views/controls/plain_text.h"
+#include "views/controls/push_button.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -29,6 +30,8 @@ namespace {
 const QString toolKey = QStringLiteral("devTool");
 const QString reposKey = QStringLiteral("devRepos");
 constexpr int headerWidth = 280;
+constexpr int chevronSize = 9;
+constexpr int codeIconSize = 11;
 
 //! A menu's heading that wraps to as many lines as it needs: a section's text would be
 //! cut to the width of the items.
@@ -61,7 +64,7 @@ ImplementButton::ImplementButton(const Styles &styles, ProjectModel &model, cons
     , m_links(CodingLinks::fromConfig())
     , m_main(new QToolButton)
     , m_separator(new QWidget)
-    , m_more(new QToolButton)
+    , m_more(new PushButton(m_moreStyle, QString()))
     , m_menu(new QMenu(this))
 {
     auto *row = new QHBoxLayout(this);
@@ -74,11 +77,7 @@ ImplementButton::ImplementButton(const Styles &styles, ProjectModel &model, cons
     m_main->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_separator->setFixedWidth(1);
     m_separator->setAutoFillBackground(true);
-    m_more->setAutoRaise(true);
-    m_more->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setMenu(m_menu);
-    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     connect(m_main, &QToolButton::clicked, this, [this] {
@@ -176,13 +175,23 @@ void ImplementButton::refresh()
         button->setFixedHeight(s.controlHeight);
     };
     dress(m_main, label);
-    dress(m_more, m_build ? s.onBrand : control.layout == CodingRules::Control::Layout::menuOnly ? s.ink : s.muted);
+    const bool menuOnly = control.layout == CodingRules::Control::Layout::menuOnly;
+    // No chrome: the row draws it. The chevron is on-brand on the fill, else muted.
+    m_moreStyle.fill = Qt::transparent;
+    m_moreStyle.label = s.ink;
+    m_moreStyle.icon = m_build ? s.onBrand : s.muted;
+    m_moreStyle.focusRing = s.brandText;
+    m_moreStyle.font = s.control;
+    m_moreStyle.paddingX = 10;
+    m_moreStyle.height = s.controlHeight;
+    m_moreStyle.radius = s.controlRadius;
+    m_moreStyle.iconSize = chevronSize;
+    m_more->setFont(s.control);
     QPalette separator = m_separator->palette();
     separator.setColor(QPalette::Window, m_build ? QColor(0, 0, 0, 26) : s.lineStrong);
     m_separator->setPalette(separator);
     m_separator->setFixedHeight(s.controlHeight);
 
-    const bool menuOnly = control.layout == CodingRules::Control::Layout::menuOnly;
     m_main->setVisible(!menuOnly);
     m_separator->setVisible(!menuOnly);
     m_main->setText(control.title);
@@ -193,9 +202,14 @@ void ImplementButton::refresh()
         m_main->setEnabled(true);
     else
         m_main->setEnabled(tool == QLatin1String("web") ? !m_links.web.isEmpty() : !m_links.terminal.isEmpty());
+    // Alone, the menu reads as the control: the code icon, "Implement" and its chevron;
+    // beside the main button, its chevron only.
     m_more->setText(menuOnly ? tr("Implement") : QString());
-    m_more->setIcon(Icon::symbol(menuOnly ? QStringLiteral("chevron.left.forwardslash.chevron.right") : QStringLiteral("chevron.down"),
-                                 menuOnly ? s.ink : (m_build ? s.onBrand : s.muted), menuOnly ? 11 : 9));
+    m_more->setIcon(menuOnly ? Icon::symbol(QStringLiteral("chevron.left.forwardslash.chevron.right"), s.ink, codeIconSize)
+                             : QIcon());
+    m_more->setIconSize(menuOnly ? QSize(codeIconSize, codeIconSize) : QSize(chevronSize, chevronSize));
+    m_more->setSymbol(menuOnly ? QString() : QStringLiteral("chevron.down"));
+    m_more->setTrailingSymbol(menuOnly ? QStringLiteral("chevron.down") : QString());
     if (menuOnly) {
         m_more->setMinimumWidth(0);
         m_more->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -2,6 +2,7 @@
 
 #include "core/rows/file_rows.h"
 #include "views/coding/coding_links.h"
+#include "views/controls/control_styles.h"
 #include "views/project/home_nav.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 class Account;
 class ProjectModel;
+class PushButton;
 class QMenu;
 class QToolButton;
 class StartSessionSheet;
@@ -32,7 +34,9 @@ public:
     void setLinks(CodingLinks links);
 
     QToolButton *mainButton() const { return m_main; }
-    QToolButton *menuButton() const { return m_more; }
+    //! The menu's face: its chevron alone, or with the code icon and "Implement" when
+    //! the menu is the whole control.
+    PushButton *menuButton() const { return m_more; }
     QMenu *menu() const { return m_menu; }
     //! The open start sheet, or null.
     StartSessionSheet *sheet() const;
@@ -65,7 +69,8 @@ private:
     bool m_opensSheet = false;
     QToolButton *m_main;
     QWidget *m_separator;
-    QToolButton *m_more;
+    PushButtonStyle m_moreStyle;
+    PushButton *m_more;
     QMenu *m_menu;
     QPointer<StartSessionSheet> m_sheet;
 };

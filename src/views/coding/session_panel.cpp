@@ -6,9 +6,11 @@
 #include "core/connectors/project_connectors.h"
 #include "core/project/project_model.h"
 #include "views/coding/coding_style.h"
+#include "views/controls/dot.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/labels.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/return_sends.h"
 #include "views/controls/spinner.h"
@@ -18,6 +20,7 @@
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -61,6 +64,17 @@ FieldStyle composerField(const CodingStyle &s)
     return style;
 }
 
+//! The pull request's link: 13 medium in the brand's text colour, its symbol before it.
+LinkButtonStyle prLinkStyle(const Styles &styles, const CodingStyle &s)
+{
+    LinkButtonStyle style = textLinkStyle(styles.colors, 13, Color::Token::brandText);
+    style.font = s.bodyMedium;
+    return style;
+}
+
+constexpr int askingDotSize = 9;
+constexpr int sendArrowSize = 11;
+
 } // namespace
 
 SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *parent)
@@ -69,7 +83,9 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     , m_model(model)
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
     , m_fieldStyle(composerField(CodingStyle::build(styles.colors)))
+    , m_linkStyle(prLinkStyle(styles, CodingStyle::build(styles.colors)))
     , m_icon(new QLabel)
+    , m_dot(new Dot({{}, askingDotSize}))
     , m_spinner(new Spinner(styles.spinner, 13))
     , m_heading(new ElidingLabel)
     , m_sub(plainLabel(QString()))
@@ -84,7 +100,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     , m_questionBox(new QFrame)
     , m_summary(plainLabel(QString()))
     , m_commits(plainLabel(QString()))
-    , m_link(new QLabel)
+    , m_link(new LinkButton(m_linkStyle, QString()))
     , m_composerRow(new QFrame)
     , m_text(new TextArea(m_fieldStyle))
     , m_send(new PushButton(styles.limeSmall, QString()))
@@ -112,6 +128,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     auto *oneLine = new QHBoxLayout;
     oneLine->setSpacing(10);
     oneLine->addItem(m_header->use(m_icon));
+    oneLine->addItem(m_header->use(m_dot));
     oneLine->addItem(m_header->use(m_spinner));
     QLayoutItem *heading = m_header->use(m_heading, Sizing::Whole);
     heading->setAlignment(Qt::AlignVCenter);
@@ -126,7 +143,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     twoLines->setSpacing(4);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    for (QWidget *mark : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_spinner)}) {
+    for (QWidget *mark : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_dot), static_cast<QWidget *>(m_spinner)}) {
         QLayoutItem *item = m_header->use(mark);
         item->setAlignment(Qt::AlignTop);
         top->addItem(item);
@@ -185,9 +202,8 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     content->addWidget(m_summary);
     m_commits->setWordWrap(true);
     content->addWidget(m_commits);
-    m_link->setTextFormat(Qt::RichText);
-    m_link->setOpenExternalLinks(true);
-    content->addWidget(m_link);
+    m_link->setSymbol(QStringLiteral("arrow.up.right.square"));
+    content->addWidget(m_link, 0, Qt::AlignLeft);
 
     m_composerRow->setObjectName(QStringLiteral("composerRow"));
     auto *composer = new QHBoxLayout(m_composerRow);
@@ -211,6 +227,10 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     });
     connect(m_stop, &QAbstractButton::clicked, this, [this] { send(QStringLiteral("stop")); });
     connect(m_send, &QAbstractButton::clicked, this, [this] { send(m_composerKind); });
+    connect(m_link, &QAbstractButton::clicked, this, [this] {
+        if (const std::optional<QUrl> address = CodingRules::webLink(m_session.prUrl))
+            QDesktopServices::openUrl(*address);
+    });
     connect(m_text, &QPlainTextEdit::textChanged, this, &SessionPanel::refresh);
     connect(m_tick, &QTimer::timeout, this, &SessionPanel::refresh);
     connect(&model.coding(), &ProjectCoding::settingsChanged, this, &SessionPanel::refresh);
@@ -318,7 +338,9 @@ void SessionPanel::refresh()
 
     using PanelIcon = CodingRules::Panel::Icon;
     m_spinner->setVisible(panel.icon == PanelIcon::spinner);
-    m_icon->setVisible(panel.icon != PanelIcon::spinner);
+    m_dot->setVisible(panel.icon == PanelIcon::askingDot);
+    m_dot->setColor(s.amber);
+    m_icon->setVisible(panel.icon != PanelIcon::spinner && panel.icon != PanelIcon::askingDot);
     switch (panel.icon) {
     case PanelIcon::pull:
         m_icon->setPixmap(Icon::symbol(QStringLiteral("arrow.triangle.pull"), s.green, 13).pixmap(13));
@@ -330,8 +352,6 @@ void SessionPanel::refresh()
         m_icon->setPixmap(Icon::symbol(QStringLiteral("exclamationmark.triangle"), s.red, 13).pixmap(13));
         break;
     case PanelIcon::askingDot:
-        m_icon->setPixmap(Icon::symbol(QStringLiteral("circle.fill"), s.amber, 9).pixmap(9));
-        break;
     case PanelIcon::stop:
     case PanelIcon::spinner:
         m_icon->setPixmap(Icon::symbol(QStringLiteral("stop.circle"), s.muted, 13).pixmap(13));
@@ -412,11 +432,8 @@ void SessionPanel::refresh()
                            .arg(first, session.storyKey, person ? person->name : tr("them")));
     const std::optional<QUrl> link = panel.prBlock ? CodingRules::webLink(session.prUrl) : std::nullopt;
     m_link->setVisible(link.has_value());
-    m_link->setFont(s.bodyMedium);
-    if (link)
-        m_link->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3</a>")
-                            .arg(QString::fromUtf8(link->toEncoded()).toHtmlEscaped(), s.brandText.name(),
-                                 tr("Open on %1").arg(CodeBox::hostName(provider)).toHtmlEscaped()));
+    m_linkStyle = prLinkStyle(m_styles, s);
+    m_link->setText(tr("Open on %1").arg(CodeBox::hostName(provider)));
 
     const CodingRules::ComposerText composer = CodingRules::composerText(panel.composer, session.storyKey);
     m_composerKind = composer.kind;
@@ -426,8 +443,13 @@ void SessionPanel::refresh()
     m_text->setPlaceholderText(composer.placeholder);
     m_fieldStyle = composerField(s);
     m_text->setFont(s.body);
-    m_send->setText(composer.button == tr("Send") ? QString() : composer.button);
-    m_send->setTrailingIcon(composer.button == tr("Send") ? Icon::symbol(QStringLiteral("arrow.up"), s.onBrand, 11) : QIcon());
+    // "Send" is its arrow alone, in the pill's padding; the other titles are words.
+    const bool arrow = composer.button == tr("Send");
+    m_send->setText(arrow ? QString() : composer.button);
+    m_send->setIcon(arrow ? Icon::symbol(QStringLiteral("arrow.up"), s.onBrand, sendArrowSize) : QIcon());
+    m_send->setIconSize(QSize(sendArrowSize, sendArrowSize));
+    const int pad = arrow ? m_styles.limeSmall.paddingX : 0;
+    m_send->setContentsMargins(pad, 0, pad, 0);
     m_send->setAccessibleName(composer.button);
     m_send->setBusy(m_busy);
     m_send->setEnabled(!m_busy && !m_text->toPlainText().trimmed().isEmpty());

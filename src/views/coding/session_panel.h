@@ -2,6 +2,7 @@
 
 #include "core/coding/code_rows.h"
 #include "core/rows/account_rows.h"
+#include "views/controls/control_styles.h"
 #include "views/forms/form_styles.h"
 
 #include <QDateTime>
@@ -11,7 +12,9 @@
 #include <functional>
 #include <optional>
 
+class Dot;
 class ElidingLabel;
+class LinkButton;
 class FirstFit;
 class ProjectModel;
 class PushButton;
@@ -51,7 +54,10 @@ public:
     //! Grows with its text from one line to six; Return sends, Shift+Return starts a line.
     TextArea *composer() const { return m_text; }
     PushButton *sendButton() const { return m_send; }
-    QLabel *prLink() const { return m_link; }
+    //! "Open on <host>", shown with a pull request's address; opens it in the browser.
+    LinkButton *prLink() const { return m_link; }
+    //! The mark of a session waiting for an answer, in the icon's place.
+    Dot *askingDot() const { return m_dot; }
     //! 0 while the header stands on one line, 1 while it takes two.
     int headerArrangement() const;
 
@@ -76,8 +82,10 @@ private:
     std::optional<QString> m_failure;
     QString m_composerKind;
     FieldStyle m_fieldStyle;
+    LinkButtonStyle m_linkStyle;
 
     QLabel *m_icon;
+    Dot *m_dot;
     Spinner *m_spinner;
     FirstFit *m_header = nullptr;
     ElidingLabel *m_heading;
@@ -94,7 +102,7 @@ private:
     QWidget *m_questionBox;
     QLabel *m_summary;
     QLabel *m_commits;
-    QLabel *m_link;
+    LinkButton *m_link;
     QWidget *m_composerRow;
     TextArea *m_text;
     PushButton *m_send;

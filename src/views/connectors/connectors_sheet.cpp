@@ -132,11 +132,16 @@ ConnectorsSheet::ConnectorsSheet(const Styles &styles, ProjectModel &model, Proj
         m_teamPanel = new AddConnector(m_style, connectors, m_returnTo, false, body);
         content->addWidget(m_teamPanel);
     } else {
-        QLabel *who = wrappedLabel(tr("Project admins and the PM connect tools for the team."),
-                                              m_style.note, m_style.colors[Token::muted], body);
+        // The padding is a holder's: a label is a frame, and a frame rewrites its contents
+        // margins when it is polished.
+        auto *holder = new QWidget(body);
+        auto *padded = new QVBoxLayout(holder);
+        padded->setContentsMargins(20, 16, 20, 16);
+        QLabel *who = wrappedLabel(tr("Project admins and the PM connect tools for the team."), m_style.note,
+                                   m_style.colors[Token::muted], holder);
         who->setObjectName(QStringLiteral("managers"));
-        who->setContentsMargins(20, 16, 20, 16);
-        content->addWidget(who);
+        padded->addWidget(who);
+        content->addWidget(holder);
     }
     if (mayAddOwn(model.project(), model.meId())) {
         content->addWidget(separator(m_style, body));

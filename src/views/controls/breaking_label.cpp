@@ -15,7 +15,8 @@ BreakingLabel::BreakingLabel(const QString &text, QWidget *parent)
     setSizePolicy(policy);
 }
 
-qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt::Alignment alignment, qreal width)
+qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt::Alignment alignment, qreal width,
+                 qreal lineGap)
 {
     QString shown = text;
     shown.replace(u'\n', QChar::LineSeparator);
@@ -27,6 +28,8 @@ qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt
     qreal height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (line.lineNumber() > 0)
+            height += lineGap;
         line.setLineWidth(width);
         line.setPosition(QPointF(0, height));
         height += line.height();

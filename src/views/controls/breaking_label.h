@@ -5,8 +5,9 @@
 class QTextLayout;
 
 //! Lays \a text out in \a font in lines of \a width, breaking between words and inside a
-//! word longer than a line; returns their height, one line's at least.
-qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt::Alignment alignment, qreal width);
+//! word longer than a line, \a lineGap apart; returns their height, one line's at least.
+qreal breakLines(QTextLayout &layout, const QString &text, const QFont &font, Qt::Alignment alignment, qreal width,
+                 qreal lineGap = 0);
 
 //! A plain-text label that wraps at word boundaries and breaks a word longer than its
 //! line wherever it must, so a long name never widens its column. As high as its text

@@ -27,6 +27,16 @@ void ElidingLabel::setWrapping(int maxLines)
     updateGeometry();
 }
 
+void ElidingLabel::setLineGap(qreal gap)
+{
+    if (qFuzzyCompare(m_lineGap, gap))
+        return;
+    m_lineGap = gap;
+    m_heights.clear();
+    updateGeometry();
+    update();
+}
+
 QString ElidingLabel::shownText() const
 {
     if (wordWrap())
@@ -62,9 +72,9 @@ int ElidingLabel::heightForWidth(int width) const
     const QFontMetrics metrics = fontMetrics();
     const int inner = qMax(1, width - margins.left() - margins.right());
     QTextLayout layout;
-    int height = int(std::ceil(breakLines(layout, text(), font(), alignment(), inner)));
+    int height = int(std::ceil(breakLines(layout, text(), font(), alignment(), inner, m_lineGap)));
     if (m_maxLines > 0)
-        height = qMin(height, m_maxLines * metrics.lineSpacing());
+        height = qMin(height, int(std::ceil(m_maxLines * metrics.lineSpacing() + (m_maxLines - 1) * m_lineGap)));
     height = qMax(height, metrics.height()) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
     return height;
@@ -94,7 +104,8 @@ void ElidingLabel::paintEvent(QPaintEvent *event)
         painter.setPen(palette().color(foregroundRole()));
         const QRect area = contentsRect();
         QTextLayout layout;
-        breakLines(layout, text(), font(), QStyle::visualAlignment(layoutDirection(), alignment()), area.width());
+        breakLines(layout, text(), font(), QStyle::visualAlignment(layoutDirection(), alignment()), area.width(),
+                   m_lineGap);
         painter.setClipRect(area);
         layout.draw(&painter, area.topLeft());
         return;

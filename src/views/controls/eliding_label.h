@@ -16,6 +16,8 @@ public:
     //! width that keeps it whole.
     void setWrapping(int maxLines = 0);
     bool isWrapping() const { return m_wrapping; }
+    //! Wrapped, the extra room between two lines, beyond the font's own line spacing.
+    void setLineGap(qreal gap);
 
     //! The text as drawn now; the whole text when it fits or wraps.
     QString shownText() const;
@@ -29,6 +31,7 @@ protected:
 private:
     bool m_wrapping = false;
     int m_maxLines = 0;
+    qreal m_lineGap = 0;
     //! Wrapped heights by width, for the text, font and margins they were measured with:
     //! layouts ask again and again, and each answer shapes the whole text.
     mutable QHash<int, int> m_heights;

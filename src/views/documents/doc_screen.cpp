@@ -14,6 +14,7 @@
 #include "views/documents/diff_view.h"
 #include "views/documents/doc_styles.h"
 #include "views/documents/editable_doc.h"
+#include "views/layouts/outset_item.h"
 #include "views/stories/epic_card_view.h"
 #include "views/stories/story_card_view.h"
 #include "views/stories/story_edit.h"
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWidgetItem>
 
 #include <algorithm>
 
@@ -35,38 +35,6 @@ namespace {
 
 constexpr int maxWidth = 820;
 constexpr int narrowBelow = 560;
-
-//! Places its widget past the rectangle it is given by \a outset on each side, as the
-//! document's blocks reach past the text column by their insets (a layout's margins
-//! can't be negative).
-class OutsetItem : public QWidgetItem
-{
-public:
-    OutsetItem(QWidget *widget, const QMargins &outset)
-        : QWidgetItem(widget)
-        , m_outset(outset)
-    {
-    }
-
-    QSize sizeHint() const override { return taken(QWidgetItem::sizeHint()); }
-    QSize minimumSize() const override { return taken(QWidgetItem::minimumSize()); }
-    int heightForWidth(int width) const override
-    {
-        const int height = QWidgetItem::heightForWidth(width + m_outset.left() + m_outset.right());
-        return height < 0 ? height : std::max(0, height - m_outset.top() - m_outset.bottom());
-    }
-    void setGeometry(const QRect &rect) override { QWidgetItem::setGeometry(rect.marginsAdded(m_outset)); }
-    QRect geometry() const override { return QWidgetItem::geometry().marginsRemoved(m_outset); }
-
-private:
-    QSize taken(const QSize &size) const
-    {
-        return {std::max(0, size.width() - m_outset.left() - m_outset.right()),
-                std::max(0, size.height() - m_outset.top() - m_outset.bottom())};
-    }
-
-    QMargins m_outset;
-};
 
 QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushButton> button)
 {

@@ -22,14 +22,16 @@ inline void paintFieldChrome(QPainter &painter, const FieldStyle &style, const Q
     painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), style.radius, style.radius);
 }
 
-//! Text and placeholder colours and the font of a field; its own background is
-//! transparent because the chrome paints it.
+//! Text and placeholder colours and the font of a field, its text in the placeholder's
+//! colour while it is disabled; its own background is transparent because the chrome
+//! paints it.
 inline void dressField(QWidget *field, const FieldStyle &style)
 {
     field->setFont(style.font);
     QPalette palette = field->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, style.text);
+        // A field that can't be edited shows its text as faint as a placeholder.
+        palette.setColor(group, QPalette::Text, group == QPalette::Disabled ? style.placeholder : style.text);
         palette.setColor(group, QPalette::PlaceholderText, style.placeholder);
         palette.setColor(group, QPalette::Base, Qt::transparent);
     }

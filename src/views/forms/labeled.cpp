@@ -5,6 +5,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 Labeled::Labeled(const LabeledStyle &style, const QString &label, const std::optional<QString> &hint,
@@ -29,11 +32,21 @@ Labeled::Labeled(const LabeledStyle &style, const QString &label, const std::opt
     layout->addLayout(line);
     layout->addWidget(content);
     // Screen readers name the field by its label, and read the hint as its description.
-    m_label->setBuddy(content);
-    if (content->accessibleName().isEmpty())
-        content->setAccessibleName(label);
-    if (hint && content->accessibleDescription().isEmpty())
-        content->setAccessibleDescription(*hint);
+    // Content that takes no focus is a row around the field (a field and its button).
+    QWidget *field = content;
+    if (content->focusPolicy() == Qt::NoFocus) {
+        for (QWidget *child : content->findChildren<QWidget *>()) {
+            if (qobject_cast<QLineEdit *>(child) || qobject_cast<QTextEdit *>(child) || qobject_cast<QPlainTextEdit *>(child)) {
+                field = child;
+                break;
+            }
+        }
+    }
+    m_label->setBuddy(field);
+    if (field->accessibleName().isEmpty())
+        field->setAccessibleName(label);
+    if (hint && field->accessibleDescription().isEmpty())
+        field->setAccessibleDescription(*hint);
     applyStyle();
 }
 

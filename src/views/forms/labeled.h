@@ -8,6 +8,8 @@ class QLabel;
 struct LabeledStyle;
 
 //! One form field under its label; a hint, when given, follows the label on its line.
+//! The label is the field's buddy and, unless it has one, its accessible name; the hint
+//! its description. Content that takes no focus lends them to the first text field in it.
 class Labeled : public QWidget
 {
     Q_OBJECT

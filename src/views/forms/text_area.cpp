@@ -66,7 +66,7 @@ bool TextArea::event(QEvent *event)
         paintFieldChrome(painter, m_style, rect(), hasFocus());
         return true;
     }
-    if (event->type() == QEvent::PaletteChange && palette().color(QPalette::Text) != m_style.text)
+    if (event->type() == QEvent::PaletteChange && palette().color(QPalette::Active, QPalette::Text) != m_style.text)
         dressField(this, m_style);
     return QPlainTextEdit::event(event);
 }

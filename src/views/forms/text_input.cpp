@@ -22,7 +22,7 @@ QSize TextInput::sizeHint() const
 
 void TextInput::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange && palette().color(QPalette::Text) != m_style.text)
+    if (event->type() == QEvent::PaletteChange && palette().color(QPalette::Active, QPalette::Text) != m_style.text)
         dressField(this, m_style);
     QLineEdit::changeEvent(event);
 }

@@ -8,7 +8,7 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -61,7 +61,7 @@ void ClientMilestoneRow::paintEvent(QPaintEvent *)
     case Mark::done:
         painter.setBrush(colors[Token::stGreen]);
         painter.drawEllipse(marker);
-        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 8).paint(&painter, QRect(5, 7, 8, 8));
+        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 8, Icon::Weight::heavy).paint(&painter, QRect(5, 7, 8, 8));
         break;
     case Mark::current:
         painter.setBrush(colors[Token::brand]);

@@ -14,6 +14,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/planning/story_table.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -26,6 +27,9 @@
 using Color::Token;
 
 namespace {
+
+//! Extra room between the lines of a comment's text.
+constexpr qreal bodyLineGap = 3;
 
 //! The name of the file a comment is on, as a plain button.
 class FileNameButton : public PaintedButton
@@ -81,6 +85,35 @@ private:
     QPlainTextEdit *m_field;
 };
 
+//! "Not saved yet" in the chip the backlog marks a story with that the server doesn't hold yet.
+class UnsentChip : public QWidget
+{
+public:
+    explicit UnsentChip(Theme &theme, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_theme(theme)
+    {
+        setAccessibleName(StoryTable::unsentText());
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(m_theme.area<HomeStyles>().meta).horizontalAdvance(StoryTable::unsentText()) + 16, 20};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        StoryTable::paintChip(painter, m_theme.area<HomeStyles>().meta, StoryTable::unsentText(),
+                              m_theme.styles().colors[Token::muted], width(), height() / 2);
+    }
+
+private:
+    Theme &m_theme;
+};
+
 } // namespace
 
 CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, QWidget *parent)
@@ -118,6 +151,9 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
         flow->addWidget(on);
     }
     header->addWidget(names, 1, Qt::AlignTop);
+    m_unsent = new UnsentChip(theme);
+    m_unsent->hide();
+    header->addWidget(m_unsent, 0, Qt::AlignTop);
     auto *age = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
                              Date::ago(QDateTime::fromMSecsSinceEpoch(qint64(comment.at)), context.now()));
     age->setContentsMargins(0, 1, 0, 0);
@@ -128,8 +164,19 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
     m_body = new HomeText(theme, theme.area<HomeStyles>().body, comment.author == context.model.meName() ? Token::ink : Token::text2,
                           comment.text);
     m_body->setWrapping();
+    m_body->setLineGap(bodyLineGap);
     column->addWidget(m_body);
     row->addLayout(column, 1);
+}
+
+void CommentRow::setUnsent(bool unsent)
+{
+    m_unsent->setVisible(unsent);
+}
+
+bool CommentRow::isUnsentShown() const
+{
+    return !m_unsent->isHidden();
 }
 
 CommentThread::CommentThread(const HomeContext &context, std::optional<QStringList> fileIds, std::optional<QString> on,
@@ -192,23 +239,29 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
             schedule();
     });
     connect(&context.model, &ProjectModel::filesChanged, this, &CommentThread::schedule);
-    connect(&ProjectEdits::of(context.model).outbox(), &Outbox::pendingChanged, this, &CommentThread::clearKept);
+    connect(&ProjectEdits::of(context.model).outbox(), &Outbox::pendingChanged, this, [this] {
+        // The line saying a comment is kept goes once no listed comment waits to be sent.
+        if (!markUnsent() && m_keptShown) {
+            m_keptShown = false;
+            m_failure->hide();
+        }
+    });
     refresh();
 }
 
-void CommentThread::clearKept()
+bool CommentThread::markUnsent()
 {
-    if (!m_keptShown)
-        return;
     const Outbox &outbox = ProjectEdits::of(m_context.model).outbox();
-    const QList<CommentRow *> listed = rows();
-    const bool waiting = std::any_of(listed.cbegin(), listed.cend(), [&outbox](const CommentRow *row) {
-        return outbox.pendingRecord(QStringLiteral("comment"), row->comment().id);
-    });
-    if (waiting)
-        return;
-    m_keptShown = false;
-    m_failure->hide();
+    const QString collection = QStringLiteral("comment");
+    bool waiting = false;
+    for (CommentRow *row : rows()) {
+        const QString &id = row->comment().id;
+        const bool pending = outbox.pendingRecord(collection, id);
+        // Not while it goes: a comment that reaches the server at once shows no mark.
+        row->setUnsent(pending && !outbox.sendingRecord(collection, id));
+        waiting = waiting || pending;
+    }
+    return waiting;
 }
 
 QList<CommentRow *> CommentThread::rows() const
@@ -270,6 +323,7 @@ void CommentThread::refresh()
     qDeleteAll(m_rows);
     m_rows = kept;
     m_empty->setVisible(shown.isEmpty());
+    markUnsent();
 }
 
 void CommentThread::fitComposer()

@@ -18,8 +18,8 @@ class QPlainTextEdit;
 class QVBoxLayout;
 struct HomeContext;
 
-//! One comment: the author's face, a header (author, roles, the file it is on, age)
-//! and the text; the signed-in member's own text in ink.
+//! One comment: the author's face, a header (author, roles, the file it is on, a mark
+//! while it waits to be sent, age) and the text; the signed-in member's own text in ink.
 class CommentRow : public QWidget
 {
     Q_OBJECT
@@ -28,16 +28,20 @@ public:
 
     const NoteComment &comment() const { return m_comment; }
     HomeText *body() const { return m_body; }
+    //! Shows or hides the mark saying the server doesn't have the comment yet.
+    void setUnsent(bool unsent);
+    bool isUnsentShown() const;
 
 private:
     NoteComment m_comment;
     HomeText *m_body;
+    QWidget *m_unsent;
 };
 
 //! The comments of the project, or of some files, oldest on top: the newest `limit`.
 //! Members with a role write new ones in a composer of one to six lines; Return sends,
 //! Shift+Return starts a line. Rows are kept by comment id and follow the store once
-//! per event-loop turn.
+//! per event-loop turn; a comment kept to be sent later is marked until it is sent.
 class CommentThread : public QWidget
 {
     Q_OBJECT
@@ -68,8 +72,9 @@ private:
     void schedule();
     void refresh();
     void fitComposer();
-    //! Hides the line saying a comment is kept once no listed comment waits to be sent.
-    void clearKept();
+    //! Marks the listed comments the Outbox keeps and is not sending now; whether any
+    //! listed comment waits to be sent, sending or not.
+    bool markUnsent();
 
     const HomeContext &m_context;
     std::optional<QStringList> m_fileIds;

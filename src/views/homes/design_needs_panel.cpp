@@ -9,7 +9,7 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/home_trailing.h"
-#include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -38,7 +38,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor color = m_theme.styles().colors[m_tone];
         if (m_done) {
-            Icon::symbol(QStringLiteral("checkmark"), color, 11).paint(&painter, rect());
+            Icon::symbol(QStringLiteral("checkmark"), color, 11, Icon::Weight::semibold).paint(&painter, rect());
             return;
         }
         painter.setPen(Qt::NoPen);

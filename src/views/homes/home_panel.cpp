@@ -3,6 +3,7 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
+#include "views/layouts/outset_item.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -15,6 +16,8 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
                      QWidget *content, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
+    , m_body(new QVBoxLayout)
+    , m_content(content)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,11 +82,10 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
     m_header->addArrangement(stacked);
     column->addWidget(header);
 
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(16, 0, 16, 16);
-    body->setSpacing(0);
-    body->addWidget(content);
-    column->addLayout(body);
+    m_body->setContentsMargins(16, 0, 16, 16);
+    m_body->setSpacing(0);
+    m_body->addWidget(content);
+    column->addLayout(m_body);
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -103,6 +105,12 @@ void HomePanel::setHint(const QString &hint)
 QString HomePanel::hint() const
 {
     return m_hint ? m_hint->text() : QString();
+}
+
+void HomePanel::setContentOutset(int outset)
+{
+    delete m_body->takeAt(m_body->indexOf(m_content));
+    m_body->addItem(new OutsetItem(m_content, QMargins(outset, 0, outset, 0)));
 }
 
 void HomePanel::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 
 class FirstFit;
 class HomeText;
+class QVBoxLayout;
 class Theme;
 
 //! The card that frames a block of a home: a header with the title, an optional hint
@@ -26,6 +27,9 @@ public:
     //! Changes the hint of a panel made with one.
     void setHint(const QString &hint);
     QString hint() const;
+    //! Lets the content reach \a outset past the panel's text on the left and right, for
+    //! rows whose fill does while their own text lines up with the title.
+    void setContentOutset(int outset);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,4 +38,6 @@ private:
     Theme &m_theme;
     FirstFit *m_header;
     HomeText *m_hint = nullptr;
+    QVBoxLayout *m_body;
+    QWidget *m_content;
 };

@@ -77,6 +77,7 @@ void LazyColumn::setItems(const QStringList &keys, Build build, Guess guess)
     m_items = std::move(items);
     m_width = -1;
     m_whole = true;
+    m_reordered = true;
     place();
 }
 
@@ -275,6 +276,7 @@ void LazyColumn::place()
     // the view grow by, the view scrolls by, so that what it shows stays in place.
     int y = 0;
     int grownAbove = 0;
+    bool built = false;
     for (size_t i = 0; i < m_items.size(); ++i) {
         Item &item = m_items[i];
         m_tops[i] = y;
@@ -282,6 +284,7 @@ void LazyColumn::place()
         if ((inView || qsizetype(i) == m_kept) && !item.widget && m_build) {
             item.widget = m_build(qsizetype(i));
             item.widget->setParent(this);
+            built = true;
             if (isVisible())
                 item.widget->show();
             const int guessed = item.height;
@@ -300,6 +303,8 @@ void LazyColumn::place()
             && (m_tops[i] + item.height < from - slack || m_tops[i] > to + slack))
             drop(item);
     }
+    if (built || std::exchange(m_reordered, false))
+        orderTabStops();
     layOut();
     if (total != m_total) {
         m_total = total;
@@ -346,4 +351,32 @@ void LazyColumn::drop(Item &item)
     if (QWidget *widget = item.widget)
         discard(widget);
     item.widget = nullptr;
+}
+
+void LazyColumn::orderTabStops()
+{
+    // The last stop before the column in the chain; the stops of the items go after it.
+    QWidget *previous = nullptr;
+    for (QWidget *widget = previousInFocusChain(); widget != this && !widget->isWindow();
+         widget = widget->previousInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !isAncestorOf(widget)) {
+            previous = widget;
+            break;
+        }
+    }
+    const QWidget *window = this->window();
+    const auto chain = [&](QWidget *stop) {
+        if (!(stop->focusPolicy() & Qt::TabFocus) || stop->window() != window)
+            return;
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    };
+    for (const Item &item : m_items) {
+        if (!item.widget)
+            continue;
+        chain(item.widget);
+        for (QWidget *child : item.widget->findChildren<QWidget *>())
+            chain(child);
+    }
 }

@@ -87,6 +87,10 @@ private:
     int guessAt(qsizetype index, int width) const;
     void layOut();
     void drop(Item &item);
+    //! Puts the Tab stops of the built items into the focus chain in the order of the
+    //! items, after the last stop before the column: a widget built later would else come
+    //! last. Within an item, the stops go in the order its widgets joined it.
+    void orderTabStops();
 
     Build m_build;
     Guess m_guess;
@@ -98,6 +102,8 @@ private:
     int m_total = 0;
     qsizetype m_kept = -1;
     bool m_placing = false;
+    //! The items were set anew since their Tab stops were put in order.
+    bool m_reordered = false;
     //! Set items wait to be built whole, as they were set outside a scroll area or hidden.
     bool m_whole = false;
     //! The viewport of the scroll area around the column; null when there is none.

@@ -294,17 +294,24 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
 void MembersSheet::rebuildFooter(const Project &project, bool manage)
 {
     const Tokens &c = m_styles.colors;
-    m_add = nullptr;
     if (!manage) {
+        m_add = nullptr;
         m_sheet->setLeading(styledLabel(tr("Only project admins and the PM change members and roles."), Fonts::system(12.5),
                                         c[Token::muted]));
         m_inviteRow->hide();
         return;
     }
-    // The sheet's outlined button, with the ring the other buttons show for the keyboard.
-    m_add = new PushButton(m_styles.quiet, tr("Add people"));
-    m_add->setIcon(Icon::symbol(QStringLiteral("person.badge.plus"), c[Token::ink], 14));
-    auto *menu = new QMenu(m_add);
+    // One button for the sheet's life, its menu filled again: after an add from it, the
+    // keyboard is still on it. The sheet's outlined button, with the ring the other
+    // buttons show for the keyboard.
+    if (!m_add) {
+        m_add = new PushButton(m_styles.quiet, tr("Add people"));
+        m_add->setIcon(Icon::symbol(QStringLiteral("person.badge.plus"), c[Token::ink], 14));
+        m_add->setMenu(new QMenu(m_add));
+        m_sheet->setLeading(m_add);
+    }
+    QMenu *menu = m_add->menu();
+    menu->clear();
     const std::optional<Workspace> workspace = m_account.workspace(project);
     menu->addSection(plainMenuText(workspace ? tr("People in %1").arg(workspace->name) : tr("People you work with")));
     const QList<Person> people = candidates();
@@ -321,8 +328,6 @@ void MembersSheet::rebuildFooter(const Project &project, bool manage)
         m_inviteRow->show();
         m_email->setFocus();
     });
-    m_add->setMenu(menu);
-    m_sheet->setLeading(m_add);
 }
 
 void MembersSheet::add(const Person &person)

@@ -86,7 +86,6 @@ private:
     PushButton *m_invite;
     QLabel *m_note;
     QLabel *m_failure;
-    QWidget *m_leading = nullptr;
     PushButton *m_add = nullptr;
     PushButton *m_done;
     QHash<QString, RolePickerMenu *> m_pickers;

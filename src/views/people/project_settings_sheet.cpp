@@ -9,6 +9,7 @@
 #include "core/backend/storage_addresses.h"
 #include "core/text/texts_p.h"
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/controls/project_tile.h"
 #include "views/controls/push_button.h"
 #include "views/controls/rounded_frame.h"
@@ -59,6 +60,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
     , m_project(project)
     , m_picker(pickPictureWithDialog)
     , m_danger(styles.lime)
+    , m_removeLink(textLinkStyle(styles.colors, 13, Token::muted))
     , m_sheet(new Sheet(styles.sheet, tr("Project settings"), QString(), settingsSheetWidth))
     , m_logo(new QWidget)
     , m_name(new TextInput(styles.input))
@@ -74,9 +76,11 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
     layout->addWidget(m_sheet);
     const Tokens &c = styles.colors;
     const Project shown = current();
-    m_danger.fill = c[Token::stRed];
-    m_danger.label = Qt::white;
     m_danger.font = Fonts::system(13.5, QFont::DemiBold);
+    // Its colours say whether the name is typed (see refreshButtons()); disabled, it keeps them.
+    m_danger.disabledOpacity = 1;
+    m_danger.busyOpacity = 1;
+    m_danger.spinner.color = Qt::white;
 
     m_sheet->addContent(m_logo);
     m_sheet->addContent(new Labeled(styles.labeled, tr("Name"), std::nullopt, m_name));
@@ -101,6 +105,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         m_confirm = new TextInput(styles.input);
+        m_confirm->setAccessibleName(tr("Project name, to confirm"));
         m_delete = new PushButton(m_danger, tr("Delete project"));
         row->addWidget(m_confirm, 1);
         row->addWidget(m_delete);
@@ -175,6 +180,7 @@ void ProjectSettingsSheet::refresh()
     texts->setSpacing(6);
     texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));
     m_upload = nullptr;
+    m_removeLogo = nullptr;
     if (manages()) {
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(8);
@@ -182,15 +188,14 @@ void ProjectSettingsSheet::refresh()
         connect(m_upload, &QAbstractButton::clicked, this, &ProjectSettingsSheet::pickLogo);
         buttons->addWidget(m_upload);
         if (project.logoPath) {
-            auto *remove = new PushButton(m_styles.quiet, tr("Remove"), m_logo);
-            remove->setObjectName(QStringLiteral("removeLogo"));
-            connect(remove, &QAbstractButton::clicked, this, [this] {
+            m_removeLogo = new LinkButton(m_removeLink, tr("Remove"), m_logo);
+            connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
                 const Project now = current();
                 change([&client = m_account.client(), id = now.id, previous = now.logoPath] {
                     return People::removeImage(client, People::ImageKind::projectLogo, id, previous);
                 });
             });
-            buttons->addWidget(remove);
+            buttons->addWidget(m_removeLogo);
         }
         buttons->addStretch(1);
         texts->addLayout(buttons);
@@ -206,8 +211,15 @@ void ProjectSettingsSheet::refreshButtons()
     const Project project = current();
     const bool changed = m_name->text() != project.name || m_description->toPlainText() != project.description;
     m_save->setEnabled(edits() && !Texts::trimmedHorizontally(m_name->text()).isEmpty() && changed);
-    if (m_delete)
-        m_delete->setEnabled(!m_deleting && confirms(m_confirm->text(), project.name));
+    if (m_delete) {
+        // Unconfirmed, a faint red button; confirmed, white on red, also while it deletes.
+        const bool confirmed = confirms(m_confirm->text(), project.name);
+        const QColor red = m_styles.colors[Token::stRed];
+        m_danger.fill = confirmed ? red : Color::faded(red, 0.1);
+        m_danger.label = confirmed ? QColor(Qt::white) : Color::faded(red, 0.6);
+        m_delete->setEnabled(!m_deleting && confirmed);
+        m_delete->update();
+    }
 }
 
 void ProjectSettingsSheet::keyPressEvent(QKeyEvent *event)

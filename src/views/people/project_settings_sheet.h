@@ -13,6 +13,7 @@
 
 class Account;
 class ImageCache;
+class LinkButton;
 class PushButton;
 class QLabel;
 class Router;
@@ -50,6 +51,8 @@ public:
     PushButton *saveButton() const { return m_save; }
     PushButton *deleteButton() const { return m_delete; }
     PushButton *uploadButton() const { return m_upload; }
+    //! "Remove" beside the logo; null without a logo or the right to change it.
+    LinkButton *removeLogoButton() const { return m_removeLogo; }
     //! The deletion box; null for a viewer who doesn't manage.
     QWidget *deletion() const { return m_deletion; }
     QString failure() const;
@@ -75,6 +78,7 @@ private:
     Project m_project;
     PicturePicker m_picker;
     PushButtonStyle m_danger;
+    LinkButtonStyle m_removeLink;
     bool m_deleting = false;
     Sheet *m_sheet;
     QWidget *m_logo;
@@ -84,6 +88,7 @@ private:
     TextInput *m_confirm = nullptr;
     PushButton *m_delete = nullptr;
     PushButton *m_upload = nullptr;
+    LinkButton *m_removeLogo = nullptr;
     QLabel *m_failure;
     PushButton *m_cancel;
     PushButton *m_save;

@@ -8,6 +8,7 @@
 #include "core/text/texts_p.h"
 #include "views/controls/avatar.h"
 #include "views/controls/label_p.h"
+#include "views/controls/link_button.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
 #include "views/controls/switch_button.h"
@@ -73,6 +74,7 @@ WorkspaceSettingsSheet::WorkspaceSettingsSheet(const Styles &styles, Account &ac
                                                const Workspace &workspace, QWidget *parent)
     : QDialog(parent)
     , m_styles(styles)
+    , m_removeLink(textLinkStyle(styles.colors, 13, Token::muted))
     , m_account(account)
     , m_images(images)
     , m_workspace(workspace)
@@ -188,7 +190,7 @@ void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
         connect(m_upload, &QAbstractButton::clicked, this, &WorkspaceSettingsSheet::pickLogo);
         buttons->addWidget(m_upload);
         if (workspace.logo_path) {
-            m_removeLogo = new PushButton(m_styles.quiet, tr("Remove"), m_logo);
+            m_removeLogo = new LinkButton(m_removeLink, tr("Remove"), m_logo);
             connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
                 const Workspace now = current();
                 change([&client = m_account.client(), id = now.id, previous = now.logo_path] {

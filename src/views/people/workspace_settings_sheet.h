@@ -2,6 +2,7 @@
 
 #include "core/account/people.h"
 #include "core/rows/account_rows.h"
+#include "views/controls/control_styles.h"
 #include "views/people/picture_picker.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@ class Account;
 class DomainRow;
 class ImageCache;
 class InviteForm;
+class LinkButton;
 class PushButton;
 class QLabel;
 class QVBoxLayout;
@@ -56,7 +58,7 @@ public:
     PushButton *invitePeopleButton() const { return m_invitePeople; }
     PushButton *doneButton() const { return m_done; }
     PushButton *uploadButton() const { return m_upload; }
-    PushButton *removeLogoButton() const { return m_removeLogo; }
+    LinkButton *removeLogoButton() const { return m_removeLogo; }
     InviteForm *inviteForm() const { return m_inviteForm; }
     //! The failure line; empty when none shows.
     QString failure() const;
@@ -79,6 +81,7 @@ private:
     void openInviteForm();
 
     const Styles &m_styles;
+    LinkButtonStyle m_removeLink;
     Account &m_account;
     ImageCache *m_images;
     Workspace m_workspace;
@@ -97,7 +100,7 @@ private:
     PushButton *m_invitePeople;
     PushButton *m_done;
     PushButton *m_upload = nullptr;
-    PushButton *m_removeLogo = nullptr;
+    LinkButton *m_removeLogo = nullptr;
     QHash<QString, RowMenu *> m_memberMenus;
     QHash<QString, RowMenu *> m_inviteMenus;
     QPointer<InviteForm> m_inviteForm;

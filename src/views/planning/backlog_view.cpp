@@ -268,7 +268,7 @@ void BacklogView::refresh()
     const QString query = m_search->text();
     const QHash<QString, Person> people = m_account.people();
     const auto ownerName = [&](const QString &owner) { return m_model.ownerName(owner, people); };
-    const auto passing = [&](const QList<StoryRow> &rows) {
+    const auto passing = [&](const auto &rows) {
         QList<StoryRow> kept;
         for (const StoryRow &story : rows) {
             if (BacklogFigures::matches(story, m_filter, query, ownerName))

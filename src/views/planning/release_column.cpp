@@ -45,12 +45,20 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
 
     auto *head = new QVBoxLayout;
     head->setSpacing(6);
+    // The name and the pill's words on one baseline: the one whose baseline stands higher
+    // is lowered to the other's.
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
     m_name->setTextFormat(Qt::PlainText);
     dressLabel(m_name, style.columnTitle, style.ink);
-    titleLine->addWidget(m_name, 1);
-    titleLine->addWidget(m_pill, 0, Qt::AlignVCenter);
+    const int drop = QFontMetrics(style.columnTitle).ascent() - m_pill->baseline();
+    m_name->setContentsMargins(0, std::max(0, -drop), 0, 0);
+    titleLine->addWidget(m_name, 1, Qt::AlignTop);
+    auto *pillBox = new QVBoxLayout;
+    pillBox->setContentsMargins(0, std::max(0, drop), 0, 0);
+    pillBox->addWidget(m_pill);
+    pillBox->addStretch(1);
+    titleLine->addLayout(pillBox);
     head->addLayout(titleLine);
 
     auto *dateLine = new QWidget;

@@ -7,6 +7,7 @@
 #include "core/project/project_model.h"
 #include "core/text/localized_compare.h"
 #include "core/text/texts_p.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/controls/side_scroll.h"
@@ -18,6 +19,7 @@
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr int cardPadding = 14;
+//! The least room between a released release's day and its figures beyond the row's
+//! spacing: a flexible space of 4 with 8 on either side, 20 in all.
+constexpr int releasedGap = 12;
 
 } // namespace
 
@@ -79,7 +84,7 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     });
     connect(m_formName, &QLineEdit::returnPressed, this, &RoadmapView::add);
     connect(m_formAdd, &QAbstractButton::clicked, this, &RoadmapView::add);
-    connect(cancel, &QAbstractButton::clicked, m_form, &QWidget::hide);
+    connect(cancel, &QAbstractButton::clicked, this, &RoadmapView::closeForm);
     connect(action(), &QAbstractButton::clicked, this, [this] {
         m_formName->clear();
         m_form->show();
@@ -254,19 +259,25 @@ QWidget *RoadmapView::releasedCard(const QList<ReleaseRow> &released, int width)
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(10);
     layout->addWidget(styledLabel(tr("Released"), m_style.cardTitle, m_style.muted));
+    const int smallDrop = std::max(0, QFontMetrics(m_style.releasedName).ascent() - QFontMetrics(m_style.small).ascent());
     for (const ReleaseRow &row : released) {
         auto *entry = new QVBoxLayout;
         entry->setSpacing(2);
+        // The name with its day beside it, the figures at the far end, on one baseline.
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
-        QLabel *name = styledLabel(row.record.name, m_style.releasedName, m_style.ink);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        line->addWidget(name, 1, Qt::AlignBaseline);
-        line->addWidget(styledLabel(Days::shortLabel(row.record.date), m_style.small, m_style.muted), 0,
-                        Qt::AlignBaseline);
-        line->addSpacing(4);
+        auto *name = new ElidingLabel(row.record.name);
+        dressLabel(name, m_style.releasedName, m_style.ink);
+        line->addWidget(name, 0, Qt::AlignTop);
+        QLabel *day = styledLabel(Days::shortLabel(row.record.date), m_style.small, m_style.muted);
         QLabel *figures = styledLabel(ReleaseFigures::releasedLine(row), m_style.small, m_style.muted);
-        line->addWidget(figures, 0, Qt::AlignBaseline);
+        for (QLabel *small : {day, figures}) {
+            small->setContentsMargins(0, smallDrop, 0, 0);
+            small->setMinimumWidth(small->sizeHint().width());
+        }
+        line->addWidget(day, 0, Qt::AlignTop);
+        line->addSpacerItem(new QSpacerItem(releasedGap, 0, QSizePolicy::Expanding));
+        line->addWidget(figures, 0, Qt::AlignTop);
         entry->addLayout(line);
         m_releasedLines.append(figures);
         if (row.record.note) {
@@ -279,10 +290,19 @@ QWidget *RoadmapView::releasedCard(const QList<ReleaseRow> &released, int width)
     return card;
 }
 
+void RoadmapView::closeForm()
+{
+    // The keyboard goes back to the button that opened the form, not on to the next stop
+    // after the form (the first column's date button).
+    if (m_form->isAncestorOf(QApplication::focusWidget()) && !action()->isHidden())
+        action()->setFocus(Qt::OtherFocusReason);
+    m_form->hide();
+}
+
 void RoadmapView::add()
 {
     const QString name = Texts::trimmedOfSpacesAndTabs(m_formName->text());
-    m_form->hide();
+    closeForm();
     if (name.isEmpty())
         return;
     m_run(ProjectEdits::of(m_model).planning().updateRelease(name, std::nullopt, Days::iso(m_formDate->date()), std::nullopt,

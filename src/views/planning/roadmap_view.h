@@ -54,6 +54,8 @@ private:
     EpicTile *tile(const EpicRow &epic, const QStringList &names, bool planner);
     void showUnscheduled(const QList<EpicRow> &epics, const QStringList &names, bool planner, int width);
     QWidget *releasedCard(const QList<ReleaseRow> &released, int width);
+    //! Hides the new-release form; focus in it goes back to "New release".
+    void closeForm();
     void add();
 
     EditRunner m_run;

@@ -28,7 +28,10 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The page behind shows through. Not by a style sheet: it would restyle every control
+    // of the page, and its text fields would lose their outline.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_page->setAutoFillBackground(false);
 
     auto *stack = new QVBoxLayout(m_page);
     stack->setContentsMargins(0, m_style.margin, 0, m_style.margin);

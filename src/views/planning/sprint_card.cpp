@@ -11,7 +11,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
-#include "views/planning/followed_rows_p.h"
+#include "views/layouts/lazy_column.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_style.h"
 #include "views/stories/progress_bar.h"
@@ -137,10 +137,28 @@ void SprintCard::followStories()
     m_pct->setText(QStringLiteral("%1%").arg(points.pct));
     if (m_bar)
         m_bar->setPct(int(points.pct));
-    if (!m_rows)
-        return;
+    if (m_rows)
+        fillRows();
+}
 
-    followRows(*m_rows, m_storyRows, m_stories, [this](const StoryRow &story) { return storyRow(story); });
+void SprintCard::fillRows()
+{
+    QStringList keys;
+    keys.reserve(m_stories.size());
+    for (const StoryRow &story : std::as_const(m_stories))
+        keys.append(story.id);
+    // The same stories in the same order keep their rows and room; a row built later
+    // shows its story as it is then.
+    if (keys != std::exchange(m_rowKeys, keys) || m_rows->count() != keys.size()) {
+        // Every row is one line high: a row not built yet takes the room of the first.
+        m_rows->setItems(
+            keys, [this](qsizetype index) { return storyRow(m_stories.at(index)); },
+            [height = m_rowHeight](qsizetype, int) { return height; });
+    }
+    for (qsizetype i = 0; i < m_stories.size(); ++i) {
+        if (auto *row = static_cast<SprintStoryRow *>(m_rows->widget(i)))
+            row->set(m_stories.at(i));
+    }
 }
 
 bool SprintCard::isOpen() const
@@ -181,15 +199,15 @@ QString SprintCard::note() const
 
 QList<QWidget *> SprintCard::storyRows() const
 {
-    return {m_storyRows.cbegin(), m_storyRows.cend()};
+    return m_rows ? m_rows->widgets() : QList<QWidget *>();
 }
 
 QList<PushButton *> SprintCard::takeOutButtons() const
 {
     QList<PushButton *> buttons;
-    for (const SprintStoryRow *row : m_storyRows) {
-        if (row->takeOut())
-            buttons.append(row->takeOut());
+    for (QWidget *widget : storyRows()) {
+        if (PushButton *out = static_cast<SprintStoryRow *>(widget)->takeOut())
+            buttons.append(out);
     }
     return buttons;
 }
@@ -228,7 +246,6 @@ void SprintCard::rebuild()
     m_carry = nullptr;
     m_bar = nullptr;
     m_rows = nullptr;
-    m_storyRows.clear();
     m_start = m_remove = m_complete = m_confirmRemove = m_confirmComplete = m_cancelComplete = nullptr;
 
     m_layout->addWidget(header());
@@ -241,6 +258,16 @@ void SprintCard::rebuild()
     if (isOpen())
         addOpenSection();
     setAccessibleName(m_sprint.name);
+    // The new parts show at once, not on the next turn of the loop as the layout would show
+    // them: until then the card would lie empty, and a page scrolled down would go back to
+    // its top.
+    if (isVisible()) {
+        for (int i = 0; i < m_layout->count(); ++i) {
+            QWidget *widget = m_layout->itemAt(i)->widget();
+            if (widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                widget->show();
+        }
+    }
 }
 
 QWidget *SprintCard::header()
@@ -347,17 +374,15 @@ void SprintCard::addOpenSection()
         m_note->setContentsMargins(indent, 8, sprintInsetX, 8);
         m_layout->addWidget(m_note);
     }
-    // The rows sit in a widget of their own, so a rebuild takes them along with it.
-    auto *rows = new QWidget;
-    m_rows = new QVBoxLayout(rows);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    m_layout->addWidget(rows);
-    for (const StoryRow &story : std::as_const(m_stories)) {
-        SprintStoryRow *row = storyRow(story);
-        m_rows->addWidget(row);
-        m_storyRows.append(row);
+    // The rows sit in a column of their own, so a rebuild takes them along with it. Made
+    // inside the card, the column finds the page's scroll area and builds the rows near its view.
+    m_rows = new LazyColumn(this);
+    m_layout->addWidget(m_rows);
+    if (!m_stories.isEmpty()) {
+        const std::unique_ptr<SprintStoryRow> sample(storyRow(m_stories.first()));
+        m_rowHeight = sample->sizeHint().height();
     }
+    fillRows();
     if (!m_planner || closed)
         return;
 

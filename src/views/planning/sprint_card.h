@@ -8,6 +8,7 @@
 #include <optional>
 
 class Account;
+class LazyColumn;
 class ProgressBar;
 class ProjectModel;
 class PushButton;
@@ -50,9 +51,9 @@ public:
     //! The note under the header: carried points or the empty sprint's hint.
     QString note() const;
     QStringList storyKeys() const;
-    //! The widgets of the story rows, in order; none while folded.
+    //! The widgets of the story rows built, in order: those near the view; none while folded.
     QList<QWidget *> storyRows() const;
-    //! The take-out buttons of the story rows, in order; none for non-planners.
+    //! The take-out buttons of the story rows built, in order; none for non-planners.
     QList<PushButton *> takeOutButtons() const;
     PushButton *startButton() const { return m_start; }
     PushButton *removeButton() const { return m_remove; }
@@ -82,6 +83,8 @@ private:
     void followStories();
     QWidget *header();
     SprintStoryRow *storyRow(const StoryRow &story);
+    //! Gives the rows' column the stories; rows it keeps show their story as it is now.
+    void fillRows();
     void addOpenSection();
     void addCompletionPanel();
     void addRemoveQuestion();
@@ -112,8 +115,11 @@ private:
     QLabel *m_pct = nullptr;
     QLabel *m_points = nullptr;
     ProgressBar *m_bar = nullptr;
-    QVBoxLayout *m_rows = nullptr;
-    QList<SprintStoryRow *> m_storyRows;
+    //! The story rows, built near the view only: a long sprint has hundreds.
+    LazyColumn *m_rows = nullptr;
+    //! The ids of the stories the rows' column holds, in order.
+    QStringList m_rowKeys;
+    int m_rowHeight = 0;
     QLabel *m_question = nullptr;
     QLabel *m_message = nullptr;
     QComboBox *m_carry = nullptr;

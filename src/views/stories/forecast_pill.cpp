@@ -47,6 +47,12 @@ QString ForecastPill::text() const
     return landing.isEmpty() ? m_forecast.label() : m_forecast.label() + QLatin1Char(' ') + landing;
 }
 
+int ForecastPill::baseline() const
+{
+    const QFontMetrics metrics(m_style.font);
+    return (m_style.height - metrics.height()) / 2 + metrics.ascent();
+}
+
 QSize ForecastPill::sizeHint() const
 {
     const QFontMetrics metrics(m_style.font);
@@ -82,11 +88,11 @@ void ForecastPill::paintEvent(QPaintEvent *)
 
     const QFontMetrics metrics(m_style.font);
     painter.setFont(m_style.font);
+    const int base = baseline() + (height() - m_style.height) / 2;
     const auto word = [&](const QString &text, const QColor &color) {
-        const int width = metrics.horizontalAdvance(text);
         painter.setPen(color);
-        painter.drawText(QRectF(x, 0, width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += width + m_style.spacing;
+        painter.drawText(QPointF(x, base), text);
+        x += metrics.horizontalAdvance(text) + m_style.spacing;
     };
     word(m_forecast.label(), m_style.colors[colors.tone]);
     const QString landing = ReleaseFigures::landing(m_forecast);

@@ -33,6 +33,10 @@ public:
     //! The words shown: the label, then the landing day when there is one.
     QString text() const;
 
+    //! How far below its top the words stand on their baseline, for a row that aligns
+    //! them with other text.
+    int baseline() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,6 +1,6 @@
 #include "views/welcome/domain_check.h"
 
-#include "views/controls/label_p.h"
+#include "views/controls/labels.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 
@@ -66,8 +66,9 @@ void DomainCheck::applyStyle()
     m_box->setPixmap(Icon::symbol(on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
                                   m_colors[on ? Token::brandText : Token::muted], boxSize)
                          .pixmap(boxSize, boxSize));
-    dressLabel(m_headline, Fonts::system(13.5, QFont::Medium), m_colors[Token::ink]);
-    dressLabel(m_detail, Fonts::system(12.5), m_colors[Token::muted]);
+    // On a button a label would take the button's text colour: each line keeps its own.
+    onButton(m_headline, Fonts::system(13.5, QFont::Medium), m_colors[Token::ink]);
+    onButton(m_detail, Fonts::system(12.5), m_colors[Token::muted]);
 }
 
 void DomainCheck::paintEvent(QPaintEvent *)

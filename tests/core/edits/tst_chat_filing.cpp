@@ -54,6 +54,7 @@ private Q_SLOTS:
     void moveThenPutItThere();
     void putItThereStoresTheSentFile();
     void putItThereWithoutTheFileCreatesNothing();
+    void putItThereStoresTheServersCopy();
     void undoWithTheNodeGone();
     void undoAndMoveLeaveAFolderAlone();
     void failedUndoStaysFiled();
@@ -338,6 +339,43 @@ void TestChatFiling::putItThereWithoutTheFileCreatesNothing()
     QCOMPARE(await(ChatFiling(*m_model).file(foreign, std::nullopt, false, std::nullopt)),
              QStringLiteral("Attach the file again to file it."));
     QCOMPARE(foldersNamed("notes"), 0);
+}
+
+void TestChatFiling::putItThereStoresTheServersCopy()
+{
+    // Attached in an earlier run, or by another client: the server keeps the file's bytes.
+    const QString key = m_projectId + QStringLiteral("/blob-kept/interview-3.txt");
+    await(Backend::db().storage().upload(QStringLiteral("project-files"), key, "Interview 3\n"));
+    const QString folder = await(ProjectEdits::of(*m_model).tree().createFolder(QStringLiteral("research"), std::nullopt));
+    ChatUpload kept;
+    kept.id = "up-kept";
+    kept.name = "interview-3.txt";
+    kept.size = 12;
+    kept.mime = "text/plain";
+    kept.status = "ask";
+    kept.options = {UploadTarget::folder(folder)};
+    kept.picked = UploadTarget::folder(folder);
+    kept.blobKey = key;
+    m_model->changeRecords("upload", {kept.id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(kept.id, kept.toJson()); });
+
+    QCOMPARE(await(ChatFiling(*m_model).file(kept, std::nullopt, false, std::nullopt)), std::nullopt);
+    const ChatUpload filed = upload(kept.id);
+    QCOMPARE(filed.status, QStringLiteral("filed"));
+    QCOMPARE(UploadPlaces::filedLocation(m_model->files(), filed), QStringLiteral("research/"));
+    const FileRow node = m_model->files().value(*filed.nodeId);
+    QCOMPARE(node.name, QStringLiteral("interview-3.txt"));
+    QCOMPARE(node.bodyString("text"), QStringLiteral("Interview 3\n"));
+    QVERIFY(TestSupport::serverActivity(m_projectId, 2).contains("filed interview-3.txt in research/"));
+
+    // A copy the server no longer has: the upload asks again, nothing is stored.
+    ChatUpload lost = kept;
+    lost.id = "up-lost";
+    lost.blobKey = m_projectId + QStringLiteral("/blob-gone/a.txt");
+    m_model->changeRecords("upload", {lost.id}, [&](QHash<QString, QJsonValue> &rows) { rows.insert(lost.id, lost.toJson()); });
+    const qsizetype files = m_model->files().size();
+    QCOMPARE(await(ChatFiling(*m_model).file(lost, std::nullopt, false, std::nullopt)), std::nullopt);
+    QCOMPARE(upload(lost.id).status, QStringLiteral("ask"));
+    QCOMPARE(m_model->files().size(), files);
 }
 
 void TestChatFiling::undoWithTheNodeGone()

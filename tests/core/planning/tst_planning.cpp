@@ -85,7 +85,7 @@ Velocity paced(double perSprint, qint64 sprintDays = 14)
     return {.perSprint = perSprint, .sprintDays = sprintDays};
 }
 
-QStringList keysOf(const QList<StoryRow> &rows)
+QStringList keysOf(const StoryRows &rows)
 {
     QStringList keys;
     for (const StoryRow &row : rows)

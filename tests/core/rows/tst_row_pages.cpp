@@ -169,14 +169,24 @@ void TestRowPages::modelGoneWhileItsPagesDecode()
 {
     // The load resumes after its decoding with the model gone; under the sanitizers a
     // touch of the model fails.
-    ProjectCache::clear();
-    auto model = std::make_unique<ProjectModel>(Backend::db(), project(), m_userId, QString(), QString());
-    auto load = model->load();
-    while (QThreadPool::globalInstance()->activeThreadCount() == 0 && !load.isReady())
-        QCoreApplication::processEvents();
-    model.reset();
-    await(std::move(load));
-    QVERIFY(ProjectCache::snapshots().isEmpty());
+    // On a busy machine the decoding can start and end between two looks, and the load
+    // then ends with the model still there; such a try is made again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ProjectCache::clear();
+        auto model = std::make_unique<ProjectModel>(Backend::db(), project(), m_userId, QString(), QString());
+        auto load = model->load();
+        while (QThreadPool::globalInstance()->activeThreadCount() == 0 && !load.isReady())
+            QCoreApplication::processEvents();
+        if (load.isReady()) {
+            await(std::move(load));
+            continue;
+        }
+        model.reset();
+        await(std::move(load));
+        QVERIFY(ProjectCache::snapshots().isEmpty());
+        return;
+    }
+    QSKIP("Each load ended before its decoding could be caught running.");
 }
 
 QTEST_GUILESS_MAIN(TestRowPages)

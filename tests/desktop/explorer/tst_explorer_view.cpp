@@ -40,6 +40,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QJsonArray>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void scrollBarSettlesWhereOnlyTheRoomOverflows();
     void filesDroppedOnAFileRowGoIntoItsFolder();
     void stakeholderSeesAReadOnlyPane();
+    void deleteReadsAsDestructive();
     void download();
     void timelineShowsAVersion();
     void tasksOutliveThePane();
@@ -751,6 +753,33 @@ void TestExplorerView::stakeholderSeesAReadOnlyPane()
     auto *mime = TreeDrop::payload(project.id, "notes");
     QVERIFY(!o.drop(mime, "n:docs"));
     QCOMPARE(o.state().target(), std::nullopt);
+}
+
+void TestExplorerView::deleteReadsAsDestructive()
+{
+    const Open o = open(newProject(), m_ann);
+    o.pane->showMenu(o.at(QStringLiteral("n:notes")));
+    QTRY_VERIFY(o.pane->menu() && o.pane->menu()->isVisible());
+    QMenu *menu = o.pane->menu();
+    const QImage shown = menu->grab().toImage();
+    const QColor red = ExplorerStyle::build(m_theme->styles()).colors[Color::Token::stRed];
+    // Whether some pixel of the item titled \a text is drawn in (close to) red.
+    const auto inRed = [&](const QString &text) {
+        const QRect item = menu->actionGeometry(TestSupport::menuItem(menu, text));
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            for (int x = item.left(); x <= item.right(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                if (std::abs(pixel.red() - red.red()) + std::abs(pixel.green() - red.green())
+                        + std::abs(pixel.blue() - red.blue()) < 60)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(inRed(QStringLiteral("Delete")));
+    QVERIFY(!inRed(QStringLiteral("Rename")));
+    QVERIFY(!inRed(QStringLiteral("Copy path")));
+    menu->close();
 }
 
 void TestExplorerView::download()

@@ -173,6 +173,7 @@ private Q_SLOTS:
     void uploadCardFollowsItsRecord();
     void draftsCardRows();
     void draftsCardInTheNarrowestChat();
+    void draftsCardCutsAStatusThatDoesNotFit();
     void hideButtonRingsOnlyForTheKeyboard();
     void sendRules_data();
     void sendRules();
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void listFollowsNewContent();
     void listStaysAtTheEnd();
     void olderMessagesLeaveTheViewWhereItStands();
+    void aCardThatGrowsGrowsItsRow_data();
     void aCardThatGrowsGrowsItsRow();
     void stuckReplyEndsAtItsDeadline();
     void panelHeaderAndCompose();
@@ -534,6 +536,45 @@ void TestChatParts::draftsCardInTheNarrowestChat()
     QCOMPARE(rows.at(1)->geometry().top(), rows.at(0)->geometry().bottom() + 1);
 }
 
+void TestChatParts::draftsCardCutsAStatusThatDoesNotFit()
+{
+    m_model->setFiles({{"f-brief", fileRow("f-brief", "brief.md", std::nullopt, "file")}});
+    const QList<ChatCard::DraftRef> drafts{{QStringLiteral("f-brief"), QStringLiteral("brief.md"), 12, QStringLiteral("copy")}};
+    DraftsCard card(m_styles.drafts, *m_model, m_people, drafts);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    auto *row = card.findChild<QAbstractButton *>();
+    QVERIFY(row);
+    const int padding = m_styles.drafts.paddingX;
+    // No text drawn in the row's right padding: the text ends with "…" before it.
+    const auto paddingIsBlank = [&] {
+        const QImage image = row->grab().toImage();
+        const QColor blank = image.pixelColor(image.width() - 1, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() - padding * int(image.devicePixelRatio()); x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - blank.red()) + std::abs(pixel.green() - blank.green())
+                        + std::abs(pixel.blue() - blank.blue()) > 48)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // So narrow that "v12 draft · edited copy" takes more than its line.
+    card.resize(150, card.heightForWidth(150));
+    QTRY_COMPARE(row->width(), 150 - 2 * m_styles.drafts.padding);
+    QVERIFY(paddingIsBlank());
+    // The whole of it in the tool tip and for screen readers.
+    QVERIFY2(row->toolTip().contains(QStringLiteral("edited copy")), qPrintable(row->toolTip()));
+    QVERIFY(row->accessibleName().contains(QStringLiteral("edited copy")));
+
+    // Wide enough, nothing is cut and no tool tip repeats the row.
+    card.resize(360, card.heightForWidth(360));
+    QTRY_COMPARE(row->width(), 360 - 2 * m_styles.drafts.padding);
+    QVERIFY(paddingIsBlank());
+    QCOMPARE(row->toolTip(), QString());
+}
+
 void TestChatParts::hideButtonRingsOnlyForTheKeyboard()
 {
     ChatView view(m_styles, *m_model, m_people, true);
@@ -831,15 +872,31 @@ void TestChatParts::olderMessagesLeaveTheViewWhereItStands()
     QVERIFY(bar->value() < bar->maximum());
 }
 
+void TestChatParts::aCardThatGrowsGrowsItsRow_data()
+{
+    // The chat's width: its narrowest (the window at its 900 minimum), a usual one, its widest.
+    QTest::addColumn<int>("chat");
+    QTest::newRow("narrowest") << 320;
+    QTest::newRow("usual") << 420;
+    QTest::newRow("widest") << 720;
+}
+
 void TestChatParts::aCardThatGrowsGrowsItsRow()
 {
-    putUpload(upload(QStringLiteral("up-g"), QStringLiteral("ask")));
+    QFETCH(int, chat);
+    m_model->setFiles({{"d-research", fileRow("d-research", "research", std::nullopt, "folder")}});
+    ChatUpload asking = upload(QStringLiteral("up-g"), QStringLiteral("ask"));
+    asking.summary = QStringLiteral("Research notes, 52 bytes: \u201cInterview 3\u201d (sorted by local rules)");
+    asking.options = {UploadTarget::folder(QStringLiteral("d-research")), UploadTarget::newFolder("interviews")};
+    asking.suggestion = asking.options.first();
+    asking.picked = asking.options.first();
+    putUpload(asking);
     ChatMessage card = reply(QStringLiteral("card"));
     card.cards = QList<ChatCard>{ChatCard{ChatCard::Upload{QStringLiteral("up-g")}}};
     m_model->setChat({fromUser(QStringLiteral("q"), QStringLiteral("Here it is")), card});
     ChatListModel model(*m_model);
     ChatList list(m_styles, *m_model, m_people, model);
-    list.resize(400, 700);
+    list.resize(chat, 700);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     MessageView *row = list.rowView(QStringLiteral("card"));
@@ -849,14 +906,31 @@ void TestChatParts::aCardThatGrowsGrowsItsRow()
     const int before = row->height();
 
     // An action's sentence comes under the card: the row grows to hold it, every
-    // option row keeping its height.
+    // option row keeping the height its two lines need, inside the card and apart.
     upload->finishAction(QStringLiteral("Attach the file again to file it."));
     QTRY_VERIFY(row->height() > before);
     QCOMPARE(row->height(), row->heightForWidth(row->width()));
-    for (const QAbstractButton *option : upload->findChildren<QAbstractButton *>()) {
-        if (option->isVisible())
-            QVERIFY(option->height() >= option->minimumSizeHint().height());
+    QList<QAbstractButton *> options;
+    for (QAbstractButton *button : upload->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->metaObject()->className() == QByteArray("PaintedButton")
+            && !button->text().isEmpty())
+            options.append(button);
     }
+    QCOMPARE(options.size(), 2);
+    const QFontMetrics label(m_styles.upload.optionLabel);
+    const QFontMetrics hint(m_styles.upload.hint);
+    const int needed = 2 * m_styles.upload.optionPaddingY + label.height() + 1 + hint.height();
+    for (const QAbstractButton *option : std::as_const(options)) {
+        QVERIFY2(option->height() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(option->height()).arg(needed)));
+        const QRect inCard(option->mapTo(upload, QPoint(0, 0)), option->size());
+        QVERIFY(upload->rect().contains(inCard));
+    }
+    QVERIFY(options.at(0)->geometry().bottom() < options.at(1)->geometry().top());
+    // "Put it there" spans the card, as the option rows do.
+    const QList<QAbstractButton *> put = buttonsNamed(upload, QStringLiteral("Put it there"));
+    QCOMPARE(put.size(), 1);
+    QCOMPARE(put.first()->geometry().left(), options.first()->geometry().left());
+    QCOMPARE(put.first()->width(), options.first()->width());
 }
 
 void TestChatParts::stuckReplyEndsAtItsDeadline()

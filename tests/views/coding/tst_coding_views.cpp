@@ -11,7 +11,10 @@
 #include "views/coding/session_row.h"
 #include "views/coding/start_session_sheet.h"
 #include "views/coding/coding_links.h"
+#include "views/controls/dot.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/files/file_screen.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
@@ -50,6 +53,17 @@ const QString password = QStringLiteral("a long enough password");
 const QString connectorId = QStringLiteral("10000000-0000-4000-8000-000000000001");
 const QString story = QStringLiteral("# SHO-7 · Tier & price editor\n\n## Story\n\nAs a shopper I want tiers.\n");
 
+//! A session of SHO-7 as a panel is handed one, without the server.
+CodeSession sessionOf(const QString &status)
+{
+    CodeSession session;
+    session.id = QStringLiteral("s1");
+    session.storyKey = QStringLiteral("SHO-7");
+    session.branch = QStringLiteral("vantoly/SHO-7-tier");
+    session.status = status;
+    return session;
+}
+
 } // namespace
 
 class TestCodingViews : public QObject
@@ -70,6 +84,8 @@ private Q_SLOTS:
     void panelButtonsKeepThePageStill();
     void endingFollowsTheSteps_data();
     void endingFollowsTheSteps();
+    void panelPartsFollowTheStatus_data();
+    void panelPartsFollowTheStatus();
     void setupWidths_data();
     void setupWidths();
     void arrangementsFollowTheWidth_data();
@@ -387,11 +403,7 @@ void TestCodingViews::endingFollowsTheSteps()
 {
     QFETCH(QString, status);
     QFETCH(bool, after);
-    CodeSession session;
-    session.id = QStringLiteral("s1");
-    session.storyKey = QStringLiteral("SHO-7");
-    session.branch = QStringLiteral("vantoly/SHO-7-tier");
-    session.status = QStringLiteral("working");
+    CodeSession session = sessionOf(QStringLiteral("working"));
     session.steps = {CodeSession::Step{QStringLiteral("Read the story"), std::nullopt},
                      CodeSession::Step{QStringLiteral("Wrote the tiers"), std::nullopt}};
     const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
@@ -416,6 +428,63 @@ void TestCodingViews::endingFollowsTheSteps()
     const int paragraphAt = paragraph->mapTo(&panel, QPoint(0, 0)).y();
     const int stepAt = firstStep->mapTo(&panel, QPoint(0, 0)).y();
     QCOMPARE(paragraphAt > stepAt, after);
+    model->stop();
+}
+
+void TestCodingViews::panelPartsFollowTheStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("dot");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("link");
+    QTest::addRow("asking") << "asking" << true << "Answer" << false;
+    QTest::addRow("working") << "working" << false << "" << false;
+    QTest::addRow("draft open") << "pr_open" << false << "Continue" << true;
+    QTest::addRow("failed") << "failed" << false << "Continue" << false;
+}
+
+void TestCodingViews::panelPartsFollowTheStatus()
+{
+    // The waiting dot at its full size, the Send pill's arrow inside its padding, and the
+    // pull request's link with its symbol, opening the address.
+    QFETCH(QString, status);
+    QFETCH(bool, dot);
+    QFETCH(QString, button);
+    QFETCH(bool, link);
+    CodeSession session = sessionOf(status);
+    session.requestedBy = m_dev;
+    session.prUrl = QStringLiteral("https://github.example/acme/shop/pull/3");
+    session.prNumber = 3;
+    const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
+    SessionPanel panel(m_theme->styles(), *model);
+    panel.resize(560, 400);
+    panel.setSession(session);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    QCOMPARE(panel.askingDot()->isVisible(), dot);
+    QCOMPARE(panel.askingDot()->size(), QSize(9, 9));
+    QCOMPARE(panel.askingDot()->color(), m_theme->styles().colors[Color::Token::stAmber]);
+
+    PushButton *send = panel.sendButton();
+    QCOMPARE(send->text(), button);
+    QCOMPARE(send->accessibleName(), button.isEmpty() ? QStringLiteral("Send") : button);
+    QCOMPARE(send->icon().isNull(), !button.isEmpty());
+    if (button.isEmpty()) {
+        const int padding = m_theme->styles().limeSmall.paddingX;
+        QCOMPARE(send->sizeHint().width(), send->iconSize().width() + 2 * padding);
+    }
+
+    QCOMPARE(panel.prLink()->isVisible(), link);
+    if (link) {
+        LinkButton *open = panel.prLink();
+        QCOMPARE(open->text(), "Open on GitHub");
+        // The symbol stands before the text: a line high, less 2, and 7 apart.
+        const QFontMetrics metrics = open->fontMetrics();
+        QVERIFY(open->sizeHint().width() >= metrics.horizontalAdvance(open->text()) + metrics.height() - 2 + 7);
+        QTest::mouseClick(panel.prLink(), Qt::LeftButton);
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl("https://github.example/acme/shop/pull/3")});
+    }
     model->stop();
 }
 
@@ -526,6 +595,19 @@ void TestCodingViews::pageKeepsToItsWidth()
                  qPrintable(QStringLiteral("page %1, view %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
     QWidget *mine = page.mineButton();
     QVERIFY(mine->mapTo(scroll->viewport(), QPoint(mine->width(), 0)).x() <= scroll->viewport()->width());
+    // The two segments share one frame, 2 inside its border and 2 apart.
+    RoundedFrame *filter = page.filter();
+    QCOMPARE(filter->style().border, m_theme->styles().colors[Color::Token::line]);
+    QCOMPARE(filter->style().radius, 6.0);
+    QCOMPARE(page.everyoneButton()->parentWidget(), filter);
+    QCOMPARE(mine->parentWidget(), filter);
+    QCOMPARE(page.everyoneButton()->geometry().topLeft(), QPoint(2, 2));
+    QCOMPARE(mine->x(), page.everyoneButton()->geometry().right() + 1 + 2);
+    QCOMPARE(filter->width(), mine->geometry().right() + 1 + 2);
+    // Coding is on: the setup's summary dot is green and 8 across.
+    QTRY_VERIFY(page.setup());
+    QCOMPARE(page.setup()->summaryDot()->size(), QSize(8, 8));
+    QCOMPARE(page.setup()->summaryDot()->color(), m_theme->styles().colors[Color::Token::stGreen]);
     // The section's title in the section style.
     QLabel *title = nullptr;
     for (QLabel *label : page.findChildren<QLabel *>()) {
@@ -607,7 +689,12 @@ void TestCodingViews::handoffReachesTheTool()
     ImplementButton control(m_theme->styles(), *model, "story", *model->files().value("story").story);
     control.show();
     QVERIFY(!control.mainButton()->isVisible());
-    QCOMPARE(control.menuButton()->text(), "Implement");
+    // Alone, the menu reads "Implement" between the code icon and its chevron.
+    PushButton *menu = control.menuButton();
+    QCOMPARE(menu->text(), "Implement");
+    QVERIFY(!menu->icon().isNull());
+    // Code icon (11), text and chevron (9), 6 apart, inside 10 on each side.
+    QCOMPARE(menu->sizeHint().width(), 11 + 6 + menu->fontMetrics().horizontalAdvance("Implement") + 6 + 9 + 2 * 10);
     QVERIFY(!TestSupport::menuItem(control.menu(), "Claude Code on the web")->isEnabled());
     control.setLinks({QUrl("https://tool.example/code"), QUrl("tool-cli://open"), {}});
     QAction *web = TestSupport::menuItem(control.menu(), "Claude Code on the web");
@@ -623,9 +710,14 @@ void TestCodingViews::handoffReachesTheTool()
     // The mode used last is the main button's now, and the menu's default.
     QTRY_VERIFY(control.mainButton()->isVisible());
     QCOMPARE(control.mainButton()->text(), "Implement");
+    // Beside the main button, the menu is its chevron alone.
+    QCOMPARE(menu->text(), "");
+    QCOMPARE(menu->symbol(), "chevron.down");
+    QCOMPARE(menu->width(), 26);
     QVERIFY(TestSupport::menuItem(control.menu(), "Claude Code on the web · default"));
-    QVERIFY(TestSupport::menuItem(control.menu(),
-                                  "Vantoly can build stories itself once the tech lead or the PM switches on coding."));
+    // The footer follows the coding settings, which may still be on their way.
+    QTRY_VERIFY(TestSupport::menuItem(control.menu(),
+                                      "Vantoly can build stories itself once the tech lead or the PM switches on coding."));
     control.mainButton()->click();
     QCOMPARE(m_urls.opened.size(), 2);
 

@@ -178,7 +178,15 @@ void TestConnectorsSheet::panelsByRole()
     const auto sheet = sheetFor(*model, idle);
     QCOMPARE(sheet->teamPanel() != nullptr, teamPanel);
     QCOMPARE(sheet->personalPanel() != nullptr, personalPanel);
-    QCOMPARE(named<QLabel>(sheet.get(), "managers") != nullptr, !teamPanel);
+    // Who manages the team's tools, 20 in from the sheet's sides.
+    auto *managers = named<QLabel>(sheet.get(), "managers");
+    QCOMPARE(managers != nullptr, !teamPanel);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+    if (managers) {
+        const QRect text = managers->contentsRect().translated(managers->mapTo(sheet.get(), QPoint(0, 0)));
+        QCOMPARE(text.left(), 20);
+        QCOMPARE(sheet->width() - 1 - text.right(), 20);
+    }
     QVERIFY(!idle.isLive());
     QTest::qWait(50);
     QCOMPARE(sheet->teamNote().value_or(QString()), "Loading\u2026");
@@ -365,6 +373,9 @@ void TestConnectorsSheet::rowControls()
     row.show();
     auto *button = named<PushButton>(&row, "signIn");
     QCOMPARE(button ? button->text() : QString(), signIn);
+    // Its arrow leads the label.
+    if (button)
+        QVERIFY(!button->icon().isNull());
     auto *more = named<QToolButton>(&row, "more");
     QCOMPARE(more != nullptr, manage && signIn.isEmpty());
     QCOMPARE(named<QToolButton>(&row, "remove") != nullptr, manage);
@@ -494,6 +505,15 @@ void TestConnectorsSheet::grabs()
         if (!folder.isEmpty())
             image.save(QDir(folder).filePath("connectors-" + theme + ".png"));
         model->stop();
+        // A member who doesn't manage the team's connections reads who does.
+        const std::unique_ptr<ProjectModel> reader = modelAs({Member{m_pm, {Role::designer}, false}});
+        const auto readers = sheetFor(*reader, reader->connectors());
+        QTRY_COMPARE(readers->teamRows().size(), 2);
+        readers->resize(ConnectorsSheet::sheetWidth, 780);
+        QTest::qWait(50);
+        if (!folder.isEmpty())
+            readers->grab().save(QDir(folder).filePath("connectors-reader-" + theme + ".png"));
+        reader->stop();
     }
 }
 

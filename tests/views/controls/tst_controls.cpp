@@ -9,6 +9,7 @@
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 #include "views/controls/avatar.h"
+#include "views/controls/breaking_label.h"
 #include "views/controls/eliding_label.h"
 #include "core/backend/image_cache.h"
 #include "views/controls/initials_tile.h"
@@ -39,8 +40,10 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextLayout>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -583,6 +586,24 @@ private Q_SLOTS:
         label.setFont(QFont());
         label.setContentsMargins(0, 10, 0, 10);
         QCOMPARE(label.heightForWidth(60), QFontMetrics(label.font()).boundingRect(QRect(0, 0, 60, 1 << 20), Qt::TextWordWrap, label.text()).height() + 20);
+    }
+
+    void wrappedLinesStandTheirGapApart()
+    {
+        ElidingLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
+        label.setWrapping();
+        const int oneLine = label.heightForWidth(2000);
+        const int narrow = label.heightForWidth(60);
+        QTextLayout layout;
+        breakLines(layout, label.text(), label.font(), Qt::AlignLeft, 60);
+        QVERIFY(layout.lineCount() > 2);
+        label.setLineGap(3);
+        // Between the lines only: one line is as high as it was.
+        QCOMPARE(label.heightForWidth(2000), oneLine);
+        QCOMPARE(label.heightForWidth(60), narrow + 3 * (layout.lineCount() - 1));
+        // At most two lines: two lines and one gap.
+        label.setWrapping(2);
+        QCOMPARE(label.heightForWidth(60), int(std::ceil(2 * label.fontMetrics().lineSpacing() + 3.0)));
     }
 
     void steadyScrollAreaKeepsItsPlaceWhenTheFocusedWidgetGoes()

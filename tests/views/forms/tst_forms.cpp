@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using Color::Token;
 
 namespace {
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void alertSheetAnswersTheKeyboard();
     void longTextWrapsWithoutScrollingSideways_data();
     void longTextWrapsWithoutScrollingSideways();
+    void disabledFieldsDimTheirText_data();
+    void disabledFieldsDimTheirText();
 
 private:
     const Styles m_styles = Styles::build(Appearance::light);
@@ -302,6 +306,38 @@ void TestForms::alertSheetAnswersTheKeyboard()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), result);
     QVERIFY(!sheet->isVisible());
+}
+
+void TestForms::disabledFieldsDimTheirText_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::newRow("line") << false;
+    QTest::newRow("area") << true;
+}
+
+void TestForms::disabledFieldsDimTheirText()
+{
+    // A field the user may not edit (a name without the right to rename) must not read as
+    // one they may: its text is muted, and ink again once it is enabled.
+    QFETCH(bool, multiLine);
+    std::unique_ptr<QWidget> field;
+    if (multiLine) {
+        auto *area = new TextArea(m_styles.area);
+        area->setPlainText(QStringLiteral("Vantoly Shop"));
+        field.reset(area);
+    } else {
+        auto *input = new TextInput(m_styles.input);
+        input->setText(QStringLiteral("Vantoly Shop"));
+        field.reset(input);
+    }
+    field->show();
+    QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+    QCOMPARE(field->palette().color(QPalette::Text), m_styles.colors[Token::ink]);
+    field->setEnabled(false);
+    QCOMPARE(field->palette().color(QPalette::Text), m_styles.colors[Token::muted]);
+    QCOMPARE(field->palette().color(QPalette::PlaceholderText), m_styles.colors[Token::muted]);
+    field->setEnabled(true);
+    QCOMPARE(field->palette().color(QPalette::Text), m_styles.colors[Token::ink]);
 }
 
 QTEST_MAIN(TestForms)

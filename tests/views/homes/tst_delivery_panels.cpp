@@ -16,6 +16,7 @@
 #include "views/homes/delivery/delivery_needs.h"
 #include "views/homes/delivery/delivery_phase_tracker.h"
 #include "views/homes/delivery/delivery_plot.h"
+#include "views/homes/delivery/delivery_release_hero.h"
 #include "views/controls/link_button.h"
 #include "views/homes/delivery/delivery_risk_register.h"
 #include "views/homes/delivery/delivery_sections.h"
@@ -35,6 +36,7 @@
 #include "../../support/menu_items.h"
 #include "../../support/test_session.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QScrollArea>
@@ -42,6 +44,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace TestSupport::HomeStore;
 using TestSupport::await;
@@ -117,6 +121,9 @@ private Q_SLOTS:
     void docTiles_data();
     void docTiles();
     void docsFoldOnceUnderWay();
+    void docsCardUnfoldsAndFoldsInMotion();
+    void ringKeepsItsFigureInsideTheTrack_data();
+    void ringKeepsItsFigureInsideTheTrack();
     void changeRequests();
     void phaseTrackerStripOrSteps();
     void riskRegisterOrder();
@@ -545,6 +552,91 @@ void TestDeliveryPanels::docsFoldOnceUnderWay()
     store.file("prd", "prd.md", "prd", "markdown", {V{"approved"}}).file("ux", "ux.md", "ux", "markdown", {V{"approved"}});
     QTRY_COMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("3 docs, all approved"));
     QVERIFY(docs.isOpen());
+}
+
+void TestDeliveryPanels::docsCardUnfoldsAndFoldsInMotion()
+{
+    Store store;
+    store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}})
+        .file("prd", "prd.md", "prd", "markdown", {V{"draft"}})
+        .file("ux", "ux.md", "ux", "markdown", {V{"approved"}});
+    const HomeContext home = context(*store.model);
+    DeliveryDocs docs(home);
+    docs.setFold(true);
+    docs.resize(700, 400);
+    docs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&docs));
+    const auto height = [&] {
+        const int fitting = docs.content()->heightForWidth(700);
+        return fitting < 0 ? docs.content()->sizeHint().height() : fitting;
+    };
+    const int folded = height();
+
+    // The tiles grow out of the header, then stand whole.
+    docs.toggle();
+    QVERIFY(docs.isOpen());
+    QVERIFY(docs.content()->findChild<DeliveryArtifacts *>());
+    QCOMPARE(height(), folded);
+    QTRY_VERIFY(height() > folded);
+    QTRY_VERIFY(!docs.isMoving());
+    const int open = height();
+    QVERIFY(open > folded + 60);
+
+    // Folding, the tiles stay while they shrink back into the header, then go.
+    docs.toggle();
+    QVERIFY(!docs.isOpen());
+    QVERIFY(!QAccessible::queryAccessibleInterface(docs.content()->findChild<PaintedButton *>())->state().checked);
+    QVERIFY(docs.content()->findChild<DeliveryArtifacts *>());
+    QCOMPARE(height(), open);
+    QTRY_VERIFY(!docs.content()->findChild<DeliveryArtifacts *>());
+    QCOMPARE(height(), folded);
+
+    // Hidden, the card opens at once.
+    docs.hide();
+    docs.toggle();
+    QVERIFY(!docs.isMoving());
+    QCOMPARE(height(), open);
+    docs.show();
+    m_home.grab(docs, QStringLiteral("docs-open"), {900, 1320});
+}
+
+void TestDeliveryPanels::ringKeepsItsFigureInsideTheTrack_data()
+{
+    QTest::addColumn<int>("pct");
+    QTest::newRow("0") << 0;
+    QTest::newRow("42") << 42;
+    QTest::newRow("100") << 100;
+    QTest::newRow("250") << 250;
+    QTest::newRow("1000") << 1000;
+}
+
+void TestDeliveryPanels::ringKeepsItsFigureInsideTheTrack()
+{
+    QFETCH(int, pct);
+    // Dark, the arc is lime (blue 0x3F) and the track near black, the figure white and its
+    // unit grey. The stroke lies 31 to 38 from the centre: from 29.5 out, no figure shows.
+    m_home.theme().setSetting(QStringLiteral("dark"));
+    const auto light = qScopeGuard([this] { m_home.theme().setSetting(QStringLiteral("light")); });
+    DeliveryRing ring(m_home.theme());
+    ring.setPct(pct);
+    QCOMPARE(ring.accessibleName(), QStringLiteral("%1% done").arg(pct));
+    QImage image(ring.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    ring.render(&image);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const qreal r = std::hypot(x + 0.5 - 46, y + 0.5 - 46);
+            if (r > 29.5 && r < 37.5)
+                QVERIFY2(qBlue(image.pixel(x, y)) < 0x50, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    }
+    // The figure itself is there, white, in the middle.
+    qint64 white = 0;
+    for (int y = 30; y < 62; ++y) {
+        for (int x = 15; x < 77; ++x)
+            white += qBlue(image.pixel(x, y)) > 0xC0 ? 1 : 0;
+    }
+    QVERIFY(white > 40);
 }
 
 void TestDeliveryPanels::changeRequests()

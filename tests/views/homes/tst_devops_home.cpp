@@ -14,6 +14,7 @@
 
 #include "../../support/home_fixture.h"
 #include "../../support/unnamed_controls.h"
+#include "../../support/white_ink.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -54,6 +55,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&home));
         const QStringList stateless = TestSupport::statelessToggles(&home);
         QVERIFY2(stateless.isEmpty(), qPrintable(stateless.join(QLatin1Char('\n'))));
+        // A done item's check is a stroke of more than a pixel on its green box, not a faint hairline.
+        OpsCheck *done = checks.first();
+        const QRect box(6 + 3, (done->height() - 18) / 2 + 3, 12, 12);
+        const qreal ink = TestSupport::whiteInk(*done, box, m_home.theme().styles().colors[Color::Token::stGreen]);
+        QVERIFY2(ink > 7, qPrintable(QString::number(ink)));
         QVERIFY(checks.first()->isFirst());
         QVERIFY(!checks.last()->isFirst());
         QCOMPARE(sections->environments().first(), (QStringList{"Staging", "build 412", "Healthy \u00b7 2h ago"}));

@@ -21,6 +21,7 @@
 #include "views/homes/pulse.h"
 #include "views/homes/pulse_tile_p.h"
 #include "views/homes/role_home.h"
+#include "views/controls/breaking_label.h"
 #include "views/controls/link_button.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
@@ -31,6 +32,7 @@
 
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QTest>
 
 using TestSupport::await;
@@ -52,7 +54,7 @@ private Q_SLOTS:
     void refusedPostGivesTheTextBack();
     void threadShowsTheNewestOldestOnTop();
     void failureClearsAtTheNextPost();
-    void keptLineGoesOnceTheCommentIsSent();
+    void keptCommentIsMarkedUntilItIsSent();
     void panelHeaderArrangements_data();
     void panelHeaderArrangements();
     void ownerFaces_data();
@@ -298,6 +300,15 @@ void TestRoleHome::threadPostsThroughTheStore()
     QCOMPARE(mine->comment().text, QStringLiteral("Looks right to me."));
     QCOMPARE(mine->body()->token(), Color::Token::ink);
     QVERIFY(thread.failure().isEmpty());
+    // Its lines stand 3 apart, beyond the font's own spacing.
+    ElidingLabel plain(mine->body()->text());
+    plain.setFont(mine->body()->font());
+    plain.setWrapping();
+    QCOMPARE(mine->body()->heightForWidth(2000), plain.heightForWidth(2000));
+    QTextLayout lines;
+    breakLines(lines, plain.text(), plain.font(), Qt::AlignLeft, 60);
+    QVERIFY(lines.lineCount() > 1);
+    QCOMPARE(mine->body()->heightForWidth(60), plain.heightForWidth(60) + 3 * (lines.lineCount() - 1));
 }
 
 void TestRoleHome::refusedPostGivesTheTextBack()
@@ -323,23 +334,41 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     QCOMPARE(thread.composer()->toPlainText(), QStringLiteral("Wait"));
 }
 
-void TestRoleHome::keptLineGoesOnceTheCommentIsSent()
+void TestRoleHome::keptCommentIsMarkedUntilItIsSent()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     const HomeContext home = m_home.context(*model);
     CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    // A comment that reaches the server at once is never marked.
+    thread.composer()->setPlainText(QStringLiteral("Sent at once"));
+    await(thread.send());
+    QTRY_COMPARE(thread.rows().last()->comment().text, QStringLiteral("Sent at once"));
+    const auto marked = [&thread] {
+        QStringList texts;
+        for (const CommentRow *row : thread.rows()) {
+            if (row->isUnsentShown())
+                texts.append(row->comment().text);
+        }
+        return texts;
+    };
+    QCOMPARE(marked(), QStringList());
+
     m_home.demo().server().stop();
     thread.composer()->setPlainText(QStringLiteral("Kept for later"));
     await(thread.send());
     QCOMPARE(thread.failure(), Outbox::Kept().message());
+    // Listed, and marked as not on the server yet; the stored ones are not.
+    QTRY_COMPARE(thread.rows().last()->comment().text, QStringLiteral("Kept for later"));
+    QTRY_COMPARE(marked(), QStringList{QStringLiteral("Kept for later")});
 
-    // The server back, the kept comment goes out with no new post: its line goes with it.
+    // The server back, the kept comment goes out with no new post: its line and its mark go with it.
     m_home.demo().server().restart();
     await(ProjectEdits::of(*model).outbox().flush());
     QVERIFY(ProjectEdits::of(*model).outbox().pending().isEmpty());
     QTRY_VERIFY(thread.failure().isEmpty());
     QCOMPARE(thread.rows().last()->comment().text, QStringLiteral("Kept for later"));
+    QCOMPARE(marked(), QStringList());
 }
 
 void TestRoleHome::failureClearsAtTheNextPost()

@@ -25,6 +25,7 @@
 #include "../../support/coro_wait.h"
 #include "../../support/home_fixture.h"
 #include "../../support/home_store.h"
+#include "../../support/white_ink.h"
 
 #include <QJsonArray>
 #include <QPainter>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void milestones_data();
     void milestones();
     void connectorIsGreenBelowWhatIsDone();
+    void doneMarkIsBold();
     void highRisks_data();
     void highRisks();
     void decisionsFollowTheDocument();
@@ -181,6 +183,21 @@ void TestStakeholderHome::connectorIsGreenBelowWhatIsDone()
         // Below the marker, in the row's spacing: the connector, or nothing under the last.
         QCOMPARE(image.pixelColor(9, image.height() - 2), expected[i]);
     }
+}
+
+void TestStakeholderHome::doneMarkIsBold()
+{
+    Store store({Role::stakeholder});
+    store.fact("milestones", QJsonArray{milestone("Beta", "done")});
+    const HomeContext home = context(*store.model);
+    ClientMilestones panel(home);
+    panel.resize(400, 200);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // The check on the green disc is a stroke of more than a pixel, not a faint hairline.
+    const qreal ink = TestSupport::whiteInk(*panel.rows().first(), QRect(4, 6, 10, 10),
+                                            m_home.theme().styles().colors[Color::Token::stGreen]);
+    QVERIFY2(ink > 7, qPrintable(QString::number(ink)));
 }
 
 void TestStakeholderHome::highRisks_data()

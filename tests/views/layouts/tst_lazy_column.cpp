@@ -1,6 +1,9 @@
 #include "views/layouts/lazy_column.h"
 
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void itemsSetBeforeTheScrollAreaBuildOnlyTheView();
     void aHiddenColumnBuildsOnceItShows_data();
     void aHiddenColumnBuildsOnceItShows();
+    void builtItemsTakeTheirPlaceInTheTabOrder();
 };
 
 void TestLazyColumn::onlyItemsNearTheViewAreBuilt()
@@ -324,6 +328,75 @@ void TestLazyColumn::aHiddenColumnBuildsOnceItShows()
         QVERIFY(items.built < 20);
     else
         QCOMPARE(items.built, 200);
+}
+
+void TestLazyColumn::builtItemsTakeTheirPlaceInTheTabOrder()
+{
+    // Buttons before and after the column; each item is a button and a field. However the
+    // items come to be built, Tab goes from the button before through them in their
+    // order, and the parts of each in theirs, to the button after.
+    QScrollArea area;
+    area.resize(300, 400);
+    area.setWidgetResizable(true);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *before = new QPushButton(QStringLiteral("before"));
+    auto *column = new LazyColumn;
+    auto *after = new QPushButton(QStringLiteral("after"));
+    layout->addWidget(before);
+    layout->addWidget(column);
+    layout->addWidget(after);
+    area.setWidget(page);
+    QStringList keys;
+    for (int i = 0; i < 200; ++i)
+        keys.append(QString::number(i));
+    const LazyColumn::Build build = [&keys](qsizetype i) {
+        auto *item = new QWidget;
+        item->setFixedHeight(itemHeight);
+        auto *row = new QHBoxLayout(item);
+        row->addWidget(new QPushButton(keys[i]));
+        row->addWidget(new QLineEdit(keys[i] + QStringLiteral(" field")));
+        return item;
+    };
+    column->setItems(keys, build, [](qsizetype, int) { return itemHeight; });
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    // The texts of the stops after the button before, in the order of the focus chain;
+    // items let go are hidden until they go.
+    const auto chained = [before] {
+        QStringList texts;
+        for (QWidget *widget = before->nextInFocusChain(); widget != before; widget = widget->nextInFocusChain()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *button = qobject_cast<QPushButton *>(widget))
+                texts.append(button->text());
+            else if (auto *field = qobject_cast<QLineEdit *>(widget))
+                texts.append(field->text());
+        }
+        return texts;
+    };
+    // The same in the order of the items built.
+    const auto inOrder = [column] {
+        QStringList texts;
+        for (QWidget *item : column->widgets()) {
+            texts.append(item->findChild<QPushButton *>()->text());
+            texts.append(item->findChild<QLineEdit *>()->text());
+        }
+        texts.append(QStringLiteral("after"));
+        return texts;
+    };
+    QCOMPARE(chained(), inOrder());
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCOMPARE(chained(), inOrder());
+    // Scrolling up builds the items above the view.
+    bar->setValue(bar->value() - 300);
+    QCOMPARE(chained(), inOrder());
+    // A new list in another order keeps the widgets of its keys.
+    std::reverse(keys.begin(), keys.end());
+    column->setItems(keys, build, [](qsizetype, int) { return itemHeight; });
+    QCOMPARE(chained(), inOrder());
 }
 
 QTEST_MAIN(TestLazyColumn)

@@ -9,6 +9,7 @@
 #include "core/backend/writes.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
+#include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/switch_button.h"
 #include "views/forms/sheet.h"
@@ -32,6 +33,7 @@
 #include "../../support/focus_marks.h"
 #include "../../support/menu_items.h"
 #include "../../support/server_fixture.h"
+#include "../../support/unnamed_controls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +44,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QNetworkAccessManager>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -50,6 +53,7 @@
 Q_DECLARE_METATYPE(JoinInviteSheet::Lookup)
 Q_DECLARE_METATYPE(Role)
 
+using Color::Token;
 using TestSupport::await;
 using TestSupport::menuItem;
 using TestSupport::menuTexts;
@@ -247,6 +251,8 @@ private Q_SLOTS:
         WorkspaceSettingsSheet sheet(m_styles, *m_account, m_images.get(), demo);
         sheet.show();
         QVERIFY(sheet.adminViewer());
+        // "Invite people" has its symbol before the label.
+        QVERIFY(!sheet.invitePeopleButton()->icon().isNull());
         QTRY_VERIFY(!sheet.invites().isEmpty());
         QCOMPARE(sheet.invites().first().email, QStringLiteral("later@elsewhere.test"));
 
@@ -506,22 +512,39 @@ private Q_SLOTS:
         signInAs(pm);
     }
 
-    // The PM adds the guest, who joined the workspace, and changes a role.
+    // The PM adds the guest, who joined the workspace, from the keyboard, and changes a role.
     void membersAsAManager()
     {
         signInAs(pm);
         MembersSheet sheet(m_styles, *m_account, m_images.get(), vd());
         sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
         QVERIFY(sheet.manages());
         const QList<Person> candidates = sheet.candidates();
         QCOMPARE(candidates.size(), 1);
         QCOMPARE(candidates.first().name, QStringLiteral("Nora Quinn"));
-        QAction *add = menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant"));
-        QVERIFY(add);
-        add->trigger();
+        QVERIFY(menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant")));
+        // Tab to "Add people", open its menu and pick her.
+        for (int i = 0; i < 40 && QApplication::focusWidget() != sheet.addButton(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet.addButton());
+        QTest::keyClick(sheet.addButton(), Qt::Key_Return);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        for (int i = 0; i < menu->actions().size() && (!menu->activeAction() || !menu->activeAction()->text().startsWith(u"Nora")); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
         QTRY_VERIFY(sheet.rolePicker(candidates.first().id));
         QCOMPARE(sheet.rolePicker(candidates.first().id)->roles(), QList<Role>{Role::developer});
         QCOMPARE(sheet.note(), QStringLiteral("Nora joined Vantoly Shop as Developer. Change their roles in the list."));
+        // The list redrawn, the keyboard is still on "Add people", with its ring, and its
+        // menu has nobody left to add.
+        QCOMPARE(QApplication::focusWidget(), sheet.addButton());
+        QVERIFY(sheet.addButton()->showsFocus());
+        QVERIFY(!menuItem(sheet.addButton()->menu(), QStringLiteral("Nora Quinn · Consultant")));
+        QVERIFY(menuItem(sheet.addButton()->menu(), QStringLiteral("Everyone is already here")));
 
         menuItem(sheet.rolePicker(candidates.first().id)->menu(), QStringLiteral("QA"))->trigger();
         QTRY_COMPARE(sheet.rolePicker(candidates.first().id)->roles(), (QList<Role>{Role::developer, Role::qa}));
@@ -582,6 +605,53 @@ private Q_SLOTS:
         QTRY_VERIFY2(fitted(settings.sheet()), qPrintable(fitReport(settings.sheet())));
     }
 
+    void logoRemoveIsMutedText_data()
+    {
+        QTest::addColumn<bool>("project");
+        QTest::newRow("project settings") << true;
+        QTest::newRow("workspace settings") << false;
+    }
+
+    // "Remove" beside a logo is plain muted text, not a bordered button like "Replace".
+    void logoRemoveIsMutedText()
+    {
+        QFETCH(bool, project);
+        signInAs(pm);
+        const QString table = project ? QStringLiteral("projects") : QStringLiteral("workspaces");
+        const QString id = project ? vd().id : workspaceA().id;
+        m_server->exec(QStringLiteral("UPDATE %1 SET logo_path = 'logo.png' WHERE id = ?").arg(table), {id});
+        await(m_account->load());
+        const auto restore = qScopeGuard([&] {
+            m_server->exec(QStringLiteral("UPDATE %1 SET logo_path = NULL WHERE id = ?").arg(table), {id});
+            await(m_account->load());
+        });
+        Router router;
+        std::unique_ptr<QDialog> sheet;
+        LinkButton *remove = nullptr;
+        PushButton *replace = nullptr;
+        if (project) {
+            auto *settings = new ProjectSettingsSheet(m_styles, *m_account, router, m_images.get(), vd());
+            remove = settings->removeLogoButton();
+            replace = settings->uploadButton();
+            sheet.reset(settings);
+        } else {
+            auto *settings = new WorkspaceSettingsSheet(m_styles, *m_account, m_images.get(), workspaceA());
+            remove = settings->removeLogoButton();
+            replace = settings->uploadButton();
+            sheet.reset(settings);
+        }
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QVERIFY(remove && replace);
+        QCOMPARE(replace->text(), QStringLiteral("Replace"));
+        QCOMPARE(remove->text(), QStringLiteral("Remove"));
+        QVERIFY(remove->isVisible());
+        QCOMPARE(remove->color(), m_styles.colors[Token::muted]);
+        QCOMPARE(remove->font().pixelSize(), 13);
+        if (!qEnvironmentVariableIsEmpty("VANTOLY_GRABS"))
+            sheet->grab().save(qEnvironmentVariable("VANTOLY_GRABS") + QStringLiteral("/logo-%1.png").arg(table));
+    }
+
     void projectSettingsDeleteLandsOnTheProjectsHome()
     {
         signInAs(pm);
@@ -602,8 +672,24 @@ private Q_SLOTS:
         QVERIFY(!sheet.saveButton()->isEnabled());
         sheet.confirmField()->setText(QStringLiteral("Throwawa"));
         QVERIFY(!sheet.deleteButton()->isEnabled());
+        // Unconfirmed, a faint red button, not the full one faded; confirmed, full red.
+        const QColor red = m_styles.colors[Token::stRed];
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const auto fill = [&sheet] {
+            PushButton *button = sheet.deleteButton();
+            return button->grab().toImage().pixelColor(4, button->height() / 2);
+        };
+        QImage faint(1, 1, QImage::Format_RGB32);
+        faint.fill(sheet.deleteButton()->palette().color(QPalette::Window));
+        QPainter(&faint).fillRect(0, 0, 1, 1, Color::faded(red, 0.1));
+        const QColor shown = fill();
+        const QColor wanted = faint.pixelColor(0, 0);
+        QVERIFY2(qAbs(shown.red() - wanted.red()) <= 2 && qAbs(shown.green() - wanted.green()) <= 2
+                     && qAbs(shown.blue() - wanted.blue()) <= 2,
+                 qPrintable(shown.name() + " for " + wanted.name()));
         sheet.confirmField()->setText(QStringLiteral("  THROWAWAY\t"));
         QVERIFY(sheet.deleteButton()->isEnabled());
+        QCOMPARE(fill(), red);
         sheet.deleteButton()->click();
         QTRY_VERIFY(!sheet.isVisible());
         QCOMPARE(router.project(), std::nullopt);
@@ -684,6 +770,42 @@ private Q_SLOTS:
         sheet->saveButton()->click();
         delete sheet;
         QTRY_COMPARE(vd().description, QStringLiteral("Written after the sheet closed."));
+    }
+
+    // Every field of every sheet has a name a screen reader reads, the one in a row with
+    // its button too.
+    void sheetsNameEveryField_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const char *sheet : {"members", "workspace settings", "project settings", "invite", "new workspace", "new project"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+
+    void sheetsNameEveryField()
+    {
+        QFETCH(QString, sheet);
+        signInAs(pm);
+        Router router;
+        std::unique_ptr<QWidget> shown;
+        if (sheet == u"members") {
+            auto *members = new MembersSheet(m_styles, *m_account, m_images.get(), vd());
+            menuItem(members->addButton()->menu(), QStringLiteral("Invite by email…"))->trigger();
+            shown.reset(members);
+        } else if (sheet == u"workspace settings") {
+            shown = std::make_unique<WorkspaceSettingsSheet>(m_styles, *m_account, m_images.get(), workspaceA());
+        } else if (sheet == u"project settings") {
+            shown = std::make_unique<ProjectSettingsSheet>(m_styles, *m_account, router, m_images.get(), vd());
+        } else if (sheet == u"invite") {
+            shown = std::make_unique<InviteForm>(m_styles, *m_account, workspaceA());
+        } else if (sheet == u"new workspace") {
+            shown = std::make_unique<NewWorkspaceForm>(m_styles, *m_account);
+        } else {
+            shown = std::make_unique<NewProjectForm>(m_styles, *m_account, router, m_images.get(), workspaceA().id);
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        const QStringList unnamed = TestSupport::unnamedControls(shown.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
     }
 
     void lastAdminCantLeaveOrBeDemoted()

@@ -22,9 +22,11 @@
 #include "../../support/planning_project.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +101,11 @@ private Q_SLOTS:
     void failureStaysOnThePage();
     void columnsShowWhole_data();
     void columnsShowWhole();
+    void textsLineUp();
+    void columnTitleAndPillShareABaseline_data();
+    void columnTitleAndPillShareABaseline();
+    void closedFormHandsFocusBack();
+    void newReleaseFieldWearsItsOutline();
 
 private:
     std::unique_ptr<TestSupport::PlanningProject> m_plan;
@@ -409,6 +416,118 @@ void TestRoadmapView::columnsShowWhole()
                                 .arg(inRow.bottom())
                                 .arg(row->viewport()->height())));
     }
+}
+
+void TestRoadmapView::textsLineUp()
+{
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1400, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+
+    // A label's baseline, and its edges, in the page.
+    const auto label = [&view](const QString &text) {
+        const QList<QLabel *> labels = view.findChildren<QLabel *>();
+        const auto found = std::find_if(labels.cbegin(), labels.cend(),
+                                        [&text](const QLabel *label) { return label->isVisible() && label->text() == text; });
+        return found == labels.cend() ? nullptr : *found;
+    };
+    const auto baseline = [&view](const QWidget *widget, int below) { return widget->mapTo(&view, QPoint(0, below)).y(); };
+    const auto textBaseline = [&](const QLabel *label) {
+        return baseline(label, label->contentsRect().top() + QFontMetrics(label->font()).ascent());
+    };
+
+    // A released release: its day beside its name, its figures at the far end, all on one
+    // baseline.
+    const QLabel *released = label(QStringLiteral("v0.9"));
+    const QLabel *day = label(QStringLiteral("Jan 10"));
+    const QLabel *figures = label(QStringLiteral("0 stories · 0 pts"));
+    QVERIFY(released && day && figures);
+    const QWidget *card = figures->parentWidget();
+    const int nameEnd = released->mapTo(card, QPoint(released->fontMetrics().horizontalAdvance(released->text()), 0)).x();
+    QVERIFY2(day->mapTo(card, QPoint(0, 0)).x() - nameEnd <= 10,
+             qPrintable(QStringLiteral("name ends at %1, day starts at %2").arg(nameEnd).arg(day->mapTo(card, QPoint(0, 0)).x())));
+    QCOMPARE(figures->mapTo(card, QPoint(figures->width(), 0)).x(), card->contentsRect().right() + 1 - 14);
+    QVERIFY(figures->x() - (day->x() + day->width()) >= 20);
+    QCOMPARE(textBaseline(day), textBaseline(released));
+    QCOMPARE(textBaseline(figures), textBaseline(released));
+}
+
+void TestRoadmapView::columnTitleAndPillShareABaseline_data()
+{
+    // The name's size: the page's own, and sizes whose centred lines would not meet.
+    QTest::addColumn<qreal>("size");
+    QTest::newRow("the page's") << 0.0;
+    QTest::newRow("large") << 26.0;
+    QTest::newRow("small") << 9.0;
+}
+
+void TestRoadmapView::columnTitleAndPillShareABaseline()
+{
+    QFETCH(qreal, size);
+    ScheduleStyle style = ScheduleStyle::build(m_plan->theme().styles());
+    if (size > 0)
+        style.columnTitle.setPointSizeF(size);
+    const ReleaseRow row = Planning::releases(m_model->files(), m_model->versions(), m_model->facts()).rows.first();
+    ReleaseColumn column(style, m_plan->theme().styles(), *m_model, m_plan->account(), {}, row, {}, true, 320);
+    column.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&column));
+    const QList<QLabel *> labels = column.findChildren<QLabel *>();
+    const auto name = std::find_if(labels.cbegin(), labels.cend(), [](const QLabel *label) { return label->text() == "v1"; });
+    QVERIFY(name != labels.cend());
+    const int nameBaseline = (*name)->mapTo(&column, QPoint(0, (*name)->contentsRect().top())).y()
+        + QFontMetrics((*name)->font()).ascent();
+    QCOMPARE(nameBaseline, column.pill()->mapTo(&column, QPoint(0, column.pill()->baseline())).y());
+}
+
+void TestRoadmapView::closedFormHandsFocusBack()
+{
+    // However the form closes, the keyboard goes back to the button that opened it, not on
+    // to the first column's date button.
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1400, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.newReleaseButton()->click();
+    QTRY_COMPARE(QApplication::focusWidget(), view.formName());
+    QTest::keyClicks(view.formName(), QStringLiteral("v2"));
+    QTest::keyClick(view.formName(), Qt::Key_Return);
+    QVERIFY(!view.isFormShown());
+    QCOMPARE(QApplication::focusWidget(), view.newReleaseButton());
+
+    view.newReleaseButton()->click();
+    QTRY_COMPARE(QApplication::focusWidget(), view.formName());
+    PushButton *cancel = nullptr;
+    for (PushButton *button : view.findChildren<PushButton *>()) {
+        if (button->text() == QLatin1String("Cancel"))
+            cancel = button;
+    }
+    QVERIFY(cancel);
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Space);
+    QVERIFY(!view.isFormShown());
+    QCOMPARE(QApplication::focusWidget(), view.newReleaseButton());
+}
+
+void TestRoadmapView::newReleaseFieldWearsItsOutline()
+{
+    RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1400, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.newReleaseButton()->click();
+    QCoreApplication::processEvents();
+    view.formName()->clearFocus();
+    // The middle of its top edge is drawn in the field's outline colour.
+    const QImage field = view.formName()->grab().toImage();
+    const QColor edge = field.pixelColor(field.width() / 2, 0);
+    const QColor outline = m_plan->theme().styles().input.outline;
+    QVERIFY2(std::abs(edge.red() - outline.red()) + std::abs(edge.green() - outline.green())
+                     + std::abs(edge.blue() - outline.blue()) < 40,
+             qPrintable(edge.name() + QStringLiteral(" is not ") + outline.name()));
 }
 
 QTEST_MAIN(TestRoadmapView)

@@ -22,10 +22,12 @@
 #include "../../support/planning_project.h"
 #include "../../support/tool_tips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using TestSupport::await;
@@ -60,6 +62,27 @@ SprintCard *cardNumbered(const SprintsView &view, qint64 number)
     for (SprintCard *card : view.cards()) {
         if (card->sprint().number == number)
             return card;
+    }
+    return nullptr;
+}
+
+//! Shows \a view high enough for the story rows of the fixture, which are built once
+//! they come into view.
+void showRows(SprintsView &view)
+{
+    view.resize(1000, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(cardNumbered(view, 4)->storyRows().size(), 2);
+}
+
+//! The line of the story \a key among the rows of \a card built; null when its row isn't built.
+StoryLine *lineOf(const SprintCard *card, const QString &key)
+{
+    for (QWidget *row : card->storyRows()) {
+        auto *line = row->findChild<StoryLine *>();
+        if (line->story().meta.key == key)
+            return line;
     }
     return nullptr;
 }
@@ -114,6 +137,10 @@ private Q_SLOTS:
     void storyChangesTouchOnlyTheirRows_data();
     void storyChangesTouchOnlyTheirRows();
     void eachStoryShowsOnceAfterRebuilds();
+    void longSprintBuildsRowsNearTheView();
+    void storyChangeKeepsTheView_data();
+    void storyChangeKeepsTheView();
+    void tabWalksEveryStoryInOrder();
     void developerSeesNoControls();
     void takeOutAndRemoveAfterAsking();
     void completeCarriesOver();
@@ -122,6 +149,9 @@ private Q_SLOTS:
     void staleStartIsRefused();
 
 private:
+    //! A project whose running sprint holds 300 stories, AC-1 to AC-300.
+    void longSprint();
+
     std::unique_ptr<TestSupport::PlanningProject> m_plan;
     std::unique_ptr<ProjectModel> m_model;
 };
@@ -312,6 +342,7 @@ void TestSprintsView::storyChangesTouchOnlyTheirRows()
     QFETCH(QStringList, planned);
     QFETCH(QString, points);
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    showRows(view);
     const QList<SprintCard *> cards = view.cards();
     const QHash<QString, QWidget *> runningRows = rowsOf(cardNumbered(view, 4));
     const QHash<QString, QWidget *> plannedRows = rowsOf(cardNumbered(view, 5));
@@ -373,10 +404,155 @@ void TestSprintsView::eachStoryShowsOnceAfterRebuilds()
     QTRY_COMPARE(shown(), QStringList{"AC-1"});
 }
 
+void TestSprintsView::longSprint()
+{
+    QList<std::pair<QString, QJsonObject>> stories;
+    for (int i = 1; i <= 300; ++i)
+        stories.append({QStringLiteral("s-%1").arg(i),
+                         {{"key", QStringLiteral("AC-%1").arg(i)}, {"status", "ready"}, {"points", 1}, {"sprint", 4}}});
+    m_plan->project(stories, {{"sprints", QJsonArray{sprintFact(4, "active", "2026-02-16", "2026-03-01")}}});
+    m_model = m_plan->load(m_plan->ada(), QStringLiteral("ada"));
+}
+
+void TestSprintsView::longSprintBuildsRowsNearTheView()
+{
+    longSprint();
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    SprintCard *card = cardNumbered(view, 4);
+    QTRY_VERIFY(!card->storyRows().isEmpty());
+    QCOMPARE(card->storyKeys().size(), 300);
+    QVERIFY2(card->storyRows().size() < 100, qPrintable(QString::number(card->storyRows().size())));
+
+    // Scrolled to the end, the last rows are built and the first let go; a change shows in the built row.
+    auto *scroll = view.findChild<QScrollArea *>();
+    // Every row takes its room, built or not.
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 300 * card->storyRows().constFirst()->height() - 600);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QTRY_VERIFY(lineOf(card, QStringLiteral("AC-300")));
+    QVERIFY(!lineOf(card, QStringLiteral("AC-1")));
+    QVERIFY(card->storyRows().size() < 100);
+    m_model->changeFiles({QStringLiteral("s-300")},
+                         [](ProjectModel::Files &files) { files[QStringLiteral("s-300")].story->points = 8; });
+    QTRY_VERIFY(lineOf(card, QStringLiteral("AC-300")) && lineOf(card, QStringLiteral("AC-300"))->story().meta.points == 8);
+    QCOMPARE(card->pointsLabel(), "0/307 pt");
+}
+
+void TestSprintsView::storyChangeKeepsTheView_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<FilesEdit>("edit");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("completing");
+    const auto points = [](const QString &id) {
+        return FilesEdit([id](ProjectModel::Files &files) { files[id].story->points = 5; });
+    };
+    QTest::newRow("points in view") << QStringList{"s-150"} << points("s-150") << "AC-150" << false;
+    QTest::newRow("points above the view") << QStringList{"s-3"} << points("s-3") << "AC-150" << false;
+    QTest::newRow("points below the view") << QStringList{"s-290"} << points("s-290") << "AC-150" << false;
+    QTest::newRow("a story leaves below the view")
+        << QStringList{"s-290"} << FilesEdit([](ProjectModel::Files &files) { files["s-290"].story->sprint = 0; })
+        << "AC-150" << false;
+    QTest::newRow("a story joins below the view")
+        << QStringList{"s-400"} << FilesEdit([](ProjectModel::Files &files) {
+               FileRow row = files["s-290"];
+               row.id = QStringLiteral("s-400");
+               row.name = QStringLiteral("AC-400.md");
+               row.story->key = QStringLiteral("AC-400");
+               files.insert(row.id, row);
+           })
+        << "AC-150" << false;
+    QTest::newRow("points at the end") << QStringList{"s-300"} << points("s-300") << "AC-300" << false;
+    // The card is built anew as its completion panel opens, and on each change while it is open.
+    QTest::newRow("points at the end while completing") << QStringList{"s-150"} << points("s-150") << "AC-300" << true;
+}
+
+void TestSprintsView::storyChangeKeepsTheView()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(FilesEdit, edit);
+    QFETCH(QString, shown);
+    QFETCH(bool, completing);
+    longSprint();
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    SprintCard *card = cardNumbered(view, 4);
+    QTRY_VERIFY(lineOf(card, QStringLiteral("AC-1")) && lineOf(card, QStringLiteral("AC-1"))->isVisible());
+    // Scrolled down to a story, the page stays there while stories change.
+    auto *scroll = view.findChild<QScrollArea *>();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QWidget *viewport = scroll->viewport();
+    const auto placeOf = [&](const QString &key) {
+        StoryLine *line = lineOf(card, key);
+        return line && line->isVisible() ? line->mapTo(viewport, QPoint(0, 0)).y() : -1;
+    };
+    QTRY_VERIFY(bar->maximum() > 5000);
+    QTRY_VERIFY([&] {
+        if (lineOf(card, shown))
+            scroll->ensureWidgetVisible(lineOf(card, shown), 0, 200);
+        else
+            bar->setValue(bar->value() + 300);
+        QCoreApplication::processEvents();
+        return placeOf(shown) >= 0;
+    }());
+    QTest::qWait(50); // layout requests posted on the way
+    const int value = bar->value();
+    const int place = placeOf(shown);
+
+    if (completing) {
+        card->completeButton()->click();
+        QTRY_VERIFY(!card->completionMessage().isEmpty());
+    }
+    m_model->changeFiles(ids, edit);
+    QTRY_COMPARE(card->storyKeys().size(), Planning::stories(m_model->files(), m_model->versions(), 4).size());
+    QTest::qWait(50);
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(placeOf(shown), place);
+}
+
+void TestSprintsView::tabWalksEveryStoryInOrder()
+{
+    // Rows built as the focus moves down join the Tab order where they stand: Tab walks
+    // the stories one after another, their line and then their take-out button.
+    longSprint();
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    view.resize(1000, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    SprintCard *card = cardNumbered(view, 4);
+    QTRY_VERIFY(lineOf(card, QStringLiteral("AC-1")) && lineOf(card, QStringLiteral("AC-1"))->isVisible());
+    lineOf(card, QStringLiteral("AC-1"))->setFocus(Qt::TabFocusReason);
+    const auto focusedKey = [card]() -> QString {
+        for (QWidget *row : card->storyRows()) {
+            if (row->isAncestorOf(QApplication::focusWidget()))
+                return row->findChild<StoryLine *>()->story().meta.key;
+        }
+        return QApplication::focusWidget() ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                           : QString();
+    };
+    QStringList walked;
+    for (int i = 0; i < 160; ++i) {
+        const QString key = focusedKey();
+        if (walked.isEmpty() || walked.constLast() != key)
+            walked.append(key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // The page follows the focus once the loop runs, as between two key presses.
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(walked, card->storyKeys().first(80));
+}
+
 void TestSprintsView::developerSeesNoControls()
 {
     std::unique_ptr<ProjectModel> model = m_plan->load(m_plan->omar(), QStringLiteral("omar"));
     SprintsView view(*model, m_plan->account(), m_plan->theme());
+    showRows(view);
     QVERIFY(view.planButton()->isHidden());
     for (SprintCard *card : view.cards()) {
         QVERIFY(card->takeOutButtons().isEmpty());
@@ -387,6 +563,7 @@ void TestSprintsView::developerSeesNoControls()
 void TestSprintsView::takeOutAndRemoveAfterAsking()
 {
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    showRows(view);
     SprintCard *running = cardNumbered(view, 4);
     QCOMPARE(running->takeOutButtons().size(), 2);
     QCOMPARE(TestSupport::shownToolTip(*running->takeOutButtons()[1]), "Take AC-2 out of Sprint 4");
@@ -472,6 +649,7 @@ void TestSprintsView::planSprint()
 void TestSprintsView::failuresStayOnThePage()
 {
     SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    showRows(view);
     view.planButton()->click();
     PlanSprintForm *form = view.planForm();
     m_plan->server().stop();

@@ -4,6 +4,7 @@
 #include "core/text/date_ago.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 #include "views/controls/theme_picker.h"
 
@@ -266,6 +267,27 @@ private Q_SLOTS:
         QVERIFY(Icon::symbol(QStringLiteral("no.such.symbol"), Qt::black, 16).isNull());
     }
 
+    void heavierSymbolsDrawMoreInk()
+    {
+        // The set's strokes thicken with the weight, so a small check mark stays legible.
+        const auto ink = [](Icon::Weight weight) {
+            const QImage image = Icon::symbol(QStringLiteral("checkmark"), Qt::black, 9, weight).pixmap(9, 9).toImage();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            }
+            return sum;
+        };
+        const QList<Icon::Weight> weights{Icon::Weight::regular, Icon::Weight::medium, Icon::Weight::semibold,
+                                          Icon::Weight::bold,    Icon::Weight::heavy,  Icon::Weight::black};
+        for (qsizetype i = 1; i < weights.size(); ++i)
+            QVERIFY2(ink(weights[i]) > ink(weights[i - 1]), qPrintable(QString::number(i)));
+        QVERIFY(ink(Icon::Weight::black) > 1.8 * ink(Icon::Weight::regular));
+        QCOMPARE(Icon::symbol(QStringLiteral("checkmark"), Qt::black, 9).cacheKey(),
+                 Icon::symbol(QStringLiteral("checkmark"), Qt::black, 9, Icon::Weight::regular).cacheKey());
+    }
+
     void ago_data()
     {
         QTest::addColumn<qint64>("ageMs");
@@ -290,12 +312,24 @@ private Q_SLOTS:
         QCOMPARE(Date::ago(now.addMSecs(-ageMs), now, QLocale(QLocale::English, QLocale::UnitedStates)), expected);
     }
 
+    void agoOlderDatesFollowTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        // Without a chosen language (C, POSIX) the month leads, as in English.
+        QTest::newRow("C") << QLocale::c() << "Nov 6";
+        QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Nov 6";
+        QTest::newRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "6 Nov";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "6 Nov.";
+    }
+
     void agoOlderDatesFollowTheLocale()
     {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expected);
         const QDateTime now(QDate(2025, 3, 12), QTime(10, 0));
         const QDateTime old(QDate(2024, 11, 6), QTime(9, 0));
-        QCOMPARE(Date::ago(old, now, QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("Nov 6"));
-        QCOMPARE(Date::ago(old, now, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("6 Nov."));
+        QCOMPARE(Date::ago(old, now, locale), expected);
     }
 
 private:

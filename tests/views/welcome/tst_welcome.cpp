@@ -11,6 +11,7 @@
 #include "views/new_project/new_project_form.h"
 #include "views/new_project/start_composer.h"
 #include "views/theme/styles.h"
+#include "views/welcome/domain_check.h"
 #include "views/welcome/join_row.h"
 #include "views/controls/link_button.h"
 #include "views/welcome/welcome_account_group.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void previewCard_data();
     void previewCard();
     void previewFadesTheCardInAfterLoading();
+    void domainCheckLinesKeepTheirColours();
     void emailsLeaveOutTheUsersOwnAddress_data();
     void emailsLeaveOutTheUsersOwnAddress();
     void notYouSignsOut();
@@ -284,6 +286,32 @@ void TestWelcome::previewFadesTheCardInAfterLoading()
     QCOMPARE(preview.cardGeometry().width(), 400 - 112);
 }
 
+void TestWelcome::domainCheckLinesKeepTheirColours()
+{
+    // The box is a button, whose children would take its text colour: the second line
+    // stays muted under the ink headline, and a click on either line toggles the box.
+    DomainCheck check(m_styles.colors, QStringLiteral("acme.io"));
+    check.resize(420, check.sizeHint().height());
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    QLabel *headline = nullptr;
+    QLabel *detail = nullptr;
+    for (QLabel *label : check.findChildren<QLabel *>()) {
+        if (label->text() == QLatin1String("Let anyone with an @acme.io email join"))
+            headline = label;
+        else if (label->text() == QLatin1String("Colleagues find it as soon as they sign up, no invite needed."))
+            detail = label;
+    }
+    QVERIFY(headline && detail);
+    for (const bool checked : {false, true}) {
+        check.setChecked(checked);
+        QCOMPARE(headline->palette().color(headline->foregroundRole()), m_styles.colors[Token::ink]);
+        QCOMPARE(detail->palette().color(detail->foregroundRole()), m_styles.colors[Token::muted]);
+    }
+    QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(4, detail->height() / 2));
+    QVERIFY(!check.isChecked());
+}
+
 void TestWelcome::emailsLeaveOutTheUsersOwnAddress_data()
 {
     QTest::addColumn<QString>("typed");
@@ -457,6 +485,7 @@ void TestWelcome::aNewAccountCreatesInvitesAndStarts()
     view.copyButtons().at(1)->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), view.invited()->at(1).link->toString());
     QVERIFY(view.copyAllButton());
+    QVERIFY(!view.copyAllButton()->icon().isNull()); // its symbol before the label
     view.copyAllButton()->click();
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     QCOMPARE(lines.size(), 2);

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using Color::Token;
 using namespace Homes;
@@ -73,11 +74,12 @@ private:
     bool m_hover = false;
 };
 
-//! The folded card's header: "Docs", the summary and a chevron that turns while open.
+//! The folded card's header: "Docs", the summary and a chevron that turns a half turn
+//! as the card opens.
 class FoldHeader : public PaintedButton
 {
 public:
-    FoldHeader(Theme &theme, const QString &summary, Token tone, bool open) : m_theme(theme), m_open(open)
+    FoldHeader(Theme &theme, const QString &summary, Token tone, bool open) : m_theme(theme)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 16 + 11 + 8, 0);
@@ -94,6 +96,12 @@ public:
         setAccessibleName(DeliveryDocs::tr("Docs") + QStringLiteral(" \u00b7 ") + summary);
     }
     QSize sizeHint() const override { return {layout()->sizeHint().width(), 44}; }
+    //! 0 pointing down, 1 a half turn on, pointing up.
+    void setTurn(qreal turn)
+    {
+        m_turn = turn;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -102,14 +110,13 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPixmap chevron = Icon::symbol(QStringLiteral("chevron.down"), m_theme.styles().colors[Token::muted], 11).pixmap(11, 11);
         painter.translate(width() - 16 - 5.5, height() / 2.0);
-        if (m_open)
-            painter.rotate(180);
+        painter.rotate(180 * m_turn);
         painter.drawPixmap(QPointF(-5.5, -5.5), chevron);
     }
 
 private:
     Theme &m_theme;
-    bool m_open;
+    qreal m_turn = 0;
 };
 
 } // namespace
@@ -203,7 +210,20 @@ PaintedButton *DeliveryArtifacts::tile(const HomeContext &context, const FileRow
 
 DeliveryDocs::DeliveryDocs(const HomeContext &context, QWidget *parent)
     : DeliveryPanel(context, Follows::documents, parent)
+    , m_motion(new QVariantAnimation(this))
 {
+    // The spring of a quick, barely bouncing opening, as an ease-out.
+    m_motion->setDuration(250);
+    m_motion->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_unfolded = value.toReal();
+        unfold(content());
+    });
+    connect(m_motion, &QVariantAnimation::finished, this, [this] {
+        // Folded, the tiles go.
+        if (!m_open)
+            refresh();
+    });
     refresh();
 }
 
@@ -218,7 +238,44 @@ void DeliveryDocs::setFold(bool fold)
 void DeliveryDocs::toggle()
 {
     m_open = !m_open;
-    refresh();
+    const qreal target = m_open ? 1 : 0;
+    m_motion->stop();
+    if (!isVisible()) {
+        m_unfolded = target;
+        refresh();
+        return;
+    }
+    // Opening, the tiles are made first, held at the height the card shows now; folding,
+    // they stay until the motion ends, and the header says it is closed at once.
+    if (m_open)
+        refresh();
+    else if (auto *header = content() ? content()->findChild<FoldHeader *>() : nullptr)
+        header->setChecked(false);
+    m_motion->setStartValue(m_unfolded);
+    m_motion->setEndValue(target);
+    m_motion->start();
+}
+
+bool DeliveryDocs::isMoving() const
+{
+    return m_motion->state() == QAbstractAnimation::Running;
+}
+
+void DeliveryDocs::unfold(QWidget *card) const
+{
+    if (!card)
+        return;
+    if (auto *header = card->findChild<FoldHeader *>())
+        header->setTurn(m_unfolded);
+    QWidget *body = card->findChild<QWidget *>(QStringLiteral("docsBody"));
+    if (!body)
+        return;
+    if (m_unfolded >= 1) {
+        body->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int whole = body->hasHeightForWidth() ? body->heightForWidth(width()) : body->sizeHint().height();
+    body->setMaximumHeight(qRound(m_unfolded * whole));
 }
 
 QWidget *DeliveryDocs::build()
@@ -245,22 +302,30 @@ QWidget *DeliveryDocs::build()
     auto *header = new FoldHeader(theme, summary, waiting < 1 ? Token::muted : Token::stAmber, m_open);
     connect(header, &QAbstractButton::clicked, this, &DeliveryDocs::toggle);
     column->addWidget(header);
-    if (m_open) {
-        column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
-        auto *inner = new QVBoxLayout;
-        inner->setContentsMargins(8, 8, 8, 8);
+    // Also while it folds, shrinking back into the header.
+    if (m_open || m_unfolded > 0) {
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("docsBody"));
+        auto *inner = new QVBoxLayout(body);
+        inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(0);
+        inner->addWidget(inThemeColor(new Rule({}), theme, Token::line));
+        auto *tiles = new QVBoxLayout;
+        tiles->setContentsMargins(8, 8, 8, 8);
+        tiles->setSpacing(0);
         auto *title = new QHBoxLayout;
         title->setContentsMargins(16, 12, 16, 6);
         title->setSpacing(8);
         title->addWidget(new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, tr("Artifacts")));
         title->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("each one is built from the one before it")));
         title->addStretch(1);
-        inner->addLayout(title);
+        tiles->addLayout(title);
         auto *artifacts = new DeliveryArtifacts(m_context, docs);
         artifacts->setContentsMargins(16, 0, 16, 16);
-        inner->addWidget(artifacts);
-        column->addLayout(inner);
+        tiles->addWidget(artifacts);
+        inner->addLayout(tiles);
+        column->addWidget(body);
     }
+    unfold(card);
     return card;
 }

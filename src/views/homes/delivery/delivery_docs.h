@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class PaintedButton;
+class QVariantAnimation;
 
 //! The chain of living documents as tiles: each one's kind, version, name, state and
 //! whose approval it waits for. A tile opens its document.
@@ -21,6 +22,7 @@ public:
 
 //! The living documents: the "Artifacts" panel early on; once something is released or
 //! planned (`fold`), a "Docs" card that tells how many drafts wait and opens to the tiles.
+//! Shown, the card unfolds and folds in motion, its chevron turning along.
 class DeliveryDocs : public DeliveryPanel
 {
     Q_OBJECT
@@ -30,11 +32,19 @@ public:
     bool isOpen() const { return m_open; }
     //! Opens or closes the folded card.
     void toggle();
+    //! True while the card unfolds or folds.
+    bool isMoving() const;
 
 protected:
     QWidget *build() override;
 
 private:
+    //! Shows `card` as far unfolded as the motion is.
+    void unfold(QWidget *card) const;
+
+    QVariantAnimation *m_motion;
     bool m_fold = false;
     bool m_open = false;
+    //! How far the tiles show: 0 folded, 1 open.
+    qreal m_unfolded = 0;
 };

@@ -7,7 +7,7 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/width_switch.h"
-#include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -140,7 +140,7 @@ void DeliveryPhaseDot::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors[Token::stGreen]);
         painter.drawEllipse(disc);
-        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 9).paint(&painter, QRect(4, 4, 10, 10));
+        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 9, Icon::Weight::heavy).paint(&painter, QRect(4, 4, 10, 10));
         break;
     case PhaseState::revising:
         painter.setPen(QPen(colors[Token::stAmber], 2));

@@ -22,6 +22,9 @@
 #include <QRadialGradient>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 using Color::Token;
 
 namespace {
@@ -184,10 +187,17 @@ void DeliveryRing::paintEvent(QPaintEvent *)
     const QFont unitFont = m_theme.area<HomeStyles>().heroUnit;
     const QString figure = QString::number(m_pct);
     const QFontMetricsF figureMetrics(figureFont);
-    const QFontMetricsF unitMetrics(unitFont);
     const qreal figureWidth = figureMetrics.horizontalAdvance(figure);
-    const qreal x = (width() - figureWidth - unitMetrics.horizontalAdvance(QStringLiteral("%"))) / 2;
-    const qreal baseline = (height() + figureMetrics.ascent() - figureMetrics.descent()) / 2;
+    const qreal textWidth = figureWidth + QFontMetricsF(unitFont).horizontalAdvance(QStringLiteral("%"));
+    const qreal capHeight = figureMetrics.capHeight();
+    // The figure stays inside the track with 3 of air; a wide one ("100%" in a broad
+    // font, or a figure past 100) is drawn smaller.
+    const qreal hole = ring.width() / 2 - 3.5 - 3;
+    const qreal scale = std::min<qreal>(1, hole / std::hypot(textWidth / 2, capHeight / 2));
+    painter.translate(QRectF(rect()).center());
+    painter.scale(scale, scale);
+    const qreal x = -textWidth / 2;
+    const qreal baseline = capHeight / 2;
     painter.setFont(figureFont);
     painter.setPen(colors[Token::ink]);
     painter.drawText(QPointF(x, baseline), figure);

@@ -7,7 +7,7 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
-#include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -67,7 +67,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors[Token::stGreen]);
         painter.drawEllipse(QRectF(0, 2, 19, 19));
-        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 9).paint(&painter, QRect(5, 7, 9, 9));
+        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 9, Icon::Weight::heavy).paint(&painter, QRect(5, 7, 9, 9));
     }
 
 private:

@@ -3,7 +3,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/owner_face.h"
-#include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -128,7 +128,7 @@ void OpsCheck::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors[Token::stGreen]);
         painter.drawRoundedRect(square, 5, 5);
-        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 9).paint(&painter, square.adjusted(4.5, 4.5, -4.5, -4.5).toRect());
+        Icon::symbol(QStringLiteral("checkmark"), Qt::white, 9, Icon::Weight::black).paint(&painter, square.adjusted(4.5, 4.5, -4.5, -4.5).toRect());
     } else {
         painter.setPen(QPen(colors[Token::lineStrong], 1.5));
         painter.setBrush(Qt::NoBrush);

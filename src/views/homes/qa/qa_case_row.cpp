@@ -4,7 +4,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/qa/qa_buttons.h"
 #include "views/layouts/home_trailing.h"
-#include "views/theme/icon.h"
+#include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -49,7 +49,7 @@ protected:
         painter.setBrush(colors[pass ? Token::stGreen : Token::stRed]);
         painter.drawEllipse(QRectF(rect()));
         const int symbol = 7;
-        Icon::symbol(pass ? QStringLiteral("checkmark") : QStringLiteral("xmark"), Qt::white, symbol)
+        Icon::symbol(pass ? QStringLiteral("checkmark") : QStringLiteral("xmark"), Qt::white, symbol, Icon::Weight::black)
             .paint(&painter, QRect((width() - symbol) / 2, (height() - symbol) / 2, symbol, symbol));
     }
 

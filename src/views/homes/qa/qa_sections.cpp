@@ -25,6 +25,9 @@
 
 namespace {
 
+//! How far a story line reaches past its panel's text on each side.
+constexpr int lineOutset = 8;
+
 QWidget *sectionColumn(int spacing)
 {
     auto *widget = new QWidget;
@@ -60,12 +63,18 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     columns->addWidget(m_right);
     for (List *list : {&m_inReview, &m_verified}) {
         const bool inReview = list == &m_inReview;
+        // The lines' fill reaches 8 past the panel's text, which their keys line up with, as
+        // the empty list's sentence does.
         QWidget *rows = sectionColumn(0);
         list->empty = new HomeEmpty(context.theme, inReview ? tr("Nothing to review.") : tr("Nothing verified yet."));
-        rows->layout()->addWidget(list->empty);
+        auto *indented = new QVBoxLayout;
+        indented->setContentsMargins(lineOutset, 0, lineOutset, 0);
+        indented->addWidget(list->empty);
+        static_cast<QVBoxLayout *>(rows->layout())->addLayout(indented);
         list->column = new LazyColumn;
         rows->layout()->addWidget(list->column);
         list->panel = new HomePanel(context.theme, inReview ? tr("In review") : tr("Verified"), QString(), nullptr, rows);
+        list->panel->setContentOutset(lineOutset);
         m_left->layout()->addWidget(list->panel);
     }
     m_left->layout()->addWidget(m_bugsHolder);

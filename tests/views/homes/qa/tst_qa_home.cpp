@@ -103,6 +103,7 @@ private Q_SLOTS:
     void onlyLinesNearTheViewAreBuilt();
     void aStoryWithoutVersionsHasNoPane();
     void stackedWithoutBugsLeavesOneGap();
+    void linesReachPastThePanelsText();
     void paneTakesTheHeightOfItsArrangement_data();
     void paneTakesTheHeightOfItsArrangement();
 
@@ -295,6 +296,33 @@ void TestQaHome::stackedWithoutBugsLeavesOneGap()
     const QWidget *verified = home.verifiedPanel();
     const int listsEnd = verified->mapTo(&home, QPoint(0, verified->height())).y();
     QCOMPARE(home.rightColumn()->mapTo(&home, QPoint(0, 0)).y() - listsEnd, 20);
+}
+
+void TestQaHome::linesReachPastThePanelsText()
+{
+    Store store({Role::qa});
+    store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}}).story({"K-2", "in_review"}, {V{"approved"}});
+    const HomeContext ctx = context(*store.model);
+    QASections home(ctx);
+    home.resize(1000, 1200);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QCoreApplication::processEvents();
+    // A line's fill reaches 8 past the panel's text on each side; its key lines up with
+    // the panel's title, as the empty list's sentence does.
+    const HomePanel *panel = home.inReviewPanel();
+    const auto left = [panel](const QWidget *widget) { return widget->mapTo(panel, QPoint(0, 0)).x(); };
+    const int text = left(panel->findChild<HomeText *>());
+    QCOMPARE(text, 16);
+    for (const QAStoryLine *line : home.inReviewLines()) {
+        QCOMPARE(left(line), text - 8);
+        QCOMPARE(left(line) + line->width(), panel->width() - text + 8);
+        QCOMPARE(left(line->findChild<HomeText *>()), text);
+    }
+    const HomePanel *verified = home.verifiedPanel();
+    const HomeEmpty *empty = verified->findChild<HomeEmpty *>();
+    QVERIFY(empty && empty->isVisible());
+    QCOMPARE(empty->mapTo(verified, QPoint(0, 0)).x(), text);
 }
 
 void TestQaHome::paneTakesTheHeightOfItsArrangement_data()
