@@ -454,10 +454,13 @@ https://www.figma.com/design/tier-editor
         const qint64 at = msAgo(qint64(i) * 480 + 10);
         s.record(vd, "activity", id, {{"id", id}, {"who", who}, {"text", QStringLiteral("updated VD-%1").arg(29 + i % 12)}, {"at", double(at)}, {"fileId", QStringLiteral("vd%1").arg(29 + i % 12)}}, at, ids[roles[i % roles.size()]]);
     }
+    // A comment names its author's role as the app shows it.
+    const QHash<QString, QString> roleLabels{{"designer", "Designer"}, {"po", "Product owner"}, {"developer", "Developer"}, {"stakeholder", "Client stakeholder"}};
     const QList<std::pair<QString, QString>> comments{{"fig-tier", "designer"}, {"ux", "po"}, {"vd31", "developer"}, {"cr14", "stakeholder"}};
     for (int i = 0; i < comments.size(); ++i) {
         const QString id = QStringLiteral("c-%1").arg(i + 1);
-        s.record(vd, "comment", id, {{"id", id}, {"fileId", comments[i].first}, {"author", names[comments[i].second]}, {"role", comments[i].second}, {"text", w.comment}, {"at", double(msAgo(90 * (i + 1)))}}, msAgo(90 * (i + 1)), ids[comments[i].second]);
+        const QString &role = comments[i].second;
+        s.record(vd, "comment", id, {{"id", id}, {"fileId", comments[i].first}, {"author", names[role]}, {"role", roleLabels.value(role)}, {"text", w.comment}, {"at", double(msAgo(90 * (i + 1)))}}, msAgo(90 * (i + 1)), ids[role]);
     }
     for (int i = 0; i < 6; ++i)
         s.record(vd, "checklist", QStringLiteral("k%1").arg(i + 1), {{"id", QStringLiteral("k%1").arg(i + 1)}, {"text", QString(w.checklist).replace(QLatin1String("%1"), QString::number(i + 1))}, {"done", i < 2}, {"owner", names[roles[i]]}}, 0, ids["pm"]);

@@ -948,6 +948,11 @@ void TestLocalServer::demoSeed()
     const QJsonObject profile = po.get("/rest/v1/profiles?select=title&limit=1").json().array().at(0).toObject();
     QVERIFY(!profile.value("title").toString().isEmpty());
     QCOMPARE(po.get("/rest/v1/files?select=id&story=not.is.null").json().array().size(), 16); // 13 stories, 3 epics
+    // Comments name their author's role as the app writes it: a label, not a role's wire value.
+    QStringList commentRoles;
+    for (const QJsonValue &row : po.get("/rest/v1/project_records?select=data&collection=eq.comment&order=at.desc").json().array())
+        commentRoles.append(row.toObject().value("data").toObject().value("role").toString());
+    QCOMPARE(commentRoles, (QStringList{"Designer", "Product owner", "Developer", "Client stakeholder"}));
     const QJsonObject facts = po.get("/rest/v1/projects?select=facts&key=eq.VD").json().array().at(0).toObject().value("facts").toObject();
     QCOMPARE(facts.value("sprint").toObject().value("number").toInt(), 4);
     QVERIFY(facts.value("nextMilestone").toObject().contains("label"));
