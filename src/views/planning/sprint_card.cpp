@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int sprintInsetX = 14;
+// Up to this width a wide header keeps the name whole; the dates give way first.
+constexpr int nameKeptWhole = 100;
 
 QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCard> card)
 {
@@ -327,6 +329,7 @@ QWidget *SprintCard::header()
         layout->addLayout(right);
         return row;
     }
+    name->setMinimumWidth(std::min(name->sizeHint().width(), nameKeptWhole));
     layout->addWidget(name);
     layout->addWidget(chip);
     if (dates)

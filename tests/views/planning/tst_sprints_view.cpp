@@ -7,6 +7,7 @@
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
 #include "platform/hosted/client.h"
+#include "views/controls/eliding_label.h"
 #include "views/controls/push_button.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_input.h"
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void figuresAndOrder();
     void pageKeepsToItsWidth_data();
     void pageKeepsToItsWidth();
+    void namesStayWholeOnWideCards();
     void chartScale_data();
     void chartScale();
     void storyChangesTouchOnlyTheirRows_data();
@@ -255,7 +257,7 @@ void TestSprintsView::pageKeepsToItsWidth_data()
     // 346 and 396: what the chat leaves the page beside the explorer at 900 and 1100 wide.
     for (const int width : {346, 396, 420, 600, 630, 660, 700, 1000})
         QTest::addRow("%d", width) << width << false;
-    for (const int width : {346, 396, 600, 1000})
+    for (const int width : {346, 396, 600, 630, 1000})
         QTest::addRow("%d, texts at their limits", width) << width << true;
 }
 
@@ -295,6 +297,26 @@ void TestSprintsView::pageKeepsToItsWidth()
                                 .arg(widest(scroll->widget()))));
     // Nothing inside runs past the page either.
     QTRY_COMPARE(widest(scroll->widget()), QString());
+}
+
+void TestSprintsView::namesStayWholeOnWideCards()
+{
+    // From the first width with wide cards, a sprint's name shows whole: its dates give way first.
+    SprintsView view(*m_model, m_plan->account(), m_plan->theme());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const int width : {630, 660, 1000}) {
+        view.resize(width, 900);
+        QTRY_COMPARE(view.velocity()->statColumns(), 4);
+        QTRY_COMPARE(view.cards().size(), 6);
+        for (SprintCard *card : view.cards()) {
+            const QList<ElidingLabel *> labels = card->findChildren<ElidingLabel *>();
+            const auto name = std::find_if(labels.cbegin(), labels.cend(),
+                                           [card](const ElidingLabel *label) { return label->text() == card->sprint().name; });
+            QVERIFY(name != labels.cend());
+            QTRY_COMPARE((*name)->shownText(), card->sprint().name);
+        }
+    }
 }
 
 void TestSprintsView::chartScale_data()
