@@ -9,15 +9,51 @@
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 namespace {
 
+const QString placeKey = QStringLiteral("window/place");
+const QString maximizedKey = QStringLiteral("window/maximized");
+// Where earlier versions kept the place, as QWidget::saveGeometry() writes it.
 const QString geometryKey = QStringLiteral("window/main");
+
+//! Puts \a window where it was when the application last closed. Qt's restoreGeometry()
+//! leaves room above for a title bar, which a frameless window doesn't have: a window at
+//! the top of the screen came back lower each start, its foot past the screen's edge.
+void restorePlace(QWidget &window)
+{
+    QSettings settings;
+    const QRect place = settings.value(placeKey).toRect();
+    if (!place.isValid()) {
+        window.restoreGeometry(settings.value(geometryKey).toByteArray());
+        return;
+    }
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const bool onAScreen = std::any_of(screens.cbegin(), screens.cend(), [&place](const QScreen *screen) {
+        return screen->availableGeometry().intersects(place);
+    });
+    if (!onAScreen)
+        return;
+    window.setGeometry(place);
+    if (settings.value(maximizedKey).toBool())
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void savePlace(const QWidget &window)
+{
+    QSettings settings;
+    settings.setValue(placeKey, window.isMaximized() ? window.normalGeometry() : window.geometry());
+    settings.setValue(maximizedKey, window.isMaximized());
+    settings.remove(geometryKey);
+}
 
 } // namespace
 
@@ -34,7 +70,7 @@ MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *p
     resize(styles.window.mainSize);
     setMinimumSize(styles.window.mainMinimum);
     // Where the window was when the application last closed; the default size otherwise.
-    restoreGeometry(QSettings().value(geometryKey).toByteArray());
+    restorePlace(*this);
     new FramelessFrame(this, true, styles.window.resizeMargin);
 
     auto *layout = new QVBoxLayout(this);
@@ -57,7 +93,7 @@ MainWindow::MainWindow(MacApp &mac, Theme &theme, ImageCache *images, QWidget *p
 
 MainWindow::~MainWindow()
 {
-    QSettings().setValue(geometryKey, saveGeometry());
+    savePlace(*this);
     m_account.cancelWatch();
 }
 

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void trayPanelPosition();
     void resizeEdges_data();
     void resizeEdges();
+    void restartReturnsToTheSamePlace_data();
     void restartReturnsToTheSamePlace();
     void screensNameEveryControlAndToggle_data();
     void screensNameEveryControlAndToggle();
@@ -564,9 +565,17 @@ void TestApp::resizeEdges()
     QCOMPARE(FramelessFrame::edgesAt(QRect(0, 0, 1000, 800), point, 6), edges);
 }
 
+void TestApp::restartReturnsToTheSamePlace_data()
+{
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("inside the screen") << QRect(120, 90, 1100, 700);
+    // Frameless: no room is kept above it for a title bar.
+    QTest::newRow("at the screen's top") << QRect(0, 0, 1100, 700);
+}
+
 void TestApp::restartReturnsToTheSamePlace()
 {
-    const QRect place(120, 90, 1100, 700);
+    QFETCH(QRect, place);
     {
         VantolyApp app;
         app.start({});
