@@ -14,7 +14,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using Color::Token;
@@ -121,6 +124,18 @@ void AddConnector::openForm(const QString &id)
     m_values.token.clear();
     m_note.reset();
     rebuild();
+    // The form takes the keyboard, scrolled into view once laid out.
+    auto *form = findChild<ConnectorForm *>(QStringLiteral("form"));
+    QLineEdit *field = form ? form->findChild<QLineEdit *>() : nullptr;
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, field, [field] {
+        for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up))
+                scroll->ensureWidgetVisible(field);
+        }
+    });
 }
 
 QCoro::Task<> AddConnector::connectTo(QString provider, QJsonObject extra)

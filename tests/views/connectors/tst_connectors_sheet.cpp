@@ -255,6 +255,8 @@ void TestConnectorsSheet::tokenAddEndsOnTheHonestNotice()
     QVERIFY(form);
     auto *token = form->findChild<TextInput *>();
     QCOMPARE(token->echoMode(), QLineEdit::Password);
+    // The open form takes the keyboard: what is typed next goes into its first field.
+    QTRY_VERIFY(token->hasFocus());
     QTest::keyClicks(token, "figd_typed-token");
     QVERIFY(form->buttons()->primary()->isEnabled());
     form->buttons()->primary()->click();
