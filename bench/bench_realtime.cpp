@@ -4,10 +4,13 @@
 #include "platform/hosted/realtime_channel.h"
 #include "platform/hosted/realtime_client.h"
 #include "realtime/realtime_hub.h"
+#include "thread_time.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,10 +55,20 @@ public:
         });
     }
 
+    //! Marks the start of the changes: the group's thread time counts from here.
+    void startClock()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { m_cpuStart = threadMilliseconds(); },
+                                  Qt::BlockingQueuedConnection);
+    }
+
     //! Closes the clients on their thread; the figures stay.
     void disconnect()
     {
-        QMetaObject::invokeMethod(&m_context, [this] { m_clients.clear(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&m_context, [this] {
+            m_cpuMs = threadMilliseconds() - m_cpuStart;
+            m_clients.clear();
+        }, Qt::BlockingQueuedConnection);
     }
 
     int joined() const { return m_joined.load(); }
@@ -62,6 +76,8 @@ public:
     //! Read once disconnected.
     const std::vector<qint64> &latencies() const { return m_latencies; }
     int faults() const { return m_faults; }
+    //! The group's thread time from startClock() to disconnect().
+    double cpuMilliseconds() const { return m_cpuMs; }
 
 private:
     QCoro::Task<> subscribe(Hosted::RealtimeChannel *channel)
@@ -86,16 +102,38 @@ private:
     std::vector<int> m_lastSeen;
     std::vector<qint64> m_latencies;
     int m_faults = 0;
+    double m_cpuStart = 0;
+    double m_cpuMs = 0;
     std::atomic<int> m_joined = 0;
     std::atomic<qint64> m_received = 0;
 };
 
+//! Runs the event loop until \a done holds, asking after each event and at least every 10 ms.
+//! The thread sleeps between events, as a server's does, rather than taking a core from the
+//! clients (processEvents() with a time limit never waits for events).
+void waitUntil(const std::function<bool()> &done)
+{
+    QTimer tick;
+    tick.start(10);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 //! One run on a hub of its own; true when every listener got every change in order.
 bool run(int clientCount, int changeCount)
 {
-    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
-    if (!server.listen(QHostAddress::LocalHost))
+    // Connections come as the local server takes them: each socket sends its frames at once
+    // rather than holding one back until the client acknowledges the last.
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress::LocalHost))
         return false;
+    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
+    QObject::connect(&listener, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket *socket = listener.nextPendingConnection()) {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            server.handleConnection(socket);
+        }
+    });
     Server::RealtimeRules rules;
     // The public key is nobody; each client's access token is its own user.
     rules.verifyToken = [](const QString &token) {
@@ -112,7 +150,7 @@ bool run(int clientCount, int changeCount)
 
     QElapsedTimer clock;
     clock.start();
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort()));
     constexpr int threadCount = 4;
     std::vector<std::unique_ptr<QThread>> threads;
     std::vector<std::unique_ptr<ClientGroup>> groups;
@@ -129,8 +167,7 @@ bool run(int clientCount, int changeCount)
             sum += ((*group).*figure)();
         return sum;
     };
-    while (total(&ClientGroup::joined) < clientCount)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    waitUntil([&] { return total(&ClientGroup::joined) >= clientCount; });
 
     int sent = 0;
     QTimer writer;
@@ -143,6 +180,9 @@ bool run(int clientCount, int changeCount)
         if (++sent == changeCount)
             writer.stop();
     });
+    for (const auto &group : groups)
+        group->startClock();
+    const double hubCpuStart = threadMilliseconds();
     const qint64 start = clock.nsecsElapsed();
     writer.start();
     const qint64 expected = qint64(clientCount) * changeCount;
@@ -150,18 +190,20 @@ bool run(int clientCount, int changeCount)
     deadline.start();
     // A minute, or longer for a larger run: at least 5,000 events a second before any counts as lost.
     const qint64 limitMs = std::max<qint64>(60000, expected / 5);
-    while (total(&ClientGroup::received) < expected && deadline.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    waitUntil([&] { return total(&ClientGroup::received) >= expected || deadline.elapsed() >= limitMs; });
     const double seconds = double(clock.nsecsElapsed() - start) / 1e9;
+    const double hubCpuMs = threadMilliseconds() - hubCpuStart;
 
     std::vector<qint64> latencies;
     int faults = 0;
+    double busiestClientMs = 0;
     for (size_t t = 0; t < groups.size(); ++t) {
         groups[t]->disconnect();
         threads[t]->quit();
         threads[t]->wait();
         latencies.insert(latencies.end(), groups[t]->latencies().begin(), groups[t]->latencies().end());
         faults += groups[t]->faults();
+        busiestClientMs = std::max(busiestClientMs, groups[t]->cpuMilliseconds());
     }
     std::sort(latencies.begin(), latencies.end());
     const auto percentile = [&](double p) {
@@ -171,6 +213,9 @@ bool run(int clientCount, int changeCount)
     std::printf("realtime: %d clients on %d threads, %d changes\n", clientCount, threadCount, changeCount);
     std::printf("  latency median %.2f ms, p99 %.2f ms\n", percentile(0.5), percentile(0.99));
     std::printf("  %.0f events/s delivered\n", double(latencies.size()) / seconds);
+    // A thread near 100 % is where events queue: the hub's, or the clients' reading.
+    std::printf("  busy: hub thread %.0f %%, busiest client thread %.0f %%\n", hubCpuMs / seconds / 10,
+                busiestClientMs / seconds / 10);
     std::printf("  lost %lld, out of order %d\n", static_cast<long long>(lost), faults);
     return lost == 0 && faults == 0;
 }

@@ -676,6 +676,9 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     // Frames, not requests, follow on its connection.
     if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
         delete watch;
+        // Realtime frames are small and due at once: without this each one after the first
+        // waits for the client's delayed acknowledgement of the last (tens of milliseconds).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return true;
     }
     HttpRequest in;

@@ -61,7 +61,6 @@ VantolyApp::VantolyApp(QObject *parent)
     , m_theme(&m_desktop)
     , m_mac(m_session, m_router)
 {
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantoly.svg")));
     qApp->installEventFilter(new ReturnPresses(this));
     buildCommands();
     connect(&m_session.account(), &Account::phaseChanged, this, &VantolyApp::refreshCommands);
@@ -228,10 +227,12 @@ void VantolyApp::openWindow(const QString &id)
     window->raise();
     window->activateWindow();
     // Off the path of the first project open, and after the first window is on screen:
-    // the fonts' glyphs, and the network's state (a plugin and a bus call away).
+    // the fonts' glyphs, the network's state (a plugin and a bus call away) and the
+    // windows' icon (an SVG drawn at four sizes for the window manager).
     if (!m_fontsPrepared) {
         m_fontsPrepared = true;
         new AfterFirstPaint(window, [this] {
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vantoly.svg")));
             Fonts::prepare();
             watchTheNetwork();
         });
