@@ -1,9 +1,9 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
-#include "views/forms/form_styles.h"
+#include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 #include "views/theme/tokens.h"
 
 #include <QFont>

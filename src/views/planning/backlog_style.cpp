@@ -1,16 +1,17 @@
 #include "views/planning/backlog_style.h"
 
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
 using PlanningStyle::sized;
 
-BacklogStyle BacklogStyle::build(const Styles &styles)
+BacklogStyle BacklogStyle::build(const Styles &styles, const StoryStyles &stories)
 {
     const Tokens &c = styles.colors;
-    const QFont text = styles.storyLine.titleFont;
-    const QFont mono = styles.storyLine.keyFont;
+    const QFont text = stories.line.titleFont;
+    const QFont mono = stories.line.keyFont;
     BacklogStyle s;
     s.background = c[Token::bg];
     s.ink = c[Token::ink];

@@ -5,6 +5,7 @@
 
 #include <array>
 
+struct StoryStyles;
 struct Styles;
 
 //! The look of the backlog page, its cards and story tables.
@@ -38,5 +39,6 @@ struct BacklogStyle
     int rowHeight = 34;
     int compactRowHeight = 56;
 
-    static BacklogStyle build(const Styles &styles);
+    //! Its text in the face of the story lines' titles and keys.
+    static BacklogStyle build(const Styles &styles, const StoryStyles &stories);
 };

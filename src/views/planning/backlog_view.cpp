@@ -19,6 +19,7 @@
 #include "views/planning/planning_style_p.h"
 #include "views/planning/story_table.h"
 #include "views/stories/progress_bar.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -65,7 +66,8 @@ bool keepsNewFile(const Outbox &outbox)
 } // namespace
 
 BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BacklogStyle::build(theme.styles())),
+    : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
+      m_style(BacklogStyle::build(theme.styles(), theme.area<StoryStyles>())),
       m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(plainLabel(tr("Backlog"))), m_hint(plainLabel({})),
       m_newEpic(new PushButton(theme.styles().quiet, tr("New epic"))),
       m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(plainLabel({})),
@@ -176,7 +178,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     connect(&model, &ProjectModel::factsChanged, this, later);
     connect(&account, &Account::peopleChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = BacklogStyle::build(m_theme.styles());
+        m_style = BacklogStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
     });
     dress();

@@ -1,17 +1,18 @@
 #include "views/planning/board_style.h"
 
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
 
 using PlanningStyle::sized;
 
-BoardStyle BoardStyle::build(const Styles &styles)
+BoardStyle BoardStyle::build(const Styles &styles, const StoryStyles &stories)
 {
     const Tokens &c = styles.colors;
-    const QFont text = styles.storyLine.titleFont;
-    const QFont mono = styles.storyLine.keyFont;
+    const QFont text = stories.line.titleFont;
+    const QFont mono = stories.line.keyFont;
     BoardStyle s;
     s.background = c[Token::bg];
     s.ink = c[Token::ink];

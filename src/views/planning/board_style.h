@@ -5,6 +5,7 @@
 
 #include <array>
 
+struct StoryStyles;
 struct Styles;
 
 //! The board's look, from the theme's tokens and fonts.
@@ -45,5 +46,6 @@ struct BoardStyle
     int cardGap = 8;
     int dot = 7;
 
-    static BoardStyle build(const Styles &styles);
+    //! Its text in the face of the story lines' titles and keys.
+    static BoardStyle build(const Styles &styles, const StoryStyles &stories);
 };

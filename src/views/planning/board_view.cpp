@@ -13,6 +13,7 @@
 #include "views/controls/side_scroll.h"
 #include "views/planning/board_column.h"
 #include "views/planning/board_column_model.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,8 @@ QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHa
 } // namespace
 
 BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
+    : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
+      m_style(BoardStyle::build(theme.styles(), theme.area<StoryStyles>())),
       m_title(plainLabel({})), m_hint(plainLabel({})), m_failure(plainLabel({})), m_scroll(new QScrollArea(this)),
       m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this)),
       m_collator(localizedStandardCollator())
@@ -100,7 +102,7 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     // Cards show their owners' names: a change of people builds the columns again.
     connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(true); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = BoardStyle::build(m_theme.styles());
+        m_style = BoardStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
     });
     dress();

@@ -6,6 +6,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -15,7 +16,8 @@
 SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, const QString &title,
                            const QString &action, int spacing, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
-      m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
+      m_style(ScheduleStyle::build(theme.styles(), theme.area<StoryStyles>())), m_scroll(new QScrollArea(this)),
+      m_page(new QWidget),
       m_column(new QVBoxLayout), m_header(new QBoxLayout(QBoxLayout::LeftToRight)), m_title(plainLabel(title)),
       m_hint(plainLabel({})), m_action(new PushButton(theme.styles().limeSmall, action)), m_failure(plainLabel({})),
       m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this))
@@ -55,7 +57,7 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
 
     connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = ScheduleStyle::build(m_theme.styles());
+        m_style = ScheduleStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
         restyle();
         m_refresh->now();

@@ -1,6 +1,7 @@
 #include "views/planning/schedule_style.h"
 
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
@@ -28,11 +29,11 @@ PushButtonStyle compact(const Tokens &c, const QFont &font, bool outlined)
 
 } // namespace
 
-ScheduleStyle ScheduleStyle::build(const Styles &styles)
+ScheduleStyle ScheduleStyle::build(const Styles &styles, const StoryStyles &stories)
 {
     const Tokens &c = styles.colors;
-    const QFont text = styles.storyLine.titleFont;
-    const QFont mono = styles.storyLine.keyFont;
+    const QFont text = stories.line.titleFont;
+    const QFont mono = stories.line.keyFont;
     ScheduleStyle s;
     s.background = c[Token::bg];
     s.panel = c[Token::panel];
@@ -69,5 +70,6 @@ ScheduleStyle ScheduleStyle::build(const Styles &styles)
     s.chip.height = 22;
     s.chip.paddingX = 6;
     s.chip.radius = 5;
+    s.storyLine = stories.line;
     return s;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
+#include "views/stories/story_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QColor>
 #include <QFont>
 
+struct StoryStyles;
 struct Styles;
 
 //! The look of the sprints and roadmap pages, their cards, chart and forms.
@@ -38,9 +40,11 @@ struct ScheduleStyle
     PushButtonStyle outlined;    // outlined compact button
     PushButtonStyle quiet;      // compact button without an outline
     PushButtonStyle chip;       // a tile's release menu and the date button
+    StoryLineStyle storyLine;   // a sprint card's stories
     int margin = 28;
     int maxWidth = 980;
     int radius = 12;
 
-    static ScheduleStyle build(const Styles &styles);
+    //! Its text in the face of the story lines' titles and keys.
+    static ScheduleStyle build(const Styles &styles, const StoryStyles &stories);
 };

@@ -56,9 +56,9 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
 class SprintStoryRow : public QWidget
 {
 public:
-    SprintStoryRow(const Styles &styles, const StoryRow &story, PushButton *takeOut, const QString &sprintName,
-                   int indent)
-        : m_line(new StoryLine(styles.storyLine, styles.statusPill, story)), m_takeOut(takeOut), m_sprintName(sprintName)
+    SprintStoryRow(const ScheduleStyle &style, const Styles &styles, const StoryRow &story, PushButton *takeOut,
+                   const QString &sprintName, int indent)
+        : m_line(new StoryLine(style.storyLine, styles.statusPill, story)), m_takeOut(takeOut), m_sprintName(sprintName)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(indent, 0, sprintInsetX, 0);
@@ -350,7 +350,7 @@ SprintStoryRow *SprintCard::storyRow(const StoryRow &story)
         if (m_compact)
             out->setTrailingIcon(Icon::symbol(QStringLiteral("xmark"), m_style.muted, 10));
     }
-    auto *row = new SprintStoryRow(m_styles, story, out, m_sprint.name, m_compact ? 14 : 46);
+    auto *row = new SprintStoryRow(m_style, m_styles, story, out, m_sprint.name, m_compact ? 14 : 46);
     connect(row->line(), &StoryLine::openRequested, this, &SprintCard::openRequested);
     if (out)
         connect(out, &QAbstractButton::clicked, this, [this, row] { takeOut(row->story()); });

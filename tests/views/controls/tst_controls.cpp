@@ -28,6 +28,7 @@
 #include "views/new_project/seed_card.h"
 #include "views/planning/backlog_style.h"
 #include "views/planning/filter_chip.h"
+#include "views/stories/story_styles.h"
 #include <QAccessible>
 
 #include <QBuffer>
@@ -387,7 +388,7 @@ private Q_SLOTS:
         // Each painted toggle the view switches with setOn(): screen readers hear it as
         // checkable and follow it on and off; a click asks the view and changes nothing.
         QFETCH(QString, control);
-        const BacklogStyle backlog = BacklogStyle::build(m_styles);
+        const BacklogStyle backlog = BacklogStyle::build(m_styles, StoryStyles::build(Appearance::light));
         std::unique_ptr<QAbstractButton> button;
         std::function<void(bool)> setOn;
         if (control == QLatin1String("push button")) {
