@@ -1,7 +1,7 @@
 #include "views/planning/board_card_delegate.h"
 
+#include "core/models/board_column_model.h"
 #include "core/planning/backlog_figures.h"
-#include "views/planning/board_column_model.h"
 #include "views/planning/board_style.h"
 
 #include <QPainter>

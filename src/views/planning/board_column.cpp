@@ -1,9 +1,9 @@
 #include "views/planning/board_column.h"
 
+#include "core/models/board_column_model.h"
 #include "core/planning/story_status.h"
 #include "views/controls/painted_button.h"
 #include "views/planning/board_card_delegate.h"
-#include "views/planning/board_column_model.h"
 #include "views/planning/board_style.h"
 
 #include <QContextMenuEvent>

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/story_moves.h"
+#include "core/models/board_column_model.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/board_figures.h"
 #include "core/planning/planning.h"
@@ -12,7 +13,6 @@
 #include "views/controls/label_p.h"
 #include "views/controls/side_scroll.h"
 #include "views/planning/board_column.h"
-#include "views/planning/board_column_model.h"
 #include "views/stories/story_styles.h"
 #include "views/theme/theme.h"
 
