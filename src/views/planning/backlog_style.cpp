@@ -13,11 +13,8 @@ BacklogStyle BacklogStyle::build(const Styles &styles, const StoryStyles &storie
     const QFont text = stories.line.titleFont;
     const QFont mono = stories.line.keyFont;
     BacklogStyle s;
-    s.background = c[Token::bg];
-    s.ink = c[Token::ink];
-    s.muted = c[Token::muted];
+    s.page = PlanningPageStyle::build(styles, stories);
     s.note = c[Token::stAmber];
-    s.failure = c[Token::stRed];
     s.panel = c[Token::panel];
     s.line = c[Token::line];
     s.lineStrong = c[Token::lineStrong];
@@ -26,9 +23,6 @@ BacklogStyle BacklogStyle::build(const Styles &styles, const StoryStyles &storie
     s.addOutline.setAlphaF(0.5);
     s.shaping = c[Token::stViolet];
     s.dots = PlanningStyle::statusDots(c);
-    s.title = sized(text, 22, QFont::DemiBold);
-    s.title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    s.hint = sized(text, 13);
     s.chip = sized(text, 12);
     s.search = sized(text, 12.5);
     s.key = sized(mono, 12);

@@ -91,7 +91,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *column = new QVBoxLayout(m_page);
-    column->setContentsMargins(m_style.margin, m_style.margin, m_style.margin, m_style.margin);
+    column->setContentsMargins(m_style.page.margin, m_style.page.margin, m_style.page.margin, m_style.page.margin);
     column->setSpacing(m_style.spacing);
 
     m_header = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -222,11 +222,11 @@ void BacklogView::dress()
         palette.setColor(QPalette::Text, color);
         widget->setPalette(palette);
     };
-    paint(m_title, m_style.title, m_style.ink);
-    paint(m_hint, m_style.hint, m_style.muted);
-    paint(m_failure, m_style.hint, m_style.failure);
-    paint(m_empty, m_style.hint, m_style.muted);
-    paint(m_search, m_style.search, m_style.ink);
+    paint(m_title, m_style.page.title, m_style.page.ink);
+    paint(m_hint, m_style.page.hint, m_style.page.muted);
+    paint(m_failure, m_style.page.hint, m_style.page.failure);
+    paint(m_empty, m_style.page.hint, m_style.page.muted);
+    paint(m_search, m_style.search, m_style.page.ink);
     m_search->setFixedHeight(28);
     update();
     m_page->update();
@@ -234,7 +234,7 @@ void BacklogView::dress()
 
 int BacklogView::contentWidth() const
 {
-    return std::min(m_scroll->viewport()->width(), m_style.maxWidth) - 2 * m_style.margin;
+    return std::min(m_scroll->viewport()->width(), m_style.maxWidth) - 2 * m_style.page.margin;
 }
 
 void BacklogView::refresh()
@@ -387,5 +387,5 @@ bool BacklogView::eventFilter(QObject *watched, QEvent *event)
 void BacklogView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_style.background);
+    painter.fillRect(rect(), m_style.page.background);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/planning/planning_page_style.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -11,11 +13,8 @@ struct Styles;
 //! The board's look, from the theme's tokens and fonts.
 struct BoardStyle
 {
-    QColor background; // bg
-    QColor ink;
-    QColor muted;
+    PlanningPageStyle page;
     QColor note;       // stAmber
-    QColor failure;    // stRed
     QColor column;     // side
     QColor columnLine; // line
     QColor dropColumn; // brandSoft
@@ -26,8 +25,6 @@ struct BoardStyle
     QColor focusRing;  // brandText, around the card the keyboard is on
     qreal focusWidth = 2;
     std::array<QColor, 5> dots; // by status, in StoryStatus order
-    QFont title;       // 22, semibold
-    QFont hint;        // 13
     QFont columnTitle; // 13, semibold
     QFont count;       // 12
     QFont columnPoints; // 11.5
@@ -35,7 +32,6 @@ struct BoardStyle
     QFont cardTitle;   // 13, medium
     QFont small;       // 11.5
     QFont epic;        // 11
-    int margin = 28;
     int spacing = 16;
     int columnSpacing = 12;
     int columnPadding = 10;

@@ -65,10 +65,10 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
+    column->setContentsMargins(0, m_style.page.margin, 0, m_style.page.margin);
     column->setSpacing(m_style.spacing);
     auto *heading = new QVBoxLayout;
-    heading->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    heading->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     heading->setSpacing(4);
     heading->addWidget(m_title);
     heading->addWidget(m_hint);
@@ -80,7 +80,7 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
 
     auto *row = new QWidget;
     auto *columns = new QHBoxLayout(row);
-    columns->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
+    columns->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 8);
     columns->setSpacing(m_style.columnSpacing);
     columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (const StoryStatus::Value value : StoryStatus::allCases()) {
@@ -126,9 +126,9 @@ QString BoardView::failure() const
 
 void BoardView::dress()
 {
-    dressLabel(m_title, m_style.title, m_style.ink);
-    dressLabel(m_hint, m_style.hint, m_style.muted);
-    dressLabel(m_failure, m_style.hint, m_style.failure);
+    dressLabel(m_title, m_style.page.title, m_style.page.ink);
+    dressLabel(m_hint, m_style.page.hint, m_style.page.muted);
+    dressLabel(m_failure, m_style.page.hint, m_style.page.failure);
     for (BoardColumn *column : std::as_const(m_columns))
         column->update();
     update();
@@ -261,5 +261,5 @@ void BoardView::resizeEvent(QResizeEvent *event)
 void BoardView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_style.background);
+    painter.fillRect(rect(), m_style.page.background);
 }

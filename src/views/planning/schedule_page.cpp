@@ -36,9 +36,9 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     m_page->setAutoFillBackground(false);
 
     auto *stack = new QVBoxLayout(m_page);
-    stack->setContentsMargins(0, m_style.margin, 0, m_style.margin);
+    stack->setContentsMargins(0, m_style.page.margin, 0, m_style.page.margin);
     stack->setSpacing(spacing);
-    m_header->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    m_header->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
     heading->addWidget(m_title);
@@ -48,7 +48,7 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     m_header->addWidget(m_action, 0, Qt::AlignTop);
     stack->addLayout(m_header);
     m_failure->setWordWrap(true);
-    m_failure->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    m_failure->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     m_failure->hide();
     stack->addWidget(m_failure);
     m_column->setSpacing(spacing);
@@ -77,9 +77,9 @@ QString SchedulePage::failure() const
 
 void SchedulePage::dress()
 {
-    dressLabel(m_title, m_style.title, m_style.ink);
-    dressLabel(m_hint, m_style.hint, m_style.muted);
-    dressLabel(m_failure, m_style.body, m_style.failure);
+    dressLabel(m_title, m_style.page.title, m_style.page.ink);
+    dressLabel(m_hint, m_style.page.hint, m_style.page.muted);
+    dressLabel(m_failure, m_style.body, m_style.page.failure);
     update();
 }
 
@@ -122,5 +122,5 @@ void SchedulePage::resizeEvent(QResizeEvent *event)
 
 void SchedulePage::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), m_style.background);
+    QPainter(this).fillRect(rect(), m_style.page.background);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/planning/planning_page_style.h"
 #include "views/stories/story_styles.h"
 #include "views/theme/control_styles.h"
 
@@ -12,19 +13,14 @@ struct Styles;
 //! The look of the sprints and roadmap pages, their cards, chart and forms.
 struct ScheduleStyle
 {
-    QColor background; // bg
+    PlanningPageStyle page;
     QColor panel;
-    QColor ink;
     QColor text2;
-    QColor muted;
     QColor line;
     QColor lineStrong;
     QColor active;
     QColor brandText;
-    QColor failure;     // stRed
     QColor formOutline; // brandText at 50 %
-    QFont title;        // 22, semibold
-    QFont hint;         // 13
     QFont cardTitle;    // 13, semibold
     QFont columnTitle;  // 15, semibold
     QFont sprintName;   // 14.5, semibold
@@ -41,7 +37,6 @@ struct ScheduleStyle
     PushButtonStyle quiet;      // compact button without an outline
     PushButtonStyle chip;       // a tile's release menu and the date button
     StoryLineStyle storyLine;   // a sprint card's stories
-    int margin = 28;
     int maxWidth = 980;
     int radius = 12;
 

@@ -201,7 +201,7 @@ void TestBacklogView::narrowAndScrollingPagesKeepToTheirWidth()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     // Laid out for its width: one line per epic header, the action beside the title.
-    const int margin = BacklogStyle::build(m_plan->theme().styles(), m_plan->theme().area<StoryStyles>()).margin;
+    const int margin = BacklogStyle::build(m_plan->theme().styles(), m_plan->theme().area<StoryStyles>()).page.margin;
     QTRY_VERIFY(!view.cards()[0]->isStacked());
     QTRY_COMPARE(view.newEpicButton()->y(), margin);
     const int wideHeader = view.cards()[0]->table()->y();
