@@ -8,6 +8,7 @@
 #include "core/account/last_place.h"
 #include "core/account/router.h"
 #include "core/session/session.h"
+#include "views/signin/sign_in_styles.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/styles.h"
 #include "views/controls/vantoly_mark.h"
@@ -153,7 +154,7 @@ QWidget *RootView::build(Screen screen)
     case Screen::mark:
         return new MarkScreen(m_styles);
     case Screen::signIn:
-        return new SignInView(m_account, m_styles);
+        return new SignInView(m_account, m_styles, m_theme.area<SignInStyles>());
     case Screen::welcome:
         return new WelcomeView(m_account, m_router, m_styles, m_images);
     case Screen::projectsHome:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
 #include "views/controls/segment_button.h"
+#include "views/theme/control_styles.h"
 #include "views/theme/tokens.h"
 
 #include <QFont>
@@ -83,7 +83,9 @@ struct DeskBarStyle
     int line = 1;
 };
 
-struct DeskTopBarStyle
+//! The bar across the top of the projects home and the desk (TopBar), and the desk's
+//! controls on it.
+struct TopBarStyle
 {
     int height = 46;
     int spacing = 10;
@@ -109,6 +111,8 @@ struct DeskTopBarStyle
     int searchMax = 360;
     int searchHeight = 30;
     qreal searchRadius = 9;
+    qreal searchOutline = 1;
+    int rule = 1;       // along the bar's bottom
     QFont chip;
     int chipPaddingX = 8;
     int chipHeight = 22;
@@ -155,7 +159,7 @@ struct DeskStyles
     SegmentStyle segment; // a version of the version switcher
     PushButtonStyle barButton; // the version bar's outlined buttons, on while their view shows
     DeskBarStyle bar;
-    DeskTopBarStyle top;
+    TopBarStyle top;
     PaletteStyle palette;
     int handleWidth = 6;
     int line = 1;

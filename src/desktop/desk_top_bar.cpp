@@ -15,7 +15,6 @@
 #include "views/controls/layout_button.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/project_tile.h"
-#include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
 #include "views/people/members_sheet.h"
 #include "views/people/project_settings_sheet.h"
@@ -50,9 +49,6 @@ public:
         setCursor(Qt::ArrowCursor);
         setText(DeskTopBar::tr("Search files and commands"));
         setAccessibleName(text());
-        setMinimumWidth(styles.top.searchMin);
-        setMaximumWidth(styles.top.searchMax);
-        setFixedHeight(styles.top.searchHeight);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return {m_styles.top.searchMax, m_styles.top.searchHeight}; }
@@ -61,14 +57,10 @@ protected:
     FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.searchRadius); }
     void paintEvent(QPaintEvent *) override
     {
-        const DeskTopBarStyle &s = m_styles.top;
+        const TopBarStyle &s = m_styles.top;
         const QColor muted = m_styles.colors[Token::muted];
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = DeskPaint::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.searchRadius);
-        painter.fillPath(shape, m_styles.colors[Token::bg]);
-        painter.setPen(QPen(m_styles.colors[Token::lineStrong], m_styles.line));
-        painter.drawPath(shape);
+        TopBar::paintSearchFrame(painter, rect(), s, m_styles.colors);
         int x = s.searchPaddingX;
         DeskPaint::symbol(painter, QStringLiteral("magnifyingglass"), muted, s.searchIcon, QRect(x, 0, s.searchIcon, height()));
         x += s.searchIcon + s.searchGap;
@@ -107,7 +99,7 @@ protected:
     FocusRing focusRing() const override { return deskFocusRing(m_styles, m_styles.top.chatRadius); }
     void paintEvent(QPaintEvent *) override
     {
-        const DeskTopBarStyle &s = m_styles.top;
+        const TopBarStyle &s = m_styles.top;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_desk.chatOpen())
@@ -137,7 +129,7 @@ public:
     {
         setToolTip(plainToolTip(label(role)));
         setAccessibleName(m_text);
-        const DeskTopBarStyle &s = styles.top;
+        const TopBarStyle &s = styles.top;
         setFixedSize(QFontMetrics(s.chip).horizontalAdvance(m_text) + 2 * s.chipPaddingX, s.chipHeight);
     }
     QString text() const { return m_text; }
@@ -145,7 +137,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const DeskTopBarStyle &s = m_styles.top;
+        const TopBarStyle &s = m_styles.top;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -169,27 +161,23 @@ private:
 
 DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCache *cache, const DeskStyles &styles,
                        QWidget *parent)
-    : QWidget(parent), m_desk(desk), m_account(account), m_theme(theme), m_cache(cache), m_styles(styles)
+    : TopBar(styles.colors, styles.top, Token::bg, parent), m_desk(desk), m_account(account), m_theme(theme),
+      m_cache(cache), m_styles(styles)
 {
-    const DeskTopBarStyle &s = styles.top;
+    const TopBarStyle &s = styles.top;
     const Tokens &c = styles.colors;
     const Project &project = desk.model().project();
-    setFixedHeight(s.height);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(s.leading, 0, s.trailing, styles.line);
-    layout->setSpacing(s.spacing);
+    QHBoxLayout *layout = row();
 
     auto *mark = new DeskLayoutButton(styles, std::nullopt, this);
-    mark->row()->setSpacing(s.markGap);
-    mark->row()->addWidget(new VantolyMark(theme.styles().mark, s.markSize, mark));
-    mark->row()->addWidget(faceLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], mark));
+    fillBrand(mark->row(), theme.styles().mark, mark);
     mark->setToolTip(tr("All projects"));
     mark->setAccessibleName(tr("All projects"));
     connect(mark, &QAbstractButton::clicked, this, [this] { m_desk.router().setProject(std::nullopt); });
     m_mark = mark;
     layout->addWidget(mark);
 
-    const auto slash = [&] { layout->addWidget(faceLabel(QStringLiteral("/"), s.slash, c[Token::lineStrong], this)); };
+    const auto slash = [&] { layout->addWidget(TopBar::slash(this)); };
     slash();
 
     if (const std::optional<Workspace> workspace = account.workspace(project)) {
@@ -229,13 +217,9 @@ DeskTopBar::DeskTopBar(DeskState &desk, Account &account, Theme &theme, ImageCac
     rebuildProjectMenu();
     layout->addWidget(m_project);
 
-    layout->addSpacing(s.minSpacer - s.spacing);
-    layout->addStretch(1);
     m_search = new SearchButton(styles, this);
     connect(m_search, &QAbstractButton::clicked, this, [this] { m_desk.setPalette(true); });
-    layout->addWidget(m_search, 4);
-    layout->addSpacing(s.minSpacer - s.spacing);
-    layout->addStretch(1);
+    addSearch(m_search);
 
     m_chipRow = new QWidget(this);
     auto *chipLayout = new QHBoxLayout(m_chipRow);
@@ -300,7 +284,7 @@ void DeskTopBar::refreshProjectCrumb()
         && m_shownProject->color == project.color && m_shownProject->logoPath == project.logoPath)
         return;
     m_shownProject = project;
-    const DeskTopBarStyle &s = m_styles.top;
+    const TopBarStyle &s = m_styles.top;
     QHBoxLayout *row = m_project->row();
     delete m_projectTile;
     auto *tile = new ProjectTile(m_theme.styles().tile, m_cache, project.key, project.name, project.color,
@@ -365,13 +349,6 @@ void DeskTopBar::refreshChips()
 
 void DeskTopBar::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    TopBar::resizeEvent(event);
     refreshChips();
-}
-
-void DeskTopBar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), m_styles.colors[Token::bg]);
-    painter.fillRect(QRect(0, height() - m_styles.line, width(), m_styles.line), m_styles.colors[Token::line]);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/rows/account_rows.h"
+#include "desktop/top_bar.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <QWidget>
 
 class Account;
 class AccountMenu;
@@ -19,9 +19,8 @@ struct DeskStyles;
 //! The bar across the top of the desk: the way back to all projects, the workspace
 //! crumb, the project menu, the search field that opens the palette, the user's role
 //! chips (only when wider than 1080), the connectors button, the chat toggle with its
-//! unread dot, and the account menu. Leaves room at its leading edge for the window
-//! buttons.
-class DeskTopBar : public QWidget
+//! unread dot, and the account menu.
+class DeskTopBar : public TopBar
 {
     Q_OBJECT
 public:
@@ -42,7 +41,6 @@ public:
     QDialog *openSheet() const { return m_sheet; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

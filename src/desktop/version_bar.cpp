@@ -8,7 +8,7 @@
 #include "desktop/desk_paint_p.h"
 #include "desktop/desk_state.h"
 #include "desktop/desk_styles.h"
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 #include "views/controls/push_button.h"
 #include "views/controls/segment_button.h"
 #include "views/controls/plain_text.h"

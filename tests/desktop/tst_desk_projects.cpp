@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void aNeedTitleTakesTwoLinesAtMost();
     void aFailedFirstLoadOffersToTryAgain();
     void aLoadThatFailsAtSignInOffersToTryAgain();
+    void grabs();
 
 private:
     std::unique_ptr<DeskProjects> makeHome(Account &account, Overview &overview);
@@ -848,4 +850,24 @@ void TestDeskProjects::aLoadThatFailsAtSignInOffersToTryAgain()
 }
 
 QTEST_MAIN(TestDeskProjects)
+void TestDeskProjects::grabs()
+{
+    // Pictures for a person to look at: VANTOLY_GRABS names the folder.
+    const QString folder = qEnvironmentVariable("VANTOLY_GRABS");
+    if (folder.isEmpty())
+        QSKIP("VANTOLY_GRABS is not set");
+    const auto home = makeHome(*m_account, *m_overview);
+    for (const QString &setting : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        m_theme->setSetting(setting);
+        for (const int width : {1000, 1320}) {
+            home->resize(width, 860);
+            // The new look is built from the event loop; the layouts settle after it.
+            QTest::qWait(600);
+            const QString name = QStringLiteral("projects-%1-%2.png").arg(setting).arg(width);
+            QVERIFY(home->grab().save(QDir(folder).filePath(name)));
+        }
+    }
+    m_theme->setSetting(QStringLiteral("system"));
+}
+
 #include "tst_desk_projects.moc"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/models/keyed_list_model.h"
 #include "desktop/explorer/explorer_line.h"
-#include "desktop/explorer/keyed_list_model.h"
 
 class ExplorerState;
 

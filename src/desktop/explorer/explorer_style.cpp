@@ -1,5 +1,7 @@
 #include "desktop/explorer/explorer_style.h"
 
+#include "views/theme/styles.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "views/theme/styles.h"
+#include "views/theme/control_styles.h"
 #include "views/theme/tokens.h"
 
 #include <QFont>
+
+struct Styles;
 
 //! The look of the explorer pane, its rows, toast and timeline, built from the tokens of
 //! one appearance.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/models/keyed_list_model.h"
 #include "core/rows/file_rows.h"
-#include "desktop/explorer/keyed_list_model.h"
 
 #include <QList>
 #include <QString>

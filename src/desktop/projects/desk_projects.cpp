@@ -6,20 +6,19 @@
 #include "core/overview/overview.h"
 #include "core/session/session.h"
 #include "desktop/account_menu.h"
-#include "desktop/desk_paint_p.h"
 #include "desktop/desk_styles.h"
 #include "desktop/projects/projects_blocks.h"
 #include "desktop/projects/projects_page.h"
 #include "desktop/projects/workspace_row.h"
 #include "desktop/tab_order.h"
+#include "desktop/top_bar.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/label_p.h"
 #include "views/controls/labels.h"
-#include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
-#include "views/new_project/invite_form.h"
 #include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
+#include "views/people/invite_form.h"
 #include "views/people/workspace_settings_sheet.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
@@ -76,11 +75,11 @@ private:
     Token m_fill;
 };
 
-//! The search field's frame: the page colour in a rounded rectangle, outlined.
+//! The search field's frame, as the top bar draws it.
 class SearchFrame : public QWidget
 {
 public:
-    SearchFrame(const ProjectsStyles &styles, QWidget *parent)
+    SearchFrame(const DeskStyles &styles, QWidget *parent)
         : QWidget(parent)
         , m_styles(styles)
     {
@@ -90,16 +89,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape =
-            DeskPaint::rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_styles.frame.searchRadius);
-        painter.fillPath(shape, m_styles.colors[Token::bg]);
-        painter.setPen(QPen(m_styles.colors[Token::lineStrong], 1));
-        painter.drawPath(shape);
+        TopBar::paintSearchFrame(painter, rect(), m_styles.top, m_styles.colors);
     }
 
 private:
-    const ProjectsStyles &m_styles;
+    const DeskStyles &m_styles;
 };
 
 QWidget *rule(const Tokens &colors, Qt::Orientation orientation, QWidget *parent)
@@ -468,34 +462,19 @@ void DeskProjects::build()
     refreshMain();
 }
 
-QWidget *DeskProjects::buildTopBar()
+TopBar *DeskProjects::buildTopBar()
 {
-    const ProjectsFrameStyle &s = m_styles.frame;
-    const Tokens &c = m_styles.colors;
-    auto *bar = new FilledPanel(m_styles.colors, Token::side, m_body);
-    auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(s.topLeading, 0, s.topTrailing, 0);
-    row->setSpacing(s.topSpacing);
-    bar->setFixedHeight(s.topHeight);
-
+    const TopBarStyle &s = m_deskStyles->top;
+    const Tokens &c = m_deskStyles->colors;
+    auto *bar = new TopBar(c, s, Token::side, m_body);
     auto *brand = new QHBoxLayout;
-    brand->setSpacing(s.markGap);
-    brand->addWidget(new VantolyMark(m_theme.styles().mark, s.markSize, bar));
-    brand->addWidget(styledLabel(QStringLiteral("vantoly"), s.word, c[Token::ink], bar));
-    row->addLayout(brand);
+    bar->fillBrand(brand, m_theme.styles().mark, bar);
+    bar->row()->addLayout(brand);
     m_crumbRow = new QHBoxLayout;
-    m_crumbRow->setSpacing(s.topSpacing);
-    row->addLayout(m_crumbRow);
-    row->addSpacing(s.minSpacer - s.topSpacing);
-    row->addStretch(1);
+    m_crumbRow->setSpacing(s.spacing);
+    bar->row()->addLayout(m_crumbRow);
 
-    auto *search = new SearchFrame(m_styles, bar);
-    search->setMinimumWidth(s.searchMin);
-    search->setMaximumWidth(s.searchMax);
-    search->setFixedHeight(s.searchHeight);
+    auto *search = new SearchFrame(*m_deskStyles, bar);
     auto *searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(s.searchPaddingX, 0, s.searchPaddingX, 0);
     searchRow->setSpacing(s.searchGap);
@@ -512,12 +491,8 @@ QWidget *DeskProjects::buildTopBar()
     m_search->setPalette(palette);
     connect(m_search, &QLineEdit::textChanged, this, &DeskProjects::setQuery);
     searchRow->addWidget(m_search, 1);
-    row->addWidget(search, 4);
-    row->addSpacing(s.minSpacer - s.topSpacing);
-    row->addStretch(1);
-    row->addWidget(new AccountMenu(m_account, m_router, m_theme, m_cache, *m_deskStyles, bar));
-    column->addLayout(row, 1);
-    column->addWidget(rule(c, Qt::Horizontal, bar));
+    bar->addSearch(search);
+    bar->row()->addWidget(new AccountMenu(m_account, m_router, m_theme, m_cache, *m_deskStyles, bar));
     return bar;
 }
 
@@ -571,16 +546,15 @@ void DeskProjects::refreshCrumb()
     const std::optional<Workspace> selected = workspace();
     if (!selected)
         return;
-    const ProjectsFrameStyle &s = m_styles.frame;
-    const Tokens &c = m_styles.colors;
-    QWidget *bar = m_crumbRow->parentWidget();
-    m_crumbRow->addWidget(styledLabel(QStringLiteral("/"), s.slash, c[Token::lineStrong], bar));
-    auto *crumb = new QWidget(bar);
+    const TopBarStyle &s = m_deskStyles->top;
+    const Tokens &c = m_deskStyles->colors;
+    m_crumbRow->addWidget(m_topBar->slash(m_topBar));
+    auto *crumb = new QWidget(m_topBar);
     auto *row = new QHBoxLayout(crumb);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(s.crumbGap);
     row->addWidget(new WorkspaceTile(m_theme.styles().tile, m_cache, selected->name, selected->color,
-                                     Backend::logo(*selected).value_or(QUrl()), s.crumbTile, crumb));
+                                     Backend::logo(*selected).value_or(QUrl()), s.tileSize, crumb));
     row->addWidget(styledLabel(selected->name, s.crumb, c[Token::ink], crumb));
     m_crumbRow->addWidget(crumb);
 }

@@ -24,6 +24,7 @@ class QStackedWidget;
 class QVBoxLayout;
 class Router;
 class Theme;
+class TopBar;
 class WorkspaceRow;
 struct DeskStyles;
 
@@ -128,7 +129,7 @@ private:
                  QWidget *parent);
 
     void build();
-    QWidget *buildTopBar();
+    TopBar *buildTopBar();
     QWidget *buildSidebar();
     void refreshCrumb();
     void refreshRows();
@@ -151,7 +152,7 @@ private:
     int m_pageWidth = 1000;
 
     QWidget *m_body = nullptr;
-    QWidget *m_topBar = nullptr;
+    TopBar *m_topBar = nullptr;
     QHBoxLayout *m_crumbRow = nullptr;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_rowsColumn = nullptr;

@@ -6,10 +6,6 @@ ProjectsStyles ProjectsStyles::build(Appearance appearance)
 {
     ProjectsStyles styles{Tokens(appearance), {}, {}, {}, {}};
     ProjectsFrameStyle &f = styles.frame;
-    f.word = Fonts::system(16, QFont::DemiBold);
-    f.slash = Fonts::system(18, QFont::Light);
-    f.crumb = Fonts::system(14, QFont::Medium);
-    f.search = Fonts::system(13.5);
     f.heading = Fonts::system(11, QFont::DemiBold, 0.8);
 
     ProjectsPageStyle &p = styles.page;

@@ -7,34 +7,15 @@
 
 // The looks of the projects home: its frame, page, cards and blocks.
 
+//! The sidebar of workspaces; the top bar is the desk's (TopBarStyle).
 struct ProjectsFrameStyle
 {
-    int topHeight = 46;
-    int topSpacing = 10;
-    int topLeading = 84; // room for the window buttons
-    int topTrailing = 14;
-    int markSize = 24;
-    int markGap = 8;
-    int crumbTile = 22;
-    int crumbGap = 7;
-    int minSpacer = 16;
-    int searchIcon = 13;
-    int searchGap = 8;
-    int searchPaddingX = 12;
-    int searchMin = 150;
-    int searchMax = 360;
-    int searchHeight = 30;
-    qreal searchRadius = 9;
     int sidebarWidth = 248;
     int headingHeight = 40;
     int headingPaddingX = 16;
     int rowSpacing = 2;
     int listPaddingX = 8;
     int linkPadding = 8;
-    QFont word;
-    QFont slash;
-    QFont crumb;
-    QFont search;
     QFont heading;
 };
 

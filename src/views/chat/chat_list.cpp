@@ -1,7 +1,7 @@
 #include "views/chat/chat_list.h"
 
-#include "core/chat/chat_list_model.h"
 #include "core/edits/chat_filing.h"
+#include "core/models/chat_list_model.h"
 #include "core/project/project_model.h"
 #include "views/chat/chat_styles.h"
 #include "views/chat/message_view.h"

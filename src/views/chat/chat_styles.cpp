@@ -101,12 +101,7 @@ ChatStyles ChatStyles::build(Appearance appearance)
     ComposerStyle &composer = s.composer;
     composer.errorFont = Fonts::system(12.5);
     composer.error = c[Token::stRed];
-    composer.field = Fonts::system(14);
-    composer.fieldText = c[Token::ink];
-    composer.placeholder = c[Token::muted];
-    composer.boxFill = c[Token::bg];
-    composer.boxBorder = c[Token::lineStrong];
-    composer.boxBorderFocus = c[Token::muted];
+    composer.box = ComposerBoxStyle::build(c);
     composer.chipFont = Fonts::system(12.5);
     composer.chipText = c[Token::ink];
     composer.chipIcon = c[Token::muted];

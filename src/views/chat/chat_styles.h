@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/composer_box.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
 #include "views/markdown/markdown_styles.h"
@@ -52,18 +53,12 @@ struct ComposerStyle
 {
     QFont errorFont;
     QColor error;
-    QFont field;
-    QColor fieldText;
-    QColor placeholder;
+    ComposerBoxStyle box;
     qreal fieldLineSpacing = 3;
     int fieldMinLines = 2;
     int fieldMaxLines = 8;
     int fieldMinHeight = 44;
     int fieldTop = 2;
-    QColor boxFill;
-    QColor boxBorder;
-    QColor boxBorderFocus;
-    qreal boxRadius = 12;
     QMargins boxPadding{12, 10, 10, 10};
     int boxSpacing = 8;
     int buttonSpacing = 4;

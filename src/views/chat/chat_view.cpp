@@ -1,7 +1,7 @@
 #include "views/chat/chat_view.h"
 
 #include "core/account/roles.h"
-#include "core/chat/chat_list_model.h"
+#include "core/models/chat_list_model.h"
 #include "core/chat/composer_rules.h"
 #include "core/chat/reply_rules.h"
 #include "core/edits/chat_edits.h"

@@ -5,13 +5,13 @@
 #include "views/chat/chat_styles.h"
 #include "views/chat/message_field.h"
 #include "views/chat/pending_chip.h"
+#include "views/controls/composer_box.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
 #include "views/layouts/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -27,33 +27,6 @@ QCoro::Task<> transcribe(QPointer<Composer> composer, Recorder &recorder, QStrin
         composer->takeTranscript(transcript);
 }
 
-//! The input box: the field's colour in a rounded outline that darkens while the
-//! field has the keyboard.
-class InputBox : public QWidget
-{
-public:
-    InputBox(const ComposerStyle &style, const bool &focused, QWidget *parent)
-        : QWidget(parent)
-        , m_style(style)
-        , m_focused(focused)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_focused ? m_style.boxBorderFocus : m_style.boxBorder, 1));
-        painter.setBrush(m_style.boxFill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_style.boxRadius, m_style.boxRadius);
-    }
-
-private:
-    const ComposerStyle &m_style;
-    const bool &m_focused;
-};
-
 } // namespace
 
 Composer::Composer(const ChatStyles &styles, Recorder &recorder, const QString &projectId, QWidget *parent)
@@ -64,7 +37,7 @@ Composer::Composer(const ChatStyles &styles, Recorder &recorder, const QString &
     , m_error(new QLabel(this))
     , m_chips(new QWidget(this))
     , m_chipFlow(new FlowLayout(styles.composer.chipSpacing, m_chips))
-    , m_box(new InputBox(styles.composer, m_focused, this))
+    , m_box(new ComposerBox(styles.composer.box, this))
     , m_field(new MessageField(styles.composer, m_box))
     , m_waveform(new Waveform(styles.composer.waveform, recorder, m_box))
 {
@@ -105,10 +78,7 @@ Composer::Composer(const ChatStyles &styles, Recorder &recorder, const QString &
 
     connect(m_field, &MessageField::submitted, this, &Composer::send);
     connect(m_field, &QPlainTextEdit::textChanged, this, &Composer::updateSend);
-    connect(m_field, &MessageField::focusChanged, this, [this](bool focused) {
-        m_focused = focused;
-        m_box->update();
-    });
+    connect(m_field, &MessageField::focusChanged, m_box, &ComposerBox::setFocused);
     connect(m_send, &QAbstractButton::clicked, this, &Composer::send);
     connect(m_attach, &QAbstractButton::clicked, this, &Composer::attachRequested);
     connect(m_mic, &QAbstractButton::clicked, &recorder, &Recorder::start);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class ComposerBox;
 class FlowLayout;
 class MessageField;
 class QLabel;
@@ -73,12 +74,11 @@ private:
     QStringList m_pending;
     bool m_busy = false;
     bool m_canAttach = false;
-    bool m_focused = false;
 
     QLabel *m_error;
     QWidget *m_chips;
     FlowLayout *m_chipFlow;
-    QWidget *m_box;
+    ComposerBox *m_box;
     MessageField *m_field;
     Waveform *m_waveform;
     SquareButton *m_attach;

@@ -14,7 +14,7 @@ MessageField::MessageField(const ComposerStyle &style, QWidget *parent)
     , m_style(style)
 {
     setFrameShape(QFrame::NoFrame);
-    setFont(style.field);
+    setFont(style.box.font);
     setAccessibleName(tr("Message Vantoly"));
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,8 +24,8 @@ MessageField::MessageField(const ComposerStyle &style, QWidget *parent)
     setBackgroundVisible(false);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, style.fieldText);
-    palette.setColor(QPalette::PlaceholderText, style.placeholder);
+    palette.setColor(QPalette::Text, style.box.text);
+    palette.setColor(QPalette::PlaceholderText, style.box.placeholder);
     setPalette(palette);
     setViewportMargins(0, style.fieldTop, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -2,8 +2,8 @@
 
 #include "core/rows/file_rows.h"
 #include "views/coding/coding_links.h"
-#include "views/controls/control_styles.h"
 #include "views/project/home_nav.h"
+#include "views/theme/control_styles.h"
 
 #include <QPointer>
 #include <QWidget>

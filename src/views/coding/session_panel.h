@@ -2,8 +2,8 @@
 
 #include "core/coding/code_rows.h"
 #include "core/rows/account_rows.h"
-#include "views/controls/control_styles.h"
-#include "views/forms/form_styles.h"
+#include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 
 #include <QDateTime>
 #include <QFrame>

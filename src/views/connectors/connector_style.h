@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
-#include "views/forms/form_styles.h"
+#include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 #include "views/theme/tokens.h"
 
 #include <QColor>

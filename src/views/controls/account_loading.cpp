@@ -1,9 +1,9 @@
 #include "views/controls/account_loading.h"
 
-#include "views/controls/control_styles.h"
 #include "views/controls/label_p.h"
 #include "views/controls/load_failed.h"
 #include "views/controls/spinner.h"
+#include "views/theme/control_styles.h"
 
 #include <QEvent>
 #include <QStackedLayout>

@@ -1,6 +1,6 @@
 #include "views/controls/avatar.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 #include "core/backend/image_cache.h"
 
 #include <QPainter>

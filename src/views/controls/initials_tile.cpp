@@ -1,6 +1,6 @@
 #include "views/controls/initials_tile.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "views/controls/link_button.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 #include "views/theme/icon.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "views/controls/load_failed.h"
 
-#include "views/controls/control_styles.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/theme/control_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "views/controls/page_skeleton.h"
 
-#include "views/controls/control_styles.h"
 #include "views/controls/skeleton.h"
+#include "views/theme/control_styles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

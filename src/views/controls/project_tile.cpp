@@ -1,9 +1,9 @@
 #include "views/controls/project_tile.h"
 
 #include "core/account/initials.h"
-#include "views/controls/control_styles.h"
 #include "views/controls/initials_tile.h"
 #include "views/controls/tile_p.h"
+#include "views/theme/control_styles.h"
 
 ProjectTile::ProjectTile(const TileStyle &style, ImageCache *cache, const QString &key, const QString &name,
                          const QString &color, const QUrl &logo, int size, QWidget *parent)

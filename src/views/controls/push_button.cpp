@@ -1,7 +1,7 @@
 #include "views/controls/push_button.h"
 
-#include "views/controls/control_styles.h"
 #include "views/controls/spinner.h"
+#include "views/theme/control_styles.h"
 #include "views/theme/icon.h"
 
 #include <QPainter>

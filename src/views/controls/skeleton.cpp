@@ -1,7 +1,7 @@
 #include "views/controls/skeleton.h"
 
-#include "views/controls/control_styles.h"
 #include "views/controls/skeleton_pulse.h"
+#include "views/theme/control_styles.h"
 
 #include <QPainter>
 

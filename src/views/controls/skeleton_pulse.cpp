@@ -1,6 +1,6 @@
 #include "views/controls/skeleton_pulse.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QSequentialAnimationGroup>
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #include "views/controls/spinner.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #include "views/controls/vantoly_mark.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "views/controls/workspace_tile.h"
 
 #include "core/account/initials.h"
-#include "views/controls/control_styles.h"
 #include "views/controls/initials_tile.h"
 #include "views/controls/logo_image.h"
 #include "views/controls/tile_p.h"
+#include "views/theme/control_styles.h"
 
 #include <QVBoxLayout>
 

@@ -18,6 +18,7 @@
 #include "views/stories/epic_card_view.h"
 #include "views/stories/story_card_view.h"
 #include "views/stories/story_edit.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
 
@@ -47,9 +48,10 @@ QCoro::Task<> draft(QPointer<ProjectModel> model, QString fileId, QPointer<PushB
 
 } // namespace
 
-DocScreen::DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
-                     const QString &fileId, bool editable, BlockRenderer render, Choices choices, QWidget *parent)
-    : QWidget(parent), m_styles(styles), m_docStyles(docStyles), m_model(&model), m_account(account),
+DocScreen::DocScreen(const Styles &styles, const StoryStyles &stories, const DocStyles &docStyles, ProjectModel &model,
+                     Account *account, const QString &fileId, bool editable, BlockRenderer render, Choices choices,
+                     QWidget *parent)
+    : QWidget(parent), m_styles(styles), m_stories(stories), m_docStyles(docStyles), m_model(&model), m_account(account),
       m_fileId(fileId), m_canEdit(editable), m_render(std::move(render)), m_shown(choices.shown),
       m_changes(choices.changes), m_scroll(new QScrollArea(this)), m_notice(new QWidget(this)),
       m_noticeText(wrappedLabel(QString(), docStyles.appendFont, docStyles.muted, m_notice)),
@@ -189,12 +191,12 @@ void DocScreen::build()
     const FileRow file = m_model->files().value(m_fileId);
     if (file.story && m_account) {
         if (file.story->type == QLatin1String("epic")) {
-            auto *card = new EpicCardView(m_styles, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
+            auto *card = new EpicCardView(m_styles, m_stories, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
             card->setEpic(m_fileId, *file.story);
             connect(card, &EpicCardView::openRequested, this, &DocScreen::openRequested);
             m_column->addWidget(card);
         } else {
-            auto *card = new StoryCardView(m_styles, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
+            auto *card = new StoryCardView(m_styles, m_stories, *m_model, modelStoryWriter(*m_model, *m_account), m_page);
             m_card = card;
             card->setNav(m_nav);
             card->setPeople(m_account->people());

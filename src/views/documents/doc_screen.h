@@ -19,6 +19,7 @@ class QTimer;
 class QVBoxLayout;
 class StoryCardView;
 struct DocStyles;
+struct StoryStyles;
 struct Styles;
 
 //! A markdown file's page: its story or epic card, a line when an older version shows,
@@ -38,8 +39,8 @@ public:
     };
 
     //! \a editable: whether the user's roles may edit.
-    DocScreen(const Styles &styles, const DocStyles &docStyles, ProjectModel &model, Account *account,
-              const QString &fileId, bool editable, BlockRenderer render, Choices choices = {},
+    DocScreen(const Styles &styles, const StoryStyles &stories, const DocStyles &docStyles, ProjectModel &model,
+              Account *account, const QString &fileId, bool editable, BlockRenderer render, Choices choices = {},
               QWidget *parent = nullptr);
 
     void setChoices(std::optional<qint64> shown, std::optional<bool> changes);
@@ -93,6 +94,7 @@ private:
     void placeColumn();
 
     const Styles &m_styles;
+    const StoryStyles &m_stories;
     const DocStyles &m_docStyles;
     QPointer<ProjectModel> m_model;
     QPointer<Account> m_account;

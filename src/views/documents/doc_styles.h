@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/theme/styles.h"
+#include "views/theme/control_styles.h"
 #include "views/theme/tokens.h"
 
 #include <QColor>

@@ -24,9 +24,9 @@ bool isHtmlName(const QString &name)
 
 } // namespace
 
-BlobScreen::BlobScreen(const Styles &styles, const FileStyles &fileStyles, ProjectModel &model, const FileRow &file,
-                       QWidget *parent)
-    : QWidget(parent), m_styles(styles), m_fileStyles(fileStyles), m_model(&model), m_file(file),
+BlobScreen::BlobScreen(const Styles &styles, const PreviewStyle &previewStyle, const FileStyles &fileStyles,
+                       ProjectModel &model, const FileRow &file, QWidget *parent)
+    : QWidget(parent), m_styles(styles), m_previewStyle(previewStyle), m_fileStyles(fileStyles), m_model(&model), m_file(file),
       m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +80,7 @@ QCoro::Task<> BlobScreen::load()
                                                 QStringLiteral("exclamationmark.triangle")));
         co_return;
     }
-    auto *preview = new QuickLookView(m_styles.preview, this);
+    auto *preview = new QuickLookView(m_previewStyle, this);
     preview->setUrl(QUrl::fromLocalFile(path));
     show(Stage::preview, preview);
 }

@@ -10,6 +10,7 @@
 class ProjectModel;
 class QVBoxLayout;
 struct FileStyles;
+struct PreviewStyle;
 struct Styles;
 
 //! An uploaded file: fetched into the local cache through the project model, then
@@ -21,8 +22,8 @@ class BlobScreen : public QWidget
 public:
     enum class Stage { opening, html, preview, failed };
 
-    BlobScreen(const Styles &styles, const FileStyles &fileStyles, ProjectModel &model, const FileRow &file,
-               QWidget *parent = nullptr);
+    BlobScreen(const Styles &styles, const PreviewStyle &previewStyle, const FileStyles &fileStyles,
+               ProjectModel &model, const FileRow &file, QWidget *parent = nullptr);
 
     Stage stage() const { return m_stage; }
     //! What shows for the stage: a placeholder, an HtmlScreen or a QuickLookView.
@@ -36,6 +37,7 @@ private:
     void show(Stage stage, QWidget *content);
 
     const Styles &m_styles;
+    const PreviewStyle &m_previewStyle;
     const FileStyles &m_fileStyles;
     QPointer<ProjectModel> m_model;
     const FileRow m_file;

@@ -11,6 +11,8 @@
 #include "views/files/text_file_editor.h"
 #include "views/files/text_screen.h"
 #include "views/planning/board_view.h"
+#include "views/previews/preview_style.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -133,14 +135,14 @@ QWidget *FileScreen::build(Kind kind)
     case Kind::none:
         return new QWidget(this);
     case Kind::document: {
-        auto *page = new DocScreen(styles, m_docStyles, *m_model, m_account, m_fileId, m_editable,
-                                   markdownRenderer(m_markdownStyles), {m_shown, m_changes}, this);
+        auto *page = new DocScreen(styles, m_theme.area<StoryStyles>(), m_docStyles, *m_model, m_account, m_fileId,
+                                   m_editable, markdownRenderer(m_markdownStyles), {m_shown, m_changes}, this);
         page->setNav(m_nav);
         connect(page, &DocScreen::openRequested, this, &FileScreen::openRequested);
         return page;
     }
     case Kind::blob:
-        return new BlobScreen(styles, m_styles, *m_model, file, this);
+        return new BlobScreen(styles, m_theme.area<PreviewStyle>(), m_styles, *m_model, file, this);
     case Kind::html:
         return new HtmlScreen(m_styles, file.bodyString(QStringLiteral("text")).value_or(QString()), m_model, m_fileId,
                               m_editable, this);

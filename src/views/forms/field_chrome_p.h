@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/forms/form_styles.h"
+#include "views/theme/form_styles.h"
 
 #include <QPainter>
 #include <QPalette>

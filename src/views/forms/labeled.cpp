@@ -1,6 +1,6 @@
 #include "views/forms/labeled.h"
 
-#include "views/forms/form_styles.h"
+#include "views/theme/form_styles.h"
 #include "views/controls/label_p.h"
 
 #include <QEvent>

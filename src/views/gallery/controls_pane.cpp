@@ -9,6 +9,7 @@
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
 #include "views/layouts/flow_layout.h"
+#include "views/previews/preview_style.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
 #include "views/project/file_icon.h"
@@ -53,7 +54,8 @@ StoryMeta story(const QString &key, const QString &status)
 
 } // namespace
 
-ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString &title, QWidget *parent)
+ControlsPane::ControlsPane(const Styles &s, const PreviewStyle &previewStyle, const QString &files, const QString &title,
+                           QWidget *parent)
     : QWidget(parent)
 {
     setPalette(s.palette);
@@ -165,7 +167,7 @@ ControlsPane::ControlsPane(const Styles &s, const QString &files, const QString 
     auto *previews = new QHBoxLayout;
     previews->setSpacing(12);
     for (const char *file : {"release-notes.txt", "hero.png", "standup.wav", "assets.zip"}) {
-        auto *preview = new QuickLookView(s.preview);
+        auto *preview = new QuickLookView(previewStyle);
         preview->setUrl(QUrl::fromLocalFile(QDir(files).filePath(QString::fromLatin1(file))));
         preview->setFixedHeight(200);
         previews->addWidget(preview, 1);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+struct PreviewStyle;
 struct Styles;
 
 //! Sheets and form fields, file icons, story status controls and previews drawn
@@ -10,5 +11,6 @@ class ControlsPane : public QWidget
 {
     Q_OBJECT
 public:
-    ControlsPane(const Styles &styles, const QString &files, const QString &title, QWidget *parent = nullptr);
+    ControlsPane(const Styles &styles, const PreviewStyle &preview, const QString &files, const QString &title,
+                 QWidget *parent = nullptr);
 };

@@ -4,6 +4,7 @@
 #include "views/layouts/at_least.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/flow_layout.h"
+#include "views/signin/sign_in_styles.h"
 #include "views/theme/styles.h"
 #include "views/controls/account_loading.h"
 #include "views/controls/avatar.h"
@@ -34,7 +35,8 @@ QWidget *framed(QWidget *content, int height)
 
 } // namespace
 
-GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &title, QWidget *parent)
+GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCache *images, const QString &title,
+                         QWidget *parent)
     : QWidget(parent)
 {
     setPalette(s.palette);
@@ -56,8 +58,8 @@ GalleryPane::GalleryPane(const Styles &s, ImageCache *images, const QString &tit
     brand->setSpacing(6);
     brand->addWidget(new VantolyMark(s.mark, 56));
     brand->addSpacing(8);
-    brand->addWidget(styledLabel(QStringLiteral("Plan, write and"), s.brand.heading, c[Token::ink]));
-    brand->addWidget(styledLabel(QStringLiteral("ship."), s.brand.headingItalic, c[Token::brandText]));
+    brand->addWidget(styledLabel(QStringLiteral("Plan, write and"), brandFonts.heading, c[Token::ink]));
+    brand->addWidget(styledLabel(QStringLiteral("ship."), brandFonts.headingItalic, c[Token::brandText]));
     brand->addStretch(1);
     layout->addLayout(brand);
 

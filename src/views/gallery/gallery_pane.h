@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ImageCache;
+struct BrandFonts;
 struct Styles;
 
 //! Every shared control drawn with one appearance's styles.
@@ -10,5 +11,6 @@ class GalleryPane : public QWidget
 {
     Q_OBJECT
 public:
-    GalleryPane(const Styles &styles, ImageCache *images, const QString &title, QWidget *parent = nullptr);
+    GalleryPane(const Styles &styles, const BrandFonts &brand, ImageCache *images, const QString &title,
+                QWidget *parent = nullptr);
 };

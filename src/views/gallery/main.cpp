@@ -5,6 +5,9 @@
 
 #include "core/project/project_model.h"
 #include "views/markdown/markdown_styles.h"
+#include "views/previews/preview_style.h"
+#include "views/signin/sign_in_styles.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 #include "views/theme/desktop_appearance.h"
@@ -106,6 +109,12 @@ int main(int argc, char *argv[])
     ImageCache images(&network);
     const Styles light = Styles::build(Appearance::light);
     const Styles dark = Styles::build(Appearance::dark);
+    const SignInStyles signInLight = SignInStyles::build(Appearance::light);
+    const SignInStyles signInDark = SignInStyles::build(Appearance::dark);
+    const PreviewStyle previewLight = PreviewStyle::build(Appearance::light);
+    const PreviewStyle previewDark = PreviewStyle::build(Appearance::dark);
+    const StoryStyles storiesLight = StoryStyles::build(Appearance::light);
+    const StoryStyles storiesDark = StoryStyles::build(Appearance::dark);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Vantoly gallery"));
@@ -115,15 +124,15 @@ int main(int argc, char *argv[])
     writeSamples(QDir(samples.path()));
     QWidget *pages[4];
     auto *tabs = new QTabWidget;
-    tabs->addTab(sideBySide(new GalleryPane(light, &images, QStringLiteral("Light")),
-                            new GalleryPane(dark, &images, QStringLiteral("Dark")), &pages[0]),
+    tabs->addTab(sideBySide(new GalleryPane(light, signInLight.brand, &images, QStringLiteral("Light")),
+                            new GalleryPane(dark, signInDark.brand, &images, QStringLiteral("Dark")), &pages[0]),
                  QStringLiteral("Theme and layouts"));
-    tabs->addTab(sideBySide(new ControlsPane(light, samples.path(), QStringLiteral("Light")),
-                            new ControlsPane(dark, samples.path(), QStringLiteral("Dark")), &pages[1]),
+    tabs->addTab(sideBySide(new ControlsPane(light, previewLight, samples.path(), QStringLiteral("Light")),
+                            new ControlsPane(dark, previewDark, samples.path(), QStringLiteral("Dark")), &pages[1]),
                  QStringLiteral("Forms, previews and stories"));
     ProjectModel *sample = StoriesPane::sampleModel(*Backend::offlineClient(&app), &app);
-    tabs->addTab(sideBySide(new StoriesPane(light, *sample, QStringLiteral("Light")),
-                            new StoriesPane(dark, *sample, QStringLiteral("Dark")), &pages[2]),
+    tabs->addTab(sideBySide(new StoriesPane(light, storiesLight, *sample, QStringLiteral("Light")),
+                            new StoriesPane(dark, storiesDark, *sample, QStringLiteral("Dark")), &pages[2]),
                  QStringLiteral("Story cards"));
     const MarkdownStyles markdownLight = MarkdownStyles::build(Appearance::light);
     const MarkdownStyles markdownDark = MarkdownStyles::build(Appearance::dark);

@@ -9,6 +9,7 @@
 #include "views/stories/story_card_view.h"
 #include "views/stories/story_fields.h"
 #include "views/stories/story_line.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 #include <QJsonArray>
@@ -116,7 +117,8 @@ ProjectModel *StoriesPane::sampleModel(Hosted::Client &client, QObject *parent)
     return model;
 }
 
-StoriesPane::StoriesPane(const Styles &s, ProjectModel &model, const QString &title, QWidget *parent)
+StoriesPane::StoriesPane(const Styles &s, const StoryStyles &stories, ProjectModel &model, const QString &title,
+                         QWidget *parent)
     : QWidget(parent)
 {
     setPalette(s.palette);
@@ -132,7 +134,7 @@ StoriesPane::StoriesPane(const Styles &s, ProjectModel &model, const QString &ti
 
     const StoryMeta saved = *model.files().value(QStringLiteral("chk-12")).story;
     layout->addWidget(heading(QStringLiteral("Story card")));
-    auto *wide = new StoryCardView(s, model, sampleWrite);
+    auto *wide = new StoryCardView(s, stories, model, sampleWrite);
     wide->setPeople(people);
     wide->setStory(QStringLiteral("chk-12"), saved);
     layout->addWidget(wide);
@@ -141,7 +143,7 @@ StoriesPane::StoriesPane(const Styles &s, ProjectModel &model, const QString &ti
     backlog.sprint = 0;
     backlog.points = 0;
     layout->addWidget(caption(QStringLiteral("narrow, a failed points edit")));
-    auto *narrow = new StoryCardView(s, model, sampleWrite);
+    auto *narrow = new StoryCardView(s, stories, model, sampleWrite);
     narrow->setPeople(people);
     narrow->setStory(QStringLiteral("chk-15"), backlog);
     narrow->setMaximumWidth(440);
@@ -150,35 +152,35 @@ StoriesPane::StoriesPane(const Styles &s, ProjectModel &model, const QString &ti
     layout->addWidget(narrow);
 
     layout->addWidget(heading(QStringLiteral("Epic card")));
-    auto *epic = new EpicCardView(s, model, sampleWrite);
+    auto *epic = new EpicCardView(s, stories, model, sampleWrite);
     epic->setEpic(QStringLiteral("chk-1"), *model.files().value(QStringLiteral("chk-1")).story);
     layout->addWidget(epic);
 
     layout->addWidget(heading(QStringLiteral("Field controls")));
-    auto *menu = new SmallMenu(s.storyField);
+    auto *menu = new SmallMenu(stories.field);
     menu->setTitle(QStringLiteral("Omar Haddad"));
     menu->setEditable(true);
     menu->setFixedWidth(150);
-    auto *plain = new SmallMenu(s.storyField);
+    auto *plain = new SmallMenu(stories.field);
     plain->setTitle(QStringLiteral("Omar Haddad"));
-    auto *number = new NumberField(s.storyField, QStringLiteral("Backlog"));
+    auto *number = new NumberField(stories.field, QStringLiteral("Backlog"));
     number->setFixedWidth(90);
-    auto *invalid = new NumberField(s.storyField, QString());
+    auto *invalid = new NumberField(stories.field, QString());
     invalid->setFixedWidth(70);
     invalid->setText(QStringLiteral("2.5"));
     invalid->commit();
-    auto *disabled = new NumberField(s.storyField, QString());
+    auto *disabled = new NumberField(stories.field, QString());
     disabled->setValue(5);
     disabled->setEnabled(false);
     disabled->setFixedWidth(50);
-    layout->addLayout(row({new FieldLabel(s.storyField, QStringLiteral("Owner")), menu, plain, number, invalid, disabled}));
+    layout->addLayout(row({new FieldLabel(stories.field, QStringLiteral("Owner")), menu, plain, number, invalid, disabled}));
 
-    auto *link = new SourceLinkView(s.sourceLink);
+    auto *link = new SourceLinkView(stories.sourceLink);
     link->setSource(QJsonObject{{QStringLiteral("url"), QStringLiteral("https://northwind.atlassian.net/wiki/spaces/CHK")}});
     layout->addLayout(row({link, caption(QStringLiteral("a javascript: or file: address shows no link"))}));
 
     StoryRow line{QStringLiteral("chk-15"), QStringLiteral("CHK-15.md"), QStringLiteral("Receipt by e-mail after a guest order"), backlog};
-    auto *compact = new StoryLine(s.storyLine, s.statusPill, line);
+    auto *compact = new StoryLine(stories.line, s.statusPill, line);
     compact->setFixedWidth(320);
     layout->addWidget(compact);
     layout->addStretch(1);

@@ -7,6 +7,7 @@ class ProjectModel;
 namespace Hosted {
 class Client;
 }
+struct StoryStyles;
 struct Styles;
 
 //! The story controls and cards over a sample project, drawn with one appearance's
@@ -15,7 +16,8 @@ class StoriesPane : public QWidget
 {
     Q_OBJECT
 public:
-    StoriesPane(const Styles &styles, ProjectModel &model, const QString &title, QWidget *parent = nullptr);
+    StoriesPane(const Styles &styles, const StoryStyles &stories, ProjectModel &model, const QString &title,
+                QWidget *parent = nullptr);
 
     //! The sample project: a checkout epic with three stories, two releases, sprint 4 running.
     static ProjectModel *sampleModel(Hosted::Client &client, QObject *parent);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
 #include "views/controls/square_button.h"
+#include "views/theme/control_styles.h"
 
 #include <QFont>
 

@@ -1,6 +1,7 @@
 #include "views/markdown/markdown_styles.h"
 
 #include "views/theme/fonts.h"
+#include "views/theme/styles.h"
 
 using Color::faded;
 using Color::Token;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/markdown/doc_scale.h"
-#include "views/theme/styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QColor>
 #include <QFont>

@@ -6,6 +6,7 @@
 #include "core/backend/error_text.h"
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
+#include "views/controls/choice_card.h"
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
@@ -15,7 +16,6 @@
 #include "views/forms/text_input.h"
 #include "views/layouts/proportional_columns.h"
 #include "views/new_project/role_toggles.h"
-#include "views/new_project/seed_card.h"
 #include "views/new_project/team_row.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
@@ -90,9 +90,9 @@ NewProjectForm::NewProjectForm(const Styles &styles, Account &account, Router &r
                         tr("A shared folder for the product, its living docs, the team and Vantoly."), projectFormWidth))
     , m_name(new TextInput(styles.input))
     , m_description(new TextArea(styles.area))
-    , m_starter(new SeedCard(styles.colors, QStringLiteral("folder"), tr("Product starter"),
+    , m_starter(new ChoiceCard(styles.colors, QStringLiteral("folder"), tr("Product starter"),
                              tr("docs/ with an empty brief, PRD and architecture, plus research/, design/ and stories/.")))
-    , m_blank(new SeedCard(styles.colors, QStringLiteral("doc"), tr("Empty"), tr("Just a README. Add your own folders.")))
+    , m_blank(new ChoiceCard(styles.colors, QStringLiteral("doc"), tr("Empty"), tr("Just a README. Add your own folders.")))
     , m_toggles(new RoleToggles(m_looks.toggle))
     , m_teamBox(new QFrame)
     , m_teamRows(new QVBoxLayout(m_teamBox))

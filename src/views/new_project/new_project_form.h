@@ -22,7 +22,7 @@ class QMenu;
 class QVBoxLayout;
 class RoleToggles;
 class Router;
-class SeedCard;
+class ChoiceCard;
 class Sheet;
 class TeamRow;
 class TextArea;
@@ -64,8 +64,8 @@ public:
     QComboBox *workspacePicker() const { return m_picker; }
     TextInput *nameField() const { return m_name; }
     TextArea *descriptionField() const { return m_description; }
-    SeedCard *starterCard() const { return m_starter; }
-    SeedCard *blankCard() const { return m_blank; }
+    ChoiceCard *starterCard() const { return m_starter; }
+    ChoiceCard *blankCard() const { return m_blank; }
     RoleToggles *roleToggles() const { return m_toggles; }
     QList<TeamRow *> teamRows() const { return m_rows; }
     PushButton *addButton() const { return m_add; }
@@ -103,8 +103,8 @@ private:
     QComboBox *m_picker = nullptr;
     TextInput *m_name;
     TextArea *m_description;
-    SeedCard *m_starter;
-    SeedCard *m_blank;
+    ChoiceCard *m_starter;
+    ChoiceCard *m_blank;
     RoleToggles *m_toggles;
     QWidget *m_teamBox;
     QVBoxLayout *m_teamRows;

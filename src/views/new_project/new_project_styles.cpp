@@ -16,11 +16,7 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.badgeIcon = c[Token::brandText];
     k.title = c[Token::ink];
     k.subtitle = c[Token::text2];
-    k.text = c[Token::ink];
-    k.placeholder = c[Token::muted];
-    k.boxFill = c[Token::bg];
-    k.boxBorder = c[Token::lineStrong];
-    k.boxBorderFocus = c[Token::muted];
+    k.box = ComposerBoxStyle::build(c);
     k.error = c[Token::stRed];
     k.nameLabel = c[Token::text2];
     k.nameFill = c[Token::bg];
@@ -28,7 +24,6 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.footer = c[Token::muted];
     k.titleFont = Fonts::system(15, QFont::DemiBold);
     k.subtitleFont = Fonts::system(12.5);
-    k.field = Fonts::system(14);
     k.errorFont = Fonts::system(12.5);
     k.nameLabelFont = Fonts::system(12.5);
     k.nameFont = Fonts::system(13);
@@ -48,7 +43,7 @@ NewProjectStyles NewProjectStyles::build(const Styles &styles)
     k.prompt.outline = Qt::transparent;
     k.prompt.focusOutline = Qt::transparent;
     k.prompt.placeholder = c[Token::muted];
-    k.prompt.font = k.field;
+    k.prompt.font = k.box.font;
     k.prompt.height = 0;
     k.prompt.lineSpacing = 3;
     k.name.text = c[Token::ink];

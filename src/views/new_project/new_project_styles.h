@@ -1,9 +1,10 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
+#include "views/controls/composer_box.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
-#include "views/forms/form_styles.h"
+#include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 #include "views/theme/tokens.h"
 
 #include <QFont>
@@ -35,11 +36,6 @@ struct StartComposerStyle
     QColor badgeIcon;
     QColor title;
     QColor subtitle;
-    QColor text;
-    QColor placeholder;
-    QColor boxFill;
-    QColor boxBorder;
-    QColor boxBorderFocus;
     QColor error;
     QColor nameLabel;
     QColor nameFill;
@@ -47,7 +43,6 @@ struct StartComposerStyle
     QColor footer;
     QFont titleFont;
     QFont subtitleFont;
-    QFont field;
     QFont errorFont;
     QFont nameLabelFont;
     QFont nameFont;
@@ -57,8 +52,8 @@ struct StartComposerStyle
     qreal radius = 16;
     int badge = 32;
     int badgeIconSize = 14;
+    ComposerBoxStyle box;
     int boxPadding = 12;
-    qreal boxRadius = 12;
     int fieldMinLines = 3;
     int fieldMaxLines = 10;
     int controlsGap = 8;

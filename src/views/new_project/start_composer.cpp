@@ -8,6 +8,7 @@
 #include "core/backend/error_text.h"
 #include "core/backend/writes.h"
 #include "core/text/texts_p.h"
+#include "views/controls/composer_box.h"
 #include "views/controls/label_p.h"
 #include "views/controls/link_button.h"
 #include "views/controls/painted_button.h"
@@ -45,36 +46,6 @@ QPixmap badge(const StartComposerStyle &s, qreal ratio)
 }
 
 } // namespace
-
-//! The rounded box around the prompt and its buttons; its border shows the prompt's focus.
-class StartComposer::InputBox : public QWidget
-{
-public:
-    explicit InputBox(const StartComposerStyle &style)
-        : m_style(style)
-    {
-    }
-    void setFocused(bool focused)
-    {
-        m_focused = focused;
-        update();
-    }
-    bool isFocused() const { return m_focused; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_focused ? m_style.boxBorderFocus : m_style.boxBorder, 1));
-        painter.setBrush(m_style.boxFill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_style.boxRadius, m_style.boxRadius);
-    }
-
-private:
-    const StartComposerStyle &m_style;
-    bool m_focused = false;
-};
 
 const QStringList &StartComposer::examples()
 {
@@ -136,7 +107,7 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    m_box = new InputBox(s);
+    m_box = new ComposerBox(s.box);
     auto *box = new QVBoxLayout(m_box);
     box->setContentsMargins(s.boxPadding, s.boxPadding, s.boxPadding, s.boxPadding);
     box->setSpacing(s.controlsGap);

@@ -12,6 +12,7 @@
 
 class Account;
 class Chip;
+class ComposerBox;
 class PushButton;
 class QAbstractButton;
 class QLabel;
@@ -80,8 +81,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class InputBox;
-
     static QCoro::Task<> create(Account &account, Router &router, QString name, QString description, QString prompt,
                                 QString meId, std::optional<QString> workspaceId, QPointer<StartComposer> composer);
     static QCoro::Task<> transcribe(QPointer<StartComposer> composer);
@@ -101,7 +100,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
 
-    InputBox *m_box;
+    ComposerBox *m_box;
     TextArea *m_prompt;
     Waveform *m_recording;
     SquareButton *m_mic;

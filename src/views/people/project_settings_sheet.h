@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/rows/account_rows.h"
-#include "views/controls/control_styles.h"
 #include "views/people/picture_picker.h"
+#include "views/theme/control_styles.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "core/account/people.h"
 #include "core/rows/account_rows.h"
-#include "views/controls/control_styles.h"
 #include "views/people/picture_picker.h"
+#include "views/theme/control_styles.h"
 
 #include <QDialog>
 #include <QHash>

@@ -200,18 +200,18 @@ void BacklogCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, 12, 12);
 
     const QIcon chevronIcon = Icon::symbol(m_open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                                           m_style.muted, 10);
+                                           m_style.page.muted, 10);
     chevronIcon.paint(&painter, chevronRect().adjusted(5, 5, -5, -5));
     const int header = headerHeight();
     const int left = titleLeft();
     if (!m_epic) {
         painter.setFont(m_style.epicTitle);
-        painter.setPen(m_style.ink);
+        painter.setPen(m_style.page.ink);
         const QString title = tr("No epic");
         painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, title);
         const int x = left + QFontMetrics(m_style.epicTitle).horizontalAdvance(title) + backlogSpacing;
         painter.setFont(m_style.message);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         const QString text = (m_looseCount == 1 ? tr("%1 story to file under an epic") : tr("%1 stories to file under an epic"))
                                  .arg(QLocale().toString(m_looseCount));
         painter.drawText(QRect(x, 0, width() - x - backlogInsetX, header), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -220,7 +220,7 @@ void BacklogCard::paintEvent(QPaintEvent *)
     // From the trailing edge: add button, summary, percentage and bar, status.
     int right = width() - backlogInsetX;
     if (m_canEdit) {
-        Icon::symbol(QStringLiteral("plus"), m_style.muted, 11).paint(&painter, addRect().adjusted(5, 5, -5, -5));
+        Icon::symbol(QStringLiteral("plus"), m_style.page.muted, 11).paint(&painter, addRect().adjusted(5, 5, -5, -5));
         right = addRect().left() - backlogSpacing;
     }
     const QLocale locale;
@@ -228,12 +228,12 @@ void BacklogCard::paintEvent(QPaintEvent *)
         // Key and title on up to two lines, then the status and the figures.
         const int titleHeight = stackedTitleHeight();
         painter.setFont(m_style.key);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         const int keyWidth = QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10;
         const int ascent = QFontMetrics(m_style.epicTitle).ascent();
         painter.drawText(QPoint(left, insetY + ascent), m_epic->key);
         painter.setFont(m_style.epicTitle);
-        painter.setPen(m_style.ink);
+        painter.setPen(m_style.page.ink);
         painter.save();
         const QRect titleBox(left + keyWidth, insetY, std::max(right - left - keyWidth, 0), titleHeight);
         painter.setClipRect(titleBox);
@@ -246,10 +246,10 @@ void BacklogCard::paintEvent(QPaintEvent *)
             const QString unsent = StoryTable::unsentText();
             const int chipRight = figuresLeft + QFontMetrics(m_style.small).horizontalAdvance(unsent) + 16;
             figuresLeft = chipRight + 8;
-            StoryTable::paintChip(painter, m_style.small, unsent, m_style.muted, chipRight, lineY + lineHeight / 2);
+            StoryTable::paintChip(painter, m_style.small, unsent, m_style.page.muted, chipRight, lineY + lineHeight / 2);
         }
         painter.setFont(m_style.small);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         const QRect figures(figuresLeft, lineY, std::max(right - figuresLeft, 0), lineHeight);
         painter.drawText(figures, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(m_style.small)
@@ -257,7 +257,7 @@ void BacklogCard::paintEvent(QPaintEvent *)
                                          Qt::ElideRight, figures.width()));
     } else {
         painter.setFont(m_style.small);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         if (m_width >= 760) {
             painter.drawText(QRect(right - 110, 0, 110, header), Qt::AlignRight | Qt::AlignVCenter, summary());
             right -= 110 + backlogSpacing;
@@ -277,14 +277,14 @@ void BacklogCard::paintEvent(QPaintEvent *)
         right -= paintPill(painter, right, header / 2, false) + backlogSpacing;
         // A new epic the server doesn't hold yet says so, as its stories do.
         if (isUnsent())
-            right -= StoryTable::paintChip(painter, m_style.small, StoryTable::unsentText(), m_style.muted, right, header / 2)
+            right -= StoryTable::paintChip(painter, m_style.small, StoryTable::unsentText(), m_style.page.muted, right, header / 2)
                 + backlogSpacing;
         painter.setFont(m_style.key);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         painter.drawText(QRect(left, 0, width(), header), Qt::AlignLeft | Qt::AlignVCenter, m_epic->key);
         const int textLeft = left + QFontMetrics(m_style.key).horizontalAdvance(m_epic->key) + 10;
         painter.setFont(m_style.epicTitle);
-        painter.setPen(m_style.ink);
+        painter.setPen(m_style.page.ink);
         const int room = std::max(right - textLeft, 0);
         painter.drawText(QRect(textLeft, 0, room, header), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(m_style.epicTitle).elidedText(m_epic->title, Qt::ElideRight, room));
@@ -294,7 +294,7 @@ void BacklogCard::paintEvent(QPaintEvent *)
     if (!text.isEmpty()) {
         painter.fillRect(QRect(0, header, width(), 1), m_style.line);
         painter.setFont(m_style.message);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         painter.drawText(QRect(backlogInsetX, header + 1, width() - 2 * backlogInsetX, height() - header - 1), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 }

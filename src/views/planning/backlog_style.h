@@ -1,20 +1,20 @@
 #pragma once
 
+#include "views/planning/planning_page_style.h"
+
 #include <QColor>
 #include <QFont>
 
 #include <array>
 
+struct StoryStyles;
 struct Styles;
 
 //! The look of the backlog page, its cards and story tables.
 struct BacklogStyle
 {
-    QColor background; // bg
-    QColor ink;
-    QColor muted;
+    PlanningPageStyle page;
     QColor note;       // stAmber
-    QColor failure;    // stRed
     QColor panel;
     QColor line;
     QColor lineStrong;
@@ -22,8 +22,6 @@ struct BacklogStyle
     QColor addOutline;  // brandText at 50 %
     QColor shaping;     // stViolet
     std::array<QColor, 5> dots; // by status, in StoryStatus order
-    QFont title;        // 22, semibold
-    QFont hint;         // 13
     QFont chip;         // 12
     QFont search;       // 12.5
     QFont key;          // monospaced 12
@@ -32,11 +30,11 @@ struct BacklogStyle
     QFont small;        // 12
     QFont message;      // 12.5
     QFont add;          // 14
-    int margin = 28;
     int maxWidth = 1080;
     int spacing = 16;
     int rowHeight = 34;
     int compactRowHeight = 56;
 
-    static BacklogStyle build(const Styles &styles);
+    //! Its text in the face of the story lines' titles and keys.
+    static BacklogStyle build(const Styles &styles, const StoryStyles &stories);
 };

@@ -19,6 +19,7 @@
 #include "views/planning/planning_style_p.h"
 #include "views/planning/story_table.h"
 #include "views/stories/progress_bar.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -65,7 +66,8 @@ bool keepsNewFile(const Outbox &outbox)
 } // namespace
 
 BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BacklogStyle::build(theme.styles())),
+    : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
+      m_style(BacklogStyle::build(theme.styles(), theme.area<StoryStyles>())),
       m_scroll(new QScrollArea(this)), m_page(new QWidget), m_title(plainLabel(tr("Backlog"))), m_hint(plainLabel({})),
       m_newEpic(new PushButton(theme.styles().quiet, tr("New epic"))),
       m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(plainLabel({})),
@@ -89,7 +91,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *column = new QVBoxLayout(m_page);
-    column->setContentsMargins(m_style.margin, m_style.margin, m_style.margin, m_style.margin);
+    column->setContentsMargins(m_style.page.margin, m_style.page.margin, m_style.page.margin, m_style.page.margin);
     column->setSpacing(m_style.spacing);
 
     m_header = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -176,7 +178,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     connect(&model, &ProjectModel::factsChanged, this, later);
     connect(&account, &Account::peopleChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = BacklogStyle::build(m_theme.styles());
+        m_style = BacklogStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
     });
     dress();
@@ -220,11 +222,11 @@ void BacklogView::dress()
         palette.setColor(QPalette::Text, color);
         widget->setPalette(palette);
     };
-    paint(m_title, m_style.title, m_style.ink);
-    paint(m_hint, m_style.hint, m_style.muted);
-    paint(m_failure, m_style.hint, m_style.failure);
-    paint(m_empty, m_style.hint, m_style.muted);
-    paint(m_search, m_style.search, m_style.ink);
+    paint(m_title, m_style.page.title, m_style.page.ink);
+    paint(m_hint, m_style.page.hint, m_style.page.muted);
+    paint(m_failure, m_style.page.hint, m_style.page.failure);
+    paint(m_empty, m_style.page.hint, m_style.page.muted);
+    paint(m_search, m_style.search, m_style.page.ink);
     m_search->setFixedHeight(28);
     update();
     m_page->update();
@@ -232,7 +234,7 @@ void BacklogView::dress()
 
 int BacklogView::contentWidth() const
 {
-    return std::min(m_scroll->viewport()->width(), m_style.maxWidth) - 2 * m_style.margin;
+    return std::min(m_scroll->viewport()->width(), m_style.maxWidth) - 2 * m_style.page.margin;
 }
 
 void BacklogView::refresh()
@@ -385,5 +387,5 @@ bool BacklogView::eventFilter(QObject *watched, QEvent *event)
 void BacklogView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_style.background);
+    painter.fillRect(rect(), m_style.page.background);
 }

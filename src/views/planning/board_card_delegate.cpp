@@ -1,7 +1,7 @@
 #include "views/planning/board_card_delegate.h"
 
+#include "core/models/board_column_model.h"
 #include "core/planning/backlog_figures.h"
-#include "views/planning/board_column_model.h"
 #include "views/planning/board_style.h"
 
 #include <QPainter>
@@ -88,12 +88,12 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const StoryMeta &meta = card.story.meta;
     painter->setFont(m_style.key);
-    painter->setPen(m_style.muted);
+    painter->setPen(m_style.page.muted);
     painter->drawText(layout.key, Qt::AlignLeft | Qt::AlignVCenter, meta.key);
     painter->drawText(layout.key, Qt::AlignRight | Qt::AlignVCenter, BacklogFigures::pointsLabel(meta.points));
 
     painter->setFont(m_style.cardTitle);
-    painter->setPen(m_style.ink);
+    painter->setPen(m_style.page.ink);
     painter->drawText(layout.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, card.story.title);
 
     if (!layout.note.isNull()) {
@@ -103,7 +103,7 @@ void BoardCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
 
     painter->setFont(m_style.epic);
-    painter->setPen(m_style.muted);
+    painter->setPen(m_style.page.muted);
     const QFontMetrics metrics(m_style.epic);
     const int ownerWidth = card.owner.isEmpty() ? 0 : metrics.horizontalAdvance(card.owner);
     painter->drawText(layout.footer, Qt::AlignRight | Qt::AlignVCenter, card.owner);

@@ -1,9 +1,9 @@
 #include "views/planning/board_column.h"
 
+#include "core/models/board_column_model.h"
 #include "core/planning/story_status.h"
 #include "views/controls/painted_button.h"
 #include "views/planning/board_card_delegate.h"
-#include "views/planning/board_column_model.h"
 #include "views/planning/board_style.h"
 
 #include <QContextMenuEvent>
@@ -180,13 +180,13 @@ void BoardColumn::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(header.left(), header.center().y() - m_style.dot / 2.0 + 0.5, m_style.dot, m_style.dot));
     int x = header.left() + m_style.dot + 6;
     painter.setFont(m_style.columnTitle);
-    painter.setPen(m_style.ink);
+    painter.setPen(m_style.page.ink);
     const QString title = StoryStatus(StoryStatus::Value(m_status)).label();
     painter.drawText(QRect(x, header.top(), header.right() - x, header.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
     x += QFontMetrics(m_style.columnTitle).horizontalAdvance(title) + 6;
     const QLocale locale;
     painter.setFont(m_style.count);
-    painter.setPen(m_style.muted);
+    painter.setPen(m_style.page.muted);
     painter.drawText(QRect(x, header.top(), header.right() - x, header.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      locale.toString(m_model->rowCount()));
     painter.setFont(m_style.columnPoints);

@@ -1,23 +1,21 @@
 #include "views/planning/board_style.h"
 
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
 
 using PlanningStyle::sized;
 
-BoardStyle BoardStyle::build(const Styles &styles)
+BoardStyle BoardStyle::build(const Styles &styles, const StoryStyles &stories)
 {
     const Tokens &c = styles.colors;
-    const QFont text = styles.storyLine.titleFont;
-    const QFont mono = styles.storyLine.keyFont;
+    const QFont text = stories.line.titleFont;
+    const QFont mono = stories.line.keyFont;
     BoardStyle s;
-    s.background = c[Token::bg];
-    s.ink = c[Token::ink];
-    s.muted = c[Token::muted];
+    s.page = PlanningPageStyle::build(styles, stories);
     s.note = c[Token::stAmber];
-    s.failure = c[Token::stRed];
     s.column = c[Token::side];
     s.columnLine = c[Token::line];
     s.dropColumn = c[Token::brandSoft];
@@ -28,9 +26,6 @@ BoardStyle BoardStyle::build(const Styles &styles)
     s.cardHover = c[Token::lineStrong];
     s.focusRing = c[Token::brandText];
     s.dots = PlanningStyle::statusDots(c);
-    s.title = sized(text, 22, QFont::DemiBold);
-    s.title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    s.hint = sized(text, 13);
     s.columnTitle = sized(text, 13, QFont::DemiBold);
     s.count = sized(text, 12);
     s.columnPoints = sized(text, 11.5);

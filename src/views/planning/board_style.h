@@ -1,20 +1,20 @@
 #pragma once
 
+#include "views/planning/planning_page_style.h"
+
 #include <QColor>
 #include <QFont>
 
 #include <array>
 
+struct StoryStyles;
 struct Styles;
 
 //! The board's look, from the theme's tokens and fonts.
 struct BoardStyle
 {
-    QColor background; // bg
-    QColor ink;
-    QColor muted;
+    PlanningPageStyle page;
     QColor note;       // stAmber
-    QColor failure;    // stRed
     QColor column;     // side
     QColor columnLine; // line
     QColor dropColumn; // brandSoft
@@ -25,8 +25,6 @@ struct BoardStyle
     QColor focusRing;  // brandText, around the card the keyboard is on
     qreal focusWidth = 2;
     std::array<QColor, 5> dots; // by status, in StoryStatus order
-    QFont title;       // 22, semibold
-    QFont hint;        // 13
     QFont columnTitle; // 13, semibold
     QFont count;       // 12
     QFont columnPoints; // 11.5
@@ -34,7 +32,6 @@ struct BoardStyle
     QFont cardTitle;   // 13, medium
     QFont small;       // 11.5
     QFont epic;        // 11
-    int margin = 28;
     int spacing = 16;
     int columnSpacing = 12;
     int columnPadding = 10;
@@ -45,5 +42,6 @@ struct BoardStyle
     int cardGap = 8;
     int dot = 7;
 
-    static BoardStyle build(const Styles &styles);
+    //! Its text in the face of the story lines' titles and keys.
+    static BoardStyle build(const Styles &styles, const StoryStyles &stories);
 };

@@ -3,6 +3,7 @@
 #include "core/account/account.h"
 #include "core/backend/error_text.h"
 #include "core/edits/story_moves.h"
+#include "core/models/board_column_model.h"
 #include "core/planning/backlog_figures.h"
 #include "core/planning/board_figures.h"
 #include "core/planning/planning.h"
@@ -12,7 +13,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/side_scroll.h"
 #include "views/planning/board_column.h"
-#include "views/planning/board_column_model.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,8 @@ QCoro::Task<> moveStory(ProjectModel &model, QString fileId, QString status, QHa
 } // namespace
 
 BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidget *parent)
-    : QWidget(parent), m_model(model), m_account(account), m_theme(theme), m_style(BoardStyle::build(theme.styles())),
+    : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
+      m_style(BoardStyle::build(theme.styles(), theme.area<StoryStyles>())),
       m_title(plainLabel({})), m_hint(plainLabel({})), m_failure(plainLabel({})), m_scroll(new QScrollArea(this)),
       m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this)),
       m_collator(localizedStandardCollator())
@@ -63,10 +65,10 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, m_style.margin, 0, m_style.margin);
+    column->setContentsMargins(0, m_style.page.margin, 0, m_style.page.margin);
     column->setSpacing(m_style.spacing);
     auto *heading = new QVBoxLayout;
-    heading->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    heading->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     heading->setSpacing(4);
     heading->addWidget(m_title);
     heading->addWidget(m_hint);
@@ -78,7 +80,7 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
 
     auto *row = new QWidget;
     auto *columns = new QHBoxLayout(row);
-    columns->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
+    columns->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 8);
     columns->setSpacing(m_style.columnSpacing);
     columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (const StoryStatus::Value value : StoryStatus::allCases()) {
@@ -100,7 +102,7 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     // Cards show their owners' names: a change of people builds the columns again.
     connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(true); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = BoardStyle::build(m_theme.styles());
+        m_style = BoardStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
     });
     dress();
@@ -124,9 +126,9 @@ QString BoardView::failure() const
 
 void BoardView::dress()
 {
-    dressLabel(m_title, m_style.title, m_style.ink);
-    dressLabel(m_hint, m_style.hint, m_style.muted);
-    dressLabel(m_failure, m_style.hint, m_style.failure);
+    dressLabel(m_title, m_style.page.title, m_style.page.ink);
+    dressLabel(m_hint, m_style.page.hint, m_style.page.muted);
+    dressLabel(m_failure, m_style.page.hint, m_style.page.failure);
     for (BoardColumn *column : std::as_const(m_columns))
         column->update();
     update();
@@ -259,5 +261,5 @@ void BoardView::resizeEvent(QResizeEvent *event)
 void BoardView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_style.background);
+    painter.fillRect(rect(), m_style.page.background);
 }

@@ -85,8 +85,8 @@ void DateButton::paintEvent(QPaintEvent *)
     painter.setBrush(isHighlighted() ? QBrush(m_style.active) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), dateRadius, dateRadius);
     const QRect icon(datePaddingX, (height() - calendarSize) / 2, calendarSize, calendarSize);
-    Icon::symbol(QStringLiteral("calendar"), m_style.ink, calendarSize).paint(&painter, icon);
-    painter.setPen(m_style.ink);
+    Icon::symbol(QStringLiteral("calendar"), m_style.page.ink, calendarSize).paint(&painter, icon);
+    painter.setPen(m_style.page.ink);
     painter.drawText(QRect(icon.right() + 1 + iconGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                      text());
 }

@@ -29,11 +29,11 @@ constexpr int epicSpacing = 6;
 EpicTile::EpicTile(const ScheduleStyle &style, const Styles &styles, ProjectModel &model, Account &account,
                    EditRunner run, const EpicRow &epic, const QStringList &names, bool planner, QWidget *parent)
     : QWidget(parent), m_style(style), m_model(model), m_account(account), m_run(std::move(run)), m_epic(epic),
-      m_title(new LayoutButton), m_key(styledLabel(epic.key, style.tileKey, style.muted)),
-      m_name(styledLabel(epic.title, style.tileTitle, style.ink)), m_status(new StatusPill(styles.statusPill, epic.status)),
+      m_title(new LayoutButton), m_key(styledLabel(epic.key, style.tileKey, style.page.muted)),
+      m_name(styledLabel(epic.title, style.tileTitle, style.page.ink)), m_status(new StatusPill(styles.statusPill, epic.status)),
       m_bar(new ProgressBar(styles.progress, int(epic.pct), 6)),
-      m_pct(styledLabel(QStringLiteral("%1%").arg(epic.pct), style.smaller, style.muted)),
-      m_count(styledLabel(ReleaseFigures::countLine(epic), style.smaller, style.muted)),
+      m_pct(styledLabel(QStringLiteral("%1%").arg(epic.pct), style.smaller, style.page.muted)),
+      m_count(styledLabel(ReleaseFigures::countLine(epic), style.smaller, style.page.muted)),
       m_countRow(new QBoxLayout(QBoxLayout::LeftToRight))
 {
     auto *layout = new QVBoxLayout(this);
@@ -139,5 +139,5 @@ void EpicTile::placeCount()
 void EpicTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PlanningStyle::paintCard(painter, rect(), m_style.background, m_style.line, 8);
+    PlanningStyle::paintCard(painter, rect(), m_style.page.background, m_style.line, 8);
 }

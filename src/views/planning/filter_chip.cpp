@@ -69,7 +69,7 @@ void FilterChip::paintEvent(QPaintEvent *)
     }
     const QFontMetrics metrics(m_style.chip);
     painter.setFont(m_style.chip);
-    painter.setPen(m_on ? m_style.ink : m_style.muted);
+    painter.setPen(m_on ? m_style.page.ink : m_style.page.muted);
     painter.drawText(QRect(x, 0, width() - x, filterChipHeight), Qt::AlignLeft | Qt::AlignVCenter, text());
     x += metrics.horizontalAdvance(text()) + chipGap;
     painter.drawText(QRect(x, 0, width() - x, filterChipHeight), Qt::AlignLeft | Qt::AlignVCenter, countText());

@@ -84,7 +84,7 @@ PlanSprintForm::PlanSprintForm(const ScheduleStyle &style, const Styles &styles,
     m_failure->setTextFormat(Qt::PlainText);
     m_failure->setFont(style.body);
     QPalette palette = m_failure->palette();
-    palette.setColor(QPalette::WindowText, style.failure);
+    palette.setColor(QPalette::WindowText, style.page.failure);
     m_failure->setPalette(palette);
     m_failure->hide();
     m_sheet->addContent(m_failure);

@@ -32,8 +32,8 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
                              QWidget *parent)
     : QWidget(parent), m_style(style), m_styles(styles), m_model(model), m_account(account), m_run(std::move(run)),
       m_planner(planner), m_name(new ElidingLabel), m_pill(new ForecastPill(styles.forecastPill, row.forecast)),
-      m_slack(styledLabel({}, style.small, style.muted)), m_bar(new ProgressBar(styles.progress, 0, 6)),
-      m_pct(styledLabel({}, style.small, style.muted)), m_figures(styledLabel({}, style.small, style.muted)),
+      m_slack(styledLabel({}, style.small, style.page.muted)), m_bar(new ProgressBar(styles.progress, 0, 6)),
+      m_pct(styledLabel({}, style.small, style.page.muted)), m_figures(styledLabel({}, style.small, style.page.muted)),
       m_tileColumn(new QVBoxLayout),
       m_empty(new DashedNote(style, tr("No epics yet. Ask Vantoly to put some in, or pick this release on an epic."),
                              8, 12))
@@ -50,7 +50,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
     m_name->setTextFormat(Qt::PlainText);
-    dressLabel(m_name, style.columnTitle, style.ink);
+    dressLabel(m_name, style.columnTitle, style.page.ink);
     const int drop = QFontMetrics(style.columnTitle).ascent() - m_pill->baseline();
     m_name->setContentsMargins(0, std::max(0, -drop), 0, 0);
     titleLine->addWidget(m_name, 1, Qt::AlignTop);
@@ -73,7 +73,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
         });
         flow->addWidget(m_date);
     } else {
-        m_dateText = styledLabel({}, style.small, style.muted);
+        m_dateText = styledLabel({}, style.small, style.page.muted);
         m_dateText->setFixedHeight(24);
         flow->addWidget(m_dateText);
     }
@@ -92,7 +92,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
 
     m_tileColumn->setSpacing(layout->spacing());
     layout->addLayout(m_tileColumn);
-    dressLabel(m_empty, style.message, style.muted);
+    dressLabel(m_empty, style.message, style.page.muted);
     layout->addWidget(m_empty);
     if (planner) {
         layout->addWidget(PlanningStyle::rule(style.line));
@@ -122,7 +122,7 @@ ReleaseColumn::ReleaseColumn(const ScheduleStyle &style, const Styles &styles, P
         auto *ask = new QVBoxLayout(m_question);
         ask->setContentsMargins(0, 0, 0, 0);
         ask->setSpacing(8);
-        m_questionText = styledLabel({}, style.message, style.ink);
+        m_questionText = styledLabel({}, style.message, style.page.ink);
         m_questionText->setWordWrap(true);
         ask->addWidget(m_questionText);
         auto *answers = new QHBoxLayout;
@@ -178,7 +178,7 @@ void ReleaseColumn::fill()
     m_slack->setVisible(slack.has_value());
     if (slack) {
         m_slack->setText(slack->text);
-        dressLabel(m_slack, m_style.small, slack->late ? m_style.failure : m_style.muted);
+        dressLabel(m_slack, m_style.small, slack->late ? m_style.page.failure : m_style.page.muted);
     }
     m_bar->setPct(int(row.pct));
     m_pct->setText(QStringLiteral("%1%").arg(row.pct));

@@ -41,7 +41,7 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
       m_formAdd(new PushButton(theme.styles().limeSmall, tr("Add"))), m_collator(localizedStandardCollator())
 {
     // As high as its cards: the page scrolls down, this row only sideways.
-    m_row->setContentsMargins(m_style.margin, 0, m_style.margin, 8);
+    m_row->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 8);
     m_row->setSpacing(14);
     m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column()->addWidget(new SideScroll(m_rowPage, Qt::transparent, 0));
@@ -52,11 +52,11 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     auto *fields = new QVBoxLayout(form);
     fields->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     fields->setSpacing(10);
-    fields->addWidget(styledLabel(tr("New release"), m_style.columnTitle, m_style.ink));
+    fields->addWidget(styledLabel(tr("New release"), m_style.columnTitle, m_style.page.ink));
     m_formName->setPlaceholderText(tr("Name, e.g. v1.0"));
     fields->addWidget(m_formName);
     auto *target = new QHBoxLayout;
-    auto *targetLabel = styledLabel(tr("Target"), m_style.body, m_style.ink);
+    auto *targetLabel = styledLabel(tr("Target"), m_style.body, m_style.page.ink);
     targetLabel->setBuddy(m_formDate);
     target->addWidget(targetLabel);
     m_formDate->setCalendarPopup(true);
@@ -158,7 +158,7 @@ void RoadmapView::refresh(const FileChanges &changes)
     const int width = ReleaseFigures::columnWidth(scroll()->viewport()->width());
 
     setHint(ReleaseFigures::summary(upcoming.size(), m_roadmap.unscheduled.size(), m_roadmap.velocity.perSprint));
-    placeHeader(scroll()->viewport()->width() - 2 * m_style.margin, planner);
+    placeHeader(scroll()->viewport()->width() - 2 * m_style.page.margin, planner);
     if (!planner)
         m_form->hide();
     m_form->setFixedWidth(width);
@@ -232,13 +232,13 @@ void RoadmapView::showUnscheduled(const QList<EpicRow> &epics, const QStringList
         layout->setSpacing(12);
         auto *heading = new QVBoxLayout;
         heading->setSpacing(2);
-        heading->addWidget(styledLabel(tr("Not scheduled"), m_style.columnTitle, m_style.ink));
-        heading->addWidget(styledLabel(tr("Epics that aren't in a release yet"), m_style.small, m_style.muted));
+        heading->addWidget(styledLabel(tr("Not scheduled"), m_style.columnTitle, m_style.page.ink));
+        heading->addWidget(styledLabel(tr("Epics that aren't in a release yet"), m_style.small, m_style.page.muted));
         layout->addLayout(heading);
         m_unscheduledColumn = new QVBoxLayout;
         m_unscheduledColumn->setSpacing(layout->spacing());
         layout->addLayout(m_unscheduledColumn);
-        m_unscheduledNote = styledLabel(tr("Every epic is in a release."), m_style.message, m_style.muted);
+        m_unscheduledNote = styledLabel(tr("Every epic is in a release."), m_style.message, m_style.page.muted);
         layout->addWidget(m_unscheduledNote);
         m_unscheduled = card;
         m_tail->insertWidget(0, card, 0, Qt::AlignTop);
@@ -258,7 +258,7 @@ QWidget *RoadmapView::releasedCard(const QList<ReleaseRow> &released, int width)
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(10);
-    layout->addWidget(styledLabel(tr("Released"), m_style.cardTitle, m_style.muted));
+    layout->addWidget(styledLabel(tr("Released"), m_style.cardTitle, m_style.page.muted));
     const int smallDrop = std::max(0, QFontMetrics(m_style.releasedName).ascent() - QFontMetrics(m_style.small).ascent());
     for (const ReleaseRow &row : released) {
         auto *entry = new QVBoxLayout;
@@ -267,10 +267,10 @@ QWidget *RoadmapView::releasedCard(const QList<ReleaseRow> &released, int width)
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
         auto *name = new ElidingLabel(row.record.name);
-        dressLabel(name, m_style.releasedName, m_style.ink);
+        dressLabel(name, m_style.releasedName, m_style.page.ink);
         line->addWidget(name, 0, Qt::AlignTop);
-        QLabel *day = styledLabel(Days::shortLabel(row.record.date), m_style.small, m_style.muted);
-        QLabel *figures = styledLabel(ReleaseFigures::releasedLine(row), m_style.small, m_style.muted);
+        QLabel *day = styledLabel(Days::shortLabel(row.record.date), m_style.small, m_style.page.muted);
+        QLabel *figures = styledLabel(ReleaseFigures::releasedLine(row), m_style.small, m_style.page.muted);
         for (QLabel *small : {day, figures}) {
             small->setContentsMargins(0, smallDrop, 0, 0);
             small->setMinimumWidth(small->sizeHint().width());

@@ -6,6 +6,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
 
@@ -15,7 +16,8 @@
 SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, const QString &title,
                            const QString &action, int spacing, QWidget *parent)
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
-      m_style(ScheduleStyle::build(theme.styles())), m_scroll(new QScrollArea(this)), m_page(new QWidget),
+      m_style(ScheduleStyle::build(theme.styles(), theme.area<StoryStyles>())), m_scroll(new QScrollArea(this)),
+      m_page(new QWidget),
       m_column(new QVBoxLayout), m_header(new QBoxLayout(QBoxLayout::LeftToRight)), m_title(plainLabel(title)),
       m_hint(plainLabel({})), m_action(new PushButton(theme.styles().limeSmall, action)), m_failure(plainLabel({})),
       m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this))
@@ -34,9 +36,9 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     m_page->setAutoFillBackground(false);
 
     auto *stack = new QVBoxLayout(m_page);
-    stack->setContentsMargins(0, m_style.margin, 0, m_style.margin);
+    stack->setContentsMargins(0, m_style.page.margin, 0, m_style.page.margin);
     stack->setSpacing(spacing);
-    m_header->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    m_header->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
     heading->addWidget(m_title);
@@ -46,7 +48,7 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
     m_header->addWidget(m_action, 0, Qt::AlignTop);
     stack->addLayout(m_header);
     m_failure->setWordWrap(true);
-    m_failure->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    m_failure->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     m_failure->hide();
     stack->addWidget(m_failure);
     m_column->setSpacing(spacing);
@@ -55,7 +57,7 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
 
     connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
-        m_style = ScheduleStyle::build(m_theme.styles());
+        m_style = ScheduleStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
         restyle();
         m_refresh->now();
@@ -75,9 +77,9 @@ QString SchedulePage::failure() const
 
 void SchedulePage::dress()
 {
-    dressLabel(m_title, m_style.title, m_style.ink);
-    dressLabel(m_hint, m_style.hint, m_style.muted);
-    dressLabel(m_failure, m_style.body, m_style.failure);
+    dressLabel(m_title, m_style.page.title, m_style.page.ink);
+    dressLabel(m_hint, m_style.page.hint, m_style.page.muted);
+    dressLabel(m_failure, m_style.body, m_style.page.failure);
     update();
 }
 
@@ -120,5 +122,5 @@ void SchedulePage::resizeEvent(QResizeEvent *event)
 
 void SchedulePage::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), m_style.background);
+    QPainter(this).fillRect(rect(), m_style.page.background);
 }

@@ -1,6 +1,7 @@
 #include "views/planning/schedule_style.h"
 
 #include "views/planning/planning_style_p.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 using Color::Token;
@@ -28,26 +29,20 @@ PushButtonStyle compact(const Tokens &c, const QFont &font, bool outlined)
 
 } // namespace
 
-ScheduleStyle ScheduleStyle::build(const Styles &styles)
+ScheduleStyle ScheduleStyle::build(const Styles &styles, const StoryStyles &stories)
 {
     const Tokens &c = styles.colors;
-    const QFont text = styles.storyLine.titleFont;
-    const QFont mono = styles.storyLine.keyFont;
+    const QFont text = stories.line.titleFont;
+    const QFont mono = stories.line.keyFont;
     ScheduleStyle s;
-    s.background = c[Token::bg];
+    s.page = PlanningPageStyle::build(styles, stories);
     s.panel = c[Token::panel];
-    s.ink = c[Token::ink];
     s.text2 = c[Token::text2];
-    s.muted = c[Token::muted];
     s.line = c[Token::line];
     s.lineStrong = c[Token::lineStrong];
     s.active = c[Token::active];
     s.brandText = c[Token::brandText];
-    s.failure = c[Token::stRed];
     s.formOutline = Color::faded(c[Token::brandText], 0.5);
-    s.title = sized(text, 22, QFont::DemiBold);
-    s.title.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    s.hint = sized(text, 13);
     s.cardTitle = sized(text, 13, QFont::DemiBold);
     s.columnTitle = sized(text, 15, QFont::DemiBold);
     s.sprintName = sized(text, 14.5, QFont::DemiBold);
@@ -69,5 +64,6 @@ ScheduleStyle ScheduleStyle::build(const Styles &styles)
     s.chip.height = 22;
     s.chip.paddingX = 6;
     s.chip.radius = 5;
+    s.storyLine = stories.line;
     return s;
 }

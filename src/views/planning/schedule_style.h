@@ -1,28 +1,26 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
+#include "views/planning/planning_page_style.h"
+#include "views/stories/story_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QColor>
 #include <QFont>
 
+struct StoryStyles;
 struct Styles;
 
 //! The look of the sprints and roadmap pages, their cards, chart and forms.
 struct ScheduleStyle
 {
-    QColor background; // bg
+    PlanningPageStyle page;
     QColor panel;
-    QColor ink;
     QColor text2;
-    QColor muted;
     QColor line;
     QColor lineStrong;
     QColor active;
     QColor brandText;
-    QColor failure;     // stRed
     QColor formOutline; // brandText at 50 %
-    QFont title;        // 22, semibold
-    QFont hint;         // 13
     QFont cardTitle;    // 13, semibold
     QFont columnTitle;  // 15, semibold
     QFont sprintName;   // 14.5, semibold
@@ -38,9 +36,10 @@ struct ScheduleStyle
     PushButtonStyle outlined;    // outlined compact button
     PushButtonStyle quiet;      // compact button without an outline
     PushButtonStyle chip;       // a tile's release menu and the date button
-    int margin = 28;
+    StoryLineStyle storyLine;   // a sprint card's stories
     int maxWidth = 980;
     int radius = 12;
 
-    static ScheduleStyle build(const Styles &styles);
+    //! Its text in the face of the story lines' titles and keys.
+    static ScheduleStyle build(const Styles &styles, const StoryStyles &stories);
 };

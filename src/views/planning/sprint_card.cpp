@@ -58,9 +58,9 @@ QCoro::Task<> startSprint(ProjectModel &model, qint64 number, QPointer<SprintCar
 class SprintStoryRow : public QWidget
 {
 public:
-    SprintStoryRow(const Styles &styles, const StoryRow &story, PushButton *takeOut, const QString &sprintName,
-                   int indent)
-        : m_line(new StoryLine(styles.storyLine, styles.statusPill, story)), m_takeOut(takeOut), m_sprintName(sprintName)
+    SprintStoryRow(const ScheduleStyle &style, const Styles &styles, const StoryRow &story, PushButton *takeOut,
+                   const QString &sprintName, int indent)
+        : m_line(new StoryLine(style.storyLine, styles.statusPill, story)), m_takeOut(takeOut), m_sprintName(sprintName)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(indent, 0, sprintInsetX, 0);
@@ -285,14 +285,14 @@ QWidget *SprintCard::header()
     chevron->setFixedSize(20, 20);
     chevron->setIconSize({10, 10});
     chevron->setIcon(Icon::symbol(isOpen() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                                  m_style.muted, 10));
+                                  m_style.page.muted, 10));
     chevron->setAccessibleName(isOpen() ? tr("Fold %1").arg(m_sprint.name) : tr("Open %1").arg(m_sprint.name));
     connect(chevron, &QToolButton::clicked, this, &SprintCard::toggle);
     layout->addWidget(chevron);
 
     // A long name is cut before it pushes the card wider than its page.
     auto *name = new ElidingLabel(m_sprint.name);
-    dressLabel(name, m_style.sprintName, m_style.ink);
+    dressLabel(name, m_style.sprintName, m_style.page.ink);
     const bool running = m_sprint.state == QLatin1String("active");
     QLabel *chip = styledLabel(stateLabel(), m_style.smaller, running ? m_style.brandText : m_style.text2);
     const QColor outline = running ? Color::faded(m_style.brandText, 0.4) : m_style.line;
@@ -303,11 +303,11 @@ QWidget *SprintCard::header()
     QLabel *dates = nullptr;
     if (!datesLabel().isEmpty()) {
         dates = new ElidingLabel(datesLabel());
-        dressLabel(dates, m_style.small, m_style.muted);
+        dressLabel(dates, m_style.small, m_style.page.muted);
     }
-    m_points = styledLabel(points.label, m_style.small, m_style.muted);
+    m_points = styledLabel(points.label, m_style.small, m_style.page.muted);
     m_points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pct = styledLabel(QStringLiteral("%1%").arg(points.pct), m_style.small, m_style.muted);
+    m_pct = styledLabel(QStringLiteral("%1%").arg(points.pct), m_style.small, m_style.page.muted);
     m_pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     if (m_compact) {
@@ -351,9 +351,9 @@ SprintStoryRow *SprintCard::storyRow(const StoryRow &story)
     if (m_planner && m_sprint.state != QLatin1String("closed")) {
         out = new PushButton(m_style.quiet, m_compact ? QString() : tr("Remove"));
         if (m_compact)
-            out->setTrailingIcon(Icon::symbol(QStringLiteral("xmark"), m_style.muted, 10));
+            out->setTrailingIcon(Icon::symbol(QStringLiteral("xmark"), m_style.page.muted, 10));
     }
-    auto *row = new SprintStoryRow(m_styles, story, out, m_sprint.name, m_compact ? 14 : 46);
+    auto *row = new SprintStoryRow(m_style, m_styles, story, out, m_sprint.name, m_compact ? 14 : 46);
     connect(row->line(), &StoryLine::openRequested, this, &SprintCard::openRequested);
     if (out)
         connect(out, &QAbstractButton::clicked, this, [this, row] { takeOut(row->story()); });
@@ -367,11 +367,11 @@ void SprintCard::addOpenSection()
     m_layout->addWidget(PlanningStyle::rule(m_style.line));
     if (closed && m_sprint.carried.value_or(0) >= 1)
         m_note = styledLabel(tr("%1 points weren't finished and moved on.").arg(*m_sprint.carried), m_style.small,
-                       m_style.muted);
+                       m_style.page.muted);
     else if (m_stories.isEmpty() && !closed)
         m_note = styledLabel(tr("No stories in this sprint yet. Set a story's sprint to %1, or ask Vantoly to put some in.")
                            .arg(m_sprint.number),
-                       m_style.message, m_style.muted);
+                       m_style.message, m_style.page.muted);
     if (m_note) {
         m_note->setWordWrap(true);
         m_note->setContentsMargins(indent, 8, sprintInsetX, 8);
@@ -442,7 +442,7 @@ void SprintCard::addRemoveQuestion()
     layout->setSpacing(8);
     const QString stories = m_stories.size() == 1 ? tr("Its 1 story goes back to the backlog.")
                                                    : tr("Its %1 stories go back to the backlog.").arg(m_stories.size());
-    m_question = styledLabel(tr("Remove %1? ").arg(m_sprint.name) + stories, m_style.body, m_style.ink);
+    m_question = styledLabel(tr("Remove %1? ").arg(m_sprint.name) + stories, m_style.body, m_style.page.ink);
     m_question->setWordWrap(true);
     layout->addWidget(m_question, 1);
     m_confirmRemove = new PushButton(m_style.outlined, tr("Remove"));
@@ -478,7 +478,7 @@ void SprintCard::addCompletionPanel()
     auto *layout = new QBoxLayout(m_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, panel);
     layout->setContentsMargins(m_compact ? 14 : 46, 10, sprintInsetX, 10);
     layout->setSpacing(10);
-    m_message = styledLabel(SprintFigures::completionMessage(unfinished), m_style.body, m_style.ink);
+    m_message = styledLabel(SprintFigures::completionMessage(unfinished), m_style.body, m_style.page.ink);
     m_message->setWordWrap(m_compact);
     layout->addWidget(m_message);
     if (!unfinished.isEmpty()) {

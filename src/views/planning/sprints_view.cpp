@@ -33,7 +33,7 @@ SprintsView::SprintsView(ProjectModel &model, Account &account, Theme &theme, QW
       m_cards(new QVBoxLayout), m_collator(localizedStandardCollator())
 {
     page()->setMaximumWidth(m_style.maxWidth);
-    column()->setContentsMargins(m_style.margin, 0, m_style.margin, 0);
+    column()->setContentsMargins(m_style.page.margin, 0, m_style.page.margin, 0);
     column()->addWidget(m_velocity);
     m_empty->setAlignment(Qt::AlignCenter);
     column()->addWidget(m_empty);
@@ -65,7 +65,7 @@ QList<SprintCard *> SprintsView::cards() const
 void SprintsView::dress()
 {
     SchedulePage::dress();
-    dressLabel(m_empty, m_style.body, m_style.muted);
+    dressLabel(m_empty, m_style.body, m_style.page.muted);
 }
 
 void SprintsView::restyle()
@@ -123,7 +123,7 @@ void SprintsView::refresh(const FileChanges &changes)
     const std::optional<SprintRecord> running =
         runningAt == sprints.cend() ? std::nullopt : std::optional<SprintRecord>(*runningAt);
     const bool planner = isPlanner();
-    const int content = std::min(scroll()->viewport()->width(), m_style.maxWidth) - 2 * m_style.margin;
+    const int content = std::min(scroll()->viewport()->width(), m_style.maxWidth) - 2 * m_style.page.margin;
     const bool wide = content >= wideFrom;
 
     setHint(SprintFigures::hint(sprints, velocity));

@@ -219,18 +219,18 @@ void StoryTable::paintEvent(QPaintEvent *event)
         paintPill(painter, status, story.meta.status);
         const QRect title = titleRect(row);
         painter.setFont(m_style.key);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         painter.drawText(QRect(title.left(), title.top(), keyWidth, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          keyMetrics.elidedText(story.meta.key, Qt::ElideRight, keyWidth));
         const int titleLeft = title.left() + keyWidth + 10;
         if (isCompact()) {
             painter.setFont(m_style.rowTitle);
-            painter.setPen(m_style.ink);
+            painter.setPen(m_style.page.ink);
             const int room = line.right() - tablePaddingX - titleLeft;
             painter.drawText(QRect(titleLeft, title.top(), room, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              titleMetrics.elidedText(story.title, Qt::ElideRight, room));
             painter.setFont(m_style.small);
-            painter.setPen(m_style.muted);
+            painter.setPen(m_style.page.muted);
             const int summaryRoom = status.left() - 8 - tablePaddingX;
             painter.drawText(QRect(tablePaddingX, status.top(), summaryRoom, status.height()), Qt::AlignLeft | Qt::AlignVCenter,
                              smallMetrics.elidedText(summary(cells), Qt::ElideRight, summaryRoom));
@@ -245,10 +245,10 @@ void StoryTable::paintEvent(QPaintEvent *event)
                              QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
             right -= width + tableGap;
         };
-        column(cells.points, pointsWidth, Qt::AlignRight, m_style.key, m_style.muted);
-        column(cells.sprint, sprintWidth, Qt::AlignRight, m_style.small, m_style.muted);
+        column(cells.points, pointsWidth, Qt::AlignRight, m_style.key, m_style.page.muted);
+        column(cells.sprint, sprintWidth, Qt::AlignRight, m_style.small, m_style.page.muted);
         if (m_width >= 760)
-            column(cells.owner, ownerWidth, Qt::AlignLeft, m_style.small, m_style.muted);
+            column(cells.owner, ownerWidth, Qt::AlignLeft, m_style.small, m_style.page.muted);
         if (m_width >= 960 && !cells.note.isEmpty())
             column(cells.note, std::min(noteWidth, smallMetrics.horizontalAdvance(cells.note)), Qt::AlignLeft,
                    m_style.small, m_style.note);
@@ -259,10 +259,10 @@ void StoryTable::paintEvent(QPaintEvent *event)
             chip(tr("Shaping"), m_style.shaping);
         // A new story the server doesn't hold yet says so beside its title.
         if (cells.unsent)
-            chip(unsentText(), m_style.muted);
+            chip(unsentText(), m_style.page.muted);
         const int room = std::max(right - 8 + tableGap - titleLeft, 0);
         painter.setFont(m_style.rowTitle);
-        painter.setPen(m_style.ink);
+        painter.setPen(m_style.page.ink);
         painter.drawText(QRect(titleLeft, line.top(), room, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(story.title, Qt::ElideRight, room));
     }

@@ -12,8 +12,8 @@
 #include <QPainter>
 
 StatTile::StatTile(const ScheduleStyle &style, QWidget *parent)
-    : QWidget(parent), m_label(styledLabel({}, style.statLabel, style.muted)), m_value(styledLabel({}, style.statValue, style.ink)),
-      m_hint(styledLabel({}, style.smaller, style.muted))
+    : QWidget(parent), m_label(styledLabel({}, style.statLabel, style.page.muted)), m_value(styledLabel({}, style.statValue, style.page.ink)),
+      m_hint(styledLabel({}, style.smaller, style.page.muted))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,12 +38,12 @@ SprintFigures::Stat StatTile::stat() const
 
 VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
     : QWidget(parent), m_style(style), m_heading(new QBoxLayout(QBoxLayout::LeftToRight)),
-      m_title(styledLabel(tr("Velocity"), style.cardTitle, style.ink)),
+      m_title(styledLabel(tr("Velocity"), style.cardTitle, style.page.ink)),
       m_subtitle(new ElidingLabel(tr("Points delivered per sprint, against what was committed"))),
       m_chart(new VelocityChart(style)),
       m_empty(styledLabel(tr("Nothing to chart yet. When a sprint is completed, what it committed to and delivered is "
                          "kept here."),
-                      style.body, style.muted)),
+                      style.body, style.page.muted)),
       m_rule(PlanningStyle::rule(style.line)), m_figures(new QWidget), m_grid(new FieldGrid({1, 1, 1, 1}, 24, 12, m_figures))
 {
     auto *layout = new QVBoxLayout(this);
@@ -55,7 +55,7 @@ VelocityCard::VelocityCard(const ScheduleStyle &style, QWidget *parent)
     m_heading->addStretch(1);
     // On one line it may be cut, so its length never holds the card wider than it is
     // given; resizeEvent() wraps it under the title when it doesn't fit.
-    dressLabel(m_subtitle, style.small, style.muted);
+    dressLabel(m_subtitle, style.small, style.page.muted);
     m_subtitle->setWordWrap(false);
     layout->addLayout(m_heading);
     layout->addWidget(m_chart);

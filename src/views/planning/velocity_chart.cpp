@@ -74,7 +74,7 @@ void VelocityChart::paintEvent(QPaintEvent *)
         const double y = yOf(double(mark));
         painter.setPen(QPen(m_style.line, 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         painter.drawText(QRectF(0, y - metrics.height() / 2.0, axisWidth - axisGap, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, locale.toString(mark));
     }
@@ -95,12 +95,12 @@ void VelocityChart::paintEvent(QPaintEvent *)
         };
         drawBar(double(item.committed), m_style.active);
         drawBar(double(item.completed), m_style.brandText);
-        painter.setPen(m_style.muted);
+        painter.setPen(m_style.page.muted);
         painter.drawText(QRectF(centre - slot / 2, plot.bottom() + 2, slot, labelHeight - 2),
                          Qt::AlignHCenter | Qt::AlignTop, item.label);
     }
     if (m_average) {
-        QPen dashed(m_style.muted, 1);
+        QPen dashed(m_style.page.muted, 1);
         dashed.setDashPattern({3, 3});
         painter.setPen(dashed);
         const double y = yOf(*m_average);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QColor>
 #include <QFont>
 
-//! The chrome of a single-line or multi-line text field.
-//! The per-type preview of a local file, and the card shown when no preview fits.
+//! The per-type preview of a local file, and the card shown when no preview fits. Widgets
+//! reach it through `Theme::area<PreviewStyle>()`.
 struct PreviewStyle
 {
     QColor background;
@@ -23,4 +23,6 @@ struct PreviewStyle
     int padding = 24;
     qint64 textLimit = 1 << 20; // bytes of a text file read for its preview
     PushButtonStyle button;
+
+    static PreviewStyle build(Appearance appearance);
 };

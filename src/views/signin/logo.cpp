@@ -1,6 +1,6 @@
 #include "views/signin/logo.h"
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 #include "views/signin/sign_in_styles.h"
 #include "views/controls/label_p.h"
 #include "views/controls/vantoly_mark.h"

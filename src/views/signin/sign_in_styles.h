@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
-#include "views/forms/form_styles.h"
+#include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -108,4 +108,15 @@ struct BrandPanelStyle
     int gridStep = 48;
     int glowSize = 660;
     int glowInset = 70;       // the glow's centre from the top and right edges
+};
+
+//! The sign-in area's looks, built from the colour tokens of one appearance. Widgets
+//! reach them through `Theme::area<SignInStyles>()`.
+struct SignInStyles
+{
+    SignInStyle form;
+    BrandPanelStyle panel;
+    BrandFonts brand;
+
+    static SignInStyles build(Appearance appearance);
 };

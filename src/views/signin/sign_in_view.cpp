@@ -5,6 +5,7 @@
 #include "views/controls/link_button.h"
 #include "views/signin/brand_panel.h"
 #include "views/signin/logo.h"
+#include "views/signin/sign_in_styles.h"
 #include "views/forms/text_input.h"
 #include "views/theme/styles.h"
 #include "views/theme/icon.h"
@@ -108,15 +109,16 @@ QVBoxLayout *signInStack(int spacing)
 
 } // namespace
 
-SignInView::SignInView(Account &account, const Styles &styles, QWidget *parent)
+SignInView::SignInView(Account &account, const Styles &styles, const SignInStyles &signInStyles, QWidget *parent)
     : QWidget(parent)
     , m_account(account)
     , m_styles(styles)
+    , m_signIn(signInStyles)
 {
     m_rule = new QWidget;
     m_rule->setFixedWidth(1);
     m_rule->setAutoFillBackground(true);
-    m_panel = new BrandPanel(m_styles.brandPanel);
+    m_panel = new BrandPanel(m_signIn.panel);
     // The three parts are placed by hand on every resize (setWide()).
     buildColumn()->setParent(this);
     m_rule->setParent(this);
@@ -155,7 +157,7 @@ QUrl SignInView::siteLink(const QUrl &site, const QString &mode)
 
 QWidget *SignInView::buildColumn()
 {
-    const SignInStyle &s = m_styles.signIn;
+    const SignInStyle &s = m_signIn.form;
     m_column = new QWidget;
     auto *column = signInStack(0);
     m_column->setLayout(column);
@@ -193,7 +195,7 @@ QWidget *SignInView::buildColumn()
 
 QWidget *SignInView::buildForm()
 {
-    const SignInStyle &s = m_styles.signIn;
+    const SignInStyle &s = m_signIn.form;
     auto *form = new FormWidget(s);
     // The narrowest column (half the smallest wide window) still has room for it.
     form->setFixedWidth(s.formMaxWidth);
@@ -327,7 +329,7 @@ void SignInView::setWide(bool wide)
     m_rule->setVisible(wide);
     m_panel->setVisible(wide);
     m_kickerRow->setVisible(!wide);
-    const int column = wide ? qRound(width() / m_styles.signIn.columnDivisor) : width();
+    const int column = wide ? qRound(width() / m_signIn.form.columnDivisor) : width();
     m_column->setGeometry(0, 0, column, height());
     m_rule->setGeometry(column, 0, 1, height());
     m_panel->setGeometry(column + 1, 0, qMax(0, width() - column - 1), height());
@@ -335,7 +337,7 @@ void SignInView::setWide(bool wide)
 
 void SignInView::resizeEvent(QResizeEvent *event)
 {
-    setWide(width() >= m_styles.signIn.wideFrom);
+    setWide(width() >= m_signIn.form.wideFrom);
     QWidget::resizeEvent(event);
 }
 
@@ -370,12 +372,12 @@ bool SignInView::eventFilter(QObject *watched, QEvent *event)
 
 void SignInView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), m_styles.signIn.background);
+    QPainter(this).fillRect(rect(), m_signIn.form.background);
 }
 
 void SignInView::applyStyle()
 {
-    const SignInStyle &s = m_styles.signIn;
+    const SignInStyle &s = m_signIn.form;
     QPalette rule = m_rule->palette();
     rule.setColor(QPalette::Window, s.rule);
     m_rule->setPalette(rule);

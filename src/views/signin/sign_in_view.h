@@ -14,6 +14,7 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+struct SignInStyles;
 struct Styles;
 
 //! The main window's screen while nobody is signed in: work e-mail and password, a
@@ -24,8 +25,8 @@ class SignInView : public QWidget
 {
     Q_OBJECT
 public:
-    //! \a account and \a styles must outlive the view.
-    SignInView(Account &account, const Styles &styles, QWidget *parent = nullptr);
+    //! \a account, \a styles and \a signInStyles must outlive the view.
+    SignInView(Account &account, const Styles &styles, const SignInStyles &signInStyles, QWidget *parent = nullptr);
 
     //! \a site with "login" appended after exactly one slash and the query mode=\a mode.
     static QUrl siteLink(const QUrl &site, const QString &mode);
@@ -72,6 +73,7 @@ private:
 
     Account &m_account;
     const Styles &m_styles;
+    const SignInStyles &m_signIn;
     bool m_wide = false;
     bool m_busy = false;
     bool m_focused = false;

@@ -11,6 +11,7 @@
 #include "views/stories/source_link_view.h"
 #include "views/stories/status_pill.h"
 #include "views/stories/story_line.h"
+#include "views/stories/story_styles.h"
 #include "views/stories/story_write_p.h"
 #include "views/theme/styles.h"
 
@@ -19,25 +20,27 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-EpicCardView::EpicCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent)
+EpicCardView::EpicCardView(const Styles &styles, const StoryStyles &stories, ProjectModel &model, StoryWriter write,
+                           QWidget *parent)
     : QWidget(parent)
     , m_styles(styles)
+    , m_stories(stories)
     , m_model(model)
     , m_write(std::move(write))
     , m_body(new QWidget)
     , m_key(plainLabel(QString()))
     , m_pill(new StatusPill(styles.statusPill, QString()))
     , m_badge(plainLabel(tr("Epic")))
-    , m_source(new SourceLinkView(styles.sourceLink))
-    , m_progress(new ProgressBar(styles.progress, 0, styles.storyCard.progressHeight))
+    , m_source(new SourceLinkView(stories.sourceLink))
+    , m_progress(new ProgressBar(styles.progress, 0, stories.card.progressHeight))
     , m_pct(plainLabel(QString()))
-    , m_release(new ReleaseMenu(styles.storyField, model))
+    , m_release(new ReleaseMenu(stories.field, model))
     , m_summary(plainLabel(QString()))
     , m_list(new QWidget)
     , m_listLayout(new QVBoxLayout(m_list))
     , m_failure(plainLabel(QString()))
 {
-    const StoryCardStyle &s = styles.storyCard;
+    const StoryCardStyle &s = stories.card;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +68,7 @@ EpicCardView::EpicCardView(const Styles &styles, ProjectModel &model, StoryWrite
 
     auto *release = new QVBoxLayout;
     release->setSpacing(s.fieldSpacing);
-    release->addWidget(new FieldLabel(styles.storyField, tr("Release")));
+    release->addWidget(new FieldLabel(stories.field, tr("Release")));
     m_release->setMaximumWidth(s.releaseMaxWidth);
     auto *leading = new QHBoxLayout;
     leading->addWidget(m_release, 1);
@@ -148,8 +151,8 @@ void EpicCardView::refresh()
     }
     m_lines.clear();
     for (const StoryRow &story : epic->stories) {
-        m_listLayout->addWidget(new Rule({m_styles.storyCard.border}));
-        auto *line = new StoryLine(m_styles.storyLine, m_styles.statusPill, story);
+        m_listLayout->addWidget(new Rule({m_stories.card.border}));
+        auto *line = new StoryLine(m_stories.line, m_styles.statusPill, story);
         connect(line, &StoryLine::openRequested, this, &EpicCardView::openRequested);
         m_listLayout->addWidget(line);
         m_lines.append(line);
@@ -160,11 +163,11 @@ void EpicCardView::refresh()
 void EpicCardView::paintEvent(QPaintEvent *)
 {
     if (isShown())
-        paintCardPanel(this, m_styles.storyCard);
+        paintCardPanel(this, m_stories.card);
     if (isShown() && !m_badge->isHidden()) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_styles.storyCard.border, 1));
+        painter.setPen(QPen(m_stories.card.border, 1));
         const QRectF badge = QRectF(m_badge->geometry().translated(m_body->pos())).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
     }
@@ -179,7 +182,7 @@ void EpicCardView::changeEvent(QEvent *event)
 
 void EpicCardView::dress()
 {
-    const StoryCardStyle &s = m_styles.storyCard;
+    const StoryCardStyle &s = m_stories.card;
     dressLabel(m_key, s.keyFont, s.key);
     dressLabel(m_badge, s.badgeFont, s.badge);
     dressLabel(m_pct, s.pctFont, s.key);

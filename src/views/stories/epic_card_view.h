@@ -13,6 +13,7 @@ class ReleaseMenu;
 class SourceLinkView;
 class StatusPill;
 class StoryLine;
+struct StoryStyles;
 struct Styles;
 
 //! The card at the top of an epic's document: key, status and source, progress, the
@@ -22,7 +23,8 @@ class EpicCardView : public QWidget
 {
     Q_OBJECT
 public:
-    EpicCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent = nullptr);
+    EpicCardView(const Styles &styles, const StoryStyles &stories, ProjectModel &model, StoryWriter write,
+                 QWidget *parent = nullptr);
 
     //! The epic as the caller holds it. Whenever the store names the epic's file changed,
     //! the card reads the epic again from the store.
@@ -49,6 +51,7 @@ private:
     void dress();
 
     const Styles &m_styles;
+    const StoryStyles &m_stories;
     ProjectModel &m_model;
     StoryWriter m_write;
     QString m_id;

@@ -2,6 +2,7 @@
 
 #include "core/planning/planning.h"
 #include "core/project/project_model.h"
+#include "views/stories/story_styles.h"
 
 #include <QMenu>
 

@@ -18,6 +18,7 @@
 #include "views/stories/source_link_view.h"
 #include "views/stories/status_menu.h"
 #include "views/stories/story_fields.h"
+#include "views/stories/story_styles.h"
 #include "views/stories/story_write_p.h"
 #include "views/controls/eliding_label.h"
 #include "views/controls/label_p.h"
@@ -34,32 +35,34 @@ const QString dotSeparator = QStringLiteral(" \u00B7 ");
 
 } // namespace
 
-StoryCardView::StoryCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent)
+StoryCardView::StoryCardView(const Styles &styles, const StoryStyles &stories, ProjectModel &model, StoryWriter write,
+                             QWidget *parent)
     : QWidget(parent)
     , m_styles(styles)
+    , m_stories(stories)
     , m_model(model)
     , m_write(std::move(write))
     , m_key(plainLabel(QString()))
     , m_status(new StatusMenu(styles.statusPill))
     , m_note(new ElidingLabel)
-    , m_source(new SourceLinkView(styles.sourceLink))
+    , m_source(new SourceLinkView(stories.sourceLink))
     , m_header(new QVBoxLayout)
     , m_headerRow(new QHBoxLayout)
-    , m_grid(new FieldGrid(styles.storyCard.wideWeights, styles.storyCard.gridSpacing, styles.storyCard.gridRowSpacing))
-    , m_owner(new SmallMenu(styles.storyField))
-    , m_points(new NumberField(styles.storyField, QString()))
-    , m_sprint(new NumberField(styles.storyField, QString()))
-    , m_epic(new SmallMenu(styles.storyField))
-    , m_release(new ReleaseMenu(styles.storyField, model))
+    , m_grid(new FieldGrid(stories.card.wideWeights, stories.card.gridSpacing, stories.card.gridRowSpacing))
+    , m_owner(new SmallMenu(stories.field))
+    , m_points(new NumberField(stories.field, QString()))
+    , m_sprint(new NumberField(stories.field, QString()))
+    , m_epic(new SmallMenu(stories.field))
+    , m_release(new ReleaseMenu(stories.field, model))
     , m_progressRow(new LayoutButton)
     , m_progressCaption(plainLabel(tr("Epic progress")))
-    , m_progress(new ProgressBar(styles.progress, 0, styles.storyCard.progressHeight))
+    , m_progress(new ProgressBar(styles.progress, 0, stories.card.progressHeight))
     , m_progressText(plainLabel(QString()))
     , m_failure(plainLabel(QString()))
     , m_implement(new ImplementButton(styles, model, QString(), StoryMeta()))
     , m_session(new SessionPanel(styles, model))
 {
-    const StoryCardStyle &s = styles.storyCard;
+    const StoryCardStyle &s = stories.card;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(s.paddingX, s.paddingY, s.paddingX, s.paddingY);
@@ -129,8 +132,8 @@ QWidget *StoryCardView::field(const QString &title, QWidget *control)
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(m_styles.storyCard.fieldSpacing);
-    layout->addWidget(new FieldLabel(m_styles.storyField, title));
+    layout->setSpacing(m_stories.card.fieldSpacing);
+    layout->addWidget(new FieldLabel(m_stories.field, title));
     layout->addWidget(control);
     return box;
 }
@@ -175,8 +178,8 @@ void StoryCardView::refreshSession()
 
 void StoryCardView::placeImplement()
 {
-    const int inner = width() - 2 * m_styles.storyCard.paddingX;
-    const bool inRow = m_wide || inner >= m_styles.storyCard.implementInRowFrom;
+    const int inner = width() - 2 * m_stories.card.paddingX;
+    const bool inRow = m_wide || inner >= m_stories.card.implementInRowFrom;
     if (inRow && m_headerRow->indexOf(m_implement) < 0) {
         m_header->removeWidget(m_implement);
         m_headerRow->addWidget(m_implement);
@@ -268,7 +271,7 @@ void StoryCardView::setWide(bool wide)
     if (m_wide == wide)
         return;
     m_wide = wide;
-    m_grid->setWeights(wide ? m_styles.storyCard.wideWeights : m_styles.storyCard.narrowWeights);
+    m_grid->setWeights(wide ? m_stories.card.wideWeights : m_stories.card.narrowWeights);
     if (wide) {
         m_header->removeWidget(m_note);
         m_headerRow->insertWidget(2, m_note, 1);
@@ -282,14 +285,14 @@ void StoryCardView::setWide(bool wide)
 
 void StoryCardView::resizeEvent(QResizeEvent *event)
 {
-    setWide(event->size().width() - 2 * m_styles.storyCard.paddingX >= m_styles.storyCard.wideFrom);
+    setWide(event->size().width() - 2 * m_stories.card.paddingX >= m_stories.card.wideFrom);
     placeImplement();
     QWidget::resizeEvent(event);
 }
 
 void StoryCardView::paintEvent(QPaintEvent *)
 {
-    paintCardPanel(this, m_styles.storyCard);
+    paintCardPanel(this, m_stories.card);
 }
 
 void StoryCardView::changeEvent(QEvent *event)
@@ -301,7 +304,7 @@ void StoryCardView::changeEvent(QEvent *event)
 
 void StoryCardView::dress()
 {
-    const StoryCardStyle &s = m_styles.storyCard;
+    const StoryCardStyle &s = m_stories.card;
     dressLabel(m_key, s.keyFont, s.key);
     dressLabel(m_note, s.noteFont, s.note);
     dressLabel(m_progressCaption, s.smallFont, s.muted);

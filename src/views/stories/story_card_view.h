@@ -23,6 +23,7 @@ class LayoutButton;
 class SmallMenu;
 class SourceLinkView;
 class StatusMenu;
+struct StoryStyles;
 struct Styles;
 
 //! The card at the top of a story's document: key, status, note and source link, then
@@ -34,7 +35,8 @@ class StoryCardView : public QWidget
 {
     Q_OBJECT
 public:
-    StoryCardView(const Styles &styles, ProjectModel &model, StoryWriter write, QWidget *parent = nullptr);
+    StoryCardView(const Styles &styles, const StoryStyles &stories, ProjectModel &model, StoryWriter write,
+                  QWidget *parent = nullptr);
 
     //! The story as the caller holds it. Whenever the store names the story's file changed,
     //! the card reads the story again from the store.
@@ -87,6 +89,7 @@ private:
     QWidget *field(const QString &title, QWidget *control);
 
     const Styles &m_styles;
+    const StoryStyles &m_stories;
     ProjectModel &m_model;
     StoryWriter m_write;
     QString m_id;

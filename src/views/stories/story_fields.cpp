@@ -1,7 +1,7 @@
 #include "views/stories/story_fields.h"
 
 #include "views/forms/field_chrome_p.h"
-#include "views/forms/form_styles.h"
+#include "views/theme/form_styles.h"
 #include "views/stories/story_styles.h"
 #include "views/theme/icon.h"
 #include "views/controls/label_p.h"

@@ -1,51 +1,12 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
+#include "views/theme/control_styles.h"
 
 #include <QColor>
 #include <QFont>
 #include <QList>
 
 // The looks of the story cards and their controls.
-
-//! A story status as a dot and label in a capsule; the live menu adds a chevron.
-struct StatusPillStyle
-{
-    Tokens colors;
-    QColor text;
-    QColor outline;
-    QColor liveOutline;
-    QColor chevron;
-    QFont font;
-    MenuStyle menu;
-    int dot = 6;
-    int spacing = 6;
-    int paddingX = 8;
-    int height = 22;
-    int chevronSize = 8;
-    qreal outlineWidth = 1;
-};
-
-//! A release forecast as a dot, its words and the landing day in an outlined capsule.
-struct ForecastPillStyle
-{
-    Tokens colors;
-    QColor outline;           // line
-    QColor landing;           // muted
-    QFont font;
-    int dot = 6;
-    int spacing = 6;
-    int paddingX = 8;
-    int height = 20;
-    qreal outlineWidth = 1;
-    qreal otherDotOpacity = 1; //!< the dot of a status without colours of its own
-};
-
-struct ProgressBarStyle
-{
-    QColor track;
-    QColor fill;
-};
 
 //! The compact controls of the story cards: caption, pull-down field, number field.
 struct StoryFieldStyle
@@ -133,4 +94,16 @@ struct StoryCardStyle
     int releaseMaxWidth = 260;
     int badgePaddingX = 8;
     int badgeHeight = 22;
+};
+
+//! The story area's looks, built from the colour tokens of one appearance. Widgets reach
+//! them through `Theme::area<StoryStyles>()`.
+struct StoryStyles
+{
+    StoryFieldStyle field;
+    SourceLinkStyle sourceLink;
+    StoryLineStyle line;
+    StoryCardStyle card;
+
+    static StoryStyles build(Appearance appearance);
 };

@@ -2,95 +2,10 @@
 
 #include "views/theme/fonts.h"
 
-#include <QFontDatabase>
-
 using Color::faded;
 using Color::Token;
 
 namespace {
-
-SignInStyle signInStyle(const Tokens &c)
-{
-    SignInStyle s;
-    s.background = c[Token::bg];
-    s.rule = c[Token::line];
-    s.ink = c[Token::ink];
-    s.text2 = c[Token::text2];
-    s.muted = c[Token::muted];
-    s.brand = c[Token::brand];
-    s.onBrand = c[Token::onBrand];
-    s.focusRing = faded(c[Token::muted], 0.25);
-    s.errorFill = faded(c[Token::stRed], 0.10);
-    s.errorBorder = faded(c[Token::stRed], 0.30);
-    s.wordmark = Fonts::system(16, QFont::DemiBold, s.wordmarkSpacing);
-    s.kicker = Fonts::fixed(11.5, 0.7);
-    s.title = Fonts::system(30, QFont::DemiBold, -0.9);
-    s.subtitle = Fonts::system(14.5, QFont::Normal);
-    s.label = Fonts::system(13, QFont::Medium);
-    s.error = Fonts::system(13, QFont::Normal);
-    s.signUp = Fonts::system(13.5, QFont::Normal);
-    s.input.text = c[Token::ink];
-    s.input.fill = c[Token::bg];
-    s.input.outline = c[Token::lineStrong];
-    s.input.focusOutline = c[Token::muted];
-    s.input.placeholder = c[Token::muted];
-    s.input.font = Fonts::system(14, QFont::Normal);
-    s.input.padding = QMargins(10, 0, 10, 0);
-    s.input.height = 44;
-    s.input.focusOutlineWidth = s.input.outlineWidth;
-    // Bezel-less links, a few pixels clear of their focus ring on either side.
-    s.forgotLink.text = c[Token::muted];
-    s.forgotLink.focusRing = s.input.focusOutline;
-    s.forgotLink.font = Fonts::system(12.5, QFont::Normal);
-    s.forgotLink.padding = QMargins(4, 0, 4, 0);
-    s.forgotLink.focusPolicy = Qt::TabFocus;
-    s.signUpLink = s.forgotLink;
-    s.signUpLink.text = c[Token::ink];
-    s.signUpLink.underline = c[Token::brand];
-    s.signUpLink.font = Fonts::system(13.5, QFont::Medium);
-    s.signUpLink.padding = QMargins(4, 0, 4, 4);
-    s.signUpLink.underlineBelowLine = true;
-    s.signUpLink.underlineDrop = 2;
-    s.signUpLink.underlineHeight = 2;
-    s.submit.fill = c[Token::brand];
-    s.submit.label = c[Token::onBrand];
-    s.submit.focusRing = c[Token::onBrand];
-    s.submit.font = Fonts::system(14, QFont::Medium);
-    s.submit.height = 44;
-    s.submit.pressedOpacity = 1;
-    s.submit.disabledOpacity = 0.5;
-    s.submit.busyOpacity = 1;
-    s.submit.spinnerSize = 14;
-    s.submit.spinner.color = c[Token::onBrand];
-    return s;
-}
-
-BrandPanelStyle brandPanelStyle(const Tokens &c)
-{
-    BrandPanelStyle s;
-    s.fill = c[Token::side];
-    s.grid = faded(c[Token::line], 0.6);
-    s.glowCentre = faded(c[Token::brand], 0.28);
-    s.glowMiddle = faded(c[Token::brand], 0.10);
-    s.glowEdge = faded(c[Token::brand], 0);
-    s.rule = c[Token::line];
-    s.ink = c[Token::ink];
-    s.text2 = c[Token::text2];
-    s.muted = c[Token::muted];
-    s.brand = c[Token::brand];
-    s.onBrand = c[Token::onBrand];
-    s.kicker = Fonts::fixed(12, s.kickerSpacing);
-    const qreal tracking = s.headlineTracking * s.headlineSize;
-    s.headline = Fonts::serif(s.headlineSize, false);
-    s.headline.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    s.headlineItalic = Fonts::serif(s.headlineSize, true);
-    s.headlineItalic.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    s.number = Fonts::fixed(11);
-    s.stepTitle = Fonts::system(15, QFont::DemiBold);
-    s.stepText = Fonts::system(13.5, QFont::Normal);
-    s.footer = Fonts::fixed(12);
-    return s;
-}
 
 WindowStyle windowStyle(const Tokens &c)
 {
@@ -133,44 +48,14 @@ FieldStyle field(const Tokens &c, bool multiLine)
     return style;
 }
 
-StoryFieldStyle storyFieldStyle(const Tokens &c, const MenuStyle &menu)
-{
-    StoryFieldStyle style;
-    style.caption = c[Token::muted];
-    style.text = c[Token::ink];
-    style.outline = c[Token::line];
-    style.focusOutline = c[Token::muted];
-    style.invalidOutline = c[Token::stRed];
-    style.chevron = c[Token::muted];
-    style.placeholder = c[Token::muted];
-    style.captionFont = Fonts::system(10.5, QFont::Medium, 0.5);
-    style.captionFont.setCapitalization(QFont::AllUppercase);
-    style.font = Fonts::system(13, QFont::Normal);
-    style.numberFont = style.font;
-    style.menu = menu;
-    return style;
-}
-
-StoryCardStyle storyCardStyle(const Tokens &c)
-{
-    StoryCardStyle style;
-    style.fill = c[Token::panel];
-    style.border = c[Token::line];
-    style.key = c[Token::ink];
-    style.note = c[Token::stAmber];
-    style.muted = c[Token::muted];
-    style.badge = c[Token::text2];
-    style.failure = c[Token::stRed];
-    style.keyFont = Fonts::fixed(12.5);
-    style.keyFont.setWeight(QFont::Medium);
-    style.noteFont = Fonts::system(12, QFont::Normal);
-    style.smallFont = style.noteFont;
-    style.pctFont = Fonts::system(12.5, QFont::Normal);
-    style.badgeFont = Fonts::system(11.5, QFont::Normal);
-    return style;
-}
-
 } // namespace
+
+MenuStyle menuStyle(const Tokens &c)
+{
+    MenuStyle style;
+    style.icon = c[Token::ink];
+    return style;
+}
 
 PushButtonStyle quietButton(const Tokens &c)
 {
@@ -259,12 +144,7 @@ Styles Styles::build(Appearance appearance)
     state.button = limeButton(c, true);
     state.waitingSpinner = spinner;
 
-    MenuStyle menu;
-    menu.icon = c[Token::ink];
-
-    BrandFonts brand;
-    brand.heading = Fonts::serif(44, false);
-    brand.headingItalic = Fonts::serif(44, true);
+    const MenuStyle menu = menuStyle(c);
 
     SheetStyle sheet;
     sheet.background = c[Token::panel];
@@ -279,18 +159,6 @@ Styles Styles::build(Appearance appearance)
     labeled.labelFont = Fonts::system(13, QFont::Medium);
     labeled.hintFont = Fonts::system(13, QFont::Normal);
 
-    PreviewStyle preview;
-    preview.background = c[Token::bg];
-    preview.name = c[Token::ink];
-    preview.detail = c[Token::muted];
-    preview.icon = c[Token::muted];
-    preview.text = c[Token::ink];
-    preview.nameFont = Fonts::system(15, QFont::DemiBold);
-    preview.detailFont = Fonts::system(13, QFont::Normal);
-    preview.textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    preview.textFont.setPixelSize(13);
-    preview.button = quietButton(c);
-
     StatusPillStyle pill{c, c[Token::text2], c[Token::line], c[Token::lineStrong], c[Token::muted],
                          Fonts::system(11.5, QFont::Normal), menu};
 
@@ -301,22 +169,15 @@ Styles Styles::build(Appearance appearance)
     deliveryForecast.height = 19; // the 11.5 text with 2 above and below
     deliveryForecast.otherDotOpacity = 0.5;
 
-    SourceLinkStyle link{c[Token::muted], c[Token::ink], Fonts::system(12, QFont::Normal)};
-
-    StoryLineStyle line{c[Token::muted], c[Token::ink], c[Token::brandText], c[Token::muted],
-                        Fonts::fixed(12), Fonts::system(13, QFont::Normal), Fonts::fixed(12)};
-
     LinkButtonStyle ruled = textLinkStyle(c, 13.5, Token::text2);
     ruled.underline = c[Token::lineStrong];
 
     return Styles{c, paletteFor(c), mark, tile, avatar, spinner,
                   limeButton(c, false), limeButton(c, true), hover,
-                  skeleton, page, state, menu, brand,
-                  signInStyle(c), brandPanelStyle(c), windowStyle(c),
+                  skeleton, page, state, menu, windowStyle(c),
                   quietButton(c), textLinkStyle(c, 13.5, Token::text2), ruled, textLinkStyle(c, 12, Token::muted),
                   textLinkStyle(c, 12.5, Token::muted), sheet, labeled, field(c, false), field(c, true),
-                  preview, pill, progress, storyFieldStyle(c, menu), link, line, storyCardStyle(c), forecast,
-                  deliveryForecast};
+                  pill, progress, forecast, deliveryForecast};
 }
 
 QPalette paletteFor(const Tokens &c)

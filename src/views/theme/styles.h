@@ -1,18 +1,16 @@
 #pragma once
 
-#include "views/controls/control_styles.h"
-#include "views/forms/form_styles.h"
-#include "views/previews/preview_style.h"
-#include "views/signin/sign_in_styles.h"
-#include "views/stories/story_styles.h"
+#include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 #include "views/theme/tokens.h"
 #include "views/theme/window_style.h"
 
 #include <QPalette>
 
-//! The looks of every shared area, built from the colour tokens of one appearance.
-//! Widgets keep a const reference to their own area's style; Theme rebuilds its Styles
-//! in place when the appearance changes, so those references stay valid.
+//! The colour tokens, palette and shared controls' looks of one appearance. An area's own
+//! looks are built apart and reached through `Theme::area<T>()`. Widgets keep a const
+//! reference to their style; Theme rebuilds its Styles in place when the appearance
+//! changes, so those references stay valid.
 struct Styles
 {
     Tokens colors;
@@ -28,9 +26,6 @@ struct Styles
     PageSkeletonStyle pageSkeleton;
     StateStyle state;
     MenuStyle menu;
-    BrandFonts brand;
-    SignInStyle signIn;
-    BrandPanelStyle brandPanel;
     WindowStyle window;
     PushButtonStyle quiet;
     LinkButtonStyle textLink;      //!< bezel-less, in the secondary text colour
@@ -41,13 +36,8 @@ struct Styles
     LabeledStyle labeled;
     FieldStyle input;
     FieldStyle area;
-    PreviewStyle preview;
     StatusPillStyle statusPill;
     ProgressBarStyle progress;
-    StoryFieldStyle storyField;
-    SourceLinkStyle sourceLink;
-    StoryLineStyle storyLine;
-    StoryCardStyle storyCard;
     ForecastPillStyle forecastPill;
     //! The release hero's: a half-faded dot for other statuses, 2 above and below the text.
     ForecastPillStyle deliveryForecastPill;
@@ -58,6 +48,8 @@ struct Styles
 //! A Fusion palette drawn from the tokens.
 QPalette paletteFor(const Tokens &tokens);
 
+//! The icons of menus, in ink.
+MenuStyle menuStyle(const Tokens &c);
 //! The secondary button: an outline on the surface, the hover colour while hovered.
 PushButtonStyle quietButton(const Tokens &c);
 //! The icon or row button: plain until hovered, pressed or focused from the keyboard,

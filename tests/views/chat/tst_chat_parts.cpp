@@ -2,7 +2,7 @@
 // cards, the upload card in each state, the drafts card, the composer's sending rules
 // and the list that builds only the rows in view.
 
-#include "core/chat/chat_list_model.h"
+#include "core/models/chat_list_model.h"
 #include "core/chat/recorder.h"
 #include "core/chat/reply_rules.h"
 #include "core/edits/chat_filing.h"

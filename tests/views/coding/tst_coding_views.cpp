@@ -19,6 +19,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/stories/story_card_view.h"
+#include "views/stories/story_styles.h"
 #include "views/stories/story_write_p.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
@@ -183,7 +184,7 @@ std::unique_ptr<ProjectModel> TestCodingViews::modelAs(const QString &id, const 
 void TestCodingViews::startShowsOnCardAndPageAndEndsFailed()
 {
     const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
-    StoryCardView card(m_theme->styles(), *model, modelStoryWriter(*model, *m_account));
+    StoryCardView card(m_theme->styles(), m_theme->area<StoryStyles>(), *model, modelStoryWriter(*model, *m_account));
     card.setPeople(m_account->people());
     card.setAccount(m_account.get());
     card.setStory("story", *model->files().value("story").story);
@@ -326,7 +327,7 @@ void TestCodingViews::mainButtonStartsNothingWhileTheStoryHasASession()
                                       {"branch", "vantoly/SHO-7-tier"}, {"status", status}, {"requested_by", m_dev},
                                       {"cap_credits", 1500}}});
     const auto model = modelAs(m_project, {Member{m_dev, {Role::developer}, false}}, m_dev);
-    StoryCardView card(m_theme->styles(), *model, modelStoryWriter(*model, *m_account));
+    StoryCardView card(m_theme->styles(), m_theme->area<StoryStyles>(), *model, modelStoryWriter(*model, *m_account));
     card.setPeople(m_account->people());
     card.setAccount(m_account.get());
     card.setStory("story", *model->files().value("story").story);
@@ -749,7 +750,7 @@ void TestCodingViews::grabs()
     for (const QString &look : {QStringLiteral("light"), QStringLiteral("dark")}) {
         m_theme->setSetting(look);
         const auto model = modelAs(m_project, {Member{m_dev, {Role::developer, Role::pm}, false}}, m_dev);
-        StoryCardView card(m_theme->styles(), *model, modelStoryWriter(*model, *m_account));
+        StoryCardView card(m_theme->styles(), m_theme->area<StoryStyles>(), *model, modelStoryWriter(*model, *m_account));
         card.setPeople(m_account->people());
         card.setStory("story", *model->files().value("story").story);
         card.resize(720, 520);

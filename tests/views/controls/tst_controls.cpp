@@ -25,9 +25,10 @@
 #include "views/controls/steady_scroll_area.h"
 #include "views/controls/vantoly_mark.h"
 #include "views/controls/workspace_tile.h"
-#include "views/new_project/seed_card.h"
+#include "views/controls/choice_card.h"
 #include "views/planning/backlog_style.h"
 #include "views/planning/filter_chip.h"
+#include "views/stories/story_styles.h"
 #include <QAccessible>
 
 #include <QBuffer>
@@ -378,7 +379,7 @@ private Q_SLOTS:
     void toggleReadsItsState_data()
     {
         QTest::addColumn<QString>("control");
-        for (const char *control : {"push button", "filter chip", "seed card"})
+        for (const char *control : {"push button", "filter chip", "choice card"})
             QTest::newRow(control) << QString::fromLatin1(control);
     }
 
@@ -387,7 +388,7 @@ private Q_SLOTS:
         // Each painted toggle the view switches with setOn(): screen readers hear it as
         // checkable and follow it on and off; a click asks the view and changes nothing.
         QFETCH(QString, control);
-        const BacklogStyle backlog = BacklogStyle::build(m_styles);
+        const BacklogStyle backlog = BacklogStyle::build(m_styles, StoryStyles::build(Appearance::light));
         std::unique_ptr<QAbstractButton> button;
         std::function<void(bool)> setOn;
         if (control == QLatin1String("push button")) {
@@ -399,7 +400,7 @@ private Q_SLOTS:
             setOn = [chip](bool on) { chip->setOn(on); };
             button.reset(chip);
         } else {
-            auto *card = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"),
+            auto *card = new ChoiceCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"),
                                       QStringLiteral("Works in the project"));
             setOn = [card](bool on) { card->setOn(on); };
             button.reset(card);

@@ -13,6 +13,7 @@
 #include "views/layouts/lazy_column.h"
 #include "views/markdown/inline_text.h"
 #include "views/markdown/markdown_styles.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 #include "../../support/coro_wait.h"
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     DocStyles m_docStyles = DocStyles::build(Appearance::light);
     Styles m_styles = Styles::build(Appearance::light);
+    StoryStyles m_stories = StoryStyles::build(Appearance::light);
     MarkdownStyles m_markdownStyles = MarkdownStyles::build(Appearance::light);
 };
 
@@ -321,7 +323,7 @@ void TestDocuments::unreachableSaveIsKept()
 void TestDocuments::screenLineSaysWhatBecameOfTheSave()
 {
     insertDoc(u"l"_qs, {{u"draft"_qs, u"A\n"_qs}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"l"_qs, true, plainBlock);
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"l"_qs, true, plainBlock);
     screen.resize(800, 600);
     screen.show();
     QCOMPARE(screen.notice(), QString());
@@ -377,7 +379,7 @@ void TestDocuments::firstSaveRebuildingTheScreenFailsNothing()
     const QString id = u"r"_qs + QString::number(QTest::currentDataTag()[0]) + (finishes ? u"f"_qs : u"p"_qs);
     insertDoc(id, approved ? QList<std::pair<QString, QString>>{{u"approved"_qs, u"A\n\nB\n"_qs}}
                            : QList<std::pair<QString, QString>>{});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, id, true, plainBlock);
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, id, true, plainBlock);
     screen.resize(800, 600);
     screen.show();
     QVERIFY(screen.document());
@@ -428,7 +430,7 @@ void TestDocuments::openBlockKeepsTheAppendRowAndTheFocus()
 void TestDocuments::blocksAndTintsReachPastTheTextColumn()
 {
     insertDoc(u"t"_qs, {{u"approved"_qs, u"# T\n\nOld.\n"_qs}, {u"draft"_qs, u"# T\n\nNew.\n"_qs}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"t"_qs, true, plainBlock);
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"t"_qs, true, plainBlock);
     screen.resize(900, 700);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -464,7 +466,7 @@ void TestDocuments::blocksAndTintsReachPastTheTextColumn()
 void TestDocuments::screenChoosesDiffDocumentOrEmpty()
 {
     insertDoc(u"s"_qs, {{u"approved"_qs, u"# S\n\nOld.\n"_qs}, {u"draft"_qs, u"# S\n\nNew.\n"_qs}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"s"_qs, true, plainBlock);
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"s"_qs, true, plainBlock);
     QCOMPARE(screen.content(), DocScreen::Content::diff);
     QCOMPARE(screen.diff()->runCount(), 3);
     screen.setChoices(std::nullopt, false);
@@ -480,7 +482,7 @@ void TestDocuments::screenChoosesDiffDocumentOrEmpty()
 void TestDocuments::draftButtonWaitsForItsRequest()
 {
     insertDoc(u"n"_qs, {});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"n"_qs, true, plainBlock);
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"n"_qs, true, plainBlock);
     QCOMPARE(screen.content(), DocScreen::Content::empty);
     QVERIFY(screen.document());
     PushButton *draft = screen.draftButton();
@@ -555,7 +557,7 @@ void TestDocuments::blocksReadTheirText()
     insertDoc(u"r"_qs, {{u"approved"_qs, u"# The plan\n\nShip *gift cards* first."_qs + rest},
                         {u"draft"_qs, u"# The plan\n\nShip **vouchers** first."_qs + rest}});
     const BlockRenderer render = markdownRenderer(m_markdownStyles);
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"r"_qs, editable, render);
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"r"_qs, editable, render);
     if (!changes)
         screen.setChoices(std::nullopt, false);
     screen.resize(900, 700);
@@ -593,7 +595,7 @@ void TestDocuments::longDocumentsBuildOnlyTheBlocksInView()
         newer += QStringLiteral("Paragraph %1 of a long document%2.\n\n").arg(i).arg(i % 100 == 0 ? u" (changed)"_qs : u""_qs);
     }
     insertDoc(u"long"_qs, {{u"approved"_qs, older}, {u"draft"_qs, newer}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"long"_qs, true, markdownRenderer(m_markdownStyles),
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"long"_qs, true, markdownRenderer(m_markdownStyles),
                      {std::nullopt, changes});
     screen.resize(1000, 700);
     screen.show();
@@ -637,7 +639,7 @@ void TestDocuments::wideBlocksScrollSideways()
     // The wide block stays, and comes again as an added one.
     insertDoc(u"wide"_qs, {{u"approved"_qs, u"# W\n\n"_qs + wide + u"\nOld.\n"_qs},
                             {u"draft"_qs, u"# W\n\n"_qs + wide + u"\nNew.\n\n"_qs + wide}});
-    DocScreen screen(m_styles, m_docStyles, *m_model, nullptr, u"wide"_qs, true, markdownRenderer(m_markdownStyles),
+    DocScreen screen(m_styles, m_stories, m_docStyles, *m_model, nullptr, u"wide"_qs, true, markdownRenderer(m_markdownStyles),
                      {std::nullopt, changes});
     screen.resize(1400, 700);
     screen.show();

@@ -14,6 +14,7 @@
 #include "views/files/text_file_editor.h"
 #include "views/files/text_screen.h"
 #include "views/planning/board_view.h"
+#include "views/previews/preview_style.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
 #include "views/theme/desktop_appearance.h"
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<ProjectModel> m_model;
     FileStyles m_fileStyles = FileStyles::build(Appearance::light);
     Styles m_styles = Styles::build(Appearance::light);
+    PreviewStyle m_previewStyle = PreviewStyle::build(Appearance::light);
     int m_files = 0;
 };
 
@@ -271,7 +273,7 @@ void TestFileScreens::blob()
     const QString id = insertFile(name, QStringLiteral("blob"), QJsonObject{{"blobKey", key}, {"size", bytes.size()}});
     reload();
     const auto found = m_model->files().constFind(id);
-    BlobScreen screen(m_styles, m_fileStyles, *m_model, *found);
+    BlobScreen screen(m_styles, m_previewStyle, m_fileStyles, *m_model, *found);
     QCOMPARE(screen.stage(), BlobScreen::Stage::opening);
     QTRY_COMPARE_WITH_TIMEOUT(screen.stage(), stage, 5000);
     switch (stage) {
@@ -301,7 +303,7 @@ void TestFileScreens::blobWithoutKeySendsNoRequest()
     const QString id = insertFile(QStringLiteral("lost.png"), QStringLiteral("blob"), QJsonObject{{"size", 3}});
     reload();
     // The failure is there before any event is processed: no request went out.
-    BlobScreen screen(m_styles, m_fileStyles, *m_model, m_model->files().value(id));
+    BlobScreen screen(m_styles, m_previewStyle, m_fileStyles, *m_model, m_model->files().value(id));
     QCOMPARE(screen.stage(), BlobScreen::Stage::failed);
     QCOMPARE(qobject_cast<PanePlaceholder *>(screen.content())->title(), u"Couldn't open lost.png"_qs);
 }

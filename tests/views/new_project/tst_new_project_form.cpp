@@ -6,12 +6,12 @@
 #include "core/backend/backend.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
+#include "views/controls/choice_card.h"
 #include "views/controls/push_button.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
 #include "views/new_project/new_project_form.h"
 #include "views/new_project/role_toggles.h"
-#include "views/new_project/seed_card.h"
 #include "views/new_project/team_row.h"
 #include "views/theme/styles.h"
 

@@ -9,6 +9,7 @@
 #include "core/backend/writes.h"
 #include "platform/hosted/auth.h"
 #include "platform/hosted/client.h"
+#include "views/controls/choice_card.h"
 #include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/switch_button.h"
@@ -16,11 +17,10 @@
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
 #include "views/layouts/proportional_columns.h"
-#include "views/new_project/invite_form.h"
 #include "views/new_project/new_project_form.h"
 #include "views/new_project/new_workspace_form.h"
-#include "views/new_project/seed_card.h"
 #include "views/people/domain_row.h"
+#include "views/people/invite_form.h"
 #include "views/people/join_invite_sheet.h"
 #include "views/people/members_sheet.h"
 #include "views/people/project_settings_sheet.h"
@@ -99,12 +99,12 @@ private Q_SLOTS:
     }
 
     // Side by side, a long detail makes its card taller and the other card grows with it.
-    void seedCardsShareTheRowHeight()
+    void choiceCardsShareTheRowHeight()
     {
         QWidget row;
         auto *columns = new ProportionalColumns({1, 1}, 8, 440, true, &row);
-        auto *short_ = new SeedCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"), QStringLiteral("Short."));
-        auto *long_ = new SeedCard(m_styles.colors, QStringLiteral("person.badge.key"), QStringLiteral("Admin"),
+        auto *short_ = new ChoiceCard(m_styles.colors, QStringLiteral("person"), QStringLiteral("Member"), QStringLiteral("Short."));
+        auto *long_ = new ChoiceCard(m_styles.colors, QStringLiteral("person.badge.key"), QStringLiteral("Admin"),
                                    QString(30, u'w').replace(u'w', QStringLiteral("word ")));
         columns->addWidget(short_);
         columns->addWidget(long_);

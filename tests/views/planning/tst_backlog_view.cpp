@@ -11,6 +11,7 @@
 #include "views/planning/filter_chip.h"
 #include "views/planning/new_story_row.h"
 #include "views/planning/story_table.h"
+#include "views/stories/story_styles.h"
 
 #include "../../support/coro_wait.h"
 #include "../../support/planning_project.h"
@@ -200,7 +201,7 @@ void TestBacklogView::narrowAndScrollingPagesKeepToTheirWidth()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     // Laid out for its width: one line per epic header, the action beside the title.
-    const int margin = BacklogStyle::build(m_plan->theme().styles()).margin;
+    const int margin = BacklogStyle::build(m_plan->theme().styles(), m_plan->theme().area<StoryStyles>()).page.margin;
     QTRY_VERIFY(!view.cards()[0]->isStacked());
     QTRY_COMPARE(view.newEpicButton()->y(), margin);
     const int wideHeader = view.cards()[0]->table()->y();
@@ -227,7 +228,7 @@ void TestBacklogView::tableRowsByWidth()
 {
     BacklogView view(*m_model, m_plan->account(), m_plan->theme());
     const QList<StoryRow> rows = view.cards()[0]->table()->rows();
-    const BacklogStyle style = BacklogStyle::build(m_plan->theme().styles());
+    const BacklogStyle style = BacklogStyle::build(m_plan->theme().styles(), m_plan->theme().area<StoryStyles>());
     StoryTable table(style, m_plan->theme().styles(), *m_model, m_plan->account());
     table.setRows(rows, 519);
     QVERIFY(table.isCompact());

@@ -3,9 +3,9 @@
 // the keyboard and the card's menu, Tab from the page to the cards with their focus ring,
 // the page scrolling, and a move whose write fails.
 
+#include "core/models/board_column_model.h"
 #include "core/project/project_model.h"
 #include "views/planning/board_column.h"
-#include "views/planning/board_column_model.h"
 #include "views/planning/board_view.h"
 
 #include "../../support/activity_rows.h"

@@ -15,6 +15,7 @@
 #include "views/planning/roadmap_view.h"
 #include "views/planning/schedule_style.h"
 #include "views/stories/forecast_pill.h"
+#include "views/stories/story_styles.h"
 
 #include "../../support/activity_rows.h"
 #include "../../support/coro_wait.h"
@@ -283,7 +284,7 @@ void TestRoadmapView::narrowTileStacks()
     QTRY_COMPARE(view.columns()[0]->width(), 240);
 
     // Where the count line and the menu don't fit side by side, the line goes above.
-    const ScheduleStyle style = ScheduleStyle::build(m_plan->theme().styles());
+    const ScheduleStyle style = ScheduleStyle::build(m_plan->theme().styles(), m_plan->theme().area<StoryStyles>());
     QWidget holder;
     holder.resize(700, 200);
     holder.show();
@@ -466,7 +467,7 @@ void TestRoadmapView::columnTitleAndPillShareABaseline_data()
 void TestRoadmapView::columnTitleAndPillShareABaseline()
 {
     QFETCH(qreal, size);
-    ScheduleStyle style = ScheduleStyle::build(m_plan->theme().styles());
+    ScheduleStyle style = ScheduleStyle::build(m_plan->theme().styles(), m_plan->theme().area<StoryStyles>());
     if (size > 0)
         style.columnTitle.setPointSizeF(size);
     const ReleaseRow row = Planning::releases(m_model->files(), m_model->versions(), m_model->facts()).rows.first();

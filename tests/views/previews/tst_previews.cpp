@@ -2,9 +2,9 @@
 #include "platform/media/media_module.h"
 #include "views/controls/push_button.h"
 #include "views/previews/media_preview.h"
+#include "views/previews/preview_style.h"
 #include "views/previews/quick_look_view.h"
 #include "views/previews/web_frame.h"
-#include "views/theme/styles.h"
 
 #include <QDataStream>
 #include <QDesktopServices>
@@ -125,7 +125,7 @@ private Q_SLOTS:
 private:
     bool waitForLoad(WebFrame &frame);
 
-    const Styles m_styles = Styles::build(Appearance::light);
+    const PreviewStyle m_style = PreviewStyle::build(Appearance::light);
     Opener m_opener;
     QTemporaryDir m_dir;
 };
@@ -193,7 +193,7 @@ void TestPreviews::missingModuleSaysSo()
         QPainter(&writer).drawText(100, 100, QStringLiteral("Brief"));
     }
     const QString wav = writeFile(m_dir, QStringLiteral("missing.wav"), silentWav(1));
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     for (const QString &path : {pdf, wav}) {
         view.setUrl(QUrl::fromLocalFile(path));
         QCOMPARE(view.kind(), QuickLookView::Kind::card);
@@ -391,7 +391,7 @@ void TestPreviews::quickLookByType()
         painter.drawText(100, 100, QStringLiteral("Brief"));
     }
 
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     view.setUrl(QUrl::fromLocalFile(png));
     QCOMPARE(view.kind(), QuickLookView::Kind::image);
     view.setUrl(QUrl::fromLocalFile(text));
@@ -416,7 +416,7 @@ void TestPreviews::quickLookByType()
 void TestPreviews::quickLookKeepsItsPreview()
 {
     const QString text = writeFile(m_dir, QStringLiteral("keep.txt"), "kept");
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     view.setUrl(QUrl::fromLocalFile(text));
     const QList<QWidget *> before = view.findChildren<QWidget *>();
     view.setUrl(QUrl::fromLocalFile(text));
@@ -426,7 +426,7 @@ void TestPreviews::quickLookKeepsItsPreview()
 void TestPreviews::soundPlaysInPlace()
 {
     const QString wav = writeFile(m_dir, QStringLiteral("voice.wav"), silentWav(20));
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     view.setUrl(QUrl::fromLocalFile(wav));
     auto *media = view.findChild<MediaPreview *>();
     QVERIFY(media);
@@ -454,7 +454,7 @@ void TestPreviews::videoShowsItsFrames()
 {
     // One second of green, 64 × 48.
     const QUrl clip = QUrl::fromLocalFile(QStringLiteral(VANTOLY_TEST_DATA "/clip.mp4"));
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     view.resize(320, 240);
     view.setUrl(clip);
     QCOMPARE(view.kind(), QuickLookView::Kind::media);
@@ -473,7 +473,7 @@ void TestPreviews::videoShowsItsFrames()
 void TestPreviews::unplayableSoundSaysSo()
 {
     const QString wav = writeFile(m_dir, QStringLiteral("noise.wav"), QByteArray("RIFF") + QByteArray(200, 'z'));
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     view.setUrl(QUrl::fromLocalFile(wav));
     auto *media = view.findChild<MediaPreview *>();
     QVERIFY(media);
@@ -504,7 +504,7 @@ void TestPreviews::mediaClock()
 void TestPreviews::cardOpensTheFile()
 {
     const QString zip = writeFile(m_dir, QStringLiteral("bundle.zip"), QByteArray("PK\x03\x04", 4));
-    QuickLookView view(m_styles.preview);
+    QuickLookView view(m_style);
     view.setUrl(QUrl::fromLocalFile(zip));
     QCOMPARE(view.openButton()->text(), QStringLiteral("Open with…"));
     QTest::mouseClick(view.openButton(), Qt::LeftButton);

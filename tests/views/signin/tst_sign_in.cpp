@@ -7,6 +7,7 @@
 #include "platform/hosted/session_storage.h"
 #include "views/controls/painted_button.h"
 #include "views/signin/brand_panel.h"
+#include "views/signin/sign_in_styles.h"
 #include "views/signin/sign_in_view.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
@@ -86,6 +87,7 @@ private:
     QTemporaryDir m_dir;
     Server::LocalServer m_server;
     Styles m_light = Styles::build(Appearance::light);
+    SignInStyles m_lightSignIn = SignInStyles::build(Appearance::light);
     std::unique_ptr<Hosted::Client> m_client;
     std::unique_ptr<Account> m_account;
     std::unique_ptr<SignInView> m_view;
@@ -96,6 +98,7 @@ void TestSignIn::initTestCase()
 {
     Fonts::registerBundled();
     m_light = Styles::build(Appearance::light);
+    m_lightSignIn = SignInStyles::build(Appearance::light);
     QVERIFY(m_dir.isValid());
     m_server.start(m_dir.path(), 0);
     m_server.createUser("ann@acme.test", password, {"Ann Archer", "Ann", "AA", "lime", "Product owner"});
@@ -116,7 +119,7 @@ void TestSignIn::init()
     m_account = std::make_unique<Account>(*m_client);
     m_account->watch();
     QTRY_COMPARE(m_account->phase(), Account::Phase::signedOut);
-    m_view = std::make_unique<SignInView>(*m_account, m_light);
+    m_view = std::make_unique<SignInView>(*m_account, m_light, m_lightSignIn);
     m_view->resize(1320, 860);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -255,7 +258,7 @@ void TestSignIn::otherFailuresShowTheirOwnText()
     QVERIFY(!expected.isEmpty());
     QVERIFY(expected != "That email and password don't match.");
 
-    SignInView view(offline, m_light);
+    SignInView view(offline, m_light, m_lightSignIn);
     view.resize(1320, 860);
     view.show();
     type(view.emailField(), "ann@acme.test");
@@ -317,7 +320,7 @@ void TestSignIn::brandPanelGivesUpFooterThenSteps()
 {
     QWidget host;
     host.resize(660, 2000);
-    auto &panel = *new BrandPanel(m_light.brandPanel, &host);
+    auto &panel = *new BrandPanel(m_lightSignIn.panel, &host);
     host.show();
     QList<BrandPanel::Variant> seen;
     for (int height = 2000; height >= 200; height -= 10) {
@@ -360,8 +363,15 @@ void TestSignIn::grabs()
     if (folder.isEmpty())
         QSKIP("VANTOLY_GRABS is not set");
     const Styles dark = Styles::build(Appearance::dark);
-    for (const auto &[name, styles] : {std::pair{"light", &std::as_const(m_light)}, std::pair{"dark", &dark}}) {
-        SignInView view(*m_account, *styles);
+    const SignInStyles darkSignIn = SignInStyles::build(Appearance::dark);
+    struct Look
+    {
+        const char *name;
+        const Styles *styles;
+        const SignInStyles *signIn;
+    };
+    for (const auto &[name, styles, signIn] : {Look{"light", &m_light, &m_lightSignIn}, Look{"dark", &dark, &darkSignIn}}) {
+        SignInView view(*m_account, *styles, *signIn);
         view.show();
         for (const auto &[layout, size] : {std::pair{"wide", QSize(1320, 860)}, std::pair{"narrow", QSize(900, 700)}}) {
             view.resize(size);

@@ -14,6 +14,7 @@
 #include "views/stories/status_menu.h"
 #include "views/stories/story_card_view.h"
 #include "views/stories/story_fields.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 #include "../../support/activity_rows.h"
@@ -43,6 +44,7 @@ private:
     QStringList serverActivity(qsizetype atLeast);
 
     const Styles m_styles = Styles::build(Appearance::light);
+    const StoryStyles m_stories = StoryStyles::build(Appearance::light);
     std::unique_ptr<TestSupport::StoryProject> m_acme;
     std::unique_ptr<ProjectModel> m_model;
 };
@@ -81,7 +83,7 @@ QStringList TestStoryCardEdits::serverActivity(qsizetype atLeast)
 
 void TestStoryCardEdits::editsReachTheServer()
 {
-    StoryCardView card(m_styles, *m_model, modelStoryWriter(*m_model, m_acme->account()));
+    StoryCardView card(m_styles, m_stories, *m_model, modelStoryWriter(*m_model, m_acme->account()));
     card.setPeople(m_acme->account().people());
     const QString id = QStringLiteral("s-2");
     // Set once, as the document screen does: the card follows the story on its own.
@@ -136,7 +138,7 @@ void TestStoryCardEdits::editsReachTheServer()
 
 void TestStoryCardEdits::epicReleaseReachesTheServer()
 {
-    EpicCardView card(m_styles, *m_model, modelStoryWriter(*m_model, m_acme->account()));
+    EpicCardView card(m_styles, m_stories, *m_model, modelStoryWriter(*m_model, m_acme->account()));
     card.setEpic(QStringLiteral("e-1"), *m_model->files().value(QStringLiteral("e-1")).story);
     menuItem(card.releaseMenu()->menu(), QStringLiteral("No release"))->trigger();
     QCOMPARE(card.releaseMenu()->title(), QStringLiteral("No release"));

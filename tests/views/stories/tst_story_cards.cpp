@@ -7,6 +7,7 @@
 #include "views/stories/story_card_view.h"
 #include "views/stories/story_fields.h"
 #include "views/stories/story_line.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 #include "views/controls/eliding_label.h"
 
@@ -95,6 +96,7 @@ private:
     QCoro::Task<> record(StoryEdit edit);
 
     const Styles m_styles = Styles::build(Appearance::light);
+    const StoryStyles m_stories = StoryStyles::build(Appearance::light);
     std::unique_ptr<ProjectModel> m_model;
     QHash<QString, Person> m_people;
     QList<StoryEdit> m_edits;
@@ -185,7 +187,7 @@ void TestStoryCards::numberParse()
 
 void TestStoryCards::numberFieldCommits()
 {
-    NumberField field(m_styles.storyField, QString());
+    NumberField field(m_stories.field, QString());
     QCOMPARE(field.text(), QStringLiteral("0"));
     field.setValue(3);
     QCOMPARE(field.text(), QStringLiteral("3"));
@@ -225,7 +227,7 @@ void TestStoryCards::numberFieldCommits()
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.takeFirst().at(0).toLongLong(), 0);
 
-    NumberField sprint(m_styles.storyField, QStringLiteral("Backlog"));
+    NumberField sprint(m_stories.field, QStringLiteral("Backlog"));
     QCOMPARE(sprint.text(), QString());
     sprint.setValue(2);
     QCOMPARE(sprint.text(), QStringLiteral("2"));
@@ -257,7 +259,7 @@ void TestStoryCards::sourceLink()
 {
     QFETCH(QJsonValue, source);
     QFETCH(QString, text);
-    SourceLinkView link(m_styles.sourceLink);
+    SourceLinkView link(m_stories.sourceLink);
     link.setSource(source);
     QCOMPARE(link.isHidden(), text.isEmpty());
     QCOMPARE(link.text(), text);
@@ -270,7 +272,7 @@ void TestStoryCards::sourceLink()
 
 void TestStoryCards::editorSeesAndChangesTheFields()
 {
-    StoryCardView card(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    StoryCardView card(m_styles, m_stories, *m_model, [this](StoryEdit edit) { return record(edit); });
     card.setPeople(m_people);
     card.setStory(QStringLiteral("s-12"), *m_model->files().value(QStringLiteral("s-12")).story);
     QSignalSpy opened(&card, &StoryCardView::openRequested);
@@ -326,7 +328,7 @@ void TestStoryCards::editorSeesAndChangesTheFields()
 void TestStoryCards::readerChangesNothing()
 {
     buildModel({Role::stakeholder});
-    StoryCardView card(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    StoryCardView card(m_styles, m_stories, *m_model, [this](StoryEdit edit) { return record(edit); });
     card.setPeople(m_people);
     StoryMeta meta = *m_model->files().value(QStringLiteral("s-12")).story;
     meta.owner = QStringLiteral("u-me");
@@ -346,7 +348,7 @@ void TestStoryCards::readerChangesNothing()
     QCOMPARE(card.releaseMenu()->title(), QStringLiteral("No release"));
 
     buildModel({});
-    StoryCardView outsider(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    StoryCardView outsider(m_styles, m_stories, *m_model, [this](StoryEdit edit) { return record(edit); });
     outsider.setPeople(m_people);
     outsider.setStory(QStringLiteral("s-12"), meta);
     QVERIFY(!outsider.statusMenu()->isLive());
@@ -355,7 +357,7 @@ void TestStoryCards::readerChangesNothing()
 
 void TestStoryCards::failedEditShowsASentence()
 {
-    StoryCardView card(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    StoryCardView card(m_styles, m_stories, *m_model, [this](StoryEdit edit) { return record(edit); });
     card.setPeople(m_people);
     card.setStory(QStringLiteral("s-12"), *m_model->files().value(QStringLiteral("s-12")).story);
     QCOMPARE(card.failure(), QString());
@@ -368,7 +370,7 @@ void TestStoryCards::failedEditShowsASentence()
     menuItem(card.releaseMenu()->menu(), QStringLiteral("Beta"))->trigger();
     QCOMPARE(card.failure(), QString());
 
-    EpicCardView epic(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    EpicCardView epic(m_styles, m_stories, *m_model, [this](StoryEdit edit) { return record(edit); });
     epic.setEpic(QStringLiteral("e-4"), *m_model->files().value(QStringLiteral("e-4")).story);
     m_failWith = QStringLiteral("offline");
     menuItem(epic.releaseMenu()->menu(), QStringLiteral("R&&D"))->trigger();
@@ -378,7 +380,7 @@ void TestStoryCards::failedEditShowsASentence()
 
 void TestStoryCards::cardSwitchesAtItsWidth()
 {
-    StoryCardView card(m_styles, *m_model, {});
+    StoryCardView card(m_styles, m_stories, *m_model, {});
     card.setPeople(m_people);
     card.setStory(QStringLiteral("s-12"), *m_model->files().value(QStringLiteral("s-12")).story);
     card.show();
@@ -410,7 +412,7 @@ void TestStoryCards::cardSwitchesAtItsWidth()
 
 void TestStoryCards::epicCardSummarisesItsStories()
 {
-    EpicCardView card(m_styles, *m_model, {});
+    EpicCardView card(m_styles, m_stories, *m_model, {});
     QSignalSpy opened(&card, &EpicCardView::openRequested);
     card.setEpic(QStringLiteral("e-4"), *m_model->files().value(QStringLiteral("e-4")).story);
     QVERIFY(card.isShown());
@@ -430,7 +432,7 @@ void TestStoryCards::epicCardSummarisesItsStories()
 
 void TestStoryCards::storyCardFollowsTheStore()
 {
-    StoryCardView card(m_styles, *m_model, [this](StoryEdit edit) { return record(edit); });
+    StoryCardView card(m_styles, m_stories, *m_model, [this](StoryEdit edit) { return record(edit); });
     card.setPeople(m_people);
     const QString id = QStringLiteral("s-12");
     card.setStory(id, *m_model->files().value(id).story);
@@ -462,7 +464,7 @@ void TestStoryCards::storyCardFollowsTheStore()
 
 void TestStoryCards::epicCardFollowsTheStore()
 {
-    EpicCardView card(m_styles, *m_model, {});
+    EpicCardView card(m_styles, m_stories, *m_model, {});
     const QString id = QStringLiteral("e-4");
     card.setEpic(id, *m_model->files().value(id).story);
     QCOMPARE(card.releaseMenu()->title(), QStringLiteral("Beta"));
@@ -485,7 +487,7 @@ void TestStoryCards::storyLineTurnsCompact()
     row.meta.key = QStringLiteral("ST-1");
     row.meta.points = 5;
     row.meta.status = status;
-    StoryLine line(m_styles.storyLine, m_styles.statusPill, row);
+    StoryLine line(m_stories.line, m_styles.statusPill, row);
     QWidget &widget = line;
     line.show();
     line.resize(400, 40);

@@ -1,4 +1,4 @@
-#include "core/chat/chat_list_model.h"
+#include "core/models/chat_list_model.h"
 #include "core/project/project_model.h"
 #include "../../support/test_session.h"
 

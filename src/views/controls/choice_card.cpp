@@ -1,4 +1,4 @@
-#include "views/new_project/seed_card.h"
+#include "views/controls/choice_card.h"
 
 #include "views/controls/label_p.h"
 #include "views/theme/fonts.h"
@@ -14,13 +14,13 @@ using Color::Token;
 
 namespace {
 
-constexpr int seedPadding = 12;
-constexpr int seedSymbolSize = 14;
-constexpr qreal seedRadius = 10;
+constexpr int cardPadding = 12;
+constexpr int cardSymbolSize = 14;
+constexpr qreal cardRadius = 10;
 
 } // namespace
 
-SeedCard::SeedCard(const Tokens &colors, const QString &symbol, const QString &title, const QString &detail, QWidget *parent)
+ChoiceCard::ChoiceCard(const Tokens &colors, const QString &symbol, const QString &title, const QString &detail, QWidget *parent)
     : PaintedButton(parent)
     , m_colors(colors)
     , m_symbol(symbol)
@@ -36,7 +36,7 @@ SeedCard::SeedCard(const Tokens &colors, const QString &symbol, const QString &t
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(seedPadding, seedPadding, seedPadding, seedPadding);
+    row->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     row->setSpacing(10);
     m_icon->setFixedWidth(16);
     m_icon->setContentsMargins(0, 1, 0, 0);
@@ -50,7 +50,7 @@ SeedCard::SeedCard(const Tokens &colors, const QString &symbol, const QString &t
     applyStyle();
 }
 
-void SeedCard::setOn(bool on)
+void ChoiceCard::setOn(bool on)
 {
     setHeldState(on);
     if (m_on == on)
@@ -59,58 +59,58 @@ void SeedCard::setOn(bool on)
     applyStyle();
 }
 
-QString SeedCard::title() const
+QString ChoiceCard::title() const
 {
     return m_title->text();
 }
 
-QString SeedCard::detail() const
+QString ChoiceCard::detail() const
 {
     return m_detail->text();
 }
 
-bool SeedCard::hasHeightForWidth() const
+bool ChoiceCard::hasHeightForWidth() const
 {
     return true;
 }
 
-int SeedCard::heightForWidth(int width) const
+int ChoiceCard::heightForWidth(int width) const
 {
     return layout()->totalHeightForWidth(width);
 }
 
-QSize SeedCard::sizeHint() const
+QSize ChoiceCard::sizeHint() const
 {
     return layout()->totalSizeHint();
 }
 
-void SeedCard::changeEvent(QEvent *event)
+void ChoiceCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         applyStyle();
     PaintedButton::changeEvent(event);
 }
 
-void SeedCard::applyStyle()
+void ChoiceCard::applyStyle()
 {
-    m_icon->setPixmap(Icon::symbol(m_symbol, m_colors[m_on ? Token::brandText : Token::muted], seedSymbolSize).pixmap(seedSymbolSize, seedSymbolSize));
+    m_icon->setPixmap(Icon::symbol(m_symbol, m_colors[m_on ? Token::brandText : Token::muted], cardSymbolSize).pixmap(cardSymbolSize, cardSymbolSize));
     dressLabel(m_title, Fonts::system(13.5, QFont::Medium), m_colors[Token::ink]);
     dressLabel(m_detail, Fonts::system(12.5), m_colors[Token::muted]);
     update();
 }
 
-FocusRing SeedCard::focusRing() const
+FocusRing ChoiceCard::focusRing() const
 {
-    return {m_colors[Token::brandText], 2, seedRadius};
+    return {m_colors[Token::brandText], 2, cardRadius};
 }
 
-void SeedCard::paintEvent(QPaintEvent *)
+void ChoiceCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, seedRadius, seedRadius);
+    shape.addRoundedRect(box, cardRadius, cardRadius);
     if (m_on)
         painter.fillPath(shape, m_colors[Token::brandSoft]);
     painter.setPen(QPen(m_colors[m_on ? Token::brandText : Token::lineStrong], 1));

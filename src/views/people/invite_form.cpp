@@ -1,16 +1,16 @@
-#include "views/new_project/invite_form.h"
+#include "views/people/invite_form.h"
 
 #include "core/account/account.h"
 #include "core/account/address_rules.h"
 #include "core/backend/error_text.h"
 #include "core/backend/writes.h"
+#include "views/controls/choice_card.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/layouts/proportional_columns.h"
-#include "views/new_project/seed_card.h"
 #include "views/people/share_link.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
@@ -55,9 +55,9 @@ InviteForm::InviteForm(const Styles &styles, Account &account, const Workspace &
     , m_input(new QWidget)
     , m_resultsBox(new QFrame)
     , m_emails(new TextArea(styles.area))
-    , m_member(new SeedCard(styles.colors, QStringLiteral("person"), tr("Member"),
+    , m_member(new ChoiceCard(styles.colors, QStringLiteral("person"), tr("Member"),
                             tr("Works in the projects they're added to.")))
-    , m_adminCard(new SeedCard(styles.colors, QStringLiteral("person.badge.key"), tr("Admin"),
+    , m_adminCard(new ChoiceCard(styles.colors, QStringLiteral("person.badge.key"), tr("Admin"),
                                tr("Also invites people and manages the workspace.")))
     , m_error(plainLabel(QString()))
     , m_cancel(new PushButton(styles.quiet, tr("Cancel")))

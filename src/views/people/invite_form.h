@@ -12,7 +12,7 @@ class PushButton;
 class QFrame;
 class QLabel;
 class QStackedLayout;
-class SeedCard;
+class ChoiceCard;
 class Sheet;
 class TextArea;
 struct Styles;
@@ -40,8 +40,8 @@ public:
 
     Sheet *sheet() const { return m_sheet; }
     TextArea *emailsField() const { return m_emails; }
-    SeedCard *memberCard() const { return m_member; }
-    SeedCard *adminCard() const { return m_adminCard; }
+    ChoiceCard *memberCard() const { return m_member; }
+    ChoiceCard *adminCard() const { return m_adminCard; }
     PushButton *inviteButton() const { return m_invite; }
     PushButton *cancelButton() const { return m_cancel; }
     PushButton *doneButton() const { return m_done; }
@@ -71,8 +71,8 @@ private:
     QWidget *m_input;
     QFrame *m_resultsBox;
     TextArea *m_emails;
-    SeedCard *m_member;
-    SeedCard *m_adminCard;
+    ChoiceCard *m_member;
+    ChoiceCard *m_adminCard;
     QLabel *m_error;
     PushButton *m_cancel;
     PushButton *m_invite;

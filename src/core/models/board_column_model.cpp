@@ -1,4 +1,4 @@
-#include "views/planning/board_column_model.h"
+#include "core/models/board_column_model.h"
 
 #include "core/planning/board_figures.h"
 #include "core/text/numbers_p.h"

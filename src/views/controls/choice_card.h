@@ -9,11 +9,11 @@ class Tokens;
 //! with a brand border while it is the chosen one. The whole card is one button; a
 //! click emits clicked() (the caller marks the choice with setOn()). It takes the full
 //! size its layout offers, so cards side by side come out equally tall.
-class SeedCard : public PaintedButton
+class ChoiceCard : public PaintedButton
 {
     Q_OBJECT
 public:
-    SeedCard(const Tokens &colors, const QString &symbol, const QString &title, const QString &detail,
+    ChoiceCard(const Tokens &colors, const QString &symbol, const QString &title, const QString &detail,
              QWidget *parent = nullptr);
 
     bool isOn() const { return m_on; }

@@ -176,3 +176,42 @@ struct MenuStyle
     QColor icon;
     int iconSize = 16;
 };
+
+//! A story status as a dot and label in a capsule; the live menu adds a chevron.
+struct StatusPillStyle
+{
+    Tokens colors;
+    QColor text;
+    QColor outline;
+    QColor liveOutline;
+    QColor chevron;
+    QFont font;
+    MenuStyle menu;
+    int dot = 6;
+    int spacing = 6;
+    int paddingX = 8;
+    int height = 22;
+    int chevronSize = 8;
+    qreal outlineWidth = 1;
+};
+
+//! A release forecast as a dot, its words and the landing day in an outlined capsule.
+struct ForecastPillStyle
+{
+    Tokens colors;
+    QColor outline;           // line
+    QColor landing;           // muted
+    QFont font;
+    int dot = 6;
+    int spacing = 6;
+    int paddingX = 8;
+    int height = 20;
+    qreal outlineWidth = 1;
+    qreal otherDotOpacity = 1; //!< the dot of a status without colours of its own
+};
+
+struct ProgressBarStyle
+{
+    QColor track;
+    QColor fill;
+};
