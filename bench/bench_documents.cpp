@@ -18,6 +18,7 @@
 #include "views/documents/doc_styles.h"
 #include "views/documents/editable_doc.h"
 #include "views/markdown/markdown_styles.h"
+#include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
 
 #include "thread_time.h"
@@ -155,12 +156,13 @@ int main(int argc, char *argv[])
         versions.insert(fileId, {first, second});
     });
     const Styles styles = Styles::build(Appearance::light);
+    const StoryStyles storyStyles = StoryStyles::build(Appearance::light);
     const DocStyles docStyles = DocStyles::build(Appearance::light);
     const MarkdownStyles markdownStyles = MarkdownStyles::build(Appearance::light);
     const QSize size(1200, 900);
     const auto firstPaint = [&](bool changes) {
         return medianMilliseconds(std::max(3, runs / 2), [&] {
-            DocScreen screen(styles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles),
+            DocScreen screen(styles, storyStyles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles),
                              {std::nullopt, changes});
             screen.resize(size);
             screen.show();
@@ -172,7 +174,7 @@ int main(int argc, char *argv[])
     const double diffPaint = firstPaint(true);
 
     const double before = residentMiB();
-    DocScreen screen(styles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles),
+    DocScreen screen(styles, storyStyles, docStyles, model, nullptr, fileId, true, markdownRenderer(markdownStyles),
                      {std::nullopt, false});
     screen.resize(size);
     screen.show();
