@@ -1080,8 +1080,9 @@ void TestJourneys::approveAgainAfterAFailedTry()
          // Refused: it says so, and the button is ready for another try.
          [&] { return !failuresShown(window()).isEmpty(); }, false, true},
         serverIsBack(),
+        // Done once the app has the answer too: the server stores the approval a moment before.
         {QStringLiteral("approve it again"), [&] { click(find(window(), QStringLiteral("Approve"))); },
-         [&] { return approvedVersions() > before; }},
+         [&] { return approvedVersions() > before && failuresShown(window()).isEmpty(); }},
     });
     inTheDark();
 }
