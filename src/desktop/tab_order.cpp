@@ -1,7 +1,8 @@
 #include "desktop/tab_order.h"
 
+#include "views/controls/scroll_into_view.h"
+
 #include <QApplication>
-#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -87,9 +88,6 @@ bool focusByRegion(const QList<QWidget *> &regions, bool forward)
     if (!target)
         return false;
     target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget *up = target->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(up))
-            scroll->ensureWidgetVisible(target);
-    }
+    scrollIntoView(target);
     return true;
 }

@@ -11,12 +11,12 @@
 #include "views/controls/labels.h"
 #include "views/controls/push_button.h"
 #include "views/controls/rounded_frame.h"
+#include "views/controls/scroll_into_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,12 +130,7 @@ void AddConnector::openForm(const QString &id)
     if (!field)
         return;
     field->setFocus(Qt::OtherFocusReason);
-    QTimer::singleShot(0, field, [field] {
-        for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(up))
-                scroll->ensureWidgetVisible(field);
-        }
-    });
+    QTimer::singleShot(0, field, [field] { scrollIntoView(field); });
 }
 
 QCoro::Task<> AddConnector::connectTo(QString provider, QJsonObject extra)
