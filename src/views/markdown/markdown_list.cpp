@@ -4,12 +4,57 @@
 #include "views/markdown/markdown_styles.h"
 #include "views/theme/icon.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 using Color::Token;
+
+//! A task's box: assistive tools read it as a check box, ticked or not, named by the task.
+class MarkdownTaskMark : public QLabel
+{
+    Q_OBJECT
+public:
+    MarkdownTaskMark(bool ticked, QWidget *parent)
+        : QLabel(parent)
+        , m_ticked(ticked)
+    {
+        static const bool installed = (QAccessible::installFactory(accessible), true);
+        Q_UNUSED(installed);
+    }
+
+    bool ticked() const { return m_ticked; }
+
+private:
+    class Accessible : public QAccessibleWidget
+    {
+    public:
+        explicit Accessible(MarkdownTaskMark *mark)
+            : QAccessibleWidget(mark, QAccessible::CheckBox)
+        {
+        }
+
+        QAccessible::State state() const override
+        {
+            QAccessible::State state = QAccessibleWidget::state();
+            state.checkable = true;
+            state.checked = static_cast<const MarkdownTaskMark *>(widget())->ticked();
+            state.readOnly = true;
+            return state;
+        }
+    };
+
+    static QAccessibleInterface *accessible(const QString &key, QObject *object)
+    {
+        if (key == QLatin1String("MarkdownTaskMark") && object->isWidgetType())
+            return new Accessible(static_cast<MarkdownTaskMark *>(object));
+        return nullptr;
+    }
+
+    bool m_ticked;
+};
 
 MarkdownList::MarkdownList(const QList<Markdown::Node> &items, std::optional<int> start, DocScale scale,
                            const MarkdownStyles &styles, QWidget *parent)
@@ -37,7 +82,8 @@ MarkdownList::MarkdownList(const QList<Markdown::Node> &items, std::optional<int
 QWidget *MarkdownList::marker(int index, Markdown::Node item)
 {
     const MarkdownScaleStyle &scale = m_styles.at(m_scale);
-    auto *label = new QLabel(this);
+    const bool task = item.task() != Markdown::Task::none;
+    QLabel *label = task ? new MarkdownTaskMark(item.task() == Markdown::Task::ticked, this) : new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // As high as the first line of the item's text, so the marker sits on it.
@@ -55,7 +101,7 @@ QWidget *MarkdownList::marker(int index, Markdown::Node item)
                              .pixmap(size, size));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFixedHeight(line);
-        label->setAccessibleName(ticked ? tr("Done") : tr("Not done"));
+        label->setAccessibleName(item.plainText().section(u'\n', 0, 0));
         return label;
     }
     case Markdown::Task::none:
@@ -73,3 +119,5 @@ QWidget *MarkdownList::marker(int index, Markdown::Node item)
     label->setPalette(palette);
     return label;
 }
+
+#include "markdown_list.moc"

@@ -212,13 +212,13 @@ void TestMarkdownViews::images()
 void TestMarkdownViews::markers_data()
 {
     QTest::addColumn<QString>("markdown");
-    QTest::addColumn<QStringList>("texts"); // a task box shows as "☑" or "☐"
+    QTest::addColumn<QStringList>("texts"); // a task box reads as "☑ <task>" or "☐ <task>"
 
     QTest::newRow("bullets") << "- a\n- b" << QStringList{"•", "•"};
     QTest::newRow("starts at 3") << "3. a\n4. b\n7. c" << QStringList{"3.", "4.", "5."};
     QTest::newRow("starts at 0") << "0. a\n1. b" << QStringList{"0.", "1."};
-    QTest::newRow("task in a numbered list shows its box") << "1. [x] a\n2. b\n3. [ ] c" << QStringList{"☑", "2.", "☐"};
-    QTest::newRow("tasks") << "- [ ] a\n- [X] b" << QStringList{"☐", "☑"};
+    QTest::newRow("task in a numbered list shows its box") << "1. [x] a\n2. b\n3. [ ] c" << QStringList{"☑ a", "2.", "☐ c"};
+    QTest::newRow("tasks") << "- [ ] buy *milk*\n- [X] b\n\n  more" << QStringList{"☐ buy milk", "☑ b"};
 }
 
 void TestMarkdownViews::markers()
@@ -231,9 +231,13 @@ void TestMarkdownViews::markers()
     QVERIFY(list);
     QStringList found;
     for (QLabel *label : list->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (!label->pixmap().isNull())
-            found.append(label->accessibleName() == QStringLiteral("Done") ? QStringLiteral("☑") : QStringLiteral("☐"));
-        else
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label);
+        if (read->role() == QAccessible::CheckBox) {
+            QVERIFY(!label->pixmap().isNull());
+            QVERIFY(read->state().checkable && read->state().readOnly);
+            found.append((read->state().checked ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) +
+                         read->text(QAccessible::Name));
+        } else
             found.append(label->text());
     }
     QCOMPARE(found, texts);
