@@ -37,7 +37,7 @@ RoadmapView::RoadmapView(ProjectModel &model, Account &account, Theme &theme, QW
     : SchedulePage(model, account, theme, tr("Roadmap"), tr("New release"), 16, parent), m_run(runner()),
       m_rowPage(new QWidget), m_row(new QHBoxLayout(m_rowPage)),
       m_columnRow(new QHBoxLayout), m_tail(new QHBoxLayout), m_form(nullptr),
-      m_formName(new TextInput(theme.styles().input)), m_formDate(new QDateEdit),
+      m_formName(new TextInput(m_style.field)), m_formDate(new QDateEdit),
       m_formAdd(new PushButton(theme.styles().limeSmall, tr("Add"))), m_collator(localizedStandardCollator())
 {
     // As high as its cards: the page scrolls down, this row only sideways.

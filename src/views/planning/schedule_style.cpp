@@ -57,6 +57,9 @@ ScheduleStyle ScheduleStyle::build(const Styles &styles, const StoryStyles &stor
     s.tileKey = sized(mono, 11.5);
     s.tileTitle = sized(text, 13, QFont::Medium);
     s.releasedName = sized(text, 13, QFont::Medium);
+    s.field = styles.input;
+    s.field.focusOutline = s.field.outline;
+    s.field.focusOutlineWidth = s.field.outlineWidth;
     s.outlined = compact(c, sized(text, 12.5, QFont::Medium), true);
     s.quiet = compact(c, sized(text, 12.5, QFont::Medium), false);
     s.chip = compact(c, sized(text, 11.5), true);

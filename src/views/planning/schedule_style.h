@@ -3,6 +3,7 @@
 #include "views/planning/planning_page_style.h"
 #include "views/stories/story_styles.h"
 #include "views/theme/control_styles.h"
+#include "views/theme/form_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -33,6 +34,7 @@ struct ScheduleStyle
     QFont tileKey;      // monospaced 11.5
     QFont tileTitle;    // 13, medium
     QFont releasedName; // 13, medium
+    FieldStyle field;           // the forms' fields: focus leaves the outline as it is
     PushButtonStyle outlined;    // outlined compact button
     PushButtonStyle quiet;      // compact button without an outline
     PushButtonStyle chip;       // a tile's release menu and the date button

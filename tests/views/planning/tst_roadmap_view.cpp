@@ -106,6 +106,7 @@ private Q_SLOTS:
     void columnTitleAndPillShareABaseline_data();
     void columnTitleAndPillShareABaseline();
     void closedFormHandsFocusBack();
+    void newReleaseFieldWearsItsOutline_data();
     void newReleaseFieldWearsItsOutline();
 
 private:
@@ -513,15 +514,26 @@ void TestRoadmapView::closedFormHandsFocusBack()
     QCOMPARE(QApplication::focusWidget(), view.newReleaseButton());
 }
 
+void TestRoadmapView::newReleaseFieldWearsItsOutline_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("unfocused") << false;
+    QTest::newRow("focused: the outline stays") << true;
+}
+
 void TestRoadmapView::newReleaseFieldWearsItsOutline()
 {
+    QFETCH(bool, focused);
     RoadmapView view(*m_model, m_plan->account(), m_plan->theme());
     view.resize(1400, 800);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
     view.newReleaseButton()->click();
     QCoreApplication::processEvents();
-    view.formName()->clearFocus();
+    if (!focused)
+        view.formName()->clearFocus();
+    QCOMPARE(view.formName()->hasFocus(), focused);
     // The middle of its top edge is drawn in the field's outline colour.
     const QImage field = view.formName()->grab().toImage();
     const QColor edge = field.pixelColor(field.width() / 2, 0);
