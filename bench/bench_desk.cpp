@@ -3,7 +3,8 @@
 // last is a draft, and stories as the app makes them (markdown files with the story role
 // and story data, over every status, owner and sprint). Prints each role's time from
 // building the model until the desk's first paint has been processed, then the slowest.
-// The first argument sets the runs per role (default 1); with more, the median counts.
+// The first argument sets the runs per role (default 1); with more, the median counts. The
+// second, a role's wire value (po, tech-lead, …), opens that role's desk alone.
 // Each line also gives the process's resident memory with the role's desk open.
 
 #include "core/account/account.h"
@@ -172,6 +173,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int runs = BenchStart::runs(argc, argv, 1);
+    QList<Role> roles = allRoles();
+    if (argc > 2) {
+        const std::optional<Role> role = roleFromWire(QString::fromLocal8Bit(argv[2]));
+        if (!role) {
+            out << "no role " << argv[2] << "; one of";
+            for (const Role each : allRoles())
+                out << ' ' << wireValue(each);
+            out << '\n';
+            return 1;
+        }
+        roles = {*role};
+    }
 
     // The desk keeps its layout in the settings: keep them away from the user's own.
     QTemporaryDir settings;
@@ -216,7 +229,7 @@ int main(int argc, char **argv)
 
     QString slowestRole;
     double slowest = -1;
-    for (const Role role : allRoles()) {
+    for (const Role role : std::as_const(roles)) {
         project.members = {Member{meId, {role}, true}, Member{server.omar(), {Role::developer}, false}};
         QList<double> times;
         qint64 residentKiB = 0;
