@@ -208,7 +208,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<Role>>("roles");
         QTest::addColumn<QStringList>("titles");
-        const QStringList all{"Arch.md v2", "arch.md v2", "ready.md v3", "Code review: K-2"};
+        const QStringList all{"Arch.md v2", "arch.md v2", "ready 50%1.md v3", "Code review: K-2"};
         QTest::newRow("tech lead") << QList<Role>{Role::techLead} << all;
         QTest::newRow("product owner sees only reviews") << QList<Role>{Role::po} << QStringList{"Code review: K-2"};
         QTest::newRow("no member sees only reviews") << QList<Role>{} << QStringList{"Code review: K-2"};
