@@ -223,7 +223,7 @@ private Q_SLOTS:
         const V draft{"draft"};
         store.file("a1", "arch.md", QStringLiteral("architecture"), "markdown", {ok, draft})
             .file("a2", "Arch.md", QStringLiteral("architecture"), "markdown", {ok, draft})
-            .file("r1", "ready.md", QStringLiteral("readiness"), "markdown", {ok, ok, draft})
+            .file("r1", "ready 50%1.md", QStringLiteral("readiness"), "markdown", {ok, ok, draft})
             .file("r2", "single.md", QStringLiteral("readiness"), "markdown", {draft})
             .file("p1", "prd.md", QStringLiteral("prd"), "markdown", {ok, draft})
             .file("a3", "done.md", QStringLiteral("architecture"), "markdown", {draft, ok})
