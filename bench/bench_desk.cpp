@@ -3,8 +3,10 @@
 // last is a draft, and stories as the app makes them (markdown files with the story role
 // and story data, over every status, owner and sprint). Prints each role's time from
 // building the model until the desk's first paint has been processed, then the slowest.
-// The first argument sets the runs per role (default 1); with more, the median counts.
-// Each line also gives the process's resident memory with the role's desk open.
+// The first argument sets the runs per role (default 1); with more, the median counts. The
+// second, a role's wire value (po, tech-lead, …), opens that role's desk alone.
+// Each line also gives the main thread's CPU time over the same span, which other work on
+// a shared machine counts less in, and the process's resident memory with the role's desk open.
 
 #include "core/account/account.h"
 #include "core/account/roles.h"
@@ -19,6 +21,7 @@
 #include "core/backend/image_cache.h"
 #include "views/theme/theme.h"
 #include "bench_start.h"
+#include "thread_time.h"
 #include "../tests/support/story_project.h"
 
 #include <QApplication>
@@ -172,6 +175,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int runs = BenchStart::runs(argc, argv, 1);
+    QList<Role> roles = allRoles();
+    if (argc > 2) {
+        const std::optional<Role> role = roleFromWire(QString::fromLocal8Bit(argv[2]));
+        if (!role) {
+            out << "no role " << argv[2] << "; one of";
+            for (const Role each : allRoles())
+                out << ' ' << wireValue(each);
+            out << '\n';
+            return 1;
+        }
+        roles = {*role};
+    }
 
     // The desk keeps its layout in the settings: keep them away from the user's own.
     QTemporaryDir settings;
@@ -216,13 +231,15 @@ int main(int argc, char **argv)
 
     QString slowestRole;
     double slowest = -1;
-    for (const Role role : allRoles()) {
+    for (const Role role : std::as_const(roles)) {
         project.members = {Member{meId, {role}, true}, Member{server.omar(), {Role::developer}, false}};
         QList<double> times;
+        QList<double> cpuTimes;
         qint64 residentKiB = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadMilliseconds();
             DeskProject desk(std::make_unique<ProjectModel>(account.client(), project, meId, QStringLiteral("Ada"),
                                                             QStringLiteral("Ada Lovelace")),
                              false, router, account, theme, &images);
@@ -239,15 +256,18 @@ int main(int argc, char **argv)
             while (!watch.painted)
                 QCoreApplication::processEvents();
             times.append(timer.nsecsElapsed() / 1e6);
+            cpuTimes.append(threadMilliseconds() - cpuStart);
             residentKiB = std::max(residentKiB, BenchStart::residentKiB());
         }
         std::sort(times.begin(), times.end());
+        std::sort(cpuTimes.begin(), cpuTimes.end());
         const double median = times.at(times.size() / 2);
         out << label(role) << ": desk on " << fileCount << " files, first complete paint "
             << QString::number(median, 'f', 1) << " ms";
         if (runs > 1)
             out << " (median of " << runs << " runs, fastest " << QString::number(times.first(), 'f', 1) << ", slowest "
                 << QString::number(times.last(), 'f', 1) << ")";
+        out << ", main thread CPU " << QString::number(cpuTimes.at(cpuTimes.size() / 2), 'f', 1) << " ms";
         out << ", resident " << residentKiB / 1024 << " MiB (desk " << (residentKiB - baseKiB) / 1024 << " MiB)\n";
         out.flush();
         if (median > slowest) {

@@ -1,5 +1,6 @@
 #include "core/homes/needs.h"
 
+#include "core/account/approval_check.h"
 #include "core/account/roles.h"
 #include "core/chat/chat_upload.h"
 #include "core/homes/documents.h"
@@ -8,7 +9,11 @@
 #include "core/project/project_model.h"
 #include "core/project/tree.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -59,6 +64,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
     }
 
     // The drafts to approve, by name; each name is composed once, not at every comparison.
+    ApprovalCheck mayApprove(roles);
     std::vector<std::tuple<QString, const FileRow *, const Version *>> byName;
     byName.reserve(size_t(model.files().size()));
     for (const FileRow &file : model.files()) {
@@ -68,7 +74,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
         if (versions == model.versions().cend() || versions->isEmpty())
             continue;
         const Version &latest = versions->last();
-        if (!latest.isDraft() || QStringView(latest.content).trimmed().isEmpty() || !canApprove(roles, file.docRole))
+        if (!latest.isDraft() || QStringView(latest.content).trimmed().isEmpty() || !mayApprove.allows(file.docRole))
             continue;
         byName.emplace_back(file.name.normalized(QString::NormalizationForm_C), &file, &latest);
     }
@@ -76,35 +82,38 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
         const int names = std::get<0>(a).compare(std::get<0>(b));
         return names != 0 ? names < 0 : std::get<1>(a)->id < std::get<1>(b)->id;
     });
-    // Drafts that would read alike name their folders.
-    QStringList titles;
-    titles.reserve(qsizetype(byName.size()));
-    QHash<QString, int> alike;
+    // Drafts that would read alike, of the same name and version, name their folders.
+    QHash<std::pair<QString, qint64>, int> alike;
     alike.reserve(qsizetype(byName.size()));
     for (const auto &[name, row, last] : byName)
-        ++alike[titles.emplaceBack(QStringLiteral("Approve %1 v%2").arg(row->name).arg(last->v))];
-    // Many drafts share a folder and an author: each folder's path is walked once, and
-    // each author's line composed once.
+        ++alike[{row->name, last->v}];
+    // Many drafts share a folder, a note and an author: each folder's path is walked once,
+    // and each line under a title composed once and shared.
     QHash<QString, QString> folderPaths;
-    QHash<QString, QString> draftedBy;
+    QHash<std::pair<QString, QString>, QString> lines;
     result.reserve(result.size() + qsizetype(byName.size()));
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        const auto &[name, row, last] = byName[size_t(i)];
+    for (const auto &[name, row, last] : byName) {
         const FileRow &file = *row;
         const Version &latest = *last;
-        QString title = titles.at(i);
-        if (alike.value(title) > 1 && file.parentId) {
+        QString folder;
+        if (alike.value({file.name, latest.v}) > 1 && file.parentId) {
             auto folders = folderPaths.find(*file.parentId);
             if (folders == folderPaths.end())
                 folders = folderPaths.insert(*file.parentId, Tree::path(model.files(), *file.parentId).join(u'/'));
-            if (!folders->isEmpty())
-                title += QStringLiteral(" in ") + *folders;
+            folder = *folders;
         }
-        auto drafted = draftedBy.find(latest.author);
-        if (drafted == draftedBy.end())
-            drafted = draftedBy.insert(latest.author, QStringLiteral("Drafted by %1.").arg(firstWord(latest.author)));
-        result.append({file.id, Kind::approve, title,
-                       latest.note.isEmpty() ? *drafted : latest.note + QLatin1Char(' ') + *drafted, file.id, latest.v});
+        // Composed in one piece, as a name may hold "%1" itself.
+        char digits[24];
+        const QLatin1String version(digits, std::to_chars(std::begin(digits), std::end(digits), latest.v).ptr);
+        QString title = QStringLiteral("Approve ") % file.name % QLatin1String(" v") % version
+                        % (folder.isEmpty() ? QLatin1String() : QLatin1String(" in ")) % folder;
+        auto line = lines.find({latest.note, latest.author});
+        if (line == lines.end()) {
+            const QString drafted = QStringLiteral("Drafted by ") % firstWord(latest.author) % u'.';
+            line = lines.insert({latest.note, latest.author},
+                                latest.note.isEmpty() ? drafted : QString(latest.note % u' ' % drafted));
+        }
+        result.append({file.id, Kind::approve, std::move(title), *line, file.id, latest.v});
     }
 
     const QList<StoryRow> stories = model.stories();
@@ -155,7 +164,7 @@ QList<HomeNeed> needs(ProjectModel &model, const std::optional<Person> &me)
     if (!roles.isEmpty()) {
         for (const QString &role : {QStringLiteral("brief"), QStringLiteral("prd"), QStringLiteral("architecture")}) {
             const std::optional<FileRow> file = doc(model, role);
-            if (!file || docState(model, file->id) != DocState::empty || !canApprove(roles, file->docRole))
+            if (!file || docState(model, file->id) != DocState::empty || !mayApprove.allows(file->docRole))
                 continue;
             result.append({QStringLiteral("e-") + file->id, Kind::draft, QStringLiteral("Write %1").arg(file->name),
                            QStringLiteral("Empty. Vantoly can draft it for you to edit."), file->id});

@@ -170,7 +170,7 @@ QList<HomePhase> phases(const ProjectModel &model, const QString &today)
         std::any_of(stories.cbegin(), stories.cend(), [](const StoryRow &row) { return row.meta.status != QLatin1String("ready"); });
     build.state = moving || (sprint && !stats.stories.isEmpty()) ? PhaseState::current : PhaseState::next;
     if (sprint) {
-        build.lines = {QStringLiteral("%1 \u00b7 %2%").arg(sprint->name).arg(stats.pct),
+        build.lines = {QStringLiteral("%1 \u00b7 %2%").arg(sprint->name, QString::number(stats.pct)),
                        QStringLiteral("%1 in progress").arg(inProgress)};
         build.open = boardFileId(model).value_or(QStringLiteral("backlog"));
     } else if (!stories.isEmpty()) {

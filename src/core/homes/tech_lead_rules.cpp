@@ -106,7 +106,7 @@ QList<PendingRow> pendingRows(const ProjectModel &model, const QHash<QString, Pe
     QList<PendingRow> rows;
     for (const FileRow &file : std::as_const(drafts)) {
         const Version last = model.versions().value(file.id).last();
-        rows.append({file.id, QStringLiteral("%1 v%2").arg(file.name).arg(last.v), last.note, true, last.v});
+        rows.append({file.id, QStringLiteral("%1 v%2").arg(file.name, QString::number(last.v)), last.note, true, last.v});
     }
     for (const StoryRow &story : sprintStats(model, today).inReview) {
         const QString owner = model.ownerName(story.meta.owner, people);

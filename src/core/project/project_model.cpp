@@ -1,6 +1,6 @@
 #include "core/project/project_model.h"
 
-#include "core/account/roles.h"
+#include "core/account/approval_check.h"
 #include "core/coding/project_coding.h"
 #include "core/connectors/project_connectors.h"
 #include "core/planning/planning.h"
@@ -297,7 +297,7 @@ QList<Role> ProjectModel::myRoles() const
 
 QList<std::pair<const FileRow *, const Version *>> ProjectModel::draftRefs(bool forMe) const
 {
-    const QList<Role> roles = forMe ? myRoles() : QList<Role>();
+    ApprovalCheck mayApprove(forMe ? myRoles() : QList<Role>());
     // Only what the server holds counts: a document with a save waiting counts by the
     // latest version the server has of it.
     const QHash<QString, qint64> storedTops = m_pending ? m_pending->storedTops() : QHash<QString, qint64>();
@@ -317,7 +317,7 @@ QList<std::pair<const FileRow *, const Version *>> ProjectModel::draftRefs(bool 
             continue;
         if (file.kind != QLatin1String("markdown") || QStringView(version.content).trimmed().isEmpty())
             continue;
-        if (forMe && !canApprove(roles, file.docRole))
+        if (forMe && !mayApprove.allows(file.docRole))
             continue;
         found.append({&file, &version});
     }
@@ -346,11 +346,11 @@ qsizetype ProjectModel::draftCount(bool forMe) const
 
 ProjectModel::DraftCounts ProjectModel::draftCounts() const
 {
-    const QList<Role> roles = myRoles();
+    ApprovalCheck mayApprove(myRoles());
     const QList<std::pair<const FileRow *, const Version *>> open = draftRefs(false);
     DraftCounts counts{open.size(), 0};
     for (const auto &[file, version] : open) {
-        if (canApprove(roles, file->docRole))
+        if (mayApprove.allows(file->docRole))
             ++counts.mine;
     }
     return counts;

@@ -78,11 +78,12 @@ const ExplorerState::Marks &ExplorerState::marks() const
     const std::optional<qint64> sprint = TreeMark::runningSprint(m_model);
     const ProjectModel::Versions &versions = m_model.versions();
     m_marks->files.reserve(versions.size());
+    TreeMark::Helps helps;
     for (auto file = versions.cbegin(); file != versions.cend(); ++file) {
         const auto row = files.constFind(file.key());
         if (row == files.cend() || row->isFolder())
             continue;
-        if (const std::optional<TreeMark> mark = TreeMark::of(*row, *file, sprint, unsaved(row->id))) {
+        if (const std::optional<TreeMark> mark = TreeMark::of(*row, *file, sprint, unsaved(row->id), helps)) {
             m_marks->files.insert(row->id, *mark);
             countMark(*m_marks, *row, 1, nullptr);
         }
@@ -128,6 +129,7 @@ std::optional<QStringList> ExplorerState::followVersions(const RowChanges &chang
         return std::nullopt;
     const ProjectModel::Files &files = m_model.files();
     const std::optional<qint64> sprint = TreeMark::runningSprint(m_model);
+    TreeMark::Helps helps;
     QStringList touched;
     for (const QStringList *ids : {&changes.inserted, &changes.updated, &changes.removed}) {
         for (const QString &id : *ids) {
@@ -138,7 +140,7 @@ std::optional<QStringList> ExplorerState::followVersions(const RowChanges &chang
             const std::optional<TreeMark> after = row == files.cend() || row->isFolder()
                                                       ? std::nullopt
                                                       : TreeMark::of(*row, m_model.versions().value(id), sprint,
-                                                                     unsaved(id));
+                                                                     unsaved(id), helps);
             if (before == after)
                 continue;
             touched.append(id);

@@ -195,7 +195,7 @@ DevStoryDetail::Shape DevStoryDetail::shapeNow() const
     shape.shown = true;
     shape.key = meta.key;
     shape.status = meta.status;
-    shape.keyLine = tr("\u00b7 %1 \u00b7 %2 points").arg(devPlace(meta)).arg(meta.points);
+    shape.keyLine = tr("\u00b7 %1 \u00b7 %2 points").arg(devPlace(meta), QString::number(meta.points));
     shape.title = m_row.title.isEmpty() ? m_row.name : m_row.title;
     shape.statement = devStatement(shown.current->content);
     shape.changed = devChanged(meta);
@@ -208,7 +208,7 @@ DevStoryDetail::Shape DevStoryDetail::shapeNow() const
     for (const DevBuiltFrom &entry : devBuiltFrom(devBuiltFromOf(versions, shown))) {
         const auto file = model.files().constFind(entry.id);
         if (file != model.files().cend())
-            shape.links.append({tr("Built from %1 v%2").arg(file->name).arg(entry.v), entry.id});
+            shape.links.append({tr("Built from %1 v%2").arg(file->name, QString::number(entry.v)), entry.id});
     }
     const QStringList trace = devTrace(model.facts(), m_row.id);
     if (!trace.isEmpty()) {

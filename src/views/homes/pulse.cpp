@@ -221,7 +221,7 @@ void Pulse::refresh()
         kinds.append(Kind::sprint);
         lines[Kind::sprint] =
             Lines(theme)
-                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name).arg(stats.daysLeft), theme.area<HomeStyles>().caption, Token::muted)
+                .text(tr("%1 \u00b7 %2 days left").arg(sprint->name, QString::number(stats.daysLeft)), theme.area<HomeStyles>().caption, Token::muted)
                 .big(QStringLiteral("%1%").arg(stats.pct), tr("%1/%2 pts").arg(stats.done).arg(stats.total))
                 .bar(stats.pct)
                 .take();

@@ -22,6 +22,9 @@ int measure(const QWidget *widget, int width)
     return std::min(std::max(wanted, least), widget->maximumHeight());
 }
 
+//! How many widths an item keeps its measured height at.
+constexpr size_t widthsKept = 4;
+
 //! Takes a widget out of the column; it goes once the events for it are done.
 void discard(QWidget *widget)
 {
@@ -53,26 +56,31 @@ void LazyColumn::setItems(const QStringList &keys, Build build, Guess guess)
     m_build = std::move(build);
     m_guess = std::move(guess);
     const QString keptKey = m_kept >= 0 && m_kept < count() ? m_items[size_t(m_kept)].key : QString();
-    // Built widgets go to the first new item of their key.
-    QHash<QString, QList<QWidget *>> built;
-    for (const Item &item : m_items) {
-        if (item.widget)
-            built[item.key].append(item.widget);
+    // Built widgets and measured heights go to the first new item of their key.
+    QHash<QString, QList<Item *>> before;
+    for (Item &item : m_items) {
+        if (item.widget || !item.heights.empty())
+            before[item.key].append(&item);
     }
     std::vector<Item> items(size_t(keys.size()));
     m_kept = -1;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         Item &item = items[size_t(i)];
         item.key = keys[i];
-        const auto same = built.find(item.key);
-        if (same != built.end() && !same->isEmpty())
-            item.widget = same->takeFirst();
+        const auto same = before.find(item.key);
+        if (same != before.end() && !same->isEmpty()) {
+            Item *old = same->takeFirst();
+            item.widget = std::exchange(old->widget, nullptr);
+            item.heights = std::move(old->heights);
+        }
         if (!keptKey.isNull() && item.key == keptKey && m_kept < 0)
             m_kept = i;
     }
-    for (const QList<QWidget *> &left : std::as_const(built)) {
-        for (QWidget *widget : left)
-            discard(widget);
+    for (const QList<Item *> &left : std::as_const(before)) {
+        for (const Item *item : left) {
+            if (item->widget)
+                discard(item->widget);
+        }
     }
     m_items = std::move(items);
     m_width = -1;
@@ -131,8 +139,8 @@ int LazyColumn::heightForWidth(int width) const
             total += measure(item.widget, width);
             continue;
         }
-        const auto measured = m_measured.constFind({item.key, width});
-        total += measured != m_measured.cend() ? *measured : guessAt(i, width);
+        const std::optional<int> measured = item.heightAt(width);
+        total += measured ? *measured : guessAt(i, width);
     }
     total += m_spacing * int(std::max<qsizetype>(0, count() - 1));
     m_otherWidths.insert(width, total);
@@ -260,9 +268,9 @@ void LazyColumn::place()
         m_otherWidths.clear();
         for (qsizetype i = 0; i < count(); ++i) {
             Item &item = m_items[size_t(i)];
-            const auto measured = m_measured.constFind({item.key, width});
-            item.measured = measured != m_measured.cend();
-            item.height = item.measured ? *measured : guessAt(i, width);
+            const std::optional<int> measured = item.heightAt(width);
+            item.measured = measured.has_value();
+            item.height = measured ? *measured : guessAt(i, width);
         }
         remeasure();
     }
@@ -328,7 +336,20 @@ void LazyColumn::setHeight(Item &item, int height)
 {
     item.height = height;
     item.measured = true;
-    m_measured.insert({item.key, m_width}, height);
+    std::vector<std::pair<int, int>> &heights = item.heights;
+    std::erase_if(heights, [&](const std::pair<int, int> &known) { return known.first == m_width; });
+    if (heights.size() == widthsKept)
+        heights.erase(heights.begin());
+    heights.emplace_back(m_width, height);
+}
+
+std::optional<int> LazyColumn::Item::heightAt(int width) const
+{
+    for (const auto &[known, height] : heights) {
+        if (known == width)
+            return height;
+    }
+    return std::nullopt;
 }
 
 int LazyColumn::guessAt(qsizetype index, int width) const

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 //! A column of many items, each as wide as the column, of which only those in and
@@ -67,6 +69,11 @@ private:
         QPointer<QWidget> widget;
         int height = 0;
         bool measured = false;
+        //! The heights measured at the last few widths, as (width, height), the latest last.
+        std::vector<std::pair<int, int>> heights;
+
+        //! The height measured at \a width, or none.
+        std::optional<int> heightAt(int width) const;
     };
 
     //! Finds the scroll area around the column and follows its scrolling.
@@ -96,7 +103,6 @@ private:
     Guess m_guess;
     std::vector<Item> m_items;
     std::vector<int> m_tops;
-    QHash<std::pair<QString, int>, int> m_measured;
     int m_spacing = 0;
     int m_width = -1;
     int m_total = 0;

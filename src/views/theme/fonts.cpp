@@ -1,7 +1,8 @@
 #include "views/theme/fonts.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -71,12 +72,27 @@ QFont serif(qreal pixels, bool italic)
 
 void prepare()
 {
-    QList<QFont> faces{fixed(12), serif(16, false), serif(16, true)};
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
-        faces.append(system(13, weight));
-    // Measuring a text loads the face's engine and the shaper for it.
-    for (const QFont &font : faces)
-        QFontMetricsF(font).horizontalAdvance(QStringLiteral("Vantoly 0123"));
+    QList<QFont> faces{serif(16, false), serif(16, true)};
+    for (const qreal pixels : {11.0, 11.5, 12.0, 13.0})
+        faces.append(fixed(pixels));
+    // The text sizes of the desk and the homes in their weights, and the sizes of their
+    // headings and figures: each size is an engine of its own.
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold}) {
+        for (const qreal pixels : {11.0, 11.5, 12.0, 12.5, 13.0, 13.5, 14.0})
+            faces.append(system(pixels, weight));
+    }
+    for (const qreal pixels : {11.0, 13.0})
+        faces.append(system(pixels, QFont::Bold));
+    for (const qreal pixels : {15.0, 16.0, 17.0, 19.0, 22.0, 24.0, 26.0, 28.0})
+        faces.append(system(pixels, QFont::DemiBold));
+    // Drawing a text loads the face's engine, the shaper for it and the glyphs' images.
+    const QString sample = QStringLiteral("Vantoly 0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ .,:;%/()-");
+    QImage canvas(1200, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (const QFont &font : std::as_const(faces)) {
+        painter.setFont(font);
+        painter.drawText(QPointF(0, 30), sample);
+    }
 }
 
 } // namespace Fonts

@@ -19,10 +19,11 @@ QFont fixed(qreal pixels, qreal letterSpacing = 0);
 QFont serif(qreal pixels, bool italic);
 
 //! Reads the font database and opens the faces the styles draw with (the application's
-//! font in its weights, the system's fixed font, the serif upright and italic), which a
-//! process otherwise does on the first window that shows each of them. Costly the first
-//! time and nearly free after: the application runs it once its first window has painted,
-//! so opening a project later finds them ready. Main thread.
+//! font at the sizes and weights of the desk and the homes, the system's fixed font, the
+//! serif upright and italic) with the glyphs of plain text, which a process otherwise
+//! does on the first window that shows each of them. Costly the first time and nearly
+//! free after: the application runs it once its first window has painted, so opening a
+//! project later finds them ready. Main thread.
 void prepare();
 
 } // namespace Fonts

@@ -453,6 +453,11 @@ private Q_SLOTS:
         idle.sprint(2, 10, 1).story({QStringLiteral("K-1"), QStringLiteral("ready"), 3, 0});
         QCOMPARE(phases(*idle.model, today)[3],
                  (HomePhase{"Build", PhaseState::next, {"Sprint 2 \u00b7 0%", "0 in progress"}, "backlog"}));
+        // A sprint's name reads as written, "%1" in it too.
+        QJsonObject named = idle.model->facts().value(QStringLiteral("sprint")).toObject();
+        named.insert(QStringLiteral("name"), QStringLiteral("Q%1 push"));
+        idle.fact(QStringLiteral("sprint"), named);
+        QCOMPARE(phases(*idle.model, today)[3].lines.first(), QStringLiteral("Q%1 push \u00b7 0%"));
     }
 
     void releasePhase_data()
@@ -575,6 +580,8 @@ private Q_SLOTS:
         QTest::newRow("alike at the top level: no folder to name")
             << QList<QStringList>{{"a", "Document 1.md", "", "0"}, {"b", "Document 1.md", "Specs", "0"}}
             << QStringList{"Approve Document 1.md v1", "Approve Document 1.md v1 in Specs"};
+        QTest::newRow("a name holding %1 and %2 reads as written")
+            << QList<QStringList>{{"a", "Plan %2 at 50%1.md", "Specs", "2"}} << QStringList{"Approve Plan %2 at 50%1.md v3"};
     }
 
     void alikeDraftsNameTheirFolders()

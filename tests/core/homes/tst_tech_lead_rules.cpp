@@ -208,7 +208,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<Role>>("roles");
         QTest::addColumn<QStringList>("titles");
-        const QStringList all{"Arch.md v2", "arch.md v2", "ready.md v3", "Code review: K-2"};
+        const QStringList all{"Arch.md v2", "arch.md v2", "ready 50%1.md v3", "Code review: K-2"};
         QTest::newRow("tech lead") << QList<Role>{Role::techLead} << all;
         QTest::newRow("product owner sees only reviews") << QList<Role>{Role::po} << QStringList{"Code review: K-2"};
         QTest::newRow("no member sees only reviews") << QList<Role>{} << QStringList{"Code review: K-2"};
@@ -223,7 +223,7 @@ private Q_SLOTS:
         const V draft{"draft"};
         store.file("a1", "arch.md", QStringLiteral("architecture"), "markdown", {ok, draft})
             .file("a2", "Arch.md", QStringLiteral("architecture"), "markdown", {ok, draft})
-            .file("r1", "ready.md", QStringLiteral("readiness"), "markdown", {ok, ok, draft})
+            .file("r1", "ready 50%1.md", QStringLiteral("readiness"), "markdown", {ok, ok, draft})
             .file("r2", "single.md", QStringLiteral("readiness"), "markdown", {draft})
             .file("p1", "prd.md", QStringLiteral("prd"), "markdown", {ok, draft})
             .file("a3", "done.md", QStringLiteral("architecture"), "markdown", {draft, ok})

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void velocityHoverAndTooltip();
     void statusBarSplitsTheBoardStatuses();
     void boardListsWhatNeedsAttention();
+    void boardBuildsTheRowsNearTheView();
     void nextSprintCapacity_data();
     void nextSprintCapacity();
     void nextSprintInvitesPlanners_data();
@@ -290,11 +291,39 @@ void TestDeliveryPanels::boardListsWhatNeedsAttention()
         .story({"K-4", "blocked", 1, 2});
     const HomeContext home = context(*store.model);
     DeliveryBoardSummary board(home);
+    board.show();
     QVERIFY(texts(board.content()).contains(QStringLiteral("4 stories")));
     QStringList marks;
     for (const HomeStoryLine *line : board.content()->findChildren<HomeStoryLine *>())
         marks.append(texts(line).last());
     QCOMPARE(marks, (QStringList{"Changed", "In review", "Blocked"}));
+}
+
+void TestDeliveryPanels::boardBuildsTheRowsNearTheView()
+{
+    Store store;
+    store.sprint(2, 10, 1);
+    for (int i = 1; i <= 80; ++i)
+        store.story({QStringLiteral("K-%1").arg(i), i % 2 ? "blocked" : "in_review", 1, 2});
+    const HomeContext home = context(*store.model);
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    auto *board = new DeliveryBoardSummary(home);
+    area.setWidget(board);
+    area.resize(700, 300);
+    area.show();
+    const auto keys = [&] {
+        QStringList result;
+        for (const HomeStoryLine *line : board->findChildren<HomeStoryLine *>())
+            result.append(texts(line).first());
+        return result;
+    };
+    QTRY_VERIFY(keys().contains(QStringLiteral("K-1")));
+    QVERIFY(keys().size() < 30);
+    // The rows not built take their room: the last comes into view at the end.
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QTRY_VERIFY(keys().contains(QStringLiteral("K-80")));
 }
 
 void TestDeliveryPanels::nextSprintCapacity_data()

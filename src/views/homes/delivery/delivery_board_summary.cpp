@@ -14,6 +14,7 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/lazy_column.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/theme.h"
 
@@ -49,6 +50,12 @@ QWidget *dotted(Theme &theme, Token dot, int size, const QList<QWidget *> &texts
         layout->addWidget(text, 0, Qt::AlignVCenter);
     row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return row;
+}
+
+//! Whether \a story changed since it was planned: its note starts with "Changed".
+bool changedSincePlanned(const StoryRow &story)
+{
+    return story.meta.note && story.meta.note->startsWith(QLatin1String("Changed"));
 }
 
 } // namespace
@@ -143,8 +150,16 @@ QWidget *DeliveryBoardSummary::build()
     Theme &theme = m_context.theme;
     const QList<StoryRow> stories = sprintStats(m_context.model, Days::iso(m_context.now())).stories;
     QHash<QString, qint64> counts;
-    for (const StoryRow &story : stories)
+    QList<StoryRow> attention;
+    QStringList keys;
+    for (const StoryRow &story : stories) {
         ++counts[story.meta.status];
+        const QString &status = story.meta.status;
+        if (!changedSincePlanned(story) && status != QLatin1String("blocked") && status != QLatin1String("in_review"))
+            continue;
+        attention.append(story);
+        keys.append(story.id);
+    }
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -152,23 +167,30 @@ QWidget *DeliveryBoardSummary::build()
     column->setSpacing(0);
     column->addWidget(new DeliveryStatusBar(theme, counts));
     column->addSpacing(12);
-    for (const StoryRow &story : stories) {
-        const QString &status = story.meta.status;
-        const bool changed = story.meta.note && story.meta.note->startsWith(QLatin1String("Changed"));
-        if (!changed && status != QLatin1String("blocked") && status != QLatin1String("in_review"))
-            continue;
-        auto *mark = dotted(theme, changed ? Token::stAmber : statusColor(status), 6,
-                            {new HomeText(theme, theme.area<HomeStyles>().caption, Token::text2,
-                                          changed ? tr("Changed") : StoryStatus::labelFor(status))});
-        column->addWidget(new HomeStoryLine(m_context, story, true, mark));
-    }
-    column->addStretch(1);
-
     auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Board"));
     connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
-    auto *panel = new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content);
+    // Made inside this panel, so that the rows' column finds the home's scroll area around it
+    // and builds only the rows near the view.
+    auto *panel = new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content, this);
     // Beside the burndown it takes the burndown's height.
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    if (!attention.isEmpty()) {
+        const auto line = [this, &theme, attention](qsizetype index) {
+            const StoryRow &story = attention.at(index);
+            const bool changed = changedSincePlanned(story);
+            auto *mark = dotted(theme, changed ? Token::stAmber : statusColor(story.meta.status), 6,
+                                {new HomeText(theme, theme.area<HomeStyles>().caption, Token::text2,
+                                              changed ? tr("Changed") : StoryStatus::labelFor(story.meta.status))});
+            return new HomeStoryLine(m_context, story, true, mark);
+        };
+        QWidget *sample = line(0);
+        const int height = sample->sizeHint().height();
+        delete sample;
+        auto *rows = new LazyColumn;
+        column->addWidget(rows);
+        rows->setItems(keys, line, [height](qsizetype, int) { return height; });
+    }
+    column->addStretch(1);
     return panel;
 }
 

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QStringBuilder>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -293,10 +294,12 @@ void DeliveryNeeds::refresh()
         if (!m_order.contains(key))
             m_approving.remove(key);
     }
+    // Each row's key in one piece.
+    items.reserve(needs.size());
+    const QChar gap(0);
     for (const HomeNeed &need : needs) {
-        items.append(QStringList{need.key, actionState(need, deciderName, myFirst), need.title, need.sub,
-                                 need.open.value_or(QString()), QString::number(need.version.value_or(0))}
-                         .join(QChar(0)));
+        items.append(need.key % gap % actionState(need, deciderName, myFirst) % gap % need.title % gap % need.sub % gap
+                     % need.open.value_or(QString()) % gap % QString::number(need.version.value_or(0)));
     }
     m_empty->setVisible(needs.isEmpty());
     m_list->setItems(
