@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace OverviewRows {
 
@@ -20,6 +21,19 @@ std::optional<Json::Fields> nested(const Json::Fields &fields, const char *key, 
     if (fields.isMissing(key))
         return std::nullopt;
     return Json::Fields(fields.raw(key), what);
+}
+
+//! One fact made by \a make from its fields; none when absent, null or unreadable.
+template<typename Make>
+auto fact(const Json::Fields &facts, const char *key, const char *what, Make make)
+    -> std::optional<std::invoke_result_t<Make, const Json::Fields &>>
+{
+    try {
+        if (const std::optional<Json::Fields> fields = nested(facts, key, what))
+            return make(*fields);
+    } catch (const Json::DecodeError &) {
+    }
+    return std::nullopt;
 }
 
 QString fileKey(const QString &projectId, const QString &fileId)
@@ -182,12 +196,21 @@ FactsRow FactsRow::fromJson(const Json::Source &source)
     const Json::Fields fields(source, "project facts");
     FactsRow row;
     row.id = fields.text("id");
-    if (const std::optional<Json::Fields> facts = nested(fields, "facts", "facts")) {
-        if (const std::optional<Json::Fields> sprint = nested(*facts, "sprint", "running sprint"))
-            row.sprint = Sprint{sprint->integer("number"), sprint->text("name")};
-        if (const std::optional<Json::Fields> milestone = nested(*facts, "nextMilestone", "next milestone"))
-            row.nextMilestone = Milestone{milestone->text("title"), milestone->text("label")};
+    // Facts are free-form: one that doesn't read leaves the card without it, as the
+    // project's own planning reads them, rather than failing every project's card.
+    std::optional<Json::Fields> facts;
+    try {
+        facts = nested(fields, "facts", "facts");
+    } catch (const Json::DecodeError &) {
+        return row;
     }
+    if (!facts)
+        return row;
+    row.sprint = fact(*facts, "sprint", "running sprint",
+                      [](const Json::Fields &sprint) { return Sprint{sprint.integer("number"), sprint.text("name")}; });
+    row.nextMilestone = fact(*facts, "nextMilestone", "next milestone", [](const Json::Fields &milestone) {
+        return Milestone{milestone.text("title"), milestone.text("label")};
+    });
     return row;
 }
 

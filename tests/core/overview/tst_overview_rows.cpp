@@ -73,7 +73,8 @@ private Q_SLOTS:
     void needs_data();
     void needs();
     void activityAndLastKeepOnlyMemberProjects();
-    void rowsFailOnMissingRequiredFields_data();
+    void factsKeepWhatReads_data();
+    void factsKeepWhatReads();
     void rowsFailOnMissingRequiredFields();
 };
 
@@ -337,27 +338,35 @@ void TestOverviewRows::activityAndLastKeepOnlyMemberProjects()
     QVERIFY(!derived.cards.contains("p9"));
 }
 
-void TestOverviewRows::rowsFailOnMissingRequiredFields_data()
+void TestOverviewRows::factsKeepWhatReads_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<bool>("fails");
-    QTest::newRow("facts without sprint number") << QByteArray(R"({"id":"p","facts":{"sprint":{"name":"S"}}})") << true;
-    QTest::newRow("milestone without label") << QByteArray(R"({"id":"p","facts":{"nextMilestone":{"title":"T"}}})") << true;
-    QTest::newRow("other facts ignored") << QByteArray(R"({"id":"p","facts":{"phase":3,"sprint":null}})") << false;
-    QTest::newRow("null facts") << QByteArray(R"({"id":"p","facts":null})") << false;
+    QTest::addColumn<bool>("sprint");
+    QTest::addColumn<bool>("milestone");
+    QTest::newRow("both") << QByteArray(R"({"id":"p","facts":{"sprint":{"number":4,"name":"S"},"nextMilestone":{"title":"T","label":"L"}}})") << true << true;
+    QTest::newRow("sprint without number") << QByteArray(R"({"id":"p","facts":{"sprint":{"name":"S"},"nextMilestone":{"title":"T","label":"L"}}})") << false << true;
+    QTest::newRow("sprint a number") << QByteArray(R"({"id":"p","facts":{"sprint":4,"nextMilestone":{"title":"T","label":"L"}}})") << false << true;
+    QTest::newRow("milestone without label") << QByteArray(R"({"id":"p","facts":{"sprint":{"number":4,"name":"S"},"nextMilestone":{"title":"T"}}})") << true << false;
+    QTest::newRow("facts a list") << QByteArray(R"({"id":"p","facts":[1,2]})") << false << false;
+    QTest::newRow("other facts ignored") << QByteArray(R"({"id":"p","facts":{"phase":3,"sprint":null}})") << false << false;
+    QTest::newRow("null facts") << QByteArray(R"({"id":"p","facts":null})") << false << false;
+}
+
+void TestOverviewRows::factsKeepWhatReads()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, sprint);
+    QFETCH(bool, milestone);
+    const FactsRow row = FactsRow::fromJson(QJsonDocument::fromJson(json).object());
+    QCOMPARE(row.id, QStringLiteral("p"));
+    QCOMPARE(row.sprint.has_value(), sprint);
+    QCOMPARE(row.nextMilestone.has_value(), milestone);
 }
 
 void TestOverviewRows::rowsFailOnMissingRequiredFields()
 {
-    QFETCH(QByteArray, json);
-    QFETCH(bool, fails);
-    bool failed = false;
-    try {
-        FactsRow::fromJson(QJsonDocument::fromJson(json).object());
-    } catch (const Json::DecodeError &) {
-        failed = true;
-    }
-    QCOMPARE(failed, fails);
+    QVERIFY_THROWS_EXCEPTION(Json::DecodeError, FactsRow::fromJson(QJsonDocument::fromJson(
+        R"({"facts":{"sprint":{"number":4,"name":"S"}}})").object()));
     QVERIFY_THROWS_EXCEPTION(Json::DecodeError, DraftRow::fromJson(QJsonDocument::fromJson(
         R"({"project_id":"p","file_id":"f","v":1,"note":null,"author":"A"})").object()));
     QVERIFY_THROWS_EXCEPTION(Json::DecodeError, RecordRow::fromJson(QJsonDocument::fromJson(
