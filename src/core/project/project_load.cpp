@@ -6,8 +6,10 @@
 #include "core/project/project_model.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
+#include "platform/memory/freed_memory.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -170,8 +172,11 @@ QCoro::Task<> ProjectModel::load()
     Versions versionMap;
     for (const Version &row : versionRows.rows)
         versionMap[row.fileId].append(row);
-    for (QList<Version> &list : versionMap)
+    for (QList<Version> &list : versionMap) {
         std::stable_sort(list.begin(), list.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
+        // Appending grows a list well past its few versions; a store keeps them all.
+        list.squeeze();
+    }
     QList<Activity> lines;
     lines.reserve(activityRows.rows.size());
     for (const ActivityRow &row : activityRows.rows)
@@ -202,4 +207,6 @@ QCoro::Task<> ProjectModel::load()
     ProjectCache::keep(m_meId, m_project.id, snapshot());
     if (m_pending)
         m_pending->resume();
+    // The pages and rows decoded above go with this frame; then their memory goes back.
+    QTimer::singleShot(0, &FreedMemory::release);
 }
