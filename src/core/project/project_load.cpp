@@ -150,8 +150,8 @@ QCoro::Task<> ProjectModel::load()
             .eq(QStringLiteral("user_id"), m_meId)));
 
     // None of them throws, so every one has ended once all are awaited.
-    const Outcome<FileRow> fileRows = co_await std::move(files);
-    const Outcome<Version> versionRows = co_await std::move(versions);
+    Outcome<FileRow> fileRows = co_await std::move(files);
+    Outcome<Version> versionRows = co_await std::move(versions);
     const Outcome<ChatMessage> chatRows = co_await std::move(chat);
     const Outcome<ActivityRow> activityRows = co_await std::move(activity);
     const Outcome<RecordRow> recordRows = co_await std::move(records);
@@ -167,11 +167,12 @@ QCoro::Task<> ProjectModel::load()
 
     Files fileMap;
     fileMap.reserve(fileRows.rows.size());
-    for (const FileRow &row : fileRows.rows)
-        fileMap.insert(row.id, row);
+    // The decoded rows move into the store: nothing reads them after this.
+    for (FileRow &row : fileRows.rows)
+        fileMap.emplace(row.id, std::move(row));
     Versions versionMap;
-    for (const Version &row : versionRows.rows)
-        versionMap[row.fileId].append(row);
+    for (Version &row : versionRows.rows)
+        versionMap[row.fileId].append(std::move(row));
     for (QList<Version> &list : versionMap) {
         std::stable_sort(list.begin(), list.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
         // Appending grows a list well past its few versions; a store keeps them all.
