@@ -5,9 +5,11 @@
 #include "core/overview/overview_rows.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
+#include "platform/memory/freed_memory.h"
 
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 using Hosted::Query;
 
@@ -165,6 +167,8 @@ QCoro::Task<> Overview::load(Account &account)
             setNeeds(derived.needs);
             setActivity(derived.activity);
             setFailure(std::nullopt);
+            // Every project's drafts were read above; once they are gone, so is their memory.
+            QTimer::singleShot(0, &FreedMemory::release);
         }
     }
     if (--m_running == 0)

@@ -6,8 +6,10 @@
 #include "core/project/project_model.h"
 #include "core/rows/row_pages.h"
 #include "platform/hosted/client.h"
+#include "platform/memory/freed_memory.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -148,8 +150,8 @@ QCoro::Task<> ProjectModel::load()
             .eq(QStringLiteral("user_id"), m_meId)));
 
     // None of them throws, so every one has ended once all are awaited.
-    const Outcome<FileRow> fileRows = co_await std::move(files);
-    const Outcome<Version> versionRows = co_await std::move(versions);
+    Outcome<FileRow> fileRows = co_await std::move(files);
+    Outcome<Version> versionRows = co_await std::move(versions);
     const Outcome<ChatMessage> chatRows = co_await std::move(chat);
     const Outcome<ActivityRow> activityRows = co_await std::move(activity);
     const Outcome<RecordRow> recordRows = co_await std::move(records);
@@ -165,13 +167,17 @@ QCoro::Task<> ProjectModel::load()
 
     Files fileMap;
     fileMap.reserve(fileRows.rows.size());
-    for (const FileRow &row : fileRows.rows)
-        fileMap.insert(row.id, row);
+    // The decoded rows move into the store: nothing reads them after this.
+    for (FileRow &row : fileRows.rows)
+        fileMap.emplace(row.id, std::move(row));
     Versions versionMap;
-    for (const Version &row : versionRows.rows)
-        versionMap[row.fileId].append(row);
-    for (QList<Version> &list : versionMap)
+    for (Version &row : versionRows.rows)
+        versionMap[row.fileId].append(std::move(row));
+    for (QList<Version> &list : versionMap) {
         std::stable_sort(list.begin(), list.end(), [](const Version &a, const Version &b) { return a.v < b.v; });
+        // Appending grows a list well past its few versions; a store keeps them all.
+        list.squeeze();
+    }
     QList<Activity> lines;
     lines.reserve(activityRows.rows.size());
     for (const ActivityRow &row : activityRows.rows)
@@ -202,4 +208,6 @@ QCoro::Task<> ProjectModel::load()
     ProjectCache::keep(m_meId, m_project.id, snapshot());
     if (m_pending)
         m_pending->resume();
+    // The pages and rows decoded above go with this frame; then their memory goes back.
+    QTimer::singleShot(0, &FreedMemory::release);
 }
