@@ -20,6 +20,7 @@ class DeliveryRiskRegister;
 class DeliveryShippedPanel;
 class DeliveryTrends;
 class HomePanel;
+class ProjectRefresh;
 class QVBoxLayout;
 class Theme;
 struct HomeContext;
@@ -82,7 +83,6 @@ public:
     DeliveryRiskRegister *risks() const { return m_risks; }
 
 private:
-    void schedule();
     void rebuildLinks();
     //! Shows the sprint block for the running sprint, if any, with its burndown hint.
     void placeSprint();
@@ -107,5 +107,5 @@ private:
     DeliveryChangeRequests *m_changeRequests;
     DeliveryRiskRegister *m_risks;
     Homes::Lifecycle m_lifecycle;
-    bool m_scheduled = false;
+    ProjectRefresh *m_refresh;
 };
