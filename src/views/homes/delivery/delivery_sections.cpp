@@ -83,6 +83,8 @@ void DeliveryViewLink::paintEvent(QPaintEvent *)
 DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_refresh(new ProjectRefresh(context.model, {planKinds | ProjectChanges::Kind::Records},
+                                   [this](const FileChanges &) { recompute(); }, this))
     , m_stack(new QVBoxLayout(this))
     , m_links(new QWidget)
     , m_hero(new DeliveryReleaseHero(context))
@@ -128,8 +130,6 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     m_stack->addWidget(m_changeRequests);
     m_stack->addWidget(m_risks);
 
-    m_refresh = new ProjectRefresh(context.model, {planKinds | ProjectChanges::Kind::Records},
-                                   [this](const FileChanges &) { recompute(); }, this);
     connect(&context.account, &Account::peopleChanged, m_refresh, [this] { m_refresh->later(); });
     recompute();
 }

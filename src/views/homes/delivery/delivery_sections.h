@@ -88,6 +88,9 @@ private:
     void placeSprint();
 
     const HomeContext &m_context;
+    //! Made before the panels, so that its refresh comes before theirs: a panel it
+    //! refreshes then drops its own.
+    ProjectRefresh *m_refresh;
     QVBoxLayout *m_stack;
     QWidget *m_links;
     DeliveryReleaseHero *m_hero;
@@ -107,5 +110,4 @@ private:
     DeliveryChangeRequests *m_changeRequests;
     DeliveryRiskRegister *m_risks;
     Homes::Lifecycle m_lifecycle;
-    ProjectRefresh *m_refresh;
 };
