@@ -88,6 +88,7 @@ struct ThinStory
     StoryRow row;
     qsizetype count = 0;
     std::optional<Version> draft{}; //!< its pending draft: the last of two or more versions
+    QString id() const { return row.id; }
     friend bool operator==(const ThinStory &, const ThinStory &) = default;
 };
 //! Open stories (not done) with fewer than two criteria: those with none first, then by key.

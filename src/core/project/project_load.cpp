@@ -195,16 +195,21 @@ QCoro::Task<> ProjectModel::load()
     if (m_pending)
         m_pending->overlay(fileMap, versionMap, chatList, recordMap);
 
-    setFiles(fileMap);
-    setVersions(versionMap);
-    setChat(chatList);
-    setActivity(lines);
-    setFacts(facts);
-    setRecords(recordMap);
-    if (!unreadRows.failure)
-        setUnread(unreadRows.rows.isEmpty() ? 0 : int(unreadRows.rows.first().unread));
-    setLoaded(true);
-    setError(std::nullopt);
+    {
+        const Merge merge(*this);
+        setFiles(fileMap);
+        setVersions(versionMap);
+        setChat(chatList);
+        setActivity(lines);
+        setFacts(facts);
+        setRecords(recordMap);
+        if (!unreadRows.failure)
+            setUnread(unreadRows.rows.isEmpty() ? 0 : int(unreadRows.rows.first().unread));
+        setLoaded(true);
+        setError(std::nullopt);
+    }
+    if (!self)
+        co_return;
     ProjectCache::keep(m_meId, m_project.id, snapshot());
     if (m_pending)
         m_pending->resume();

@@ -11,14 +11,16 @@
 
 namespace {
 
-//! Stores \a value and emits \a signal with it, only when it differs from \a field.
+//! Stores \a value and emits \a signal with it, only when it differs from \a field;
+//! tells whether it did.
 template<typename T, typename Signal>
-void assign(ProjectModel *model, T &field, const T &value, Signal signal)
+bool assign(ProjectModel *model, T &field, const T &value, Signal signal)
 {
     if (field == value)
-        return;
+        return false;
     field = value;
     Q_EMIT (model->*signal)(field);
+    return true;
 }
 
 //! Lets \a change edit \a field, then emits \a signal: an edit in place always notifies.
@@ -45,7 +47,7 @@ std::optional<ChatMessage> rowOf(const QList<ChatMessage> &chat, const QString &
 //! Lets \a change edit \a rows, and tells how it left the rows of \a ids: compared with
 //! the values they had, so a row written back as it was is no change.
 template<typename Rows, typename Change>
-RowChanges changed(Rows &rows, QStringList ids, const Change &change)
+RowChanges rowsEdited(Rows &rows, QStringList ids, const Change &change)
 {
     ids.removeDuplicates();
     using Row = typename decltype(rowOf(rows, QString()))::value_type;
@@ -70,12 +72,13 @@ RowChanges changed(Rows &rows, QStringList ids, const Change &change)
     return changes;
 }
 
-//! Emits \a signal with \a changes unless they are empty.
-template<typename Signal>
-void announce(ProjectModel *model, const RowChanges &changes, Signal signal)
+//! Adds the ids \a changes names to \a ids.
+void addIds(QSet<QString> &ids, const RowChanges &changes)
 {
-    if (!changes.isEmpty())
-        Q_EMIT (model->*signal)(changes);
+    for (const QStringList *named : {&changes.inserted, &changes.updated, &changes.removed}) {
+        for (const QString &id : *named)
+            ids.insert(id);
+    }
 }
 
 //! The rows of \a now added, changed and gone since \a old.
@@ -129,32 +132,50 @@ ProjectModel::~ProjectModel() = default;
 
 void ProjectModel::setFiles(const Files &files)
 {
+    const Merge merge(*this);
     const RowChanges changes = compared(m_files, files);
     m_files = files;
-    staleStories(changes);
-    announce(this, changes, &ProjectModel::filesChanged);
+    filesNoted(changes);
 }
 
 void ProjectModel::changeFiles(const QStringList &ids, const std::function<void(Files &)> &change)
 {
-    const RowChanges changes = changed(m_files, ids, change);
+    const Merge merge(*this);
+    filesNoted(rowsEdited(m_files, ids, change));
+}
+
+void ProjectModel::filesNoted(const RowChanges &changes)
+{
+    if (changes.isEmpty())
+        return;
     staleStories(changes);
-    announce(this, changes, &ProjectModel::filesChanged);
+    note(ProjectChanges::Kind::Files);
+    addIds(m_changes.files, changes);
+    Q_EMIT filesChanged(changes);
 }
 
 void ProjectModel::setVersions(const Versions &versions)
 {
+    const Merge merge(*this);
     const RowChanges changes = compared(m_versions, versions);
     m_versions = versions;
-    staleStories(changes);
-    announce(this, changes, &ProjectModel::versionsChanged);
+    versionsNoted(changes);
 }
 
 void ProjectModel::changeVersions(const QStringList &fileIds, const std::function<void(Versions &)> &change)
 {
-    const RowChanges changes = changed(m_versions, fileIds, change);
+    const Merge merge(*this);
+    versionsNoted(rowsEdited(m_versions, fileIds, change));
+}
+
+void ProjectModel::versionsNoted(const RowChanges &changes)
+{
+    if (changes.isEmpty())
+        return;
     staleStories(changes);
-    announce(this, changes, &ProjectModel::versionsChanged);
+    note(ProjectChanges::Kind::Versions);
+    addIds(m_changes.versions, changes);
+    Q_EMIT versionsChanged(changes);
 }
 
 const QList<StoryRow> &ProjectModel::stories() const
@@ -196,89 +217,138 @@ void ProjectModel::setChat(const QList<ChatMessage> &chat)
 {
     if (m_chat == chat)
         return;
+    const Merge merge(*this);
     m_chat = chat;
+    note(ProjectChanges::Kind::Chat);
     Q_EMIT chatChanged(RowChanges{.reset = true});
 }
 
 void ProjectModel::changeChat(const QStringList &ids, const std::function<void(QList<ChatMessage> &)> &change)
 {
-    announce(this, changed(m_chat, ids, change), &ProjectModel::chatChanged);
+    const Merge merge(*this);
+    const RowChanges changes = rowsEdited(m_chat, ids, change);
+    if (changes.isEmpty())
+        return;
+    note(ProjectChanges::Kind::Chat);
+    Q_EMIT chatChanged(changes);
 }
 
 void ProjectModel::setLive(const QHash<QString, LiveFrame> &live)
 {
-    assign(this, m_live, live, &ProjectModel::liveChanged);
+    const Merge merge(*this);
+    if (assign(this, m_live, live, &ProjectModel::liveChanged))
+        note(ProjectChanges::Kind::Live);
 }
 
 void ProjectModel::changeLive(const std::function<void(QHash<QString, LiveFrame> &)> &change)
 {
+    const Merge merge(*this);
+    note(ProjectChanges::Kind::Live);
     edit(this, m_live, change, &ProjectModel::liveChanged);
 }
 
 void ProjectModel::setActivity(const QList<Activity> &activity)
 {
-    assign(this, m_activity, activity, &ProjectModel::activityChanged);
+    const Merge merge(*this);
+    if (assign(this, m_activity, activity, &ProjectModel::activityChanged))
+        note(ProjectChanges::Kind::Activity);
 }
 
 void ProjectModel::changeActivity(const std::function<void(QList<Activity> &)> &change)
 {
+    const Merge merge(*this);
+    note(ProjectChanges::Kind::Activity);
     edit(this, m_activity, change, &ProjectModel::activityChanged);
 }
 
 void ProjectModel::setFacts(const QJsonObject &facts)
 {
+    const Merge merge(*this);
     m_roadmap.reset();
-    assign(this, m_facts, facts, &ProjectModel::factsChanged);
+    if (assign(this, m_facts, facts, &ProjectModel::factsChanged))
+        note(ProjectChanges::Kind::Facts);
 }
 
 void ProjectModel::changeFacts(const std::function<void(QJsonObject &)> &change)
 {
+    const Merge merge(*this);
     m_roadmap.reset();
+    note(ProjectChanges::Kind::Facts);
     edit(this, m_facts, change, &ProjectModel::factsChanged);
 }
 
 void ProjectModel::setRecords(const Records &records)
 {
+    const Merge merge(*this);
     const Records old = std::exchange(m_records, records);
     m_risks.reset();
     QStringList collections = old.keys() + records.keys();
     collections.removeDuplicates();
-    for (const QString &collection : std::as_const(collections)) {
-        const RowChanges changes = compared(old.value(collection), records.value(collection));
-        if (!changes.isEmpty())
-            Q_EMIT recordsChanged(collection, changes);
-    }
+    for (const QString &collection : std::as_const(collections))
+        recordsNoted(collection, compared(old.value(collection), records.value(collection)));
 }
 
 void ProjectModel::changeRecords(const QString &collection, const QStringList &ids,
                                  const std::function<void(QHash<QString, QJsonValue> &)> &change)
 {
-    const RowChanges changes = changed(m_records[collection], ids, change);
+    const Merge merge(*this);
+    const RowChanges changes = rowsEdited(m_records[collection], ids, change);
+    if (!changes.isEmpty() && collection == QLatin1String("risk"))
+        m_risks.reset();
+    recordsNoted(collection, changes);
+}
+
+void ProjectModel::recordsNoted(const QString &collection, const RowChanges &changes)
+{
     if (changes.isEmpty())
         return;
-    if (collection == QLatin1String("risk"))
-        m_risks.reset();
+    note(ProjectChanges::Kind::Records);
+    addIds(m_changes.records[collection], changes);
     Q_EMIT recordsChanged(collection, changes);
 }
 
 void ProjectModel::setUnread(int unread)
 {
-    assign(this, m_unread, unread, &ProjectModel::unreadChanged);
+    const Merge merge(*this);
+    if (assign(this, m_unread, unread, &ProjectModel::unreadChanged))
+        note(ProjectChanges::Kind::Unread);
 }
 
 void ProjectModel::setCompose(const std::optional<QString> &compose)
 {
-    assign(this, m_compose, compose, &ProjectModel::composeChanged);
+    const Merge merge(*this);
+    if (assign(this, m_compose, compose, &ProjectModel::composeChanged))
+        note(ProjectChanges::Kind::Compose);
 }
 
 void ProjectModel::setLoaded(bool loaded)
 {
-    assign(this, m_loaded, loaded, &ProjectModel::loadedChanged);
+    const Merge merge(*this);
+    if (assign(this, m_loaded, loaded, &ProjectModel::loadedChanged))
+        note(ProjectChanges::Kind::Loaded);
 }
 
 void ProjectModel::setError(const std::optional<QString> &error)
 {
-    assign(this, m_error, error, &ProjectModel::errorChanged);
+    const Merge merge(*this);
+    if (assign(this, m_error, error, &ProjectModel::errorChanged))
+        note(ProjectChanges::Kind::Error);
+}
+
+void ProjectModel::endMerge()
+{
+    if (--m_merging > 0 || m_announcing)
+        return;
+    // A change made by a receiver of changed() goes out after it, not inside it.
+    const QPointer self(this);
+    m_announcing = true;
+    while (!m_changes.isEmpty()) {
+        const ProjectChanges changes = std::exchange(m_changes, {});
+        Q_EMIT changed(changes);
+        if (!self)
+            return;
+    }
+    m_announcing = false;
 }
 
 std::optional<Version> ProjectModel::latest(const QString &fileId) const

@@ -7,6 +7,7 @@
 #include "core/rows/json_fields.h"
 #include "core/rows/planning_rows.h"
 #include "core/rows/project_records.h"
+#include "core/project/project_changes.h"
 #include "core/project/row_changes.h"
 #include "platform/hosted/realtime_channel.h"
 
@@ -43,6 +44,8 @@ class Client;
 //! their change*() calls name the rows they edit: a change that leaves those rows as they
 //! were announces nothing. The other fields' change*() calls edit them in place and always
 //! emit once, with the new value.
+//! Besides, changed() tells once per merge (a load, a realtime event, an edit outside
+//! them) all that it changed, after the signals of each kind.
 //! A model built for a user who owns the snapshot cache starts from the project's
 //! snapshot, already loaded.
 class ProjectModel : public QObject
@@ -263,8 +266,28 @@ Q_SIGNALS:
     void loadedChanged(bool loaded);
     void errorChanged(const std::optional<QString> &error);
     void joinedChanged(bool joined);
+    //! Once per merge, after the signals above: the kinds and rows it changed. A change
+    //! made while this is announced is announced next, in an emission of its own.
+    void changed(const ProjectChanges &changes);
 
 private:
+    //! Holds the changes made while it lives (and while any other Merge lives) for one
+    //! changed() when the last of them ends.
+    class Merge
+    {
+    public:
+        explicit Merge(ProjectModel &model) : m_model(model) { ++model.m_merging; }
+        ~Merge() { m_model.endMerge(); }
+        Q_DISABLE_COPY_MOVE(Merge)
+
+    private:
+        ProjectModel &m_model;
+    };
+    //! Announces the changes held once no Merge is open, unless one is being announced.
+    void endMerge();
+    //! Holds \a kind as changed for the next changed().
+    void note(ProjectChanges::Kind kind) { m_changes.kinds |= kind; }
+
     //! The drafts() as references into the collections, in no order.
     QList<std::pair<const FileRow *, const Version *>> draftRefs(bool forMe) const;
     //! The roles the signed-in member holds here.
@@ -273,6 +296,10 @@ private:
     void setJoined(bool joined);
     //! Notes the files whose story rows \a changes may have changed, and drops the roadmap.
     void staleStories(const RowChanges &changes);
+    //! Notes and announces the changes of files, versions and a record collection.
+    void filesNoted(const RowChanges &changes);
+    void versionsNoted(const RowChanges &changes);
+    void recordsNoted(const QString &collection, const RowChanges &changes);
 
     Hosted::Client &m_client;
     const Project m_project;
@@ -307,4 +334,9 @@ private:
     ProjectConnectors *m_connectors;
     ProjectCoding *m_coding;
     PendingWrites *m_pending = nullptr;
+
+    //! What the merges still open changed.
+    ProjectChanges m_changes;
+    int m_merging = 0;
+    bool m_announcing = false;
 };

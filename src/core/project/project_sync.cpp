@@ -36,6 +36,7 @@ std::optional<qint64> integerMember(const QJsonObject &row, const char *key)
 
 void ProjectModel::onFile(const PostgresChange &change)
 {
+    const Merge merge(*this);
     if (isDelete(change)) {
         const std::optional<QString> id = textMember(change.oldRecord, "id");
         if (!id)
@@ -51,6 +52,7 @@ void ProjectModel::onFile(const PostgresChange &change)
 
 void ProjectModel::onVersion(const PostgresChange &change)
 {
+    const Merge merge(*this);
     if (isDelete(change)) {
         const std::optional<QString> fileId = textMember(change.oldRecord, "file_id");
         const std::optional<qint64> v = integerMember(change.oldRecord, "v");
@@ -74,6 +76,7 @@ void ProjectModel::onVersion(const PostgresChange &change)
 
 void ProjectModel::onChat(const PostgresChange &change)
 {
+    const Merge merge(*this);
     if (isDelete(change)) {
         const std::optional<QString> id = textMember(change.oldRecord, "id");
         if (id)
@@ -103,6 +106,7 @@ void ProjectModel::onChat(const PostgresChange &change)
 
 void ProjectModel::onRecord(const PostgresChange &change)
 {
+    const Merge merge(*this);
     const QJsonObject &row = isDelete(change) ? change.oldRecord : change.record;
     const std::optional<QString> collection = textMember(row, "collection");
     const std::optional<QString> id = textMember(row, "id");
@@ -133,6 +137,7 @@ void ProjectModel::onRecord(const PostgresChange &change)
 
 void ProjectModel::onFacts(const PostgresChange &change)
 {
+    const Merge merge(*this);
     const QJsonValue facts = change.record.value(QLatin1String("facts"));
     if (!isDelete(change) && facts.isObject())
         setFacts(facts.toObject());
@@ -140,6 +145,7 @@ void ProjectModel::onFacts(const PostgresChange &change)
 
 void ProjectModel::onUnread(const PostgresChange &change)
 {
+    const Merge merge(*this);
     if (isDelete(change) || textMember(change.record, "user_id") != m_meId)
         return;
     if (const std::optional<qint64> unread = integerMember(change.record, "unread"))
@@ -148,6 +154,7 @@ void ProjectModel::onUnread(const PostgresChange &change)
 
 void ProjectModel::onFrame(const QJsonObject &message)
 {
+    const Merge merge(*this);
     const QJsonValue payload = message.value(QLatin1String("payload"));
     const std::optional<LiveFrame> frame = Json::tryDecode<LiveFrame>(payload.isObject() ? payload : QJsonValue(message));
     if (!frame)
@@ -234,7 +241,9 @@ void ProjectModel::setJoined(bool joined)
 {
     if (m_joined == joined)
         return;
+    const Merge merge(*this);
     m_joined = joined;
+    note(ProjectChanges::Kind::Joined);
     Q_EMIT joinedChanged(m_joined);
 }
 

@@ -6,6 +6,8 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
+#include "views/layouts/followed_rows.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -148,21 +150,13 @@ ActivityFeed::ActivityFeed(const HomeContext &context, int limit, bool agentOnly
     m_column->addWidget(m_empty);
     m_ticker.setInterval(60 * 1000);
     connect(&m_ticker, &QTimer::timeout, this, &ActivityFeed::refresh);
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &ActivityFeed::refresh);
-    connect(&context.model, &ProjectModel::activityChanged, this, &ActivityFeed::schedule);
-    connect(&context.model, &ProjectModel::filesChanged, this, &ActivityFeed::schedule);
+    m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Activity | ProjectChanges::Kind::Files},
+                                   [this](const FileChanges &) { refresh(); }, this);
     connect(&context.theme, &Theme::appearanceChanged, this, [this] {
         for (ActivityRow *row : std::as_const(m_rows))
             row->update();
     });
     refresh();
-}
-
-void ActivityFeed::schedule()
-{
-    m_pending.start();
 }
 
 QList<ActivityRow *> ActivityFeed::rows() const
@@ -182,7 +176,7 @@ bool ActivityFeed::isEmptyShown() const
 
 void ActivityFeed::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     QList<Activity> lines;
     for (const Activity &line : m_context.model.activity()) {
         if (lines.size() >= m_limit)
@@ -191,25 +185,19 @@ void ActivityFeed::refresh()
             lines.append(line);
     }
     const QDateTime now = m_context.now();
-    QHash<QString, ActivityRow *> kept;
-    for (int i = m_column->count() - 1; i >= 0; --i) {
-        if (m_column->itemAt(i)->widget() != m_empty)
-            delete m_column->takeAt(i);
-    }
-    for (const Activity &line : std::as_const(lines)) {
-        ActivityRow *row = m_rows.take(line.id);
-        if (!row)
-            row = new ActivityRow(m_context, this);
+    const auto show = [&](ActivityRow *row, const Activity &line) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(line.at));
         std::optional<QString> link;
         if (line.fileId && m_context.model.files().contains(*line.fileId))
             link = line.fileId;
         row->setLine(line, link, at.msecsTo(now) < 60 * 1000, Date::ago(at, now));
-        m_column->addWidget(row);
-        kept.insert(line.id, row);
-    }
-    qDeleteAll(m_rows);
-    m_rows = kept;
+        return true;
+    };
+    followRows(*m_column, m_rows, lines, [&](const Activity &line) {
+        auto *row = new ActivityRow(m_context, this);
+        show(row, line);
+        return row;
+    }, show, {.from = 1});
     m_empty->setVisible(lines.isEmpty());
     // The minute counts from the last redraw.
     if (!lines.isEmpty())

@@ -3,12 +3,13 @@
 #include "core/rows/chat_rows.h"
 #include "views/controls/painted_button.h"
 
-#include <QHash>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
 class HomeEmpty;
 class OwnerFace;
+class ProjectRefresh;
 class QTextLayout;
 class QVBoxLayout;
 struct HomeContext;
@@ -64,7 +65,6 @@ public:
     QTimer &ticker() { return m_ticker; }
 
 private:
-    void schedule();
     void refresh();
 
     const HomeContext &m_context;
@@ -72,7 +72,7 @@ private:
     bool m_agentOnly;
     QVBoxLayout *m_column;
     HomeEmpty *m_empty;
-    QHash<QString, ActivityRow *> m_rows;
+    QList<ActivityRow *> m_rows;
     QTimer m_ticker;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

@@ -16,6 +16,8 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/first_fit.h"
+#include "views/layouts/followed_rows.h"
+#include "views/project/project_refresh.h"
 #include "views/stories/status_pill.h"
 #include "views/theme/theme.h"
 
@@ -242,13 +244,9 @@ BaMissingCriteria::BaMissingCriteria(const HomeContext &context, QWidget *parent
     column->addLayout(m_list);
     column->addStretch(1);
 
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &BaMissingCriteria::refresh);
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, &m_pending, qOverload<>(&QTimer::start));
-    connect(&model, &ProjectModel::versionsChanged, &m_pending, qOverload<>(&QTimer::start));
-    connect(&context.account, &Account::peopleChanged, &m_pending, qOverload<>(&QTimer::start));
+    m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions},
+                                   [this](const FileChanges &) { refresh(); }, this);
+    connect(&context.account, &Account::peopleChanged, m_refresh, [this] { m_refresh->later(); });
     refresh();
 }
 
@@ -269,28 +267,18 @@ bool BaMissingCriteria::isEmptyShown() const
 
 void BaMissingCriteria::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     const QList<ThinStory> entries = baThinStories(m_context.model);
-    // Take every widget out, keep the rows still listed, and lay them out again in order.
-    QHash<QString, BaCriteriaRow *> kept;
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        QWidget *widget = item->widget();
-        delete item;
-        auto *row = qobject_cast<BaCriteriaRow *>(widget);
-        if (!row)
-            delete widget;
-    }
-    for (const ThinStory &entry : entries) {
-        BaCriteriaRow *row = m_rows.take(entry.row.id);
-        if (!row)
-            row = new BaCriteriaRow(m_context, this);
+    const auto make = [this](const ThinStory &entry) {
+        auto *row = new BaCriteriaRow(m_context, this);
         row->setEntry(entry);
-        kept.insert(entry.row.id, row);
-        if (m_list->count() > 0)
-            m_list->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
-        m_list->addWidget(row);
-    }
-    qDeleteAll(m_rows);
-    m_rows = kept;
+        return row;
+    };
+    const auto update = [](BaCriteriaRow *row, const ThinStory &entry) {
+        row->setEntry(entry);
+        return true;
+    };
+    followRows(*m_list, m_rows, entries, make, update,
+               {.separator = [this] { return inThemeColor(new Rule({}), m_context.theme, Token::line); }});
     m_empty->setVisible(entries.isEmpty());
 }

@@ -3,15 +3,15 @@
 #include "core/homes/ba_rules.h"
 #include "views/controls/painted_button.h"
 
-#include <QHash>
+#include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
 class HomeEmpty;
 class HomeText;
+class ProjectRefresh;
 class QHBoxLayout;
 class QVBoxLayout;
 class PushButton;
@@ -81,6 +81,6 @@ private:
     const HomeContext &m_context;
     QVBoxLayout *m_list;
     HomeEmpty *m_empty;
-    QHash<QString, BaCriteriaRow *> m_rows;
-    QTimer m_pending;
+    QList<BaCriteriaRow *> m_rows;
+    ProjectRefresh *m_refresh;
 };

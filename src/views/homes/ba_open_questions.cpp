@@ -163,10 +163,9 @@ void BaQuestionRow::ask()
 }
 
 BaOpenQuestions::BaOpenQuestions(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Open questions"), tr("%1 open").arg(0), parent)
+    : HomeListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Open questions"),
+                    tr("%1 open").arg(0), parent)
 {
-    connect(&context.model, &ProjectModel::factsChanged, this, &BaOpenQuestions::schedule);
-    connect(&context.model, &ProjectModel::filesChanged, this, &BaOpenQuestions::schedule);
     // The answered entries carry their colours in the text.
     connect(&context.theme, &Theme::appearanceChanged, this, &BaOpenQuestions::schedule);
     refresh();
@@ -174,52 +173,64 @@ BaOpenQuestions::BaOpenQuestions(const HomeContext &context, QWidget *parent)
 
 QList<BaQuestionRow *> BaOpenQuestions::rows() const
 {
-    return findChildren<BaQuestionRow *>();
+    return listed<BaQuestionRow>();
 }
 
 QStringList BaOpenQuestions::answered() const
 {
     QStringList texts;
-    for (const QLabel *label : findChildren<QLabel *>(QStringLiteral("answered")))
-        texts.append(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
+    for (const QWidget *entry : m_answered) {
+        if (const auto *label = entry->findChild<QLabel *>(QStringLiteral("answered")))
+            texts.append(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
+    }
     return texts;
 }
 
 void BaOpenQuestions::refresh()
 {
-    clearList();
-    QVBoxLayout *rows = list();
     Theme &theme = m_context.theme;
     const QList<Question> questions = m_context.model.factList<Question>(QStringLiteral("questions")).value_or(QList<Question>());
-    int open = 0;
-    for (const Question &question : questions) {
-        if (question.status != QLatin1String("open"))
-            continue;
-        if (open++ > 0)
-            rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
-        rows->addWidget(new BaQuestionRow(m_context, question));
-    }
+    const ProjectModel::Files &files = m_context.model.files();
+    QList<OpenQuestion> open;
+    QList<std::pair<QString, QString>> answered; // id and text
     const Tokens &colors = theme.styles().colors;
     for (const Question &question : questions) {
-        if (question.status != QLatin1String("answered"))
-            continue;
-        rows->addSpacing(4);
-        rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
-        rows->addSpacing(10);
-        // Escaped texts in their colours: the answer in text2, the rest muted.
-        const QString html = QStringLiteral("<span style=\"color:%1\">%2</span> \u00b7 %3 <span style=\"color:%4\">%5</span>")
+        if (question.status == QLatin1String("open")) {
+            const auto blocked = question.blocks ? files.constFind(*question.blocks) : files.cend();
+            open.append({question, blocked == files.cend() ? std::nullopt : std::optional<QString>(blocked->name)});
+        } else if (question.status == QLatin1String("answered")) {
+            // Escaped texts in their colours: the answer in text2, the rest muted.
+            answered.append({question.id,
+                             QStringLiteral("<span style=\"color:%1\">%2</span> \u00b7 %3 <span style=\"color:%4\">%5</span>")
                                  .arg(colors[Token::stGreen].name(), tr("Answered").toHtmlEscaped(),
                                       question.text.toHtmlEscaped(), colors[Token::text2].name(),
-                                      question.answer.value_or(QString()).toHtmlEscaped());
-        auto *label = new QLabel(html);
-        label->setObjectName(QStringLiteral("answered"));
-        label->setTextFormat(Qt::RichText);
-        label->setWordWrap(true);
-        label->setFont(theme.area<HomeStyles>().note);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colors[Token::muted]);
-        label->setPalette(palette);
-        rows->addWidget(label);
+                                      question.answer.value_or(QString()).toHtmlEscaped())});
+        }
     }
-    panel()->setHint(tr("%1 open").arg(open));
+    showRows<OpenQuestion>(
+        open, [](const OpenQuestion &row) { return row.question.id; },
+        [this](const OpenQuestion &row) { return new BaQuestionRow(m_context, row.question); }, {.ruled = true});
+    showRows<std::pair<QString, QString>>(
+        m_answered, answered, [](const auto &row) { return row.first; },
+        [&theme, &colors](const auto &row) {
+            auto *entry = new QWidget;
+            auto *column = new QVBoxLayout(entry);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            column->addSpacing(4);
+            column->addWidget(inThemeColor(new Rule({}), theme, Token::line));
+            column->addSpacing(10);
+            auto *label = new QLabel(row.second);
+            label->setObjectName(QStringLiteral("answered"));
+            label->setTextFormat(Qt::RichText);
+            label->setWordWrap(true);
+            label->setFont(theme.area<HomeStyles>().note);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, colors[Token::muted]);
+            label->setPalette(palette);
+            column->addWidget(label);
+            return entry;
+        },
+        {.from = open.isEmpty() ? 0 : int(2 * open.size() - 1)});
+    panel()->setHint(tr("%1 open").arg(open.size()));
 }

@@ -63,5 +63,15 @@ public:
     QStringList answered() const;
 
 private:
+    //! An open question as its row shows it: with the name of the file it blocks.
+    struct OpenQuestion
+    {
+        Question question;
+        std::optional<QString> blocks;
+        friend bool operator==(const OpenQuestion &, const OpenQuestion &) = default;
+    };
+
     void refresh() override;
+
+    QList<QWidget *> m_answered;
 };

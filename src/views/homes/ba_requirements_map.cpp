@@ -11,6 +11,7 @@
 #include "views/homes/home_text.h"
 #include "views/layouts/flow_layout.h"
 #include "views/layouts/width_switch.h"
+#include "views/project/project_refresh.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/theme.h"
 
@@ -192,13 +193,7 @@ BaRequirementsMap::BaRequirementsMap(const HomeContext &context, QWidget *parent
     , m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &BaRequirementsMap::refresh);
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, &m_pending, qOverload<>(&QTimer::start));
-    connect(&model, &ProjectModel::versionsChanged, &m_pending, qOverload<>(&QTimer::start));
-    connect(&model, &ProjectModel::factsChanged, &m_pending, qOverload<>(&QTimer::start));
+    m_refresh = new ProjectRefresh(context.model, {planKinds}, [this](const FileChanges &) { refresh(); }, this);
     // The links carry their colour in the text.
     connect(&context.theme, &Theme::appearanceChanged, this, [this] {
         m_shown.reset();
@@ -214,7 +209,7 @@ bool BaRequirementsMap::showsTable() const
 
 void BaRequirementsMap::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     std::optional<RequirementsMap> map = requirementsMap(m_context.model);
     const bool hasChangeRequest = Homes::hasChangeRequest(m_context.model);
     if (map == m_shown && m_panel && hasChangeRequest == m_hasChangeRequest)

@@ -3,12 +3,12 @@
 #include "core/homes/ba_rules.h"
 #include "views/controls/painted_button.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 class HomePanel;
+class ProjectRefresh;
 class QLabel;
 class QVBoxLayout;
 class Theme;
@@ -92,5 +92,5 @@ private:
     QLabel *m_untraced = nullptr;
     std::optional<Homes::RequirementsMap> m_shown;
     bool m_hasChangeRequest = false;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

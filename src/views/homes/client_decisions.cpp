@@ -1,8 +1,6 @@
 #include "views/homes/client_decisions.h"
 
 #include "core/project/project_model.h"
-#include "views/controls/rule.h"
-#include "views/controls/theme_color.h"
 #include "views/homes/delivery/delivery_controls.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_styles.h"
@@ -32,25 +30,20 @@ ClientDecisionRow::ClientDecisionRow(Theme &theme, const Homes::DecisionLine &li
 }
 
 ClientDecisions::ClientDecisions(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Recent decisions"), std::nullopt, parent)
+    : HomeListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions}, tr("Recent decisions"),
+                    std::nullopt, parent)
 {
-    connect(&context.model, &ProjectModel::filesChanged, this, &ClientDecisions::schedule);
-    connect(&context.model, &ProjectModel::versionsChanged, this, &ClientDecisions::schedule);
     refresh();
 }
 
 QList<ClientDecisionRow *> ClientDecisions::rows() const
 {
-    return findChildren<ClientDecisionRow *>();
+    return listed<ClientDecisionRow>();
 }
 
 void ClientDecisions::refresh()
 {
-    clearList();
-    const QList<Homes::DecisionLine> lines = Homes::recentDecisions(m_context.model);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            list()->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
-        list()->addWidget(new ClientDecisionRow(m_context.theme, lines[i]));
-    }
+    showRows<Homes::DecisionLine>(
+        Homes::recentDecisions(m_context.model), [](const Homes::DecisionLine &line) { return line.label; },
+        [this](const Homes::DecisionLine &line) { return new ClientDecisionRow(m_context.theme, line); }, {.ruled = true});
 }

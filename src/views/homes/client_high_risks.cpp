@@ -43,31 +43,29 @@ ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidg
 }
 
 ClientHighRisks::ClientHighRisks(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("High risks"), std::nullopt, parent)
+    : HomeListPanel(context, {ProjectChanges::Kind::Records, {QStringLiteral("risk")}}, tr("High risks"), std::nullopt,
+                    parent)
+    , m_empty(new HomeEmpty(context.theme, tr("No high risks right now.")))
 {
-    connect(&context.model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-        if (collection == QLatin1String("risk"))
-            schedule();
-    });
+    list()->addWidget(m_empty);
     refresh();
 }
 
 QList<ClientRiskRow *> ClientHighRisks::rows() const
 {
-    return findChildren<ClientRiskRow *>();
+    return listed<ClientRiskRow>();
 }
 
 bool ClientHighRisks::isEmptyShown() const
 {
-    return findChild<HomeEmpty *>() != nullptr;
+    return !m_empty->isHidden();
 }
 
 void ClientHighRisks::refresh()
 {
-    clearList();
     const QList<Risk> risks = Homes::highRisks(m_context.model);
-    if (risks.isEmpty())
-        list()->addWidget(new HomeEmpty(m_context.theme, tr("No high risks right now.")));
-    for (const Risk &risk : risks)
-        list()->addWidget(new ClientRiskRow(m_context, risk));
+    m_empty->setVisible(risks.isEmpty());
+    showRows<Risk>(
+        risks, [](const Risk &risk) { return risk.id; },
+        [this](const Risk &risk) { return new ClientRiskRow(m_context, risk); }, {.from = 1});
 }

@@ -3,6 +3,7 @@
 #include "core/rows/project_records.h"
 #include "views/homes/home_list_panel.h"
 
+class HomeEmpty;
 class HomeText;
 
 //! One high risk: its title, the mitigation when there is one, and the owner's face and
@@ -38,4 +39,6 @@ public:
 
 private:
     void refresh() override;
+
+    HomeEmpty *m_empty;
 };

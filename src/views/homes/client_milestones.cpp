@@ -80,27 +80,26 @@ void ClientMilestoneRow::paintEvent(QPaintEvent *)
 }
 
 ClientMilestones::ClientMilestones(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Milestones"), tr("%1 of %2 reached").arg(0).arg(0), parent)
+    : HomeListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Milestones"),
+                    tr("%1 of %2 reached").arg(0).arg(0), parent)
 {
-    connect(&context.model, &ProjectModel::factsChanged, this, &ClientMilestones::schedule);
-    connect(&context.model, &ProjectModel::filesChanged, this, &ClientMilestones::schedule);
     refresh();
 }
 
 QList<ClientMilestoneRow *> ClientMilestones::rows() const
 {
-    return findChildren<ClientMilestoneRow *>();
+    return listed<ClientMilestoneRow>();
 }
 
 void ClientMilestones::refresh()
 {
-    clearList();
     const ProjectModel &model = m_context.model;
     const QList<Milestone> milestones = Homes::milestones(model);
     const std::optional<ActiveSprint> sprint = Homes::runningSprint(model);
     const bool sprintRuns = sprint && sprint->number > 0;
     // Worked out once, and only when a current milestone shows it.
     std::optional<Homes::SprintStats> figures;
+    QList<Shown> shown;
     for (qsizetype i = 0; i < milestones.size(); ++i) {
         const Milestone &milestone = milestones[i];
         QString detail = milestone.date;
@@ -109,7 +108,10 @@ void ClientMilestones::refresh()
                 figures = Homes::sprintStats(model, Days::iso(m_context.now()));
             detail += QStringLiteral(" \u00b7 ") + tr("%1% done, %2 days left").arg(figures->pct).arg(figures->daysLeft);
         }
-        list()->addWidget(new ClientMilestoneRow(m_context.theme, milestone, detail, i == milestones.size() - 1));
+        shown.append({milestone, detail, i == milestones.size() - 1});
     }
+    showRows<Shown>(
+        shown, [](const Shown &row) { return row.milestone.title; },
+        [this](const Shown &row) { return new ClientMilestoneRow(m_context.theme, row.milestone, row.detail, row.last); });
     panel()->setHint(tr("%1 of %2 reached").arg(Homes::reachedCount(milestones)).arg(milestones.size()));
 }

@@ -47,5 +47,14 @@ public:
     QList<ClientMilestoneRow *> rows() const;
 
 private:
+    //! A milestone as its row shows it.
+    struct Shown
+    {
+        Milestone milestone;
+        QString detail;
+        bool last = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+
     void refresh() override;
 };

@@ -14,7 +14,9 @@
 #include "views/homes/home_text.h"
 #include "views/homes/owner_face.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/layouts/followed_rows.h"
 #include "views/planning/story_table.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -231,14 +233,9 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
     m_failure->hide();
     m_column->addWidget(m_failure);
 
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &CommentThread::refresh);
-    connect(&context.model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-        if (collection == QLatin1String("comment"))
-            schedule();
-    });
-    connect(&context.model, &ProjectModel::filesChanged, this, &CommentThread::schedule);
+    m_refresh = new ProjectRefresh(context.model,
+                                   {ProjectChanges::Kind::Files | ProjectChanges::Kind::Records, {QStringLiteral("comment")}},
+                                   [this](const FileChanges &) { refresh(); }, this);
     connect(&ProjectEdits::of(context.model).outbox(), &Outbox::pendingChanged, this, [this] {
         // The line saying a comment is kept goes once no listed comment waits to be sent.
         if (!markUnsent() && m_keptShown) {
@@ -288,14 +285,9 @@ QString CommentThread::failure() const
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
-void CommentThread::schedule()
-{
-    m_pending.start();
-}
-
 void CommentThread::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     // Newest first: the newest `limit` that match, then shown oldest on top.
     QList<NoteComment> shown;
     for (const NoteComment &comment : m_context.model.comments()) {
@@ -306,22 +298,9 @@ void CommentThread::refresh()
     }
     std::reverse(shown.begin(), shown.end());
 
-    while (m_list->count() > 0)
-        delete m_list->takeAt(0);
-    QHash<QString, CommentRow *> kept;
-    for (const NoteComment &comment : std::as_const(shown)) {
-        CommentRow *row = m_rows.take(comment.id);
-        if (row && row->comment() != comment) {
-            delete row;
-            row = nullptr;
-        }
-        if (!row)
-            row = new CommentRow(m_context, comment, this);
-        m_list->addWidget(row);
-        kept.insert(comment.id, row);
-    }
-    qDeleteAll(m_rows);
-    m_rows = kept;
+    // A row shows its comment as made: a changed comment gets a new row.
+    followRows(*m_list, m_rows, shown, [this](const NoteComment &comment) { return new CommentRow(m_context, comment, this); },
+               [](CommentRow *row, const NoteComment &comment) { return row->comment() == comment; });
     m_empty->setVisible(shown.isEmpty());
     markUnsent();
 }

@@ -2,9 +2,8 @@
 
 #include "core/rows/project_records.h"
 
-#include <QHash>
+#include <QList>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
@@ -14,6 +13,7 @@
 class HomeEmpty;
 class HomeText;
 class PaintedButton;
+class ProjectRefresh;
 class QPlainTextEdit;
 class QVBoxLayout;
 struct HomeContext;
@@ -69,7 +69,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void schedule();
     void refresh();
     void fitComposer();
     //! Marks the listed comments the Outbox keeps and is not sending now; whether any
@@ -88,6 +87,6 @@ private:
     PaintedButton *m_send = nullptr;
     HomeText *m_failure;
     bool m_keptShown = false;
-    QHash<QString, CommentRow *> m_rows;
-    QTimer m_pending;
+    QList<CommentRow *> m_rows;
+    ProjectRefresh *m_refresh;
 };

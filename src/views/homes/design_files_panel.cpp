@@ -9,7 +9,9 @@
 #include "views/homes/home_panel.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
+#include "views/layouts/followed_rows.h"
 #include "views/layouts/responsive_grid.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -275,10 +277,8 @@ DesignFilesPanel::DesignFilesPanel(const HomeContext &context, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new HomePanel(context.theme, tr("Design files"), tr("design/"), drop, content));
 
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &DesignFilesPanel::refresh);
-    connect(&context.model, &ProjectModel::filesChanged, &m_pending, qOverload<>(&QTimer::start));
+    m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Files}, [this](const FileChanges &) { refresh(); },
+                                   this);
     refresh();
 }
 
@@ -297,7 +297,7 @@ bool DesignFilesPanel::isEmptyShown() const
 
 void DesignFilesPanel::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     QList<FileRow> files;
     for (const FileRow &file : m_context.model.files()) {
         if (!file.isFolder() && Tree::isInside(m_context.model.files(), file.id, Homes::designFolderId))
@@ -305,19 +305,10 @@ void DesignFilesPanel::refresh()
     }
     std::sort(files.begin(), files.end(), [](const FileRow &a, const FileRow &b) { return a.id < b.id; });
 
-    while (QLayoutItem *item = m_grid->takeAt(0))
-        delete item;
-    QHash<QString, DesignFileCard *> kept;
-    for (const FileRow &file : std::as_const(files)) {
-        DesignFileCard *card = m_cards.take(file.id);
-        if (card)
-            card->setFile(file);
-        else
-            card = new DesignFileCard(m_context, file);
-        m_grid->addWidget(card);
-        kept.insert(file.id, card);
-    }
-    qDeleteAll(m_cards);
-    m_cards = kept;
+    followRows(*m_grid, m_cards, files, [this](const FileRow &file) { return new DesignFileCard(m_context, file); },
+               [](DesignFileCard *card, const FileRow &file) {
+                   card->setFile(file);
+                   return true;
+               });
     m_empty->setVisible(files.isEmpty());
 }

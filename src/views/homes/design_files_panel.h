@@ -4,13 +4,13 @@
 #include "views/controls/painted_button.h"
 #include "views/theme/tokens.h"
 
-#include <QHash>
+#include <QList>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
+class ProjectRefresh;
 class ResponsiveGrid;
 class HomeEmpty;
 class QPainter;
@@ -89,6 +89,6 @@ private:
     const HomeContext &m_context;
     HomeEmpty *m_empty;
     ResponsiveGrid *m_grid;
-    QHash<QString, DesignFileCard *> m_cards;
-    QTimer m_pending;
+    QList<DesignFileCard *> m_cards;
+    ProjectRefresh *m_refresh;
 };

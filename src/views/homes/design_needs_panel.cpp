@@ -2,8 +2,6 @@
 
 #include "core/homes/sample_content.h"
 #include "core/project/project_model.h"
-#include "views/controls/rule.h"
-#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/homes/home_styles.h"
@@ -159,10 +157,9 @@ void DesignNeedRow::paintEvent(QPaintEvent *)
 }
 
 DesignNeedsPanel::DesignNeedsPanel(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Stories needing design"), tr("%1 open").arg(0), parent)
+    : HomeListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Stories needing design"),
+                    tr("%1 open").arg(0), parent)
 {
-    connect(&context.model, &ProjectModel::factsChanged, this, &DesignNeedsPanel::schedule);
-    connect(&context.model, &ProjectModel::filesChanged, this, &DesignNeedsPanel::schedule);
     refresh();
 }
 
@@ -176,28 +173,30 @@ void DesignNeedsPanel::setCrState(const QString &crState)
 
 QList<DesignNeedRow *> DesignNeedsPanel::rows() const
 {
-    QList<DesignNeedRow *> result;
-    for (int i = 0; i < list()->count(); ++i) {
-        if (auto *row = qobject_cast<DesignNeedRow *>(list()->itemAt(i)->widget()))
-            result.append(row);
-    }
-    return result;
+    return listed<DesignNeedRow>();
 }
 
 void DesignNeedsPanel::refresh()
 {
-    clearList();
-    const QList<DesignNeed> needs = m_context.model.factList<DesignNeed>(QStringLiteral("designNeeds")).value_or(QList<DesignNeed>());
-    const bool sampleShown = m_context.model.files().contains(sampleStory) || m_crState == QLatin1String("pending");
+    const ProjectModel &model = m_context.model;
+    const QList<DesignNeed> needs = model.factList<DesignNeed>(QStringLiteral("designNeeds")).value_or(QList<DesignNeed>());
+    const bool sampleShown = model.files().contains(sampleStory) || m_crState == QLatin1String("pending");
+    const auto fileOf = [&](const std::optional<QString> &id) {
+        const auto found = id ? model.files().constFind(*id) : model.files().cend();
+        return found == model.files().cend() ? std::nullopt : std::optional<FileRow>(*found);
+    };
+    const bool sample = Homes::hasChangeRequest(model);
+    QList<Shown> shown;
     int open = 0;
     for (const DesignNeed &need : needs) {
         if (need.storyId == sampleStory && !sampleShown)
             continue;
-        if (!list()->isEmpty())
-            list()->addWidget(inThemeColor(new Rule({}), m_context.theme, Token::line));
-        list()->addWidget(new DesignNeedRow(m_context, need));
+        shown.append({need, fileOf(need.storyId), fileOf(need.frame), sample});
         if (need.state != QLatin1String("done"))
             ++open;
     }
+    showRows<Shown>(
+        shown, [](const Shown &row) { return row.need.storyId; },
+        [this](const Shown &row) { return new DesignNeedRow(m_context, row.need); }, {.ruled = true});
     panel()->setHint(tr("%1 open").arg(open));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rows/file_rows.h"
 #include "core/rows/project_records.h"
 #include "views/controls/painted_button.h"
 #include "views/homes/home_list_panel.h"
@@ -46,6 +47,16 @@ public:
     QList<DesignNeedRow *> rows() const;
 
 private:
+    //! A need with what its row reads of the store.
+    struct Shown
+    {
+        DesignNeed need;
+        std::optional<FileRow> story;
+        std::optional<FileRow> frame;
+        bool sample = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+
     void refresh() override;
 
     QString m_crState = QStringLiteral("approved_now");

@@ -12,6 +12,7 @@
 #include "views/homes/home_rows.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -61,15 +62,11 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new HomePanel(theme, tr("UX document"), tr("ux-design.md"), open, content));
 
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &DesignUxCard::refresh);
-    connect(&context.model, &ProjectModel::versionsChanged, this, [this](const RowChanges &changes) {
-        const QString id(uxId);
-        if (changes.reset || changes.inserted.contains(id) || changes.updated.contains(id) || changes.removed.contains(id))
-            m_pending.start();
-    });
-    connect(&context.account, &Account::peopleChanged, &m_pending, qOverload<>(&QTimer::start));
+    m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Versions}, [this](const FileChanges &changes) {
+        if (changes.touches(QString(uxId)))
+            refresh();
+    }, this);
+    connect(&context.account, &Account::peopleChanged, m_refresh, [this] { m_refresh->later(true); });
     refresh();
 }
 
@@ -125,7 +122,7 @@ QString DesignUxCard::words(const Version &current, const std::optional<Version>
 
 void DesignUxCard::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     const QList<Version> versions = m_context.model.versions().value(uxId);
     if (versions.isEmpty())
         return;

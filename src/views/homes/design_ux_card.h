@@ -2,11 +2,11 @@
 
 #include "core/rows/file_rows.h"
 
-#include <QTimer>
 #include <QWidget>
 
 class HomePanel;
 class HomeText;
+class ProjectRefresh;
 class QVBoxLayout;
 struct HomeContext;
 
@@ -39,5 +39,5 @@ private:
     HomeText *m_badge;
     HomeText *m_sentence;
     QVBoxLayout *m_headings;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

@@ -11,7 +11,9 @@
 #include "views/controls/label_p.h"
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
+#include "views/layouts/followed_rows.h"
 #include "views/layouts/proportional_columns.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -87,15 +89,9 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
     m_columns->addWidget(m_emptyStory);
     column->addWidget(pair);
 
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &DeveloperSections::refresh);
-    ProjectModel &model = context.model;
-    const auto later = [this] { m_pending.start(); };
-    connect(&model, &ProjectModel::filesChanged, this, later);
-    connect(&model, &ProjectModel::versionsChanged, this, later);
-    connect(&model, &ProjectModel::factsChanged, this, later);
-    connect(&model, &ProjectModel::recordsChanged, this, later);
+    m_refresh = new ProjectRefresh(context.model, {planKinds | ProjectChanges::Kind::Records},
+                                   [this](const FileChanges &) { refresh(); }, this);
+    const auto later = [this] { m_refresh->later(); };
     connect(&context.account, &Account::peopleChanged, this, later);
     connect(&context.account, &Account::meIdChanged, this, later);
     connect(&theme, &Theme::appearanceChanged, this, later);
@@ -105,44 +101,39 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
 void DeveloperSections::pick(const QString &id)
 {
     m_picked = id;
-    m_pending.start();
+    m_refresh->later();
 }
 
 void DeveloperSections::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     const ProjectModel &model = m_context.model;
     const QList<StoryRow> mine = devMyStories(model, m_context.account.me());
 
     // Banners, kept by story.
-    QHash<QString, DevChangedBanner *> banners;
-    while (QLayoutItem *item = m_bannerColumn->takeAt(0))
-        delete item;
+    QList<StoryRow> changed;
     for (const StoryRow &row : mine) {
-        if (!devChanged(row.meta))
-            continue;
-        DevChangedBanner *banner = m_banners.take(row.id);
-        if (banner) {
-            banner->setRow(row);
-        } else {
-            QPointer<DeveloperSections> self(this);
-            banner = new DevChangedBanner(m_context, row, [self](const QString &id, const std::optional<QString> &failure) {
-                if (!self)
-                    return;
-                if (failure)
-                    self->m_failures.insert(id, *failure);
-                else
-                    self->m_failures.remove(id);
-            });
-        }
-        const auto failure = m_failures.constFind(row.id);
-        banner->setFailure(failure == m_failures.cend() ? std::nullopt : std::optional<QString>(*failure));
-        banners.insert(row.id, banner);
-        m_bannerColumn->addWidget(banner);
+        if (devChanged(row.meta))
+            changed.append(row);
     }
-    for (DevChangedBanner *gone : std::as_const(m_banners))
-        gone->deleteLater();
-    m_banners = banners;
+    const QPointer<DeveloperSections> self(this);
+    followRows(*m_bannerColumn, m_banners, changed, [&](const StoryRow &row) {
+        return new DevChangedBanner(m_context, row, [self](const QString &id, const std::optional<QString> &failure) {
+            if (!self)
+                return;
+            if (failure)
+                self->m_failures.insert(id, *failure);
+            else
+                self->m_failures.remove(id);
+        });
+    }, [](DevChangedBanner *banner, const StoryRow &row) {
+        banner->setRow(row);
+        return true;
+    });
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        const auto failure = m_failures.constFind(changed.at(i).id);
+        m_banners.at(i)->setFailure(failure == m_failures.cend() ? std::nullopt : std::optional<QString>(*failure));
+    }
 
     // The "Coming next" line; the hint reads the same lifecycle.
     const Lifecycle cycle = lifecycle(model);

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -10,6 +9,7 @@
 class DevChangedBanner;
 class DevStoryDetail;
 class DevStoryLine;
+class ProjectRefresh;
 class ProportionalColumns;
 class HomePanel;
 class HomeText;
@@ -63,7 +63,7 @@ private:
     QString m_picked;
     QHash<QString, QString> m_failures; //!< acknowledgement failures by story id
     QVBoxLayout *m_bannerColumn;
-    QHash<QString, DevChangedBanner *> m_banners;
+    QList<DevChangedBanner *> m_banners;
     QLabel *m_comingNext;
     HomePanel *m_stories;
     QList<Group> m_groups;
@@ -72,5 +72,5 @@ private:
     DevStoryDetail *m_detail = nullptr;
     HomePanel *m_emptyStory;
     ProportionalColumns *m_columns;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

@@ -1,15 +1,19 @@
 #include "views/homes/home_list_panel.h"
 
+#include "views/controls/rule.h"
+#include "views/controls/theme_color.h"
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 
 #include <QVBoxLayout>
 
-HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title,
-                             const std::optional<QString> &hint, QWidget *parent, QWidget *action)
+HomeListPanel::HomeListPanel(const HomeContext &context, const ProjectRefresh::Followed &followed,
+                             const QString &title, const std::optional<QString> &hint, QWidget *parent,
+                             QWidget *action)
     : QWidget(parent)
     , m_context(context)
     , m_list(new QVBoxLayout)
+    , m_refresh(new ProjectRefresh(context.model, followed, [this](const FileChanges &) { refresh(); }, this))
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -23,21 +27,24 @@ HomeListPanel::HomeListPanel(const HomeContext &context, const QString &title,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_panel);
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, [this] { refresh(); });
 }
 
 void HomeListPanel::schedule()
 {
-    m_pending.start();
+    m_refresh->later();
 }
 
-void HomeListPanel::clearList()
+QWidget *HomeListPanel::rule() const
 {
-    m_pending.stop();
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    return inThemeColor(new Rule({}), m_context.theme, Color::Token::line);
+}
+
+QList<QWidget *> HomeListPanel::listWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (QWidget *widget = m_list->itemAt(i)->widget())
+            widgets.append(widget);
     }
+    return widgets;
 }

@@ -9,6 +9,7 @@
 #include "views/homes/home_text.h"
 #include "views/homes/pulse_tile_p.h"
 #include "views/layouts/first_fit.h"
+#include "views/project/project_refresh.h"
 #include "views/stories/progress_bar.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
@@ -124,17 +125,9 @@ Pulse::Pulse(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &Pulse::refresh);
-    const ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &Pulse::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &Pulse::schedule);
-    connect(&model, &ProjectModel::factsChanged, this, &Pulse::schedule);
-    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-        if (collection == QLatin1String("risk") || collection == QLatin1String("checklist"))
-            schedule();
-    });
+    m_refresh = new ProjectRefresh(context.model,
+                                   {planKinds | ProjectChanges::Kind::Records, {QStringLiteral("risk"), QStringLiteral("checklist")}},
+                                   [this](const FileChanges &) { refresh(); }, this);
     // Lines take the theme's colours when made: all are made again.
     connect(&context.theme, &Theme::appearanceChanged, this, [this] {
         m_shown.clear();
@@ -148,14 +141,9 @@ int Pulse::arrangement() const
     return m_layout ? m_layout->choice(width()) : 0;
 }
 
-void Pulse::schedule()
-{
-    m_pending.start();
-}
-
 void Pulse::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     const ProjectModel &model = m_context.model;
     const HomeNav &nav = m_context.nav;
     Theme &theme = m_context.theme;

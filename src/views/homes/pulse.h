@@ -2,10 +2,10 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 class FirstFit;
+class ProjectRefresh;
 class PulseTile;
 struct HomeContext;
 
@@ -28,7 +28,6 @@ public:
     int arrangement() const;
 
 private:
-    void schedule();
     void refresh();
     void arrange();
 
@@ -38,5 +37,5 @@ private:
     //! What each tile's lines show, in words, as made.
     QHash<Kind, QStringList> m_shown;
     FirstFit *m_layout = nullptr;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

@@ -12,6 +12,7 @@
 #include "views/homes/home_context.h"
 #include "views/homes/home_panel.h"
 #include "views/layouts/proportional_columns.h"
+#include "views/project/project_refresh.h"
 
 #include <QVBoxLayout>
 
@@ -49,24 +50,13 @@ StakeholderSections::StakeholderSections(const HomeContext &context, QWidget *pa
     stack->addWidget(new HomePanel(context.theme, tr("Comments"), tr("the team sees these in their activity"), nullptr,
                                    m_comments));
 
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &StakeholderSections::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &StakeholderSections::schedule);
-    connect(&model, &ProjectModel::factsChanged, this, &StakeholderSections::schedule);
+    m_refresh = new ProjectRefresh(context.model, {planKinds}, [this](const FileChanges &) { recompute(); }, this);
     recompute();
-}
-
-void StakeholderSections::schedule()
-{
-    if (m_scheduled)
-        return;
-    m_scheduled = true;
-    QMetaObject::invokeMethod(this, &StakeholderSections::recompute, Qt::QueuedConnection);
 }
 
 void StakeholderSections::recompute()
 {
-    m_scheduled = false;
+    m_refresh->drop();
     const Homes::Lifecycle life = Homes::lifecycle(m_context.model, Days::iso(m_context.now()));
     const bool release = life.next || !life.shipped.isEmpty();
     m_hero->setVisible(release);

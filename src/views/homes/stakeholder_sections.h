@@ -9,6 +9,7 @@ class CommentThread;
 class DeliveryReleaseHero;
 class DeliveryShippedPanel;
 struct HomeContext;
+class ProjectRefresh;
 
 //! A client stakeholder's summary of a project: the release card and what has shipped
 //! once the project has releases, else the milestones; the high risks and the recent
@@ -35,8 +36,6 @@ public:
     QWidget *columns() const { return m_columns; }
 
 private:
-    void schedule();
-
     const HomeContext &m_context;
     DeliveryReleaseHero *m_hero;
     QWidget *m_columns;
@@ -45,5 +44,5 @@ private:
     ClientHighRisks *m_risks;
     ClientDecisions *m_decisions;
     CommentThread *m_comments;
-    bool m_scheduled = false;
+    ProjectRefresh *m_refresh;
 };

@@ -32,6 +32,16 @@ QLayoutItem *ItemLayout::takeAt(int index)
     return item;
 }
 
+void ItemLayout::insertWidget(int index, QWidget *widget)
+{
+    addChildWidget(widget);
+    auto *item = new QWidgetItem(widget);
+    if (index < 0 || index > m_items.size())
+        index = int(m_items.size());
+    m_items.insert(index, item);
+    invalidate();
+}
+
 QList<QLayoutItem *> ItemLayout::shownItems() const
 {
     QList<QLayoutItem *> result;

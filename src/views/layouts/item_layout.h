@@ -25,6 +25,8 @@ public:
     int count() const override;
     QLayoutItem *itemAt(int index) const override;
     QLayoutItem *takeAt(int index) override;
+    //! Puts \a widget at \a index (the end, when out of range), as addWidget() would.
+    void insertWidget(int index, QWidget *widget);
 
 protected:
     const QList<QLayoutItem *> &items() const { return m_items; }

@@ -18,6 +18,7 @@
 #include "views/planning/new_story_row.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/story_table.h"
+#include "views/project/project_refresh.h"
 #include "views/stories/progress_bar.h"
 #include "views/stories/story_styles.h"
 #include "views/theme/styles.h"
@@ -73,7 +74,8 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
       m_progress(new ProgressBar(theme.styles().progress, 0, 6)), m_search(new QLineEdit), m_failure(plainLabel({})),
       m_retry(new PushButton(theme.styles().quiet, tr("Retry"))),
       m_addRow(new NewStoryRow(m_style, theme.styles())), m_empty(plainLabel({})), m_cards(new QVBoxLayout),
-      m_newStory(new PushButton(theme.styles().quiet, tr("New story")))
+      m_newStory(new PushButton(theme.styles().quiet, tr("New story"))),
+      m_refresh(new ProjectRefresh(model, {planKinds}, [this](const FileChanges &changes) { refresh(changes); }, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +131,7 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     m_search->setPlaceholderText(tr("Search key, title, owner"));
     m_search->setAccessibleName(tr("Search the backlog"));
     m_search->setClearButtonEnabled(true);
-    connect(m_search, &QLineEdit::textChanged, this, [this] { m_refresh.start(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { m_refresh->later(); });
     column->addLayout(m_filterRow);
 
     m_failure->setWordWrap(true);
@@ -165,24 +167,13 @@ BacklogView::BacklogView(ProjectModel &model, Account &account, Theme &theme, QW
     connect(m_newEpic, &QAbstractButton::clicked, this, [this] { openAdd(std::nullopt); });
     connect(m_newStory, &QAbstractButton::clicked, this, [this] { openAdd(QString()); });
 
-    m_refresh.setSingleShot(true);
-    m_refresh.setInterval(0);
-    connect(&m_refresh, &QTimer::timeout, this, &BacklogView::refresh);
-    const auto later = [this] { m_refresh.start(); };
-    const auto rederive = [this] {
-        m_derived = false;
-        m_refresh.start();
-    };
-    connect(&model, &ProjectModel::filesChanged, this, rederive);
-    connect(&model, &ProjectModel::versionsChanged, this, rederive);
-    connect(&model, &ProjectModel::factsChanged, this, later);
-    connect(&account, &Account::peopleChanged, this, later);
+    connect(&account, &Account::peopleChanged, this, [this] { m_refresh->later(); });
     connect(&theme, &Theme::appearanceChanged, this, [this] {
         m_style = BacklogStyle::build(m_theme.styles(), m_theme.area<StoryStyles>());
         dress();
     });
     dress();
-    refresh();
+    m_refresh->now();
 }
 
 QString BacklogView::hint() const
@@ -237,8 +228,10 @@ int BacklogView::contentWidth() const
     return std::min(m_scroll->viewport()->width(), m_style.maxWidth) - 2 * m_style.page.margin;
 }
 
-void BacklogView::refresh()
+void BacklogView::refresh(const FileChanges &changes)
 {
+    if (changes.all || !changes.ids.isEmpty())
+        m_derived = false;
     if (!m_derived) {
         m_stories = Planning::stories(m_model.files(), m_model.versions());
         m_epics = Planning::epics(m_model.files(), m_model.versions());
@@ -320,14 +313,14 @@ void BacklogView::refresh()
 void BacklogView::setFilter(const std::optional<QString> &filter)
 {
     m_filter = filter;
-    refresh();
+    m_refresh->now();
 }
 
 void BacklogView::toggle(const QString &group)
 {
     if (!m_closed.remove(group))
         m_closed.insert(group);
-    m_refresh.start();
+    m_refresh->later();
 }
 
 void BacklogView::openAdd(const std::optional<QString> &epic)
@@ -374,13 +367,13 @@ void BacklogView::followOutbox()
 void BacklogView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_refresh.start();
+    m_refresh->later();
 }
 
 bool BacklogView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
-        m_refresh.start();
+        m_refresh->later();
     return QWidget::eventFilter(watched, event);
 }
 

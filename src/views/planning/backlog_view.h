@@ -6,7 +6,6 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -17,6 +16,8 @@ class FilterChip;
 class NewStoryRow;
 class ProgressBar;
 class ProjectModel;
+class ProjectRefresh;
+struct FileChanges;
 class PushButton;
 class QLabel;
 class QLineEdit;
@@ -59,7 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refresh();
+    void refresh(const FileChanges &changes);
     void dress();
     void setFilter(const std::optional<QString> &filter);
     void toggle(const QString &group);
@@ -104,5 +105,5 @@ private:
     QVBoxLayout *m_cards;
     PushButton *m_newStory;
     //! Recomputes once per event-loop turn after a change.
-    QTimer m_refresh;
+    ProjectRefresh *m_refresh;
 };

@@ -49,7 +49,7 @@ BoardView::BoardView(ProjectModel &model, Account &account, Theme &theme, QWidge
     : QWidget(parent), m_model(model), m_account(account), m_theme(theme),
       m_style(BoardStyle::build(theme.styles(), theme.area<StoryStyles>())),
       m_title(plainLabel({})), m_hint(plainLabel({})), m_failure(plainLabel({})), m_scroll(new QScrollArea(this)),
-      m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this)),
+      m_refresh(new ProjectRefresh(model, {planKinds}, [this](const FileChanges &changes) { refresh(changes); }, this)),
       m_collator(localizedStandardCollator())
 {
     // The page scrolls down; the row of columns scrolls sideways within it.

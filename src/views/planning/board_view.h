@@ -2,7 +2,7 @@
 
 #include "core/rows/planning_rows.h"
 #include "views/planning/board_style.h"
-#include "views/planning/planning_refresh_p.h"
+#include "views/project/project_refresh.h"
 
 #include <QCollator>
 #include <QHash>
@@ -77,7 +77,7 @@ private:
     QList<BoardColumn *> m_columns;
     QString m_following; //!< the story of the card to focus once it shows
     //! Recomputes once per event-loop turn after the model changed.
-    PlanningRefresh *m_refresh;
+    ProjectRefresh *m_refresh;
     std::optional<qint64> m_sprint; //!< the running sprint the columns show
     QSet<QString> m_epicIds;
     QHash<QString, QString> m_epicTitles; //!< by epic key in lower case

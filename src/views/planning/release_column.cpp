@@ -10,7 +10,7 @@
 #include "views/layouts/flow_layout.h"
 #include "views/planning/date_button.h"
 #include "views/planning/epic_tile.h"
-#include "views/planning/followed_rows_p.h"
+#include "views/layouts/followed_rows.h"
 #include "views/planning/planning_style_p.h"
 #include "views/planning/schedule_cards_p.h"
 #include "views/planning/schedule_style.h"

@@ -13,7 +13,7 @@
 #include "views/controls/side_scroll.h"
 #include "views/forms/text_input.h"
 #include "views/planning/epic_tile.h"
-#include "views/planning/followed_rows_p.h"
+#include "views/layouts/followed_rows.h"
 #include "views/planning/release_column.h"
 #include "views/planning/schedule_cards_p.h"
 #include "views/theme/styles.h"
@@ -173,7 +173,7 @@ void RoadmapView::refresh(const FileChanges &changes)
         auto *column = new ReleaseColumn(m_style, m_theme.styles(), m_model, m_account, m_run, row, names, planner, width);
         connect(column, &ReleaseColumn::openRequested, this, &RoadmapView::openRequested);
         return column;
-    }, Qt::AlignTop);
+    }, {.alignment = Qt::AlignTop});
     for (ReleaseColumn *column : std::as_const(m_columns))
         column->setFixedWidth(width);
     showUnscheduled(m_roadmap.unscheduled, names, planner, width);

@@ -20,7 +20,7 @@ SchedulePage::SchedulePage(ProjectModel &model, Account &account, Theme &theme, 
       m_page(new QWidget),
       m_column(new QVBoxLayout), m_header(new QBoxLayout(QBoxLayout::LeftToRight)), m_title(plainLabel(title)),
       m_hint(plainLabel({})), m_action(new PushButton(theme.styles().limeSmall, action)), m_failure(plainLabel({})),
-      m_refresh(new PlanningRefresh(model, [this](const FileChanges &changes) { refresh(changes); }, this))
+      m_refresh(new ProjectRefresh(model, {planKinds}, [this](const FileChanges &changes) { refresh(changes); }, this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

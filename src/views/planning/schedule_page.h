@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/planning/planning_refresh_p.h"
+#include "views/project/project_refresh.h"
 #include "views/planning/planning_task_p.h"
 #include "views/planning/schedule_style.h"
 
@@ -75,5 +75,5 @@ private:
     QLabel *m_hint;
     PushButton *m_action;
     QLabel *m_failure;
-    PlanningRefresh *m_refresh;
+    ProjectRefresh *m_refresh;
 };

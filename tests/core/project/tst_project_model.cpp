@@ -134,7 +134,12 @@ QStringList names(const QList<std::pair<FileRow, Version>> &drafts)
     return result;
 }
 
+//! A merge into a model, made by a test row.
+using MergeStep = std::function<void(ProjectModel &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(MergeStep)
 
 class TestProjectModel : public QObject
 {
@@ -146,6 +151,9 @@ private Q_SLOTS:
     void collectionsAnnounceTheRowsChanged();
     void mergesAnnounceTheRowsChanged_data();
     void mergesAnnounceTheRowsChanged();
+    void eachMergeAnnouncesOneChange_data();
+    void eachMergeAnnouncesOneChange();
+    void changesMadeWhileAnnouncingFollowIt();
     void startsFromTheOwnersSnapshot();
     void keepSwitchesOwnerAndDropsStreaming();
     void stopKeepsOnlyALoadedModel();
@@ -301,6 +309,121 @@ void TestProjectModel::mergesAnnounceTheRowsChanged()
 
     merge(model, table, removal ? ::removal(row) : upsert(row));
     QCOMPARE(seen, expected.isEmpty() ? QList<RowChanges>() : QList<RowChanges>{expected});
+}
+
+void TestProjectModel::eachMergeAnnouncesOneChange_data()
+{
+    QTest::addColumn<MergeStep>("held"); //!< made before the spy listens
+    QTest::addColumn<MergeStep>("merge");
+    QTest::addColumn<ProjectChanges>("expected"); //!< empty: nothing
+
+    using Kind = ProjectChanges::Kind;
+    const MergeStep none = [](ProjectModel &) {};
+    const MergeStep fileWithVersion = [](ProjectModel &model) {
+        model.onFile(upsert({{"id", "a"}, {"name", "a.md"}, {"type", "file"}}));
+        model.onVersion(upsert(versionRow("a", 1, "draft")));
+    };
+    QTest::newRow("realtime file")
+        << none << MergeStep([](ProjectModel &model) { model.onFile(upsert({{"id", "a"}, {"name", "a.md"}, {"type", "file"}})); })
+        << ProjectChanges{.kinds = Kind::Files, .files = {"a"}};
+    QTest::newRow("the echo of a file held")
+        << fileWithVersion
+        << MergeStep([](ProjectModel &model) { model.onFile(upsert({{"id", "a"}, {"name", "a.md"}, {"type", "file"}})); })
+        << ProjectChanges();
+    QTest::newRow("deleted file takes its versions in the same change")
+        << fileWithVersion << MergeStep([](ProjectModel &model) { model.onFile(removal({{"id", "a"}})); })
+        << ProjectChanges{.kinds = Kind::Files | Kind::Versions, .files = {"a"}, .versions = {"a"}};
+    QTest::newRow("realtime version")
+        << fileWithVersion << MergeStep([](ProjectModel &model) { model.onVersion(upsert(versionRow("a", 2, "draft"))); })
+        << ProjectChanges{.kinds = Kind::Versions, .versions = {"a"}};
+    QTest::newRow("realtime record")
+        << none
+        << MergeStep([](ProjectModel &model) {
+               model.onRecord(upsert({{"collection", "risk"}, {"id", "r1"}, {"data", QJsonObject{{"title", "Late"}}}}));
+           })
+        << ProjectChanges{.kinds = Kind::Records, .records = {{"risk", {"r1"}}}};
+    QTest::newRow("activity line")
+        << none << MergeStep([](ProjectModel &model) { model.onRecord(upsert(activityRow("a-1", 1000))); })
+        << ProjectChanges{.kinds = Kind::Activity};
+    QTest::newRow("message")
+        << none
+        << MergeStep([](ProjectModel &model) {
+               model.onChat(upsert(chatRow("m-1", "ann", "2026-03-05T09:00:00.000Z", false, "Done")));
+           })
+        << ProjectChanges{.kinds = Kind::Chat};
+    QTest::newRow("another member's message") << none
+        << MergeStep([](ProjectModel &model) { model.onChat(upsert(chatRow("m-1", "bob", "2026-03-05T09:00:00.000Z", false))); })
+        << ProjectChanges();
+    QTest::newRow("facts")
+        << none << MergeStep([](ProjectModel &model) { model.onFacts(upsert({{"id", "p1"}, {"facts", QJsonObject{{"sprint", 2}}}})); })
+        << ProjectChanges{.kinds = Kind::Facts};
+    QTest::newRow("edit outside a merge")
+        << none
+        << MergeStep([](ProjectModel &model) {
+               model.changeRecords("comment", {"c1", "c2"}, [](QHash<QString, QJsonValue> &rows) {
+                   rows.insert("c1", 1);
+                   rows.insert("c2", 2);
+               });
+           })
+        << ProjectChanges{.kinds = Kind::Records, .records = {{"comment", {"c1", "c2"}}}};
+    QTest::newRow("replacement names the difference")
+        << fileWithVersion
+        << MergeStep([](ProjectModel &model) {
+               model.setFiles({{"a", model.files().value("a")}, {"b", file("b", "b.md")}});
+           })
+        << ProjectChanges{.kinds = Kind::Files, .files = {"b"}};
+}
+
+void TestProjectModel::eachMergeAnnouncesOneChange()
+{
+    QFETCH(MergeStep, held);
+    QFETCH(MergeStep, merge);
+    QFETCH(ProjectChanges, expected);
+
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    held(model);
+    QList<ProjectChanges> seen;
+    bool kindsFirst = true;
+    connect(&model, &ProjectModel::changed, this, [&](const ProjectChanges &changes) { seen.append(changes); });
+    const auto kindSignal = [&] { kindsFirst = kindsFirst && seen.isEmpty(); };
+    connect(&model, &ProjectModel::filesChanged, this, kindSignal);
+    connect(&model, &ProjectModel::versionsChanged, this, kindSignal);
+    connect(&model, &ProjectModel::recordsChanged, this, kindSignal);
+    connect(&model, &ProjectModel::factsChanged, this, kindSignal);
+
+    merge(model);
+    QCOMPARE(seen, expected.isEmpty() ? QList<ProjectChanges>() : QList<ProjectChanges>{expected});
+    QVERIFY(kindsFirst);
+}
+
+void TestProjectModel::changesMadeWhileAnnouncingFollowIt()
+{
+    ProjectModel model(TestSupport::offlineClient(),
+                       project(QStringLiteral("p1")), QStringLiteral("ann"), QString(), QString());
+    // A receiver of a kind's signal that edits another kind joins the same change.
+    connect(&model, &ProjectModel::filesChanged, this, [&] {
+        model.changeRecords("risk", {"r1"}, [](QHash<QString, QJsonValue> &rows) { rows.insert("r1", 1); });
+    });
+    // A receiver of changed() that edits comes next, not inside the change being announced.
+    int depth = 0;
+    int deepest = 0;
+    QList<ProjectChanges> seen;
+    connect(&model, &ProjectModel::changed, this, [&](const ProjectChanges &changes) {
+        deepest = std::max(deepest, ++depth);
+        seen.append(changes);
+        if (seen.size() == 1)
+            model.setUnread(4);
+        --depth;
+    });
+
+    model.changeFiles({"a"}, [](ProjectModel::Files &rows) { rows.insert("a", file("a", "a.md")); });
+    using Kind = ProjectChanges::Kind;
+    QCOMPARE(seen, (QList<ProjectChanges>{
+                       {.kinds = Kind::Files | Kind::Records, .files = {"a"}, .records = {{"risk", {"r1"}}}},
+                       {.kinds = Kind::Unread}}));
+    QCOMPARE(deepest, 1);
+    QCOMPARE(model.unread(), 4);
 }
 
 void TestProjectModel::startsFromTheOwnersSnapshot()

@@ -130,10 +130,19 @@ Project TestProjectSync::project(const QString &id) const
 void TestProjectSync::loadsEveryTableInPages()
 {
     ProjectModel model(Backend::db(), project(m_big), m_ann, QStringLiteral("Ann"), QStringLiteral("Ann Smith"));
+    QSignalSpy changed(&model, &ProjectModel::changed);
     await(model.load());
     QCOMPARE(model.error(), std::nullopt);
     QVERIFY(model.loaded());
     QCOMPARE(model.files().size(), 2500);
+    // The whole load is one change.
+    QCOMPARE(changed.size(), 1);
+    const auto loaded = changed.first().first().value<ProjectChanges>();
+    using Kind = ProjectChanges::Kind;
+    QCOMPARE(loaded.kinds, Kind::Files | Kind::Versions | Kind::Chat | Kind::Activity | Kind::Records | Kind::Unread
+                               | Kind::Loaded);
+    QCOMPARE(loaded.files.size(), 2500);
+    QVERIFY(loaded.versions.contains(QStringLiteral("f0001")));
     QVERIFY(model.files().contains(QStringLiteral("f2499")));
     QCOMPARE(model.versions().value(QStringLiteral("f0001")).size(), 3);
     QCOMPARE(model.latest(QStringLiteral("f0001"))->v, 3);

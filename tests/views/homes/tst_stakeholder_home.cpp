@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace TestSupport::HomeStore;
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void highRisks_data();
     void highRisks();
     void decisionsFollowTheDocument();
+    void unchangedRowsStayAcrossARefresh();
     void releaseOrMilestones_data();
     void releaseOrMilestones();
     void demoSummaryAtTwoWidths();
@@ -260,6 +262,27 @@ void TestStakeholderHome::decisionsFollowTheDocument()
     QCOMPARE(panel.rows().first()->label()->text(), QStringLiteral("ADR-1"));
     QCOMPARE(panel.rows().first()->text()->text(), QStringLiteral("Choice 1 \u00b7 2026"));
     QCOMPARE(panel.rows().first()->label()->width(), 56);
+}
+
+void TestStakeholderHome::unchangedRowsStayAcrossARefresh()
+{
+    Store store({Role::stakeholder});
+    const HomeContext home = context(*store.model);
+    ClientDecisions panel(home);
+    const QString three = QStringLiteral("- **ADR-1** \u00b7 One\n- **ADR-2** \u00b7 Two\n- **ADR-3** \u00b7 Three\n");
+    store.file("decisions", "decisions.md", "decisions", "markdown", {V{"approved", three}});
+    QTRY_COMPARE(panel.rows().size(), 3);
+    const QList<ClientDecisionRow *> rows = panel.rows();
+    const QList<QPointer<ClientDecisionRow>> before(rows.cbegin(), rows.cend());
+
+    // The second decision changes, the third goes: the first row stays as it was.
+    store.file("decisions", "decisions.md", "decisions", "markdown",
+               {V{"approved", QStringLiteral("- **ADR-1** \u00b7 One\n- **ADR-2** \u00b7 Two, revised\n")}});
+    QTRY_COMPARE(panel.rows().size(), 2);
+    QCOMPARE(panel.rows().first(), before.first().data());
+    QCOMPARE(panel.rows().last()->text()->text(), QStringLiteral("Two, revised"));
+    QCOMPARE(panel.findChildren<Rule *>().size(), 1);
+    QTRY_VERIFY(!before.at(2));
 }
 
 void TestStakeholderHome::releaseOrMilestones_data()

@@ -1,6 +1,9 @@
+#include "core/project/project_model.h"
 #include "core/rows/file_rows.h"
 #include "views/project/file_icon.h"
 #include "views/project/project_pick.h"
+#include "views/project/project_refresh.h"
+#include "../../support/test_session.h"
 
 #include <QSet>
 #include <QTest>
@@ -15,6 +18,7 @@ private Q_SLOTS:
     void noNodeIsADocument();
     void picks();
     void openFileOutsideADesk();
+    void refreshFollowsItsKindsOncePerTurn();
 };
 
 void TestProjectPieces::fileIcon_data()
@@ -103,6 +107,54 @@ void TestProjectPieces::openFileOutsideADesk()
     OpenFile desk([&opened](const QString &id) { opened.append(id); });
     desk(QStringLiteral("f2"));
     QCOMPARE(opened, QStringList{QStringLiteral("f2")});
+}
+
+void TestProjectPieces::refreshFollowsItsKindsOncePerTurn()
+{
+    Project project;
+    project.id = QStringLiteral("p1");
+    ProjectModel model(TestSupport::offlineClient(), project, QStringLiteral("ann"), QString(), QString());
+    QList<FileChanges> seen;
+    ProjectRefresh refresh(model, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Records, {QStringLiteral("risk")}},
+                           [&](const FileChanges &changes) { seen.append(changes); }, nullptr);
+    const auto addFile = [&](const QString &id) {
+        FileRow row;
+        row.id = id;
+        model.changeFiles({id}, [&](ProjectModel::Files &files) { files.insert(id, row); });
+    };
+    const auto addRecord = [&](const QString &collection) {
+        model.changeRecords(collection, {QStringLiteral("r1")}, [](QHash<QString, QJsonValue> &rows) { rows.insert("r1", 1); });
+    };
+
+    // The first refresh counts every file.
+    refresh.now();
+    QCOMPARE(seen.size(), 1);
+    QVERIFY(seen.first().all);
+
+    // Changes of one turn make one refresh, with the files they named.
+    addFile(QStringLiteral("a"));
+    addFile(QStringLiteral("b"));
+    addRecord(QStringLiteral("risk"));
+    QCOMPARE(seen.size(), 1);
+    QTRY_COMPARE(seen.size(), 2);
+    QCOMPARE(seen.last().ids, (QSet<QString>{"a", "b"}));
+    QVERIFY(!seen.last().all);
+
+    // Kinds and collections it does not follow refresh nothing.
+    addRecord(QStringLiteral("comment"));
+    model.setFacts({{"sprint", 1}});
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.size(), 2);
+
+    // A change dropped is forgotten.
+    addFile(QStringLiteral("c"));
+    refresh.drop();
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.size(), 2);
+    refresh.later(true);
+    QTRY_COMPARE(seen.size(), 3);
+    QVERIFY(seen.last().all);
+    QVERIFY(seen.last().ids.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestProjectPieces)

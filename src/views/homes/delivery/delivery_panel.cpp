@@ -2,6 +2,7 @@
 
 #include "core/project/project_model.h"
 #include "views/homes/home_context.h"
+#include "views/project/project_refresh.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -9,28 +10,19 @@
 DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_refresh(new ProjectRefresh(context.model,
+                                   follows == Follows::documents
+                                       ? ProjectRefresh::Followed{planKinds}
+                                       : ProjectRefresh::Followed{ProjectChanges::Kind::Records, {QStringLiteral("risk")}},
+                                   [this](const FileChanges &) { refresh(); }, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &DeliveryPanel::refresh);
-    const ProjectModel &model = context.model;
-    if (follows == Follows::documents) {
-        connect(&model, &ProjectModel::filesChanged, this, &DeliveryPanel::schedule);
-        connect(&model, &ProjectModel::versionsChanged, this, &DeliveryPanel::schedule);
-        connect(&model, &ProjectModel::factsChanged, this, &DeliveryPanel::schedule);
-    } else {
-        connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-            if (collection == QLatin1String("risk"))
-                schedule();
-        });
-    }
 }
 
 void DeliveryPanel::schedule()
 {
-    m_pending.start();
+    m_refresh->later();
 }
 
 void DeliveryPanel::setWanted(bool wanted)
@@ -46,7 +38,7 @@ void DeliveryPanel::setWanted(bool wanted)
 
 void DeliveryPanel::refresh()
 {
-    m_pending.stop();
+    m_refresh->drop();
     if (!m_wanted) {
         m_stale = true;
         return;

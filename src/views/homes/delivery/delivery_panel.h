@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
+class ProjectRefresh;
 struct HomeContext;
 
 //! A block of the delivery home that rebuilds its content from the store: at once, then
@@ -35,5 +35,5 @@ private:
     QWidget *m_content = nullptr;
     bool m_wanted = true;
     bool m_stale = false;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

@@ -20,6 +20,7 @@
 #include "views/homes/home_styles.h"
 #include "views/layouts/proportional_columns.h"
 #include "views/layouts/delivery_flex.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
@@ -82,6 +83,8 @@ void DeliveryViewLink::paintEvent(QPaintEvent *)
 DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_refresh(new ProjectRefresh(context.model, {planKinds | ProjectChanges::Kind::Records},
+                                   [this](const FileChanges &) { recompute(); }, this))
     , m_stack(new QVBoxLayout(this))
     , m_links(new QWidget)
     , m_hero(new DeliveryReleaseHero(context))
@@ -127,26 +130,13 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     m_stack->addWidget(m_changeRequests);
     m_stack->addWidget(m_risks);
 
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &DeliverySections::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &DeliverySections::schedule);
-    connect(&model, &ProjectModel::factsChanged, this, &DeliverySections::schedule);
-    connect(&model, &ProjectModel::recordsChanged, this, &DeliverySections::schedule);
-    connect(&context.account, &Account::peopleChanged, this, &DeliverySections::schedule);
+    connect(&context.account, &Account::peopleChanged, m_refresh, [this] { m_refresh->later(); });
     recompute();
-}
-
-void DeliverySections::schedule()
-{
-    if (m_scheduled)
-        return;
-    m_scheduled = true;
-    QMetaObject::invokeMethod(this, &DeliverySections::recompute, Qt::QueuedConnection);
 }
 
 void DeliverySections::recompute()
 {
-    m_scheduled = false;
+    m_refresh->drop();
     m_lifecycle = Homes::lifecycle(m_context.model);
     const Homes::Lifecycle &life = m_lifecycle;
     rebuildLinks();

@@ -20,6 +20,7 @@ class DeliveryRiskRegister;
 class DeliveryShippedPanel;
 class DeliveryTrends;
 class HomePanel;
+class ProjectRefresh;
 class QVBoxLayout;
 class Theme;
 struct HomeContext;
@@ -82,12 +83,14 @@ public:
     DeliveryRiskRegister *risks() const { return m_risks; }
 
 private:
-    void schedule();
     void rebuildLinks();
     //! Shows the sprint block for the running sprint, if any, with its burndown hint.
     void placeSprint();
 
     const HomeContext &m_context;
+    //! Made before the panels, so that its refresh comes before theirs: a panel it
+    //! refreshes then drops its own.
+    ProjectRefresh *m_refresh;
     QVBoxLayout *m_stack;
     QWidget *m_links;
     DeliveryReleaseHero *m_hero;
@@ -107,5 +110,4 @@ private:
     DeliveryChangeRequests *m_changeRequests;
     DeliveryRiskRegister *m_risks;
     Homes::Lifecycle m_lifecycle;
-    bool m_scheduled = false;
 };

@@ -6,6 +6,8 @@
 #include "core/project/project_model.h"
 #include "views/controls/dot.h"
 #include "views/homes/home_styles.h"
+#include "views/layouts/followed_rows.h"
+#include "views/project/project_refresh.h"
 #include "views/stories/progress_bar.h"
 #include "views/controls/rule.h"
 #include "views/controls/theme_color.h"
@@ -89,18 +91,10 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     environments->addStretch(1);
     columns->addWidget(new HomePanel(theme, tr("Environments"), std::nullopt, nullptr, environmentsBody));
 
-    for (QTimer *pending : {&m_checklistPending, &m_environmentsPending}) {
-        pending->setSingleShot(true);
-        pending->setInterval(0);
-    }
-    connect(&m_checklistPending, &QTimer::timeout, this, &DevOpsSections::refreshChecklist);
-    connect(&m_environmentsPending, &QTimer::timeout, this, &DevOpsSections::refreshEnvironments);
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-        if (collection == QLatin1String("checklist"))
-            m_checklistPending.start();
-    });
-    connect(&model, &ProjectModel::factsChanged, &m_environmentsPending, qOverload<>(&QTimer::start));
+    new ProjectRefresh(context.model, {ProjectChanges::Kind::Records, {QStringLiteral("checklist")}},
+                       [this](const FileChanges &) { refreshChecklist(); }, this);
+    new ProjectRefresh(context.model, {ProjectChanges::Kind::Facts}, [this](const FileChanges &) { refreshEnvironments(); },
+                       this);
     refreshChecklist();
     refreshEnvironments();
 }
@@ -146,31 +140,15 @@ void DevOpsSections::refreshChecklist()
     m_noItems->setVisible(items.isEmpty());
 
     // Rows are kept by id and shown in place; only a new item gets a new row.
-    QHash<QString, OpsCheck *> kept;
-    QList<OpsCheck *> order;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const ChecklistItem &item = items.at(i);
-        OpsCheck *row = m_checks.take(item.id);
-        if (row) {
-            row->setItem(item, i == 0);
-        } else {
-            row = new OpsCheck(m_context, item, i == 0);
-            connect(row, &OpsCheck::toggle, this, [this](const ChecklistItem &shown) { toggle(shown); });
-        }
-        kept.insert(item.id, row);
-        order.append(row);
-    }
-    qDeleteAll(m_checks);
-    m_checks = kept;
-    bool same = m_rows->count() == order.size();
-    for (qsizetype i = 0; same && i < order.size(); ++i)
-        same = m_rows->itemAt(int(i))->widget() == order.at(i);
-    if (same)
-        return;
-    while (QLayoutItem *item = m_rows->takeAt(0))
-        delete item;
-    for (OpsCheck *row : std::as_const(order))
-        m_rows->addWidget(row);
+    const auto first = [&](const ChecklistItem &item) { return &item == &items.first(); };
+    followRows(*m_rows, m_checks, items, [&](const ChecklistItem &item) {
+        auto *row = new OpsCheck(m_context, item, first(item));
+        connect(row, &OpsCheck::toggle, this, [this](const ChecklistItem &shown) { toggle(shown); });
+        return row;
+    }, [&](OpsCheck *row, const ChecklistItem &item) {
+        row->setItem(item, first(item));
+        return true;
+    });
 }
 
 QCoro::Task<> DevOpsSections::toggle(ChecklistItem item)

@@ -5,8 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QHash>
-#include <QTimer>
+#include <QList>
 #include <QWidget>
 
 class HomeEmpty;
@@ -51,11 +50,9 @@ private:
     ProgressBar *m_bar;
     HomeEmpty *m_noItems;
     QVBoxLayout *m_rows;
-    QHash<QString, OpsCheck *> m_checks;
+    QList<OpsCheck *> m_checks;
     HomeText *m_failure;
     HomeEmpty *m_noEnvironments;
     QVBoxLayout *m_environmentRows;
     QList<DeployEnvironment> m_environments;
-    QTimer m_checklistPending;
-    QTimer m_environmentsPending;
 };

@@ -13,6 +13,7 @@
 #include "views/homes/qa/qa_verify.h"
 #include "views/layouts/lazy_column.h"
 #include "views/layouts/proportional_columns.h"
+#include "views/project/project_refresh.h"
 #include "views/stories/status_pill.h"
 #include "views/theme/theme.h"
 
@@ -82,17 +83,14 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     // height, too little for the pane once its text wraps narrower than it would like.
     m_right->installEventFilter(this);
 
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &QASections::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &QASections::schedule);
-    connect(&model, &ProjectModel::factsChanged, this, &QASections::schedule);
-    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection, const RowChanges &changes) {
-        if (collection != QLatin1String("test_case"))
-            return;
-        followCases(changes);
-        schedule();
+    // The cases follow each change of theirs at once; the sections, once a turn.
+    connect(&context.model, &ProjectModel::recordsChanged, this, [this](const QString &collection, const RowChanges &changes) {
+        if (collection == QLatin1String("test_case"))
+            followCases(changes);
     });
-    connect(&context.account, &Account::peopleChanged, this, &QASections::schedule);
+    m_refresh = new ProjectRefresh(context.model, {planKinds | ProjectChanges::Kind::Records, {QStringLiteral("test_case")}},
+                                   [this](const FileChanges &) { refresh(); }, this);
+    connect(&context.account, &Account::peopleChanged, m_refresh, [this] { m_refresh->later(); });
     readCases();
     refresh();
 }
@@ -101,14 +99,6 @@ QASections::~QASections()
 {
     // The toast may hang in an ancestor, so that the page does not clip it.
     delete m_toast;
-}
-
-void QASections::schedule()
-{
-    if (m_scheduled)
-        return;
-    m_scheduled = true;
-    QMetaObject::invokeMethod(this, &QASections::refresh, Qt::QueuedConnection);
 }
 
 void QASections::readCases()
@@ -160,7 +150,7 @@ void QASections::followCases(const RowChanges &changes)
 
 void QASections::refresh()
 {
-    m_scheduled = false;
+    m_refresh->drop();
     const ProjectModel &model = m_context.model;
     const QList<StoryRow> stories = model.stories();
     const QHash<QString, QList<TestCase>> &cases = m_cases;

@@ -16,6 +16,7 @@ class HomeEmpty;
 class HomePanel;
 class HomeStoryLine;
 class LazyColumn;
+class ProjectRefresh;
 class QAStoryLine;
 class QAVerify;
 class QTimer;
@@ -82,7 +83,6 @@ private:
     };
     //! The height of one story line, which holds one line of text whatever it shows.
     int lineHeight();
-    void schedule();
     //! Reads every story's test cases again.
     void readCases();
     //! Follows the test-case records that \a changes names: only their stories' cases are read again.
@@ -109,7 +109,7 @@ private:
     HomePanel *m_pickPanel = nullptr;
     QPointer<QAToast> m_toast;
     QPointer<QTimer> m_toastTimer;
-    bool m_scheduled = false;
+    ProjectRefresh *m_refresh;
     QHash<QString, QList<TestCase>> m_cases; //!< every story's test cases, by story id
     QHash<QString, QString> m_caseStory;     //!< the story id of each test-case record
 };

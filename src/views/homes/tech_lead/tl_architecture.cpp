@@ -10,6 +10,7 @@
 #include "views/homes/home_styles.h"
 #include "views/homes/home_text.h"
 #include "views/layouts/proportional_columns.h"
+#include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
@@ -56,11 +57,8 @@ TLArchitecture::TLArchitecture(const HomeContext &context, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
-    connect(&m_pending, &QTimer::timeout, this, &TLArchitecture::refresh);
-    connect(&context.model, &ProjectModel::filesChanged, &m_pending, qOverload<>(&QTimer::start));
-    connect(&context.model, &ProjectModel::versionsChanged, &m_pending, qOverload<>(&QTimer::start));
+    m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions},
+                                   [this](const FileChanges &) { refresh(); }, this);
     refresh();
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/homes/tech_lead_rules.h"
 
-#include <QTimer>
 #include <QWidget>
 
+class ProjectRefresh;
 class ProportionalColumns;
 class HomePanel;
 class HomeText;
@@ -43,5 +43,5 @@ private:
     HomePanel *m_panel = nullptr;
     ProportionalColumns *m_lists = nullptr;
     QList<HomeText *> m_versionLine;
-    QTimer m_pending;
+    ProjectRefresh *m_refresh;
 };

@@ -18,9 +18,12 @@
 using Color::Token;
 
 TLCoding::TLCoding(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Vantoly coding"), QString(), parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Coding")))
+    : HomeListPanel(context, {}, tr("Vantoly coding"), QString(), parent,
+                    new LinkButton(context.theme.area<HomeStyles>().link, tr("Coding")))
     , m_link(findChild<LinkButton *>())
+    , m_empty(new HomeEmpty(context.theme, QString()))
 {
+    list()->addWidget(m_empty);
     const HomeNav nav = context.nav;
     connect(m_link, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("coding")); });
     ProjectCoding &coding = context.model.coding();
@@ -32,7 +35,7 @@ TLCoding::TLCoding(const HomeContext &context, QWidget *parent)
 
 QString TLCoding::emptyText() const
 {
-    return m_empty ? m_empty->text() : QString();
+    return m_empty->isHidden() ? QString() : m_empty->text();
 }
 
 QList<QWidget *> TLCoding::rowWidgets() const
@@ -79,18 +82,14 @@ void TLCoding::refresh()
         empty = tr("Switch coding on and developers can have Vantoly implement a story and open a draft PR for review.");
     else if (listed.isEmpty())
         empty = tr("Nothing running and no drafts waiting. Developers start Vantoly from a story's card.");
-    if (m_built && empty == emptyText() && listed == m_listed)
-        return;
-    m_built = true;
-    m_listed = listed;
-    clearList();
-    m_empty = nullptr;
-    if (!empty.isEmpty()) {
-        m_empty = new HomeEmpty(m_context.theme, empty);
-        list()->addWidget(m_empty);
-    }
-    for (qsizetype i = 0; i < m_listed.size(); ++i)
-        list()->addWidget(row(m_listed.at(i), i == 0));
+    m_empty->setText(empty);
+    m_empty->setVisible(!empty.isEmpty());
+    QList<std::pair<CodeSession, bool>> rows; // with whether it comes first
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        rows.append({listed.at(i), i == 0});
+    showRows<std::pair<CodeSession, bool>>(
+        rows, [](const auto &shown) { return shown.first.id; },
+        [this](const auto &shown) { return row(shown.first, shown.second); }, {.from = 1});
 }
 
 QWidget *TLCoding::row(const CodeSession &session, bool first)

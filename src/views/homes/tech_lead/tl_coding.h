@@ -28,7 +28,5 @@ private:
     QWidget *row(const CodeSession &session, bool first);
 
     LinkButton *m_link;
-    HomeEmpty *m_empty = nullptr;
-    QList<CodeSession> m_listed;
-    bool m_built = false;
+    HomeEmpty *m_empty;
 };

@@ -19,16 +19,14 @@
 using Color::Token;
 
 TLDecisionLog::TLDecisionLog(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Decision log"), QString(), parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Open")))
+    : HomeListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions}, tr("Decision log"), QString(),
+                    parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Open")))
 {
     auto *link = findChild<LinkButton *>();
     connect(link, &QAbstractButton::clicked, this, [this] {
         if (!m_documentId.isEmpty())
             m_context.nav.open(m_documentId);
     });
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &TLDecisionLog::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &TLDecisionLog::schedule);
     refresh();
 }
 
@@ -49,18 +47,23 @@ void TLDecisionLog::refresh()
     if (versions.isEmpty()) {
         m_documentId.clear();
         m_entries.clear();
-        clearList();
+        showEntries();
         return;
     }
     m_documentId = document->id;
     panel()->setHint(Tree::path(model.files(), document->id).join(u'/'));
-    const QList<Homes::DecisionEntry> entries = Homes::decisionEntries(versions.last().content);
-    if (entries == m_entries && list()->count() == entries.size())
-        return;
-    m_entries = entries;
-    clearList();
+    m_entries = Homes::decisionEntries(versions.last().content);
+    showEntries();
+}
+
+void TLDecisionLog::showEntries()
+{
+    QList<std::pair<Homes::DecisionEntry, bool>> rows; // with whether it comes first
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        list()->addWidget(row(m_entries.at(i), i == 0));
+        rows.append({m_entries.at(i), i == 0});
+    showRows<std::pair<Homes::DecisionEntry, bool>>(
+        rows, [](const auto &shown) { return shown.first.label; },
+        [this](const auto &shown) { return row(shown.first, shown.second); });
 }
 
 QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)

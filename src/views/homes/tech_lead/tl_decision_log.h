@@ -19,6 +19,8 @@ public:
 
 private:
     void refresh() override;
+    //! Shows m_entries.
+    void showEntries();
     QWidget *row(const Homes::DecisionEntry &entry, bool first);
 
     QString m_documentId;

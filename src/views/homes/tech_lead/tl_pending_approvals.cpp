@@ -22,7 +22,7 @@
 using Color::Token;
 
 TLPendingApprovals::TLPendingApprovals(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Pending approvals"), QString(), parent)
+    : HomeListPanel(context, {planKinds}, tr("Pending approvals"), QString(), parent)
     , m_empty(new HomeEmpty(context.theme, tr("Nothing waiting on you.")))
     , m_column(new LazyColumn)
     , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
@@ -33,10 +33,6 @@ TLPendingApprovals::TLPendingApprovals(const HomeContext &context, QWidget *pare
     list()->addWidget(m_empty);
     list()->addWidget(m_column);
     list()->addWidget(m_failure);
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &TLPendingApprovals::schedule);
-    connect(&model, &ProjectModel::versionsChanged, this, &TLPendingApprovals::schedule);
-    connect(&model, &ProjectModel::factsChanged, this, &TLPendingApprovals::schedule);
     connect(&context.account, &Account::peopleChanged, this, &TLPendingApprovals::schedule);
     refresh();
 }

@@ -18,18 +18,13 @@
 using Color::Token;
 
 TLTechRisk::TLTechRisk(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, tr("Stories with technical risk"), tr("from the risk register"), parent)
+    : HomeListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Records, {QStringLiteral("risk")}},
+                    tr("Stories with technical risk"), tr("from the risk register"), parent)
     , m_empty(new HomeEmpty(context.theme, tr("No stories are flagged.")))
     , m_column(new LazyColumn)
 {
     list()->addWidget(m_empty);
     list()->addWidget(m_column);
-    ProjectModel &model = context.model;
-    connect(&model, &ProjectModel::filesChanged, this, &TLTechRisk::schedule);
-    connect(&model, &ProjectModel::recordsChanged, this, [this](const QString &collection) {
-        if (collection == QLatin1String("risk"))
-            schedule();
-    });
     // The first rows are made on the next turn, once the home's scroll area holds the panel,
     // so that only those in view are built.
     schedule();
