@@ -15,9 +15,9 @@
 #include "core/backend/backend.h"
 #include "core/homes/dev_rules.h"
 #include "core/project/project_model.h"
-#include "views/homes/dev_story_line.h"
-#include "views/homes/developer_sections.h"
-#include "views/homes/home_context.h"
+#include "views/homes/developer/story_line.h"
+#include "views/homes/developer/developer_sections.h"
+#include "views/homes/frame/home_context.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 

@@ -18,7 +18,7 @@
 #include "core/homes/phases.h"
 #include "core/homes/sprint_figures.h"
 #include "core/project/project_model.h"
-#include "views/homes/role_home.h"
+#include "views/homes/frame/role_home.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 #include "bench_start.h"

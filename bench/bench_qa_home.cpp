@@ -13,9 +13,9 @@
 #include "core/backend/backend.h"
 #include "core/backend/image_cache.h"
 #include "core/project/project_model.h"
-#include "views/homes/home_context.h"
+#include "views/homes/frame/home_context.h"
 #include "views/homes/qa/qa_sections.h"
-#include "views/homes/qa/qa_verify.h"
+#include "views/homes/qa/verify.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 

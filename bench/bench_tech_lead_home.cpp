@@ -14,9 +14,9 @@
 #include "core/backend/image_cache.h"
 #include "core/homes/tech_lead_rules.h"
 #include "core/project/project_model.h"
-#include "views/homes/role_home.h"
+#include "views/homes/frame/role_home.h"
 #include "views/homes/tech_lead/tech_lead_sections.h"
-#include "views/homes/tech_lead/tl_tech_risk.h"
+#include "views/homes/tech_lead/tech_risk.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 

@@ -14,7 +14,7 @@
 #include "views/planning/roadmap_view.h"
 #include "views/planning/sprints_view.h"
 #include "views/files/file_screen.h"
-#include "views/homes/role_home.h"
+#include "views/homes/frame/role_home.h"
 #include "views/theme/theme.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // Header-only.
 
 #include "core/backend/image_cache.h"
-#include "views/homes/home_context.h"
+#include "views/homes/frame/home_context.h"
 #include "views/theme/desktop_appearance.h"
 #include "views/theme/theme.h"
 

@@ -2,8 +2,8 @@
 // overtaken by a newer one must not win when the replies come back out of order.
 #include "core/account/account.h"
 #include "core/backend/backend.h"
-#include "views/homes/designer_sections.h"
-#include "views/homes/home_context.h"
+#include "views/homes/designer/designer_sections.h"
+#include "views/homes/frame/home_context.h"
 
 #include "../../support/fixed_site.h"
 #include "../../support/home_fixture.h"

@@ -7,9 +7,9 @@
 #include "views/stories/progress_bar.h"
 #include "views/homes/devops/devops_sections.h"
 #include "views/homes/devops/ops_check.h"
-#include "views/homes/home_context.h"
-#include "views/homes/home_panel.h"
-#include "views/homes/role_home.h"
+#include "views/homes/frame/home_context.h"
+#include "views/homes/frame/home_panel.h"
+#include "views/homes/frame/role_home.h"
 #include "views/theme/theme.h"
 
 #include "../../support/home_fixture.h"

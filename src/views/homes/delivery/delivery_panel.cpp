@@ -1,7 +1,7 @@
 #include "views/homes/delivery/delivery_panel.h"
 
 #include "core/project/project_model.h"
-#include "views/homes/home_context.h"
+#include "views/homes/frame/home_context.h"
 #include "views/project/project_refresh.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "views/homes/devops/ops_check.h"
 
-#include "views/homes/home_context.h"
-#include "views/homes/home_styles.h"
-#include "views/homes/owner_face.h"
+#include "views/homes/frame/home_context.h"
+#include "views/homes/frame/home_styles.h"
+#include "views/homes/frame/owner_face.h"
 #include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 

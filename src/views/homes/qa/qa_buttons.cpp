@@ -1,6 +1,6 @@
 #include "views/homes/qa/qa_buttons.h"
 
-#include "views/homes/home_styles.h"
+#include "views/homes/frame/home_styles.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>

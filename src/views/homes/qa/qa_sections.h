@@ -3,7 +3,7 @@
 #include "core/rows/planning_rows.h"
 #include "core/project/row_changes.h"
 #include "core/rows/project_records.h"
-#include "views/homes/qa/qa_toast.h"
+#include "views/homes/qa/toast.h"
 
 #include <QHash>
 #include <QPointer>

@@ -3,12 +3,12 @@
 #include "core/coding/project_coding.h"
 #include "core/connectors/project_connectors.h"
 #include "core/project/project_model.h"
-#include "views/homes/home_context.h"
-#include "views/homes/tech_lead/tl_architecture.h"
-#include "views/homes/tech_lead/tl_coding.h"
-#include "views/homes/tech_lead/tl_decision_log.h"
-#include "views/homes/tech_lead/tl_pending_approvals.h"
-#include "views/homes/tech_lead/tl_tech_risk.h"
+#include "views/homes/frame/home_context.h"
+#include "views/homes/tech_lead/architecture.h"
+#include "views/homes/tech_lead/coding.h"
+#include "views/homes/tech_lead/decision_log.h"
+#include "views/homes/tech_lead/pending_approvals.h"
+#include "views/homes/tech_lead/tech_risk.h"
 #include "views/layouts/proportional_columns.h"
 
 #include <QResizeEvent>
