@@ -108,11 +108,7 @@ MembersSheet::MembersSheet(const Styles &styles, Account &account, ImageCache *i
 
 Project MembersSheet::current() const
 {
-    for (const Project &project : m_account.projects()) {
-        if (project.id == m_project.id)
-            return project;
-    }
-    return m_project;
+    return latest(m_account.projects(), m_project);
 }
 
 bool MembersSheet::manages() const
@@ -380,17 +376,12 @@ void MembersSheet::change(std::function<QCoro::Task<>()> action, std::function<v
 
 void MembersSheet::showFailure(const std::optional<QString> &failure)
 {
-    m_failure->setText(failure.value_or(QString()));
-    m_failure->setVisible(failure.has_value());
-    if (failure)
-        m_sheet->reveal(m_failure);
+    m_sheet->showLine(m_failure, failure);
 }
 
 void MembersSheet::setNote(const QString &note)
 {
-    m_note->setText(note);
-    m_note->show();
-    m_sheet->reveal(m_note);
+    m_sheet->showLine(m_note, note);
 }
 
 void MembersSheet::keyPressEvent(QKeyEvent *event)
