@@ -3,6 +3,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
+#include "views/people/emptied_p.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 
@@ -15,12 +16,9 @@ LogoButtons fillLogoRow(QWidget *box, QWidget *tile, bool hasLogo, bool mayChang
 {
     using Color::Token;
     const Tokens &c = styles.colors;
-    for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete box->layout();
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
     row->setSpacing(14);
+    emptied(box, 0)->addLayout(row);
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);

@@ -13,6 +13,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_input.h"
 #include "views/layouts/home_trailing.h"
+#include "views/people/emptied_p.h"
 #include "views/people/people_run.h"
 #include "views/people/role_picker_menu.h"
 #include "views/people/row_menu.h"
@@ -180,12 +181,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
     const QString focusedMenu = m_menus.key(qobject_cast<RowMenu *>(focused));
     const auto *focusedButton = qobject_cast<const PaintedButton *>(focused);
     const Qt::FocusReason reason = focusedButton && focusedButton->showsFocus() ? Qt::TabFocusReason : Qt::OtherFocusReason;
-    for (QWidget *child : m_rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete m_rows->layout();
-    auto *column = new QVBoxLayout(m_rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    QVBoxLayout *column = emptied(m_rows, 2);
     m_pickers.clear();
     m_menus.clear();
     const qsizetype admins = std::count_if(project.members.cbegin(), project.members.cend(),

@@ -17,6 +17,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_input.h"
 #include "views/people/domain_row.h"
+#include "views/people/emptied_p.h"
 #include "views/people/invite_form.h"
 #include "views/people/logo_row.h"
 #include "views/people/people_run.h"
@@ -32,18 +33,6 @@
 using Color::Token;
 
 namespace {
-
-//! Empties \a box and gives it a fresh column layout \a spacing apart.
-QVBoxLayout *emptied(QWidget *box, int spacing)
-{
-    for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete box->layout();
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
 
 //! The members' rows of \a workspace as the account holds them.
 QList<WorkspaceMember> membersOf(const Account &account, const QString &workspaceId)
