@@ -2,6 +2,7 @@
 
 #include "core/account/account.h"
 #include "desktop/mac_app.h"
+#include "views/controls/composer_box.h"
 #include "views/controls/label_p.h"
 #include "views/controls/labels.h"
 #include "views/controls/push_button.h"
@@ -66,7 +67,7 @@ QuestionField::QuestionField(const TrayStyles &styles, QWidget *parent)
     , m_styles(styles)
 {
     setFrameShape(QFrame::NoFrame);
-    setFont(styles.question);
+    setFont(styles.question.font);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
@@ -133,12 +134,12 @@ QuickAskView::QuickAskView(MacApp &mac, Theme &theme, std::function<void()> clos
     auto *typing = new QVBoxLayout(m_typing);
     typing->setContentsMargins(0, 0, 0, 0);
     typing->setSpacing(12);
-    auto *fieldFrame = new RoundedFrame({s.fieldFill, {}, s.fieldRadius}, m_typing);
-    auto *fieldLayout = new QVBoxLayout(fieldFrame);
-    fieldLayout->setContentsMargins(s.fieldPadding, s.fieldPadding, s.fieldPadding, s.fieldPadding);
-    m_field = new QuestionField(s, fieldFrame);
-    fieldLayout->addWidget(m_field);
-    typing->addWidget(fieldFrame);
+    auto *box = new ComposerBox(s.question, m_typing);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(s.fieldPadding, s.fieldPadding, s.fieldPadding, s.fieldPadding);
+    m_field = new QuestionField(s, box);
+    boxLayout->addWidget(m_field);
+    typing->addWidget(box);
     auto *hints = new QHBoxLayout;
     m_error = styledLabel(QString(), s.caption, s.error, m_typing);
     m_error->setWordWrap(true);

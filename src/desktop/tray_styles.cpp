@@ -24,6 +24,11 @@ TrayStyles TrayStyles::build(Appearance appearance)
     s.caption = Fonts::system(10);
     s.captionStrong = Fonts::system(10, QFont::DemiBold);
     s.body = Fonts::system(13);
-    s.question = Fonts::system(15);
+    s.question = ComposerBoxStyle::build(c);
+    s.question.font = Fonts::system(15);
+    s.question.fill = s.fieldFill;
+    s.question.outline = QColor();
+    s.question.focusOutline = QColor();
+    s.question.radius = s.fieldRadius;
     return s;
 }

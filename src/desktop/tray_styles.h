@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/composer_box.h"
 #include "views/theme/tokens.h"
 
 #include <QColor>
@@ -26,7 +27,7 @@ struct TrayStyles
     QFont caption;
     QFont captionStrong;
     QFont body;
-    QFont question;
+    ComposerBoxStyle question; // the Ask window's field and its box, which has no outline
     int width = 360;
     int listHeight = 380;   // the most the drafts take before they scroll
     int padding = 12;

@@ -3,16 +3,13 @@
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 
-#include <QGuiApplication>
-
 using Color::Token;
 
 PillStyle PillStyle::build(Appearance appearance)
 {
     const Tokens colors(appearance);
     PillStyle style;
-    style.font = QGuiApplication::font();
-    style.font.setPointSizeF(12.5 * 0.75);
+    style.font = Fonts::system(12.5);
     style.text = colors[Color::Token::text2];
     style.textHover = colors[Color::Token::ink];
     style.fillHover = colors[Color::Token::hover];
@@ -26,8 +23,7 @@ AttachmentChipStyle AttachmentChipStyle::build(Appearance appearance)
 {
     const Tokens colors(appearance);
     AttachmentChipStyle style;
-    style.font = QGuiApplication::font();
-    style.font.setPointSizeF(13 * 0.75);
+    style.font = Fonts::system(13);
     style.text = colors[Color::Token::ink];
     style.muted = colors[Color::Token::muted];
     style.fill = colors[Color::Token::active];
@@ -106,26 +102,15 @@ ChatStyles ChatStyles::build(Appearance appearance)
     composer.chipText = c[Token::ink];
     composer.chipIcon = c[Token::muted];
     composer.chipFill = c[Token::active];
-    composer.square.icon = c[Token::muted];
-    composer.square.hover = c[Token::hover];
-    composer.square.focusRing = c[Token::brandText];
+    composer.square = SquareButtonStyle::plain(c);
     composer.chipRemove = composer.square;
     composer.chipRemove.side = 14;
     composer.chipRemove.iconSize = 9;
     composer.chipRemove.radius = 4;
-    composer.lime = composer.square;
-    composer.lime.fill = c[Token::brand];
-    composer.lime.icon = c[Token::onBrand];
-    composer.lime.hover = QColor();
+    composer.lime = SquareButtonStyle::lime(c);
     composer.send = composer.lime;
     composer.send.disabledOpacity = 0.4;
-    WaveformStyle &wave = composer.waveform;
-    wave.dot = c[Token::stRed];
-    wave.bar = Color::faded(c[Token::ink], 0.7);
-    wave.muted = c[Token::muted];
-    wave.font = Fonts::system(13);
-    wave.timeFont = Fonts::system(12.5);
-    wave.spinner = s.spinner;
+    composer.waveform = WaveformStyle::build(c);
 
     DraftsCardStyle &drafts = s.drafts;
     drafts.border = c[Token::lineStrong];

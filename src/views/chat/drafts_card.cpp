@@ -5,6 +5,7 @@
 #include "views/chat/chat_styles.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/plain_text.h"
+#include "views/controls/rounded_frame.h"
 #include "views/project/file_icon.h"
 #include "views/theme/icon.h"
 
@@ -187,8 +188,5 @@ DraftsCard::DraftsCard(const DraftsCardStyle &style, const ProjectModel &model, 
 void DraftsCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_style.border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_style.radius, m_style.radius);
+    RoundedFrame::paint(painter, QRectF(rect()), {{}, m_style.border, m_style.radius});
 }

@@ -9,6 +9,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/layout_button.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/layouts/field_grid.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
@@ -341,10 +342,7 @@ void CodingSetup::paintEvent(QPaintEvent *)
 {
     const CodingStyle s = CodingStyle::build(m_styles.colors);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(s.line, 1));
-    painter.setBrush(s.panel);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.cardRadius, s.cardRadius);
+    RoundedFrame::paint(painter, QRectF(rect()), {s.panel, s.line, qreal(s.cardRadius)});
 }
 
 void CodingSetup::refresh()

@@ -35,5 +35,10 @@ CodingStyle CodingStyle::build(const Tokens &c)
     s.section = Fonts::system(15, QFont::DemiBold);
     s.caps = Fonts::system(11, QFont::Normal, 0.5);
     s.caps.setCapitalization(QFont::AllUppercase);
+    s.composer = ComposerBoxStyle::build(c);
+    s.composer.font = s.body;
+    s.composer.radius = 8;
+    s.composerField = s.composer.field();
+    s.composerField.padding = QMargins(0, 4, 0, 4);
     return s;
 }

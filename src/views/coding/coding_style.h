@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/composer_box.h"
 #include "views/theme/tokens.h"
 
 #include <QColor>
@@ -28,6 +29,8 @@ struct CodingStyle
     int controlRadius = 7;
     int panelRadius = 8;
     int cardRadius = 12;
+    ComposerBoxStyle composer;  //!< the session panel's composer: 13, in a box rounded by 8
+    FieldStyle composerField;   //!< its field, 4 above and below
 
     static CodingStyle build(const Tokens &colors);
 };

@@ -13,6 +13,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
 #include "views/controls/rounded_frame.h"
+#include "views/controls/rule.h"
 #include "views/layouts/first_fit.h"
 #include "views/theme/styles.h"
 #include "views/theme/theme.h"
@@ -374,11 +375,7 @@ void CodingView::rebuildSessions()
         rows->setSpacing(0);
         for (const CodeSession &session : std::as_const(members)) {
             if (rows->count() > 0) {
-                auto *divider = new QWidget;
-                divider->setFixedHeight(1);
-                divider->setAutoFillBackground(true);
-                divider->setPalette(QPalette(s.line, s.line));
-                rows->addWidget(divider);
+                rows->addWidget(new Rule({s.line}));
             }
             const auto person = session.requestedBy ? people.constFind(*session.requestedBy) : people.cend();
             const QString who = CodingRules::firstName(person == people.cend() ? std::nullopt : std::optional(person->name));

@@ -13,6 +13,8 @@
 #include "views/controls/link_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/return_sends.h"
+#include "views/controls/rounded_frame.h"
+#include "views/controls/rule.h"
 #include "views/controls/spinner.h"
 #include "views/forms/text_area.h"
 #include "views/layouts/first_fit.h"
@@ -48,22 +50,6 @@ QCoro::Task<> sendMessage(QPointer<ProjectCoding> coding, QString id, QString ki
         done(failure);
 }
 
-//! The composer's field: no chrome of its own (its row draws it), 4 above and below.
-FieldStyle composerField(const CodingStyle &s)
-{
-    FieldStyle style;
-    style.text = s.ink;
-    style.placeholder = s.muted;
-    style.fill = Qt::transparent;
-    style.outline = Qt::transparent;
-    style.focusOutline = Qt::transparent;
-    style.font = s.body;
-    style.padding = QMargins(0, 4, 0, 4);
-    style.height = 0;
-    style.radius = 0;
-    return style;
-}
-
 //! The pull request's link: 13 medium in the brand's text colour, its symbol before it.
 LinkButtonStyle prLinkStyle(const Styles &styles, const CodingStyle &s)
 {
@@ -82,7 +68,8 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     , m_styles(styles)
     , m_model(model)
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
-    , m_fieldStyle(composerField(CodingStyle::build(styles.colors)))
+    , m_boxStyle(CodingStyle::build(styles.colors).composer)
+    , m_fieldStyle(CodingStyle::build(styles.colors).composerField)
     , m_linkStyle(prLinkStyle(styles, CodingStyle::build(styles.colors)))
     , m_icon(new QLabel)
     , m_dot(new Dot({{}, askingDotSize}))
@@ -101,7 +88,7 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     , m_summary(plainLabel(QString()))
     , m_commits(plainLabel(QString()))
     , m_link(new LinkButton(m_linkStyle, QString()))
-    , m_composerRow(new QFrame)
+    , m_composerBox(new ComposerBox(m_boxStyle))
     , m_text(new TextArea(m_fieldStyle))
     , m_send(new PushButton(styles.limeSmall, QString()))
     , m_hint(plainLabel(tr("It reads this after the step it's on.")))
@@ -161,10 +148,8 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     twoLines->addLayout(below);
     m_header->addArrangement(twoLines);
     column->addWidget(header);
-    auto *rule = new QFrame;
+    auto *rule = new Rule({CodingStyle::build(styles.colors).line});
     rule->setObjectName(QStringLiteral("rule"));
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
     column->addWidget(rule);
 
     auto *content = new QVBoxLayout;
@@ -205,18 +190,17 @@ SessionPanel::SessionPanel(const Styles &styles, ProjectModel &model, QWidget *p
     m_link->setSymbol(QStringLiteral("arrow.up.right.square"));
     content->addWidget(m_link, 0, Qt::AlignLeft);
 
-    m_composerRow->setObjectName(QStringLiteral("composerRow"));
-    auto *composer = new QHBoxLayout(m_composerRow);
-    composer->setContentsMargins(10, 5, 6, 5);
+    auto *composer = new QHBoxLayout(m_composerBox);
+    composer->setContentsMargins(11, 6, 7, 6);
     composer->setSpacing(8);
     m_text->setLineRange(1, 6);
     // One line leaves no room for a bar; past six lines the caret and the wheel scroll.
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->installEventFilter(this);
+    m_composerBox->followFocusOf(m_text);
     connect(new ReturnSends(m_text), &ReturnSends::sendRequested, this, [this] { send(m_composerKind); });
     composer->addWidget(m_text, 1, Qt::AlignBottom);
     composer->addWidget(m_send, 0, Qt::AlignBottom);
-    content->addWidget(m_composerRow);
+    content->addWidget(m_composerBox);
     content->addWidget(m_hint);
     m_failureLabel->setWordWrap(true);
     content->addWidget(m_failureLabel);
@@ -303,23 +287,11 @@ int SessionPanel::headerArrangement() const
     return m_header->choice(m_header->geometry().width());
 }
 
-bool SessionPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_text) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            refresh();
-    }
-    return QFrame::eventFilter(watched, event);
-}
-
 void SessionPanel::paintEvent(QPaintEvent *)
 {
     const CodingStyle s = CodingStyle::build(m_styles.colors);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(s.line, 1));
-    painter.setBrush(s.bg);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.panelRadius, s.panelRadius);
+    RoundedFrame::paint(painter, QRectF(rect()), {s.bg, s.line, qreal(s.panelRadius)});
 }
 
 void SessionPanel::refresh()
@@ -367,7 +339,7 @@ void SessionPanel::refresh()
     m_stop->setText(panel.stopTitle);
     m_stop->setVisible(!panel.stopTitle.isEmpty());
     m_stop->setEnabled(!m_busy);
-    findChild<QFrame *>(QStringLiteral("rule"))->setPalette(QPalette(s.line, s.line));
+    findChild<Rule *>(QStringLiteral("rule"))->setColor(s.line);
 
     dressLabel(m_branch, s.mono, s.muted);
     m_branch->setText(session.repo ? *session.repo + QStringLiteral(" · ") + session.branch : session.branch);
@@ -437,12 +409,12 @@ void SessionPanel::refresh()
 
     const CodingRules::ComposerText composer = CodingRules::composerText(panel.composer, session.storyKey);
     m_composerKind = composer.kind;
-    m_composerRow->setVisible(panel.composer != CodingRules::Panel::Composer::none);
-    m_composerRow->setStyleSheet(QStringLiteral("#composerRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                     .arg(s.bg.name(), (m_text->hasFocus() ? s.muted : s.lineStrong).name()));
+    m_composerBox->setVisible(panel.composer != CodingRules::Panel::Composer::none);
+    m_boxStyle = s.composer;
+    m_composerBox->update();
     m_text->setPlaceholderText(composer.placeholder);
-    m_fieldStyle = composerField(s);
-    m_text->setFont(s.body);
+    m_fieldStyle = s.composerField;
+    m_text->setFont(s.composerField.font);
     // "Send" is its arrow alone, in the pill's padding; the other titles are words.
     const bool arrow = composer.button == tr("Send");
     m_send->setText(arrow ? QString() : composer.button);

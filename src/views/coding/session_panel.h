@@ -2,6 +2,7 @@
 
 #include "core/coding/code_rows.h"
 #include "core/rows/account_rows.h"
+#include "views/controls/composer_box.h"
 #include "views/theme/control_styles.h"
 #include "views/theme/form_styles.h"
 
@@ -65,7 +66,6 @@ public:
     void send(const QString &kind);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -81,6 +81,7 @@ private:
     bool m_allSteps = false;
     std::optional<QString> m_failure;
     QString m_composerKind;
+    ComposerBoxStyle m_boxStyle;
     FieldStyle m_fieldStyle;
     LinkButtonStyle m_linkStyle;
 
@@ -103,7 +104,7 @@ private:
     QLabel *m_summary;
     QLabel *m_commits;
     LinkButton *m_link;
-    QWidget *m_composerRow;
+    ComposerBox *m_composerBox;
     TextArea *m_text;
     PushButton *m_send;
     QLabel *m_hint;

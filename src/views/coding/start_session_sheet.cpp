@@ -225,7 +225,5 @@ void StartSessionSheet::finished(const std::optional<QString> &failure)
         accept();
         return;
     }
-    m_failure->setText(*failure);
-    m_failure->show();
-    m_sheet->reveal(m_failure);
+    m_sheet->showLine(m_failure, failure);
 }

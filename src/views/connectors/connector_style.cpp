@@ -8,22 +8,16 @@ using Color::Token;
 ConnectorStyle ConnectorStyle::build(const Styles &styles)
 {
     const Tokens &c = styles.colors;
-    ConnectorStyle style{c, {}, {}, styles.limeSmall, {}, {}, styles.quiet, {}};
+    ConnectorStyle style{c, {}, styles.quiet, styles.limeSmall, {}, {}, styles.quiet, styles.input};
     style.mutedSpinner.color = c[Token::muted];
     style.lime.spinnerSize = 11;
     style.lime.spinnerGap = 5;
 
-    style.small.fill = c[Token::bg];
-    style.small.label = c[Token::ink];
-    style.small.border = c[Token::lineStrong];
-    style.small.borderWidth = 1;
-    style.small.focusRing = c[Token::brandText];
-    style.small.focusWidth = 1;
+    style.small.hover = QColor();
     style.small.font = Fonts::system(12.5, QFont::Medium);
     style.small.paddingX = 10;
     style.small.height = 28;
     style.small.radius = 7;
-    style.small.pressedOpacity = 1;
     style.small.busyOpacity = 1;
     style.small.spinnerSize = 11;
     style.small.spinnerGap = 5;
@@ -51,11 +45,6 @@ ConnectorStyle ConnectorStyle::build(const Styles &styles)
     style.textButton.radius = 4;
     style.textButton.pressedOpacity = 1;
 
-    style.field.text = c[Token::ink];
-    style.field.fill = c[Token::bg];
-    style.field.outline = c[Token::lineStrong];
-    style.field.focusOutline = c[Token::muted];
-    style.field.placeholder = c[Token::muted];
     style.field.font = Fonts::system(13);
     style.field.padding = QMargins(10, 0, 10, 0);
     style.field.height = 32;

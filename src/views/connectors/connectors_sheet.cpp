@@ -11,6 +11,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/labels.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rule.h"
 #include "views/controls/steady_scroll_area.h"
 #include "views/theme/icon.h"
 #include "views/theme/styles.h"
@@ -28,13 +29,7 @@ namespace {
 
 QWidget *separator(const ConnectorStyle &style, QWidget *parent)
 {
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, style.colors[Token::line]);
-    line->setPalette(palette);
-    return line;
+    return new Rule({style.colors[Token::line]}, parent);
 }
 
 //! A block's sentence in place of rows.

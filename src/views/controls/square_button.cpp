@@ -2,8 +2,29 @@
 
 #include "views/controls/plain_text.h"
 #include "views/theme/icon.h"
+#include "views/theme/tokens.h"
 
 #include <QPainter>
+
+using Color::Token;
+
+SquareButtonStyle SquareButtonStyle::plain(const Tokens &colors)
+{
+    SquareButtonStyle style;
+    style.icon = colors[Token::muted];
+    style.hover = colors[Token::hover];
+    style.focusRing = colors[Token::brandText];
+    return style;
+}
+
+SquareButtonStyle SquareButtonStyle::lime(const Tokens &colors)
+{
+    SquareButtonStyle style = plain(colors);
+    style.fill = colors[Token::brand];
+    style.icon = colors[Token::onBrand];
+    style.hover = QColor();
+    return style;
+}
 
 SquareButton::SquareButton(const SquareButtonStyle &style, const QString &symbol, const QString &label, QWidget *parent)
     : PaintedButton(parent)

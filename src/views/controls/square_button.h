@@ -2,6 +2,8 @@
 
 #include "views/controls/painted_button.h"
 
+class Tokens;
+
 //! A square icon button: plain on the hover colour while hovered, or on a fill (a lime
 //! button, Send).
 struct SquareButtonStyle
@@ -14,6 +16,11 @@ struct SquareButtonStyle
     int iconSize = 14;
     qreal radius = 8;
     qreal disabledOpacity = 0.45;
+
+    //! The muted symbol, on the hover colour while hovered, ringed in the brand text colour.
+    static SquareButtonStyle plain(const Tokens &colors);
+    //! The symbol on the brand colour, which stays under the pointer.
+    static SquareButtonStyle lime(const Tokens &colors);
 };
 
 //! A square icon button of a composer, its label as tool tip and accessible name. The

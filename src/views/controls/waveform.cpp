@@ -2,10 +2,24 @@
 
 #include "core/chat/recorder.h"
 #include "views/controls/spinner.h"
+#include "views/theme/fonts.h"
 
 #include <QPainter>
 
 #include <cmath>
+
+WaveformStyle WaveformStyle::build(const Tokens &colors)
+{
+    using Color::Token;
+    WaveformStyle style;
+    style.dot = colors[Token::stRed];
+    style.bar = Color::faded(colors[Token::ink], 0.7);
+    style.muted = colors[Token::muted];
+    style.font = Fonts::system(13);
+    style.timeFont = Fonts::system(12.5);
+    style.spinner.color = colors[Token::muted];
+    return style;
+}
 
 Waveform::Waveform(const WaveformStyle &style, const Recorder &recorder, QWidget *parent)
     : QWidget(parent)

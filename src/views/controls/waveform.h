@@ -25,6 +25,9 @@ struct WaveformStyle
     int barMax = 26;
     int barMin = 3;
     int spinnerSize = 13;
+
+    //! A red dot, bars of faded ink, 13 for its words and 12.5 for the time, all else muted.
+    static WaveformStyle build(const Tokens &colors);
 };
 
 //! A recording in place of a message field: a red dot, one bar per recent level (the

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QPointer>
@@ -142,6 +143,14 @@ void Sheet::reveal(QWidget *content)
         if (target)
             m_body->ensureWidgetVisible(target, 0, 0);
     });
+}
+
+void Sheet::showLine(QLabel *line, const std::optional<QString> &text)
+{
+    line->setText(text.value_or(QString()));
+    line->setVisible(text.has_value());
+    if (text)
+        reveal(line);
 }
 
 void Sheet::fitLater()

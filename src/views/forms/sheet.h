@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -36,6 +38,9 @@ public:
     //! Scrolls the body to \a content, one of its fields, once the sheet has fitted what
     //! it shows now: a sentence that just appeared is read where the form is cut.
     void reveal(QWidget *content);
+    //! Puts \a text on \a line, a sentence of the body, and reveals it; hides the line
+    //! while there is no text.
+    void showLine(QLabel *line, const std::optional<QString> &text);
 
     QSize sizeHint() const override;
 

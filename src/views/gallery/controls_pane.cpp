@@ -58,18 +58,10 @@ ControlsPane::ControlsPane(const Styles &s, const PreviewStyle &previewStyle, co
                            QWidget *parent)
     : QWidget(parent)
 {
-    setPalette(s.palette);
-    setAutoFillBackground(true);
     const Tokens &c = s.colors;
-    const auto heading = [&](const QString &content) { return styledLabel(content, s.state.titleFont, c[Token::ink]); };
-    const auto caption = [&](const QString &content) { return styledLabel(content, s.state.messageFont, c[Token::muted]); };
+    QVBoxLayout *layout = pageColumn(this, s, title);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(14);
-    layout->addWidget(caption(title));
-
-    layout->addWidget(heading(QStringLiteral("Sheet and form fields")));
+    layout->addWidget(heading(s, QStringLiteral("Sheet and form fields")));
     auto *sheet = new Sheet(s.sheet, QStringLiteral("New project"),
                             QStringLiteral("A project holds the documents, stories and chat of one product. "
                                            "You can change its name and key later in its settings."),
@@ -97,7 +89,7 @@ ControlsPane::ControlsPane(const Styles &s, const PreviewStyle &previewStyle, co
     pressed->setDown(true);
     layout->addLayout(row({new PushButton(s.quiet, QStringLiteral("Cancel")), pressed, disabled}));
 
-    layout->addWidget(heading(QStringLiteral("File icons")));
+    layout->addWidget(heading(s, QStringLiteral("File icons")));
     auto *icons = new QWidget;
     auto *flow = new FlowLayout(10, icons);
     const FileRow nodes[] = {
@@ -133,7 +125,7 @@ ControlsPane::ControlsPane(const Styles &s, const PreviewStyle &previewStyle, co
     }
     layout->addWidget(icons);
 
-    layout->addWidget(heading(QStringLiteral("Story status")));
+    layout->addWidget(heading(s, QStringLiteral("Story status")));
     auto *pills = new QHBoxLayout;
     pills->setSpacing(8);
     for (const char *status : {"ready", "in_progress", "blocked", "in_review", "done", "waiting_on_client"})
@@ -148,7 +140,7 @@ ControlsPane::ControlsPane(const Styles &s, const PreviewStyle &previewStyle, co
     review->setLive(true);
     auto *readOnly = new StatusMenu(s.statusPill);
     readOnly->setStory(QStringLiteral("chk-9"), story(QStringLiteral("CHK-9"), QStringLiteral("blocked")));
-    layout->addLayout(row({live, review, readOnly, caption(QStringLiteral("menus for a lead · a stakeholder's view"))}));
+    layout->addLayout(row({live, review, readOnly, caption(s, QStringLiteral("menus for a lead · a stakeholder's view"))}));
 
     auto *bars = new QVBoxLayout;
     bars->setSpacing(8);
@@ -158,12 +150,12 @@ ControlsPane::ControlsPane(const Styles &s, const PreviewStyle &previewStyle, co
         {100, "CHK-3 Receipts · 8 of 8 points"},
     };
     for (const auto &[pct, label] : progress) {
-        bars->addWidget(caption(QString::fromUtf8(label)));
+        bars->addWidget(caption(s, QString::fromUtf8(label)));
         bars->addWidget(new ProgressBar(s.progress, pct, 6));
     }
     layout->addLayout(bars);
 
-    layout->addWidget(heading(QStringLiteral("Previews")));
+    layout->addWidget(heading(s, QStringLiteral("Previews")));
     auto *previews = new QHBoxLayout;
     previews->setSpacing(12);
     for (const char *file : {"release-notes.txt", "hero.png", "standup.wav", "assets.zip"}) {

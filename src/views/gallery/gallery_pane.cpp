@@ -39,20 +39,8 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
                          QWidget *parent)
     : QWidget(parent)
 {
-    setPalette(s.palette);
-    setAutoFillBackground(true);
     const Tokens &c = s.colors;
-    const auto heading = [&](const QString &content) {
-        return styledLabel(content, s.state.titleFont, c[Token::ink]);
-    };
-    const auto caption = [&](const QString &content) {
-        return styledLabel(content, s.state.messageFont, c[Token::muted]);
-    };
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(14);
-    layout->addWidget(caption(title));
+    QVBoxLayout *layout = pageColumn(this, s, title);
 
     auto *brand = new QHBoxLayout;
     brand->setSpacing(6);
@@ -63,7 +51,7 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
     brand->addStretch(1);
     layout->addLayout(brand);
 
-    layout->addWidget(heading(QStringLiteral("Identity")));
+    layout->addWidget(heading(s, QStringLiteral("Identity")));
     const QUrl unreachable(QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/workspace-logos/harbor.png"));
     layout->addLayout(row({
         new VantolyMark(s.mark, 28),
@@ -84,9 +72,9 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
     auto *priya = new Avatar(s.avatar, images, 40);
     priya->setPerson(QStringLiteral("PR"), QStringLiteral("st-amber"), {});
     layout->addLayout(row({maya, jonas, priya, new Avatar(s.avatar, images, 28),
-                           caption(QStringLiteral("Maya Chen · Jonas Stein · Priya Rao · nobody"))}));
+                           caption(s, QStringLiteral("Maya Chen · Jonas Stein · Priya Rao · nobody"))}));
 
-    layout->addWidget(heading(QStringLiteral("Buttons")));
+    layout->addWidget(heading(s, QStringLiteral("Buttons")));
     auto *disabled = new PushButton(s.lime, QStringLiteral("Save changes"));
     disabled->setEnabled(false);
     auto *busy = new PushButton(s.limeSmall, QStringLiteral("Try again"));
@@ -100,7 +88,7 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
     layout->addLayout(row({new PushButton(s.lime, QStringLiteral("Create project")),
                            new PushButton(s.limeSmall, QStringLiteral("Invite")), disabled, busy, chat, iconOnly}));
 
-    layout->addWidget(heading(QStringLiteral("Waiting")));
+    layout->addWidget(heading(s, QStringLiteral("Waiting")));
     auto *bars = new QVBoxLayout;
     bars->setSpacing(8);
     bars->addWidget(new Skeleton(s.skeleton, 240, 26, 7));
@@ -108,12 +96,12 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
     layout->addLayout(row({new Spinner(s.spinner, 12), new Spinner(s.spinner, 18)}));
     layout->addLayout(bars);
 
-    layout->addWidget(heading(QStringLiteral("Flow, field grid, at least 360")));
+    layout->addWidget(heading(s, QStringLiteral("Flow, field grid, at least 360")));
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(6, chips);
     for (const char *tag : {"checkout", "payments", "mobile", "design review", "sprint 3", "release 1.2",
                             "accessibility", "onboarding"})
-        flow->addWidget(caption(QString::fromLatin1(tag)));
+        flow->addWidget(caption(s, QString::fromLatin1(tag)));
     layout->addWidget(chips);
     auto *fields = new QWidget;
     auto *grid = new FieldGrid({2, 1, 1}, 12, 8, fields);
@@ -124,7 +112,7 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
         auto *stack = new QVBoxLayout(cell);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
-        stack->addWidget(caption(QString::fromLatin1(label)));
+        stack->addWidget(caption(s, QString::fromLatin1(label)));
         QLabel *valueLabel = styledLabel(QString::fromLatin1(value), s.state.messageFont, c[Token::ink]);
         valueLabel->setWordWrap(true);
         stack->addWidget(valueLabel);
@@ -132,17 +120,17 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
     }
     layout->addWidget(fields);
     auto *wide = new QWidget;
-    (new AtLeast(360, wide))->addWidget(caption(QStringLiteral("Shown while this pane is at least 360 wide")));
+    (new AtLeast(360, wide))->addWidget(caption(s, QStringLiteral("Shown while this pane is at least 360 wide")));
     layout->addWidget(wide);
 
-    layout->addWidget(heading(QStringLiteral("Ages")));
+    layout->addWidget(heading(s, QStringLiteral("Ages")));
     const QDateTime now = QDateTime::currentDateTime();
     QStringList ages;
     for (const qint64 seconds : {30, 5 * 60, 3 * 3600, 6 * 86400, 40 * 86400})
         ages.append(Date::ago(now.addSecs(-seconds), now));
-    layout->addWidget(caption(ages.join(QStringLiteral(" · "))));
+    layout->addWidget(caption(s, ages.join(QStringLiteral(" · "))));
 
-    layout->addWidget(heading(QStringLiteral("Load failed, account loading")));
+    layout->addWidget(heading(s, QStringLiteral("Load failed, account loading")));
     layout->addWidget(framed(new LoadFailed(s.state, QStringLiteral("Couldn't load the project"),
                                             QStringLiteral("The server did not answer in time. Check your "
                                                            "connection and try again.")),
@@ -151,7 +139,7 @@ GalleryPane::GalleryPane(const Styles &s, const BrandFonts &brandFonts, ImageCac
     loading->setState(true, {});
     layout->addWidget(framed(loading, 120));
 
-    layout->addWidget(heading(QStringLiteral("Page skeleton")));
+    layout->addWidget(heading(s, QStringLiteral("Page skeleton")));
     layout->addWidget(framed(new PageSkeleton(s.pageSkeleton), 460));
     layout->addStretch(1);
 }

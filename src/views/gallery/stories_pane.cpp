@@ -121,19 +121,10 @@ StoriesPane::StoriesPane(const Styles &s, const StoryStyles &stories, ProjectMod
                          QWidget *parent)
     : QWidget(parent)
 {
-    setPalette(s.palette);
-    setAutoFillBackground(true);
-    const Tokens &c = s.colors;
-    const auto heading = [&](const QString &content) { return styledLabel(content, s.state.titleFont, c[Token::ink]); };
-    const auto caption = [&](const QString &content) { return styledLabel(content, s.state.messageFont, c[Token::muted]); };
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(14);
-    layout->addWidget(caption(title));
+    QVBoxLayout *layout = pageColumn(this, s, title);
 
     const StoryMeta saved = *model.files().value(QStringLiteral("chk-12")).story;
-    layout->addWidget(heading(QStringLiteral("Story card")));
+    layout->addWidget(heading(s, QStringLiteral("Story card")));
     auto *wide = new StoryCardView(s, stories, model, sampleWrite);
     wide->setPeople(people);
     wide->setStory(QStringLiteral("chk-12"), saved);
@@ -142,7 +133,7 @@ StoriesPane::StoriesPane(const Styles &s, const StoryStyles &stories, ProjectMod
     StoryMeta backlog = *model.files().value(QStringLiteral("chk-15")).story;
     backlog.sprint = 0;
     backlog.points = 0;
-    layout->addWidget(caption(QStringLiteral("narrow, a failed points edit")));
+    layout->addWidget(caption(s, QStringLiteral("narrow, a failed points edit")));
     auto *narrow = new StoryCardView(s, stories, model, sampleWrite);
     narrow->setPeople(people);
     narrow->setStory(QStringLiteral("chk-15"), backlog);
@@ -151,12 +142,12 @@ StoriesPane::StoriesPane(const Styles &s, const StoryStyles &stories, ProjectMod
     narrow->pointsField()->commit();
     layout->addWidget(narrow);
 
-    layout->addWidget(heading(QStringLiteral("Epic card")));
+    layout->addWidget(heading(s, QStringLiteral("Epic card")));
     auto *epic = new EpicCardView(s, stories, model, sampleWrite);
     epic->setEpic(QStringLiteral("chk-1"), *model.files().value(QStringLiteral("chk-1")).story);
     layout->addWidget(epic);
 
-    layout->addWidget(heading(QStringLiteral("Field controls")));
+    layout->addWidget(heading(s, QStringLiteral("Field controls")));
     auto *menu = new SmallMenu(stories.field);
     menu->setTitle(QStringLiteral("Omar Haddad"));
     menu->setEditable(true);
@@ -177,7 +168,7 @@ StoriesPane::StoriesPane(const Styles &s, const StoryStyles &stories, ProjectMod
 
     auto *link = new SourceLinkView(stories.sourceLink);
     link->setSource(QJsonObject{{QStringLiteral("url"), QStringLiteral("https://northwind.atlassian.net/wiki/spaces/CHK")}});
-    layout->addLayout(row({link, caption(QStringLiteral("a javascript: or file: address shows no link"))}));
+    layout->addLayout(row({link, caption(s, QStringLiteral("a javascript: or file: address shows no link"))}));
 
     StoryRow line{QStringLiteral("chk-15"), QStringLiteral("CHK-15.md"), QStringLiteral("Receipt by e-mail after a guest order"), backlog};
     auto *compact = new StoryLine(stories.line, s.statusPill, line);

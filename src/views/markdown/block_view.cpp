@@ -1,6 +1,7 @@
 #include "views/markdown/block_view.h"
 
 #include "core/markdown/design_link.h"
+#include "views/controls/rounded_frame.h"
 #include "views/controls/side_scroll.h"
 #include "views/markdown/design_card.h"
 #include "views/markdown/fill_p.h"
@@ -31,11 +32,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_styles.colors[Token::line], 1));
-        painter.setBrush(m_styles.colors[Token::side]);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_styles.codeRadius,
-                                m_styles.codeRadius);
+        RoundedFrame::paint(painter, QRectF(rect()), {m_styles.colors[Token::side], m_styles.colors[Token::line], m_styles.codeRadius});
     }
 
 private:

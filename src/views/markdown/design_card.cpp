@@ -3,6 +3,7 @@
 #include "core/markdown/design_link.h"
 #include "core/markdown/links.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/markdown/fill_p.h"
 #include "views/markdown/markdown_styles.h"
 #include "views/previews/web_frame.h"
@@ -59,8 +60,5 @@ void DesignCard::showEvent(QShowEvent *event)
 void DesignCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_styles.cardOutline, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_styles.cardRadius, m_styles.cardRadius);
+    RoundedFrame::paint(painter, QRectF(rect()), {{}, m_styles.cardOutline, m_styles.cardRadius});
 }

@@ -10,6 +10,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/plain_text.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rule.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
@@ -48,17 +49,6 @@ QList<Role> rolesOf(const QStringList &values)
             roles.append(*role);
     }
     return roles;
-}
-
-QFrame *formRule(const QColor &color)
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color);
-    line->setPalette(palette);
-    return line;
 }
 
 } // namespace
@@ -239,7 +229,7 @@ void NewProjectForm::refreshTeam()
     for (qsizetype i = 0; i < m_team.size(); ++i) {
         const QString personId = m_team.at(i).personId;
         if (i > 0)
-            m_teamRows->addWidget(formRule(m_looks.teamLine));
+            m_teamRows->addWidget(new Rule({m_looks.teamLine}));
         const auto person = people.constFind(personId);
         auto *row = new TeamRow(m_styles, m_looks.teamRow, m_cache,
                                 person == people.cend() ? std::nullopt : std::optional(*person), rolesOf(m_team.at(i).roles));
@@ -331,9 +321,7 @@ void NewProjectForm::failed(const QString &failure)
     m_busy = false;
     m_create->setBusy(false);
     refreshButton();
-    m_error->setText(tr("Couldn't create the project: %1").arg(failure));
-    m_error->show();
-    m_sheet->reveal(m_error);
+    m_sheet->showLine(m_error, tr("Couldn't create the project: %1").arg(failure));
 }
 
 void NewProjectForm::keyPressEvent(QKeyEvent *event)

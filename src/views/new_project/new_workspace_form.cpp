@@ -115,9 +115,7 @@ void NewWorkspaceForm::failed(const QString &failure)
     m_busy = false;
     m_create->setBusy(false);
     refreshButton();
-    m_error->setText(tr("Couldn't create it: %1").arg(failure));
-    m_error->show();
-    m_sheet->reveal(m_error);
+    m_sheet->showLine(m_error, tr("Couldn't create it: %1").arg(failure));
 }
 
 void NewWorkspaceForm::keyPressEvent(QKeyEvent *event)

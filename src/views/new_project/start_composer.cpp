@@ -14,6 +14,7 @@
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
 #include "views/controls/return_sends.h"
+#include "views/controls/rounded_frame.h"
 #include "views/controls/square_button.h"
 #include "views/controls/waveform.h"
 #include "views/forms/text_area.h"
@@ -118,7 +119,7 @@ StartComposer::StartComposer(const Styles &styles, Account &account, Router &rou
     m_prompt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_prompt->setPlaceholderText(tr("Who it's for, what it should do, anything that's fixed already…"));
     m_prompt->setAccessibleName(tr("What are you building?"));
-    m_prompt->installEventFilter(this);
+    m_box->followFocusOf(m_prompt);
     m_recording = new Waveform(s.recording, m_recorder);
     box->addWidget(m_prompt);
     box->addWidget(m_recording);
@@ -305,21 +306,11 @@ void StartComposer::focusPrompt()
         m_prompt->setFocus(Qt::OtherFocusReason);
 }
 
-bool StartComposer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_prompt && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        m_box->setFocused(m_prompt->hasFocus());
-    return QWidget::eventFilter(watched, event);
-}
-
 void StartComposer::paintEvent(QPaintEvent *)
 {
     const StartComposerStyle &s = m_looks.composer;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(s.border, 1));
-    painter.setBrush(s.panel);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius, s.radius);
+    RoundedFrame::paint(painter, QRectF(rect()), {s.panel, s.border, s.radius});
 }
 
 void StartComposer::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #include "views/people/domain_row.h"
 
 #include "views/controls/label_p.h"
+#include "views/controls/rounded_frame.h"
 #include "views/controls/switch_button.h"
 #include "views/theme/fonts.h"
 #include "views/theme/tokens.h"
@@ -57,7 +58,5 @@ void DomainRow::paintEvent(QPaintEvent *)
     if (!m_boxed)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_colors[Token::line], 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    RoundedFrame::paint(painter, QRectF(rect()), {{}, m_colors[Token::line], 12});
 }

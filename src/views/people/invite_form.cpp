@@ -7,6 +7,7 @@
 #include "views/controls/choice_card.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rule.h"
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
@@ -162,9 +163,7 @@ void InviteForm::finish(const QList<Writes::Invited> &results, const QString &fa
     m_invite->setBusy(false);
     refreshButton();
     if (!failure.isEmpty()) {
-        m_error->setText(tr("Couldn't invite them: %1").arg(failure));
-        m_error->show();
-        m_sheet->reveal(m_error);
+        m_sheet->showLine(m_error, tr("Couldn't invite them: %1").arg(failure));
         return;
     }
     m_results = results;
@@ -183,13 +182,7 @@ void InviteForm::showResults()
     for (qsizetype i = 0; i < m_results.size(); ++i) {
         const Writes::Invited &invited = m_results.at(i);
         if (i > 0) {
-            auto *rule = new QFrame;
-            rule->setFixedHeight(1);
-            rule->setAutoFillBackground(true);
-            QPalette palette = rule->palette();
-            palette.setColor(QPalette::Window, c[Token::line]);
-            rule->setPalette(palette);
-            rows->addWidget(rule);
+            rows->addWidget(new Rule({c[Token::line]}));
         }
         auto *row = new QWidget;
         auto *line = new QHBoxLayout(row);

@@ -13,6 +13,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_input.h"
 #include "views/layouts/home_trailing.h"
+#include "views/people/emptied_p.h"
 #include "views/people/people_run.h"
 #include "views/people/role_picker_menu.h"
 #include "views/people/row_menu.h"
@@ -108,11 +109,7 @@ MembersSheet::MembersSheet(const Styles &styles, Account &account, ImageCache *i
 
 Project MembersSheet::current() const
 {
-    for (const Project &project : m_account.projects()) {
-        if (project.id == m_project.id)
-            return project;
-    }
-    return m_project;
+    return latest(m_account.projects(), m_project);
 }
 
 bool MembersSheet::manages() const
@@ -184,12 +181,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
     const QString focusedMenu = m_menus.key(qobject_cast<RowMenu *>(focused));
     const auto *focusedButton = qobject_cast<const PaintedButton *>(focused);
     const Qt::FocusReason reason = focusedButton && focusedButton->showsFocus() ? Qt::TabFocusReason : Qt::OtherFocusReason;
-    for (QWidget *child : m_rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete m_rows->layout();
-    auto *column = new QVBoxLayout(m_rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    QVBoxLayout *column = emptied(m_rows, 2);
     m_pickers.clear();
     m_menus.clear();
     const qsizetype admins = std::count_if(project.members.cbegin(), project.members.cend(),
@@ -380,17 +372,12 @@ void MembersSheet::change(std::function<QCoro::Task<>()> action, std::function<v
 
 void MembersSheet::showFailure(const std::optional<QString> &failure)
 {
-    m_failure->setText(failure.value_or(QString()));
-    m_failure->setVisible(failure.has_value());
-    if (failure)
-        m_sheet->reveal(m_failure);
+    m_sheet->showLine(m_failure, failure);
 }
 
 void MembersSheet::setNote(const QString &note)
 {
-    m_note->setText(note);
-    m_note->show();
-    m_sheet->reveal(m_note);
+    m_sheet->showLine(m_note, note);
 }
 
 void MembersSheet::keyPressEvent(QKeyEvent *event)

@@ -17,6 +17,7 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_area.h"
 #include "views/forms/text_input.h"
+#include "views/people/logo_row.h"
 #include "views/people/people_run.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
@@ -131,11 +132,7 @@ ProjectSettingsSheet::ProjectSettingsSheet(const Styles &styles, Account &accoun
 
 Project ProjectSettingsSheet::current() const
 {
-    for (const Project &project : m_account.projects()) {
-        if (project.id == m_project.id)
-            return project;
-    }
-    return m_project;
+    return latest(m_account.projects(), m_project);
 }
 
 bool ProjectSettingsSheet::manages() const
@@ -163,46 +160,28 @@ QString ProjectSettingsSheet::failure() const
 void ProjectSettingsSheet::refresh()
 {
     const Project project = current();
-    const Tokens &c = m_styles.colors;
     m_sheet->setSubtitle(tr("%1: its name, what it's for and its logo.").arg(project.name));
     if (m_confirm)
         m_confirm->setPlaceholderText(project.name);
 
-    for (QWidget *child : m_logo->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete m_logo->layout();
-    auto *row = new QHBoxLayout(m_logo);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(new ProjectTile(m_styles.tile, m_images, project.key, project.name, project.color,
-                                   Backend::logo(project).value_or(QUrl()), 48, m_logo));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(6);
-    texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));
-    m_upload = nullptr;
-    m_removeLogo = nullptr;
-    if (manages()) {
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        m_upload = new PushButton(m_styles.quiet, project.logoPath ? tr("Replace") : tr("Upload"), m_logo);
+    const LogoButtons buttons =
+        fillLogoRow(m_logo,
+                    new ProjectTile(m_styles.tile, m_images, project.key, project.name, project.color,
+                                    Backend::logo(project).value_or(QUrl()), 48),
+                    project.logoPath.has_value(), manages(), tr("The project's admins and PM change it."), m_styles,
+                    m_removeLink);
+    m_upload = buttons.upload;
+    m_removeLogo = buttons.remove;
+    if (m_upload)
         connect(m_upload, &QAbstractButton::clicked, this, &ProjectSettingsSheet::pickLogo);
-        buttons->addWidget(m_upload);
-        if (project.logoPath) {
-            m_removeLogo = new LinkButton(m_removeLink, tr("Remove"), m_logo);
-            connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
-                const Project now = current();
-                change([&client = m_account.client(), id = now.id, previous = now.logoPath] {
-                    return People::removeImage(client, People::ImageKind::projectLogo, id, previous);
-                });
+    if (m_removeLogo) {
+        connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
+            const Project now = current();
+            change([&client = m_account.client(), id = now.id, previous = now.logoPath] {
+                return People::removeImage(client, People::ImageKind::projectLogo, id, previous);
             });
-            buttons->addWidget(m_removeLogo);
-        }
-        buttons->addStretch(1);
-        texts->addLayout(buttons);
-    } else {
-        texts->addWidget(styledLabel(tr("The project's admins and PM change it."), Fonts::system(12.5), c[Token::muted], m_logo));
+        });
     }
-    row->addLayout(texts, 1);
     refreshButtons();
 }
 
@@ -269,10 +248,7 @@ void ProjectSettingsSheet::change(std::function<QCoro::Task<>()> action, std::fu
 
 void ProjectSettingsSheet::showFailure(const std::optional<QString> &failure)
 {
-    m_failure->setText(failure.value_or(QString()));
-    m_failure->setVisible(failure.has_value());
-    if (failure)
-        m_sheet->reveal(m_failure);
+    m_sheet->showLine(m_failure, failure);
 }
 
 void ProjectSettingsSheet::pickLogo()

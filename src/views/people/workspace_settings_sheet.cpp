@@ -17,7 +17,9 @@
 #include "views/forms/sheet.h"
 #include "views/forms/text_input.h"
 #include "views/people/domain_row.h"
+#include "views/people/emptied_p.h"
 #include "views/people/invite_form.h"
+#include "views/people/logo_row.h"
 #include "views/people/people_run.h"
 #include "views/people/row_menu.h"
 #include "views/people/share_link.h"
@@ -31,18 +33,6 @@
 using Color::Token;
 
 namespace {
-
-//! Empties \a box and gives it a fresh column layout \a spacing apart.
-QVBoxLayout *emptied(QWidget *box, int spacing)
-{
-    for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete box->layout();
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
 
 //! The members' rows of \a workspace as the account holds them.
 QList<WorkspaceMember> membersOf(const Account &account, const QString &workspaceId)
@@ -133,11 +123,7 @@ WorkspaceSettingsSheet::WorkspaceSettingsSheet(const Styles &styles, Account &ac
 
 Workspace WorkspaceSettingsSheet::current() const
 {
-    for (const Workspace &workspace : m_account.workspaces()) {
-        if (workspace.id == m_workspace.id)
-            return workspace;
-    }
-    return m_workspace;
+    return latest(m_account.workspaces(), m_workspace);
 }
 
 bool WorkspaceSettingsSheet::adminViewer() const
@@ -171,40 +157,23 @@ void WorkspaceSettingsSheet::refresh()
 
 void WorkspaceSettingsSheet::rebuildLogo(const Workspace &workspace, bool admin)
 {
-    const Tokens &c = m_styles.colors;
-    QVBoxLayout *column = emptied(m_logo, 0);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(14);
-    column->addLayout(row);
-    row->addWidget(new WorkspaceTile(m_styles.tile, m_images, workspace.name, workspace.color,
-                                     Backend::logo(workspace).value_or(QUrl()), 48, m_logo));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(6);
-    texts->addWidget(styledLabel(tr("Logo"), Fonts::system(13, QFont::Medium), c[Token::ink], m_logo));
-    m_upload = nullptr;
-    m_removeLogo = nullptr;
-    if (admin) {
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        m_upload = new PushButton(m_styles.quiet, workspace.logo_path ? tr("Replace") : tr("Upload"), m_logo);
+    const LogoButtons buttons =
+        fillLogoRow(m_logo,
+                    new WorkspaceTile(m_styles.tile, m_images, workspace.name, workspace.color,
+                                      Backend::logo(workspace).value_or(QUrl()), 48),
+                    workspace.logo_path.has_value(), admin, tr("Workspace admins change it."), m_styles, m_removeLink);
+    m_upload = buttons.upload;
+    m_removeLogo = buttons.remove;
+    if (m_upload)
         connect(m_upload, &QAbstractButton::clicked, this, &WorkspaceSettingsSheet::pickLogo);
-        buttons->addWidget(m_upload);
-        if (workspace.logo_path) {
-            m_removeLogo = new LinkButton(m_removeLink, tr("Remove"), m_logo);
-            connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
-                const Workspace now = current();
-                change([&client = m_account.client(), id = now.id, previous = now.logo_path] {
-                    return People::removeImage(client, People::ImageKind::workspaceLogo, id, previous);
-                });
+    if (m_removeLogo) {
+        connect(m_removeLogo, &QAbstractButton::clicked, this, [this] {
+            const Workspace now = current();
+            change([&client = m_account.client(), id = now.id, previous = now.logo_path] {
+                return People::removeImage(client, People::ImageKind::workspaceLogo, id, previous);
             });
-            buttons->addWidget(m_removeLogo);
-        }
-        buttons->addStretch(1);
-        texts->addLayout(buttons);
-    } else {
-        texts->addWidget(styledLabel(tr("Workspace admins change it."), Fonts::system(12.5), c[Token::muted], m_logo));
+        });
     }
-    row->addLayout(texts, 1);
 }
 
 void WorkspaceSettingsSheet::rebuildDomain(const Workspace &workspace, bool admin)
@@ -385,10 +354,7 @@ void WorkspaceSettingsSheet::change(std::function<QCoro::Task<>()> action, std::
 
 void WorkspaceSettingsSheet::showFailure(const std::optional<QString> &failure)
 {
-    m_failure->setText(failure.value_or(QString()));
-    m_failure->setVisible(failure.has_value());
-    if (failure)
-        m_sheet->reveal(m_failure);
+    m_sheet->showLine(m_failure, failure);
 }
 
 void WorkspaceSettingsSheet::pickLogo()

@@ -1,5 +1,6 @@
 #include "views/signin/brand_panel.h"
 
+#include "views/controls/rule.h"
 #include "views/signin/headline.h"
 #include "views/signin/sign_in_styles.h"
 #include "views/controls/label_p.h"
@@ -86,11 +87,9 @@ private:
     int m_leading;
 };
 
-QWidget *brandRule(QList<QWidget *> &rules)
+Rule *brandRule(QList<Rule *> &rules)
 {
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
+    auto *line = new Rule({});
     rules.append(line);
     return line;
 }
@@ -192,11 +191,8 @@ void BrandPanel::applyStyle()
         dress(m_titles.at(i), m_style.stepTitle, m_style.ink);
         dress(m_texts.at(i), m_style.stepText, m_style.text2);
     }
-    for (QWidget *line : std::as_const(m_rules)) {
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, m_style.rule);
-        line->setPalette(palette);
-    }
+    for (Rule *line : std::as_const(m_rules))
+        line->setColor(m_style.rule);
     chooseVariant();
     update();
 }

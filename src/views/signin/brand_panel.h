@@ -5,6 +5,7 @@
 
 class Headline;
 class QLabel;
+class Rule;
 struct BrandPanelStyle;
 
 //! The right half of the wide sign-in screen: the kicker, the headline, the four
@@ -42,7 +43,7 @@ private:
     const BrandPanelStyle &m_style;
     // Filled by buildSteps(), so declared before the widgets.
     QList<QLabel *> m_numbers, m_titles, m_texts;
-    QList<QWidget *> m_rules;
+    QList<Rule *> m_rules;
     QLabel *m_kicker;
     Headline *m_headline;
     QWidget *m_steps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/rounded_frame.h"
 #include "views/stories/story_styles.h"
 
 #include <QPainter>
@@ -9,8 +10,5 @@
 inline void paintCardPanel(QWidget *card, const StoryCardStyle &style)
 {
     QPainter painter(card);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(style.border, 1));
-    painter.setBrush(style.fill);
-    painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), style.radius, style.radius);
+    RoundedFrame::paint(painter, QRectF(card->rect()), {style.fill, style.border, style.radius});
 }

@@ -1,6 +1,7 @@
 #include "views/welcome/domain_check.h"
 
 #include "views/controls/labels.h"
+#include "views/controls/rounded_frame.h"
 #include "views/theme/fonts.h"
 #include "views/theme/icon.h"
 
@@ -74,8 +75,5 @@ void DomainCheck::applyStyle()
 void DomainCheck::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_colors[Token::lineStrong], 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), checkRadius, checkRadius);
+    RoundedFrame::paint(painter, QRectF(rect()), {{}, m_colors[Token::lineStrong], checkRadius});
 }

@@ -5,6 +5,7 @@
 #include "views/controls/initials_tile.h"
 #include "views/controls/label_p.h"
 #include "views/controls/push_button.h"
+#include "views/controls/rounded_frame.h"
 #include "views/controls/tile_p.h"
 #include "views/layouts/home_trailing.h"
 #include "views/theme/fonts.h"
@@ -96,8 +97,5 @@ void JoinRow::applyStyle()
 void JoinRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_styles.colors[Token::lineStrong], 1));
-    painter.setBrush(m_styles.colors[Token::panel]);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    RoundedFrame::paint(painter, QRectF(rect()), {m_styles.colors[Token::panel], m_styles.colors[Token::lineStrong], 12});
 }

@@ -1,9 +1,11 @@
 #include "views/chat/chat_styles.h"
 #include "views/chat/pill_button.h"
 #include "views/chat/pills.h"
+#include "views/theme/fonts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void wrapsWhenNarrow();
     void longPillWrapsItsTextInTheLine();
     void grabBothAppearances();
+    void textIsSetInPixels_data();
+    void textIsSetInPixels();
 };
 
 void TestPills::pickingReportsTheOption()
@@ -92,6 +96,24 @@ void TestPills::grabBothAppearances()
         const QString name = appearance == Appearance::light ? "pills-light.png" : "pills-dark.png";
         QVERIFY(frame.grab().save(folder + u'/' + name));
     }
+}
+
+void TestPills::textIsSetInPixels_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<qreal>("pixels");
+    QTest::newRow("pill") << PillStyle::build(Appearance::light).font << 12.5;
+    QTest::newRow("attachment chip") << AttachmentChipStyle::build(Appearance::light).font << 13.0;
+}
+
+void TestPills::textIsSetInPixels()
+{
+    // As many pixels on a screen of any resolution: tst_pills_72dpi runs this on one of
+    // 72 dots per inch, as a Mac's.
+    QFETCH(QFont, font);
+    QFETCH(qreal, pixels);
+    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    QCOMPARE(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72, pixels);
 }
 
 QTEST_MAIN(TestPills)
