@@ -6,6 +6,7 @@
 #include "core/edits/record_edits.h"
 #include "core/project/project_model.h"
 #include "core/text/date_ago.h"
+#include "views/controls/composer_box.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/return_sends.h"
 #include "views/controls/square_button.h"
@@ -58,33 +59,6 @@ protected:
 
 private:
     Theme &m_theme;
-};
-
-//! The composer's frame: the page colour, its border darker while the field has focus.
-class ComposerBox : public QWidget
-{
-public:
-    ComposerBox(Theme &theme, QPlainTextEdit *field, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_theme(theme)
-        , m_field(field)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Tokens &colors = m_theme.styles().colors;
-        painter.setPen(QPen(colors[m_field->hasFocus() ? Token::muted : Token::lineStrong], 1));
-        painter.setBrush(colors[Token::bg]);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-
-private:
-    Theme &m_theme;
-    QPlainTextEdit *m_field;
 };
 
 //! "Not saved yet" in the chip the backlog marks a story with that the server doesn't hold yet.
@@ -211,9 +185,10 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
         m_composer->viewport()->setAutoFillBackground(false);
         m_composer->setAutoFillBackground(false);
         m_composer->setTabChangesFocus(true);
-        m_composer->installEventFilter(this);
         connect(new ReturnSends(m_composer), &ReturnSends::sendRequested, this, [this] { send(); });
-        m_composerBox = new ComposerBox(context.theme, m_composer);
+        auto *composerBox = new ComposerBox(context.theme.area<HomeStyles>().composer);
+        composerBox->followFocusOf(m_composer);
+        m_composerBox = composerBox;
         auto *row = new QHBoxLayout(m_composerBox);
         row->setContentsMargins(12, 6, 6, 6);
         row->setSpacing(8);
@@ -310,15 +285,6 @@ void CommentThread::fitComposer()
     const int lines = qBound(1, int(m_composer->document()->size().height()), 6);
     const int margin = int(m_composer->document()->documentMargin());
     m_composer->setFixedHeight(lines * m_composer->fontMetrics().lineSpacing() + 2 * margin + 10);
-}
-
-bool CommentThread::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_composer) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            m_composerBox->update();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> CommentThread::send()

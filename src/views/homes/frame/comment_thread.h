@@ -65,9 +65,6 @@ public:
     //! puts the text back (unless something was typed since) and says why.
     QCoro::Task<> send();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refresh();
     void fitComposer();

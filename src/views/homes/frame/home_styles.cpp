@@ -99,6 +99,8 @@ HomeStyles HomeStyles::build(Appearance appearance)
     s.ship.spinnerGap = 4;
     s.ship.pressedOpacity = 0.85;
 
+    s.composer = ComposerBoxStyle::build(c);
+    s.composer.radius = 8;
     s.send.fill = c[Token::brand];
     s.send.icon = c[Token::onBrand];
     s.send.side = 28;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/composer_box.h"
 #include "views/controls/square_button.h"
 #include "views/theme/control_styles.h"
 
@@ -21,6 +22,7 @@ struct HomeStyles
     PushButtonStyle plan;           //!< brand-filled, 32 high
     PushButtonStyle ship;           //!< a brand capsule, 24 high
     SquareButtonStyle send;         //!< the comment composer's send button
+    ComposerBoxStyle composer;      //!< the comment and reason fields' boxes, rounded by 8
     LinkButtonStyle link;           //!< muted-dark text and an arrow, ink under the pointer
     LinkButtonStyle contextLink;    //!< monospace, cut at its end, ink and underlined under the pointer
     LinkButtonStyle titleLink;      //!< a story title, cut at its end, underlined under the pointer

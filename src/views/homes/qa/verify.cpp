@@ -9,6 +9,7 @@
 #include "core/homes/qa_rules.h"
 #include "core/planning/stories.h"
 #include "core/project/project_model.h"
+#include "views/controls/composer_box.h"
 #include "views/controls/painted_button.h"
 #include "views/controls/push_button.h"
 #include "views/homes/frame/home_context.h"
@@ -127,32 +128,6 @@ private:
     Theme &m_theme;
 };
 
-//! The reason field's box: the page colour, its border muted while the field has the focus.
-class ReasonBox : public QWidget
-{
-public:
-    ReasonBox(Theme &theme, QWidget *field)
-        : m_theme(theme)
-        , m_field(field)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const Tokens &colors = m_theme.styles().colors;
-        painter.setPen(QPen(colors[m_field->hasFocus() ? Token::muted : Token::lineStrong], 1));
-        painter.setBrush(colors[Token::bg]);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-
-private:
-    Theme &m_theme;
-    QWidget *m_field;
-};
-
 QString withoutBackticks(QString text)
 {
     return text.remove(QLatin1Char('`'));
@@ -263,7 +238,9 @@ void QAVerify::buildSendBackForm()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     m_reason = new QPlainTextEdit;
-    m_reasonBox = new ReasonBox(theme, m_reason);
+    auto *reasonBox = new ComposerBox(theme.area<HomeStyles>().composer);
+    reasonBox->followFocusOf(m_reason);
+    m_reasonBox = reasonBox;
     auto *box = new QVBoxLayout(m_reasonBox);
     box->setContentsMargins(12, 8, 12, 8);
     box->addWidget(m_reason);
