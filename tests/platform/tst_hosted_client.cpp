@@ -78,6 +78,7 @@ private Q_SLOTS:
     void silentRequestReplacesTheSocket();
     void cancelledRequestEndsAtOnce_data();
     void cancelledRequestEndsAtOnce();
+    void refreshWaitsEndWithTheClient();
     void tokenRunOutDuringAnOutageIsRefreshed();
 
 private:
@@ -631,6 +632,34 @@ void TestHostedClient::cancelledRequestEndsAtOnce()
     // Calls made afterwards go through.
     proxy.setSilent(false);
     QCOMPARE(await(client.execute(Query(QStringLiteral("projects")).select(QStringLiteral("id")))).size(), 1);
+}
+
+void TestHostedClient::refreshWaitsEndWithTheClient()
+{
+    using namespace std::chrono_literals;
+    SilentProxy proxy(quint16(m_server->url().port()));
+    auto client = std::make_unique<Hosted::Client>(proxy.url(), m_server->key(), std::make_unique<Hosted::MemoryStorage>());
+    await(client->auth().signIn(QStringLiteral("ada@example.com"), password));
+    client->setTransferTimeout(20s);
+
+    // One refresh waits on a silent server and two callers wait on it when the client
+    // goes: all three end at once, cancelled, and none is left suspended.
+    proxy.setSilent(true);
+    std::vector<QCoro::Task<std::variant<std::exception_ptr, Hosted::Session>>> refreshes;
+    for (int i = 0; i < 3; ++i)
+        refreshes.push_back(TestSupport::settle(client->auth().refreshSession()));
+    QTest::qWait(200);
+    client.reset();
+    for (auto &refresh : refreshes) {
+        QVERIFY(refresh.isReady());
+        const auto ended = await(std::move(refresh));
+        QVERIFY(std::holds_alternative<std::exception_ptr>(ended));
+        try {
+            std::rethrow_exception(std::get<std::exception_ptr>(ended));
+        } catch (const BackendError &error) {
+            QCOMPARE(error.kind(), BackendError::Cancelled);
+        }
+    }
 }
 
 void TestHostedClient::tokenRunOutDuringAnOutageIsRefreshed()

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QScopeGuard>
 
 #include <algorithm>
+#include <coroutine>
 
 Q_LOGGING_CATEGORY(lcAuth, "app.vantoly.auth")
 
@@ -92,17 +92,36 @@ QCoro::Task<Session> Auth::signIn(QString email, QString password)
     co_return session;
 }
 
+//! A caller waiting for the refresh in flight. It is resumed directly with the outcome:
+//! a queued resumption would be dropped if the client went meanwhile, leaving the
+//! caller suspended for good.
+struct Auth::RefreshWait
+{
+    Auth *auth;
+    std::optional<Session> session{};
+    std::exception_ptr failure{};
+    std::coroutine_handle<> handle{};
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        handle = awaiting;
+        auth->m_refreshWaits.append(this);
+    }
+    Session await_resume()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!session)
+            throw BackendError::sessionMissing();
+        return std::move(*session);
+    }
+};
+
 QCoro::Task<Session> Auth::refreshSession()
 {
-    if (m_refreshing) {
-        // Waits for the refresh in flight; its reply is bounded by the transfer time-out.
-        co_await qCoro(this, &Auth::refreshSettled, 2 * m_transport.transferTimeout());
-        if (m_refreshError)
-            std::rethrow_exception(m_refreshError);
-        if (!m_session)
-            throw BackendError::sessionMissing();
-        co_return Session(*m_session);
-    }
+    if (m_refreshing)
+        co_return co_await RefreshWait{this};
     co_return co_await doRefresh();
 }
 
@@ -112,30 +131,43 @@ QCoro::Task<Session> Auth::doRefresh()
         throw BackendError::sessionMissing();
     const QString refreshToken = m_session->refreshToken;
     m_refreshing = true;
-    m_refreshError = nullptr;
-    const auto settle = qScopeGuard([this] {
-        m_refreshing = false;
-        Q_EMIT refreshSettled();
-    });
+    std::optional<Session> session;
+    std::exception_ptr failure;
     try {
         QJsonObject body;
         body.insert(QStringLiteral("refresh_token"), refreshToken);
-        const Session session = co_await requestSession(QStringLiteral("refresh_token"), std::move(body));
+        session = co_await requestSession(QStringLiteral("refresh_token"), std::move(body));
         // A sign-in or sign-out while the request ran wins over its answer.
         if (!m_session || m_session->refreshToken != refreshToken)
             throw BackendError::sessionMissing();
-        adopt(session, AuthEvent::TokenRefreshed);
-        co_return session;
+        adopt(*session, AuthEvent::TokenRefreshed);
     } catch (const BackendError &error) {
-        m_refreshError = std::current_exception();
+        failure = std::current_exception();
         // Only the service's refusal ends the session; no reply, a time-out, a rate limit,
         // a cancel or a server failure leaves it for the next attempt.
         if (error.isRefusal() && m_session && m_session->refreshToken == refreshToken) {
             qCWarning(lcAuth) << "the session could not be refreshed:" << error.what();
             forget();
         }
-        throw;
     }
+    settleRefresh(session, failure);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*session);
+}
+
+void Auth::settleRefresh(const std::optional<Session> &session, const std::exception_ptr &failure)
+{
+    m_refreshing = false;
+    // Each wait takes its outcome before any resumes: a resumed caller may start the
+    // next refresh, or end this object, and the others must not see either.
+    const QList<RefreshWait *> waits = std::exchange(m_refreshWaits, {});
+    for (RefreshWait *wait : waits) {
+        wait->failure = failure;
+        wait->session = failure ? std::nullopt : session;
+    }
+    for (RefreshWait *wait : waits)
+        wait->handle.resume();
 }
 
 QCoro::Task<> Auth::autoRefresh()

@@ -61,11 +61,12 @@ public:
 Q_SIGNALS:
     //! Every change after construction (InitialSession only goes to streams).
     void authStateChanged(const Hosted::AuthEvent &event);
-    //! A refresh finished, well or not.
-    void refreshSettled();
 
 private:
+    struct RefreshWait;
+
     QCoro::Task<Session> doRefresh();
+    void settleRefresh(const std::optional<Session> &session, const std::exception_ptr &failure);
     QCoro::Task<> autoRefresh();
     QCoro::Task<Session> requestSession(QString grantType, QJsonObject body);
     Request authRequest(QByteArray verb, QString endpoint) const;
@@ -80,7 +81,7 @@ private:
     QTimer m_refreshTimer;
     bool m_refreshing = false;
     int m_refreshFailures = 0;
-    std::exception_ptr m_refreshError;
+    QList<RefreshWait *> m_refreshWaits;
 };
 
 //! Authentication events in order, from the moment the stream was made; for a coroutine

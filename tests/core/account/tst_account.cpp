@@ -1,6 +1,7 @@
 #include "core/account/account.h"
 #include "core/account/project_cache.h"
 #include "core/account/router.h"
+#include "../../support/closed_port.h"
 #include "local_server.h"
 #include "platform/hosted/backend_error.h"
 #include "platform/hosted/client.h"
@@ -66,8 +67,8 @@ std::exception_ptr outcome(QCoro::Task<T> task)
     return QCoro::waitFor(settle(std::move(task))).error;
 }
 
-//! A loopback port nothing listens on.
-quint16 deadPort()
+//! A free loopback port, for a server of the test's own.
+quint16 freePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -233,7 +234,8 @@ void TestAccount::signInFailure()
     QFETCH(bool, serverDown);
     QFETCH(QString, shown);
 
-    const std::unique_ptr<Client> db = client({}, serverDown ? local(deadPort()) : QUrl());
+    const TestSupport::ClosedPort closed;
+    const std::unique_ptr<Client> db = client({}, serverDown ? closed.url() : QUrl());
     Account account(*db);
     account.watch();
     QTRY_COMPARE(account.phase(), Account::Phase::signedOut);
@@ -279,7 +281,8 @@ void TestAccount::initialSession()
         if (refusedToken)
             session.refreshToken = "no-such-token";
     });
-    const std::unique_ptr<Client> db = client(items, serverDown ? local(deadPort()) : QUrl());
+    const TestSupport::ClosedPort closed;
+    const std::unique_ptr<Client> db = client(items, serverDown ? closed.url() : QUrl());
     Account account(*db);
     account.watch();
     QTRY_COMPARE(account.phase(), phase);
@@ -298,7 +301,7 @@ void TestAccount::loadRetriesOnceAfterAPause()
 {
     // A server of its own that can stop and come back on the same port.
     QTemporaryDir dir;
-    const quint16 port = deadPort();
+    const quint16 port = freePort();
     auto server = std::make_unique<Server::LocalServer>();
     server->start(dir.path(), port);
     server->createUser("cy@acme.test", password);

@@ -1,5 +1,6 @@
 #include "core/account/account.h"
 #include "core/backend/backend.h"
+#include "../../support/closed_port.h"
 #include "../../support/coro_wait.h"
 #include "platform/hosted/backend_error.h"
 #include "local_server.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,13 +37,6 @@ public:
 public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
-
-quint16 deadPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QStringList labelTexts(const QWidget *root)
 {
@@ -249,7 +242,8 @@ void TestSignIn::returnMovesOnThenSignsIn()
 
 void TestSignIn::otherFailuresShowTheirOwnText()
 {
-    Hosted::Client nowhere(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(deadPort())),
+    const TestSupport::ClosedPort closed;
+    Hosted::Client nowhere(closed.url(),
                            QString::fromLatin1(m_server.anonKey()), std::make_unique<Hosted::MemoryStorage>());
     Account offline(nowhere);
     const auto failure = TestSupport::failure<Hosted::BackendError>(offline.signIn("ann@acme.test", password));

@@ -193,6 +193,8 @@ QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
     // Kept apart from the picker, which the owner set meanwhile may have rebuilt away.
     const QPointer<QObject> receiver = m_receiver;
     const std::function<void(const std::optional<QString> &)> report = m_report;
+    if (receiver && report)
+        report(std::nullopt);
     try {
         co_await ProjectEdits::of(m_context.model).records().assignRisk(m_risk, owner);
         if (receiver && report)
@@ -488,6 +490,8 @@ bool DeliveryNeeds::eventFilter(QObject *watched, QEvent *event)
 QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version)
 {
     QPointer self(this);
+    // A new try takes the last one's failure line away at once.
+    showFailure(std::nullopt);
     try {
         // On success the row stays busy until the approved draft's need goes.
         co_await ProjectEdits::of(m_context.model).documents().approve(fileId, version);

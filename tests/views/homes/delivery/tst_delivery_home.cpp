@@ -692,8 +692,11 @@ void TestDeliveryHome::approveRecoversAfterAFailure()
     QTRY_VERIFY(approveOf(key) && approveOf(key)->isEnabled() && !approveOf(key)->isBusy());
     m_home.demo().server().restart();
     QTest::mouseClick(approveOf(key), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!needs->failure(), 10000);
-    QCOMPARE(open(QStringLiteral("Vantoly Shop"))->versions().value(key).last().status, QStringLiteral("approved"));
+    // The last try's failure goes with the click, not with the reply.
+    QCOMPARE(needs->failure(), std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(open(QStringLiteral("Vantoly Shop"))->versions().value(key).last().status,
+                              QStringLiteral("approved"), 10000);
+    QCOMPARE(needs->failure(), std::nullopt);
 }
 
 QTEST_MAIN(TestDeliveryHome)
