@@ -150,12 +150,17 @@ void TestProjectConnectors::followsOnlyItsOwnProject()
         return static_cast<Hosted::RealtimeChannel *>(nullptr);
     }();
     QTRY_COMPARE(channel->status(), Hosted::RealtimeChannel::Status::Subscribed);
+    // The join starts one more load; once a later one has shown, that one's answer is
+    // dropped whenever it comes.
+    m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Marker")});
+    QTRY_COMPARE(names(connectors), (QStringList{"Mine", "Marker"}));
+    m_server->exec(QStringLiteral("DELETE FROM project_connectors WHERE name = 'Marker'"), {});
 
     // A change nobody announces shows only when something makes the model reload.
     m_server->exec(QStringLiteral("UPDATE project_connectors SET name = 'Renamed' WHERE project_id = ?"), {m_project});
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_other, "Theirs")});
     QTest::qWait(300);
-    QCOMPARE(names(connectors), QStringList{"Mine"});
+    QCOMPARE(names(connectors), (QStringList{"Mine", "Marker"}));
 
     m_server->insertRows(QStringLiteral("project_connectors"), {connectorRow(m_project, "Second")});
     QTRY_COMPARE(names(connectors), (QStringList{"Renamed", "Second"}));

@@ -521,9 +521,20 @@ void TestSprintsView::storyChangeKeepsTheView()
         QCoreApplication::processEvents();
         return placeOf(shown) >= 0;
     }());
-    QTest::qWait(50); // layout requests posted on the way
+    // Layout requests posted on the way take a few turns, more on a busy machine: the place
+    // counts once it holds over three looks.
+    const auto settledPlace = [&] {
+        int last = placeOf(shown);
+        for (int same = 0, looks = 0; same < 3 && looks < 100; ++looks) {
+            QTest::qWait(30);
+            const int now = placeOf(shown);
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    };
+    const int place = settledPlace();
     const int value = bar->value();
-    const int place = placeOf(shown);
 
     if (completing) {
         card->completeButton()->click();
@@ -531,9 +542,8 @@ void TestSprintsView::storyChangeKeepsTheView()
     }
     m_model->changeFiles(ids, edit);
     QTRY_COMPARE(card->storyKeys().size(), Planning::stories(m_model->files(), m_model->versions(), 4).size());
-    QTest::qWait(50);
+    QCOMPARE(settledPlace(), place);
     QCOMPARE(bar->value(), value);
-    QCOMPARE(placeOf(shown), place);
 }
 
 void TestSprintsView::tabWalksEveryStoryInOrder()
