@@ -7,14 +7,14 @@
 #include "views/controls/dot.h"
 #include "views/controls/link_button.h"
 #include "views/controls/theme_color.h"
-#include "views/stories/progress_bar.h"
 #include "views/homes/frame/home_context.h"
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_rows.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
+#include "views/stories/progress_bar.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/theme.h"
 
@@ -104,7 +104,7 @@ DeliveryStatusBar::DeliveryStatusBar(Theme &theme, const QHash<QString, qint64> 
     column->setSpacing(10);
     column->addWidget(new Bar(theme, *this));
     auto *legend = new QWidget;
-    auto *flow = new DeliveryFlex(16, 4, legend);
+    auto *flow = new FlexFlow(16, 4, legend);
     for (const QString &status : boardStatuses()) {
         auto *label = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, StoryStatus::labelFor(status));
         auto *count = new HomeText(theme, theme.area<HomeStyles>().noteStrong, Token::ink, QString::number(counts.value(status)));

@@ -18,8 +18,8 @@
 #include "views/homes/frame/home_context.h"
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_styles.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/proportional_columns.h"
-#include "views/layouts/delivery_flex.h"
 #include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
@@ -105,7 +105,7 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(20);
     m_links->setAccessibleName(tr("Planning views"));
-    new DeliveryFlex(8, 8, m_links);
+    new FlexFlow(8, 8, m_links);
     m_stack->addWidget(m_links);
     m_stack->addWidget(m_phases);
     m_stack->addWidget(m_hero);
@@ -177,7 +177,7 @@ QList<DeliveryViewLink *> DeliverySections::links() const
 
 void DeliverySections::rebuildLinks()
 {
-    auto *flex = static_cast<DeliveryFlex *>(m_links->layout());
+    auto *flex = static_cast<FlexFlow *>(m_links->layout());
     while (QLayoutItem *item = flex->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -20,7 +20,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/frame/owner_face.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
@@ -348,7 +348,7 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     rowColumn->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     auto *line = new QWidget;
     rowColumn->addWidget(line);
-    auto *flex = new DeliveryFlex(14, 8, line);
+    auto *flex = new FlexFlow(14, 8, line);
     flex->setContentsMargins(0, 10, 0, 10);
     flex->addWidget(inThemeColor(new Dot({{}, 7}), theme, dotColor(need.kind)));
 

@@ -9,7 +9,7 @@
 #include "views/homes/frame/home_context.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -182,7 +182,7 @@ QWidget *DeliveryNextUp::strip(const ReleaseRow &release)
     const Readiness figures = readiness(m_context.model, release);
     auto *host = new QWidget(this);
     host->setAccessibleName(tr("Next up: %1").arg(release.record.name));
-    auto *flex = new DeliveryFlex(16, 8, host);
+    auto *flex = new FlexFlow(16, 8, host);
     flex->setContentsMargins(16, 12, 16, 12);
 
     auto *block = new QWidget;
@@ -221,7 +221,7 @@ QWidget *DeliveryNextUp::shapingBox(const ReleaseRow &current)
     Theme &theme = m_context.theme;
     m_dashed = true;
     auto *host = new QWidget(this);
-    auto *flex = new DeliveryFlex(12, 12, host);
+    auto *flex = new FlexFlow(12, 12, host);
     flex->setContentsMargins(16, 12, 16, 12);
     flex->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2,
                                  tr("Nothing planned after %1 yet.").arg(current.record.name)));

@@ -10,7 +10,7 @@
 #include "views/homes/frame/home_rows.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
 #include "views/stories/forecast_pill.h"
 #include "views/theme/icon.h"
@@ -317,7 +317,7 @@ QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseR
 {
     Theme &theme = m_context.theme;
     auto *card = new QWidget(this);
-    auto *flex = new DeliveryFlex(16, 16, card);
+    auto *flex = new FlexFlow(16, 16, card);
     flex->setContentsMargins(20, 20, 20, 20);
 
     auto *lead = new QWidget;
@@ -381,7 +381,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     titles->addWidget(when);
     titles->addSpacing(6);
     auto *forecastRow = new QWidget;
-    auto *forecast = new DeliveryFlex(8, 8, forecastRow);
+    auto *forecast = new FlexFlow(8, 8, forecastRow);
     forecast->addWidget(new ForecastPill(theme.styles().deliveryForecastPill, next.forecast));
     if (figures.allDone && planner()) {
         auto *ship = new PushButton(theme.area<HomeStyles>().ship, tr("Everything\u2019s done, ship it"));
@@ -420,7 +420,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
         holdUps->addWidget(new HomeText(theme, theme.area<HomeStyles>().metaStrong, Token::muted, tr("Could hold it up")));
         auto *chipsHost = new QWidget;
         chipsHost->setObjectName(QStringLiteral("holdUps"));
-        auto *chips = new DeliveryFlex(6, 6, chipsHost);
+        auto *chips = new FlexFlow(6, 6, chipsHost);
         const auto chip = [&](Token tone, const std::optional<QString> &key, const QString &text, const QString &id) {
             auto *button = new DeliveryChip(theme, tone, key, text);
             connect(button, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
@@ -471,7 +471,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     }
 
     auto *footerHost = new QWidget;
-    auto *footer = new DeliveryFlex(16, 4, footerHost);
+    auto *footer = new FlexFlow(16, 4, footerHost);
     if (!later.isEmpty()) {
         auto *line = new DeliveryIconLabel(theme, QStringLiteral("arrow.right"), deliveryLaterLine(later), 6, 11);
         line->setObjectName(QStringLiteral("laterLine"));

@@ -14,7 +14,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/frame/owner_face.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
 #include "views/layouts/width_switch.h"
 #include "views/theme/icon.h"
@@ -211,7 +211,7 @@ QWidget *DeliveryRiskRegister::tableRow(const Risk &risk, bool owns, const Colum
     riskColumn->setContentsMargins(0, 10, 0, 10);
     riskColumn->setSpacing(2);
     auto *titleLine = new QWidget;
-    auto *flow = new DeliveryFlex(6, 6, titleLine);
+    auto *flow = new FlexFlow(6, 6, titleLine);
     flow->addWidget(wrapped(risk.title, m_context.theme.area<HomeStyles>().body, Token::ink));
     for (QWidget *mark : marks(risk))
         flow->addWidget(mark);
@@ -259,7 +259,7 @@ QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
     body->setContentsMargins(0, 10, 0, 10);
     body->setSpacing(6);
     auto *badges = new QWidget;
-    auto *flow = new DeliveryFlex(6, 6, badges);
+    auto *flow = new FlexFlow(6, 6, badges);
     flow->addWidget(new SeverityBadge(theme, risk.severity));
     for (QWidget *mark : marks(risk))
         flow->addWidget(mark);

@@ -6,7 +6,7 @@
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_rows.h"
 #include "views/homes/frame/home_styles.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/theme/theme.h"
 
 #include <QFontMetricsF>
@@ -301,7 +301,7 @@ QWidget *DeliveryTrends::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *legend = new QWidget;
-    auto *flow = new DeliveryFlex(16, 4, legend);
+    auto *flow = new FlexFlow(16, 4, legend);
     using Swatch = DeliveryLegendEntry::Swatch;
     flow->addWidget(new DeliveryLegendEntry(theme, Swatch::filled, Token::brandText, tr("Completed")));
     flow->addWidget(new DeliveryLegendEntry(theme, Swatch::outlined, Token::lineStrong, tr("Committed")));

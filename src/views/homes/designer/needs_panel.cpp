@@ -6,7 +6,7 @@
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
@@ -99,7 +99,7 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     row->addWidget(m_key, 0, Qt::AlignTop);
 
     auto *trailing = new QWidget;
-    auto *arrange = new HomeTrailing(12, 180, Qt::AlignTop, 4, 0, trailing);
+    auto *arrange = new TrailingOrBelow(12, 180, Qt::AlignTop, 4, 0, trailing);
     auto *main = new QWidget;
     auto *texts = new QVBoxLayout(main);
     texts->setContentsMargins(0, 0, 0, 0);

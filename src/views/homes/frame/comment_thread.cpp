@@ -14,7 +14,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/frame/owner_face.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/followed_rows.h"
 #include "views/planning/story_table.h"
 #include "views/project/project_refresh.h"
@@ -111,7 +111,7 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     auto *names = new QWidget;
-    auto *flow = new DeliveryFlex(6, 2, names);
+    auto *flow = new FlexFlow(6, 2, names);
     flow->addWidget(new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, comment.author));
     flow->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, comment.role));
     if (comment.fileId && context.model.files().contains(*comment.fileId)) {

@@ -4,12 +4,12 @@
 #include "core/homes/lenses.h"
 #include "core/project/project_model.h"
 #include "views/controls/steady_scroll_area.h"
-#include "views/homes/frame/activity_feed.h"
 #include "views/homes/analyst/analyst_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer/designer_sections.h"
 #include "views/homes/developer/developer_sections.h"
 #include "views/homes/devops/devops_sections.h"
+#include "views/homes/frame/activity_feed.h"
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
@@ -17,7 +17,7 @@
 #include "views/homes/qa/qa_sections.h"
 #include "views/homes/stakeholder/stakeholder_sections.h"
 #include "views/homes/tech_lead/tech_lead_sections.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
@@ -169,7 +169,7 @@ QWidget *RoleHome::buildHeader()
     Theme &theme = m_context.theme;
     const Project &project = m_context.model.project();
     auto *header = new QWidget;
-    auto *trailing = new HomeTrailing(16, 360, Qt::AlignBottom, 12, 0, header);
+    auto *trailing = new TrailingOrBelow(16, 360, Qt::AlignBottom, 12, 0, header);
 
     auto *titles = new QWidget;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

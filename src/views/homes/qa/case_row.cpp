@@ -3,7 +3,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/qa/qa_buttons.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
@@ -108,7 +108,7 @@ QACaseRow::QACaseRow(Theme &theme, const TestCase &testCase, bool first, bool ju
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *arrange = new HomeTrailing(10, 200, Qt::AlignVCenter, 6, 26, this);
+    auto *arrange = new TrailingOrBelow(10, 200, Qt::AlignVCenter, 6, 26, this);
     arrange->setContentsMargins(12, 6, 12, 6);
     auto *main = new QWidget;
     main->setSizePolicy(policy);
