@@ -51,10 +51,10 @@ int main(int argc, char **argv)
     model.setFacts(generated.facts);
     PlanningBench::addEpicsAndRecords(model);
 
-    const HomeContext context{model, account, HomeNav(), theme, &images};
+    const Homes::Context context{model, account, HomeNav(), theme, &images};
     QScrollArea page;
     page.setWidgetResizable(true);
-    auto *home = new DeliverySections(context);
+    auto *home = new Homes::Delivery::Sections(context);
     page.setWidget(home);
     page.resize(1016, 900);
     page.show();

@@ -34,11 +34,11 @@
 
 namespace {
 
-QHash<QString, DevStoryLine *> linesById(const DeveloperSections &home)
+QHash<QString, Homes::Developer::StoryLine *> linesById(const Homes::Developer::Sections &home)
 {
-    QHash<QString, DevStoryLine *> lines;
-    for (const QList<DevStoryLine *> &group : home.groups()) {
-        for (DevStoryLine *line : group)
+    QHash<QString, Homes::Developer::StoryLine *> lines;
+    for (const QList<Homes::Developer::StoryLine *> &group : home.groups()) {
+        for (Homes::Developer::StoryLine *line : group)
             lines.insert(line->row().id, line);
     }
     return lines;
@@ -94,12 +94,12 @@ int main(int argc, char **argv)
     }
     model.setRecords(records);
 
-    const HomeContext context{model, account, HomeNav(), theme, nullptr};
+    const Homes::Context context{model, account, HomeNav(), theme, nullptr};
     // In a scroll area 1016 wide and 900 high, as the role home shows it.
     QScrollArea page;
     page.setWidgetResizable(true);
-    auto *sections = new DeveloperSections(context);
-    DeveloperSections &home = *sections;
+    auto *sections = new Homes::Developer::Sections(context);
+    Homes::Developer::Sections &home = *sections;
     page.setWidget(sections);
     page.resize(1016, 900);
     page.show();
@@ -108,11 +108,11 @@ int main(int argc, char **argv)
 
     // One of the developer's stories, moved back and forth between two groups.
     QString changed;
-    for (const QList<DevStoryLine *> &group : home.groups()) {
+    for (const QList<Homes::Developer::StoryLine *> &group : home.groups()) {
         if (!group.isEmpty() && changed.isEmpty())
             changed = group.first()->row().id;
     }
-    const QHash<QString, DevStoryLine *> before = linesById(home);
+    const QHash<QString, Homes::Developer::StoryLine *> before = linesById(home);
     QStringList shown;
     for (qsizetype g = 0; g < home.groups().size(); ++g)
         shown.append(QStringLiteral("%1 %2").arg(Homes::devGroups().at(g).label).arg(home.groups().at(g).size()));
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         page.grab();
     });
-    const QHash<QString, DevStoryLine *> after = linesById(home);
+    const QHash<QString, Homes::Developer::StoryLine *> after = linesById(home);
     int recreated = 0;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.key() != changed && after.value(it.key()) != it.value())

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
             figure.second();
     });
 
-    RoleHome home(HomeContext{model, account, HomeNav(), theme, &images});
+    Homes::RoleHome home(Homes::Context{model, account, HomeNav(), theme, &images});
     home.resize(1280, 900);
     home.show();
     QCoreApplication::processEvents();

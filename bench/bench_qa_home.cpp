@@ -65,10 +65,10 @@ int main(int argc, char **argv)
         }
     });
 
-    const HomeContext context{model, account, HomeNav(), theme, &images};
+    const Homes::Context context{model, account, HomeNav(), theme, &images};
     QScrollArea page;
     page.setWidgetResizable(true);
-    auto *home = new QASections(context);
+    auto *home = new Homes::Qa::Sections(context);
     page.setWidget(home);
     page.resize(1016, 900);
     page.show();

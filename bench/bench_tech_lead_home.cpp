@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     }
     model.setRecords(records);
 
-    const auto change = [&](QWidget &shown, TLTechRisk *risks, const QString &story) {
+    const auto change = [&](QWidget &shown, Homes::TechLead::TechRisk *risks, const QString &story) {
         int turn = 0;
         qsizetype remade = 0;
         const double ms = medianMilliseconds(runs, [&] {
@@ -106,13 +106,13 @@ int main(int argc, char **argv)
 
     // The sections alone in a scroll area, then the whole role home (header, pulse tiles
     // and the sections); one at a time, as a hidden view still follows the store.
-    const HomeContext context{model, account, HomeNav(), theme, &images};
+    const Homes::Context context{model, account, HomeNav(), theme, &images};
     std::pair<double, qsizetype> plain;
     std::pair<double, qsizetype> risky;
     {
         QScrollArea alone;
         alone.setWidgetResizable(true);
-        auto *sections = new TechLeadSections(context);
+        auto *sections = new Homes::TechLead::Sections(context);
         alone.setWidget(sections);
         alone.resize(1016, 900);
         alone.show();
@@ -122,12 +122,12 @@ int main(int argc, char **argv)
         plain = change(alone, sections->risks(), QStringLiteral("story-42"));
         risky = change(alone, sections->risks(), QStringLiteral("story-0"));
     }
-    RoleHome home(context);
+    Homes::RoleHome home(context);
     home.resize(1280, 900);
     home.show();
     QCoreApplication::processEvents();
     home.grab();
-    const std::pair<double, qsizetype> whole = change(home, home.findChild<TechLeadSections *>()->risks(), QStringLiteral("story-42"));
+    const std::pair<double, qsizetype> whole = change(home, home.findChild<Homes::TechLead::Sections *>()->risks(), QStringLiteral("story-42"));
     const double rules = medianMilliseconds(runs, [&] {
         Homes::architecture(model);
         Homes::pendingRows(model, {});

@@ -125,7 +125,8 @@ QWidget *DeskEditor::build(const Content &content)
     case Content::Kind::home:
         if (!m_desk.account())
             return placeholder(tr("Home"), tr("The project's role home stands here."));
-        return new RoleHome(HomeContext{m_desk.model(), *m_desk.account(), m_desk.nav(), m_theme, m_images}, this);
+        return new Homes::RoleHome(
+            Homes::Context{m_desk.model(), *m_desk.account(), m_desk.nav(), m_theme, m_images}, this);
     case Content::Kind::view:
         if (content.text == QLatin1String("backlog")) {
             if (!m_desk.account())

@@ -54,10 +54,10 @@ public:
     Theme &theme() const { return *m_theme; }
 
     //! The context of a home of `model`, for the person signed in to the demo or for `account`.
-    HomeContext context(ProjectModel &model) { return context(model, m_demo->account()); }
-    HomeContext context(ProjectModel &model, Account &account)
+    Homes::Context context(ProjectModel &model) { return context(model, m_demo->account()); }
+    Homes::Context context(ProjectModel &model, Account &account)
     {
-        return HomeContext{model, account, nav.nav(), *m_theme, m_images.get()};
+        return Homes::Context{model, account, nav.nav(), *m_theme, m_images.get()};
     }
 
     //! Whether grab() keeps pictures.

@@ -13,7 +13,7 @@
 #include "views/controls/label_p.h"
 #include "views/controls/labels.h"
 #include "views/controls/project_tile.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -344,7 +344,7 @@ ProjectCard::ProjectCard(Looks looks, const Account &account, const Project &pro
 
     auto *flexHost = new QWidget(this);
     flexHost->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *flex = new DeliveryFlex(12, 8, flexHost);
+    auto *flex = new FlexFlow(12, 8, flexHost);
     flex->setContentsMargins(0, 0, 0, 0);
 
     auto *rolesGroup = new QWidget(flexHost);

@@ -12,7 +12,7 @@
 #include "views/forms/labeled.h"
 #include "views/forms/sheet.h"
 #include "views/forms/text_input.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/people/emptied_p.h"
 #include "views/people/people_run.h"
 #include "views/people/role_picker_menu.h"
@@ -193,7 +193,7 @@ void MembersSheet::rebuildRows(const Project &project, bool manage)
         const bool lastAdmin = member.admin && admins == 1;
 
         auto *row = new QWidget(m_rows);
-        auto *trailing = new HomeTrailing(12, 180, Qt::AlignVCenter, 6, 44, row);
+        auto *trailing = new TrailingOrBelow(12, 180, Qt::AlignVCenter, 6, 44, row);
         trailing->setContentsMargins(0, 8, 0, 8);
         auto *main = new QWidget(row);
         auto *mainLine = new QHBoxLayout(main);

@@ -7,7 +7,7 @@
 #include "views/controls/push_button.h"
 #include "views/controls/rounded_frame.h"
 #include "views/controls/tile_p.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 
@@ -33,7 +33,7 @@ JoinRow::JoinRow(const Styles &styles, ImageCache *images, const People::Joinabl
     , m_detail(plainLabel(detail(workspace, email)))
     , m_join(new PushButton(styles.limeSmall, tr("Join")))
 {
-    auto *rowLayout = new HomeTrailing(14, 220, Qt::AlignVCenter, 12, 58, this);
+    auto *rowLayout = new TrailingOrBelow(14, 220, Qt::AlignVCenter, 12, 58, this);
     rowLayout->setContentsMargins(16, 16, 16, 16);
 
     auto *main = new QWidget;

@@ -33,9 +33,9 @@ using TestSupport::await;
 
 namespace {
 
-BaCriteriaRow *rowOf(BaMissingCriteria *panel, const QString &key)
+Homes::Analyst::CriteriaRow *rowOf(Homes::Analyst::MissingCriteria *panel, const QString &key)
 {
-    for (BaCriteriaRow *row : panel->rows()) {
+    for (Homes::Analyst::CriteriaRow *row : panel->rows()) {
         if (row->entry().row.meta.key == key)
             return row;
     }
@@ -92,17 +92,17 @@ void TestBaDesignHomes::analystSeesTheMap()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1200, 2000);
-    auto *sections = home.findChild<BaSections *>();
+    auto *sections = home.findChild<Homes::Analyst::Sections *>();
     QVERIFY(sections);
 
-    BaRequirementsMap *map = sections->map();
+    Homes::Analyst::RequirementsMapView *map = sections->map();
     QVERIFY(map->panel());
     QCOMPARE(map->panel()->hint(), QStringLiteral("prd.md v1 \u00b7 v2 draft adds 1"));
-    QVERIFY(map->findChild<BaRequirementText *>());
+    QVERIFY(map->findChild<Homes::Analyst::RequirementText *>());
     QStringList texts;
-    for (const BaRequirementText *text : map->findChildren<BaRequirementText *>())
+    for (const Homes::Analyst::RequirementText *text : map->findChildren<Homes::Analyst::RequirementText *>())
         texts.append(text->shownText());
     QVERIFY2(texts.contains(QStringLiteral("Gift cards  draft \u00b7 CR-14")), qPrintable(texts.join(u'|')));
 
@@ -115,9 +115,9 @@ void TestBaDesignHomes::analystSeesTheMap()
     Q_EMIT untraced->linkActivated(QStringLiteral("vantoly-story:vd38"));
     QCOMPARE(m_home.nav.calls, QStringList{"open vd38"});
 
-    BaMissingCriteria *missing = sections->missingCriteria();
+    Homes::Analyst::MissingCriteria *missing = sections->missingCriteria();
     QStringList keys;
-    for (BaCriteriaRow *row : missing->rows())
+    for (Homes::Analyst::CriteriaRow *row : missing->rows())
         keys.append(row->entry().row.meta.key);
     QCOMPARE(keys, (QStringList{"VD-36", "VD-31", "VD-37"}));
     QVERIFY(rowOf(missing, "VD-36")->sparkButton());
@@ -125,7 +125,7 @@ void TestBaDesignHomes::analystSeesTheMap()
     QCOMPARE(rowOf(missing, "VD-31")->draftText(), QStringLiteral("v2 draft (CR-14) \u00b7 waiting on Maya"));
     QVERIFY(rowOf(missing, "VD-31")->summary().startsWith(QStringLiteral("Only 1 criterion \u00b7 Sprint 4 \u00b7 ")));
 
-    BaOpenQuestions *questions = sections->questions();
+    Homes::Analyst::OpenQuestions *questions = sections->questions();
     QCOMPARE(questions->panel()->hint(), QStringLiteral("2 open"));
     QCOMPARE(questions->answered(), QStringList{"Answered \u00b7 Guest checkout? Yes, in 1.1."});
     grab(home, QStringLiteral("analyst"));
@@ -136,8 +136,8 @@ void TestBaDesignHomes::mapIsATableFrom620()
     signInAs(QStringLiteral("ines"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    const HomeContext home = m_home.context(*model);
-    BaRequirementsMap map(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Analyst::RequirementsMapView map(home);
     map.show();
     // The panel's body is inset 16 on each side.
     map.resize(620 + 32, 800);
@@ -151,16 +151,16 @@ void TestBaDesignHomes::mapIsATableFrom620()
     model->changeVersions({QStringLiteral("prd")}, [&](ProjectModel::Versions &all) { all.insert(QStringLiteral("prd"), versions); });
     QTRY_COMPARE(map.panel()->hint(), QStringLiteral("prd.md v1 \u00b7 v2 draft adds 2"));
     QStringList texts;
-    for (const BaRequirementText *text : map.findChildren<BaRequirementText *>())
+    for (const Homes::Analyst::RequirementText *text : map.findChildren<Homes::Analyst::RequirementText *>())
         texts.append(text->shownText());
     QVERIFY(texts.contains(QStringLiteral("Wish lists  draft \u00b7 CR-14")));
 
     // Without the sample change request its name shows nowhere.
     model->changeFiles({QStringLiteral("cr14")}, [](ProjectModel::Files &files) { files.remove(QStringLiteral("cr14")); });
-    QTRY_VERIFY(!map.findChildren<BaRequirementText *>().isEmpty()
-                && map.findChildren<BaRequirementText *>().last()->shownText() == QStringLiteral("Wish lists  draft"));
+    QTRY_VERIFY(!map.findChildren<Homes::Analyst::RequirementText *>().isEmpty()
+                && map.findChildren<Homes::Analyst::RequirementText *>().last()->shownText() == QStringLiteral("Wish lists  draft"));
     QStringList words;
-    for (const HomeText *text : map.findChildren<HomeText *>())
+    for (const Homes::Text *text : map.findChildren<Homes::Text *>())
         words.append(text->text());
     QVERIFY(words.contains(QStringLiteral("not written yet")));
     QVERIFY(!words.join(u'|').contains(QLatin1String("CR-14")));
@@ -172,11 +172,11 @@ void TestBaDesignHomes::draftCriteriaOpensTheStoryAfterTheWait()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    const HomeContext home = m_home.context(*model);
-    BaMissingCriteria panel(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Analyst::MissingCriteria panel(home);
     panel.resize(900, 800);
     panel.show();
-    BaCriteriaRow *row = rowOf(&panel, "VD-36");
+    Homes::Analyst::CriteriaRow *row = rowOf(&panel, "VD-36");
     QVERIFY(row);
     PushButton *spark = row->sparkButton();
     QCOMPARE(spark->text(), QStringLiteral("Draft criteria"));
@@ -206,11 +206,11 @@ void TestBaDesignHomes::draftingKeepsItsFailureAndOutlivesItsPanel()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    const HomeContext home = m_home.context(*model);
-    auto panel = std::make_unique<BaMissingCriteria>(home);
+    const Homes::Context home = m_home.context(*model);
+    auto panel = std::make_unique<Homes::Analyst::MissingCriteria>(home);
     panel->resize(900, 800);
     panel->show();
-    BaCriteriaRow *row = rowOf(panel.get(), "VD-37");
+    Homes::Analyst::CriteriaRow *row = rowOf(panel.get(), "VD-37");
     QVERIFY(row && row->sparkButton());
 
     // A failed write stays on the row to be read; the story doesn't open over it.
@@ -240,11 +240,11 @@ void TestBaDesignHomes::askOpensTheFileThenTheChat()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    const HomeContext home = m_home.context(*model);
-    BaOpenQuestions panel(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Analyst::OpenQuestions panel(home);
     panel.resize(700, 600);
     panel.show();
-    const QList<BaQuestionRow *> rows = panel.rows();
+    const QList<Homes::Analyst::QuestionRow *> rows = panel.rows();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0]->blocksText(), QStringLiteral("blocks VD-31"));
     QTest::mouseClick(rows[0]->askButton(), Qt::LeftButton);
@@ -262,14 +262,14 @@ void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1200, 2000);
-    auto *sections = home.findChild<DesignerSections *>();
+    auto *sections = home.findChild<Homes::Designer::Sections *>();
     QVERIFY(sections);
-    DesignNeedsPanel *needs = sections->needs();
+    Homes::Designer::NeedsPanel *needs = sections->needs();
     const auto keys = [needs] {
         QStringList result;
-        for (const DesignNeedRow *row : needs->rows())
+        for (const Homes::Designer::NeedRow *row : needs->rows())
             result.append(row->key());
         return result;
     };
@@ -277,7 +277,7 @@ void TestBaDesignHomes::designerSeesTheSampleNeedOnlyWhilePending()
     QCOMPARE(keys(), (QStringList{"VD-31", "VD-33", "VD-34"}));
     QTRY_COMPARE(sections->crState(), QStringLiteral("pending"));
     QTRY_COMPARE(keys(), (QStringList{"VD-31", "VD-33", "VD-34", "VD-41"}));
-    DesignNeedRow *sample = needs->rows().last();
+    Homes::Designer::NeedRow *sample = needs->rows().last();
     QCOMPARE(sample->placeLine(), QStringLiteral("Arrives with CR-14"));
     QCOMPARE(needs->panel()->hint(), QStringLiteral("2 open"));
     QTest::mouseClick(sample, Qt::LeftButton);
@@ -306,19 +306,19 @@ void TestBaDesignHomes::galleryShowsThePictureAndTheSketch()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    const HomeContext home = m_home.context(*model);
-    DesignFilesPanel panel(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Designer::FilesPanel panel(home);
     panel.resize(900, 600);
     panel.show();
-    QHash<QString, DesignFileCard *> cards;
-    for (DesignFileCard *card : panel.cards())
+    QHash<QString, Homes::Designer::FileCard *> cards;
+    for (Homes::Designer::FileCard *card : panel.cards())
         cards.insert(card->file().id, card);
     QCOMPARE(cards.keys().size(), 3);
     QVERIFY(cards.value("fig-tier")->showsSketch());
     QTRY_VERIFY(!cards.value("u-sketch")->image().isNull());
     QVERIFY(cards.value("u-sketch")->image().width() <= 640);
     QVERIFY(cards.value("landing")->image().isNull());
-    QCOMPARE(designIcon(QStringLiteral("landing.html")).symbol, QStringLiteral("doc"));
+    QCOMPARE(Homes::Designer::fileIcon(QStringLiteral("landing.html")).symbol, QStringLiteral("doc"));
     QTest::mouseClick(cards.value("u-sketch"), Qt::LeftButton);
     QCOMPARE(m_home.nav.calls, QStringList{"open u-sketch"});
 }
@@ -328,8 +328,8 @@ void TestBaDesignHomes::feedbackGoesToADesignFile()
     signInAs(QStringLiteral("theo"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    const HomeContext home = m_home.context(*model);
-    DesignerSections sections(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Designer::Sections sections(home);
     QCOMPARE(sections.feedback()->composer()->placeholderText(), QStringLiteral("Reply on tier-editor.fig"));
 
     // Without the sample frame the comments go to the first design file.
@@ -367,8 +367,8 @@ void TestBaDesignHomes::designIcons()
     QFETCH(QString, symbol);
     QFETCH(Color::Token, tint);
     QFETCH(bool, image);
-    QCOMPARE(designIcon(name), (DesignIcon{symbol, tint}));
-    QCOMPARE(isDesignImage(name), image);
+    QCOMPARE(Homes::Designer::fileIcon(name), (Homes::Designer::FileIcon{symbol, tint}));
+    QCOMPARE(Homes::Designer::isDesignImage(name), image);
 }
 
 QTEST_MAIN(TestBaDesignHomes)

@@ -56,7 +56,7 @@ namespace {
 QStringList texts(const QWidget *widget)
 {
     QStringList all;
-    for (const HomeText *text : widget->findChildren<HomeText *>()) {
+    for (const Homes::Text *text : widget->findChildren<Homes::Text *>()) {
         if (!text->isHidden())
             all.append(text->text());
     }
@@ -65,7 +65,7 @@ QStringList texts(const QWidget *widget)
 
 QString textNamed(const QWidget *widget, const QString &name)
 {
-    const HomeText *text = widget->findChild<HomeText *>(name);
+    const Homes::Text *text = widget->findChild<Homes::Text *>(name);
     return text ? text->text() : QStringLiteral("<none>");
 }
 
@@ -141,10 +141,10 @@ private Q_SLOTS:
 
 private:
     //! With VANTOLY_GRABS set to a folder, keeps pictures of the whole delivery home there.
-    void grab(const HomeContext &home, const QString &name);
-    HomeContext context(ProjectModel &model)
+    void grab(const Homes::Context &home, const QString &name);
+    Homes::Context context(ProjectModel &model)
     {
-        HomeContext context = m_home.context(model, *m_account);
+        Homes::Context context = m_home.context(model, *m_account);
         context.now = [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); };
         return context;
     }
@@ -160,11 +160,11 @@ void TestDeliveryPanels::initTestCase()
     m_account = std::make_unique<Account>(Backend::db());
 }
 
-void TestDeliveryPanels::grab(const HomeContext &home, const QString &name)
+void TestDeliveryPanels::grab(const Homes::Context &home, const QString &name)
 {
     if (!TestSupport::HomeFixture::grabbing())
         return;
-    DeliverySections sections(home);
+    Homes::Delivery::Sections sections(home);
     sections.show();
     m_home.grab(sections, name, {700, 1016}, 4000);
 }
@@ -181,17 +181,17 @@ void TestDeliveryPanels::burndownFollowsThePointer()
             sprint.insert("doneBefore", QJsonArray{0.1, 0.2});
             return sprint;
         }());
-    const HomeContext home = context(*store.model);
-    DeliveryBurndown burndown(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::BurndownPanel burndown(home);
     burndown.resize(600, 240);
     burndown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&burndown));
-    DeliveryBurndownChart *chart = burndown.chart();
+    Homes::Delivery::BurndownChart *chart = burndown.chart();
     QVERIFY(chart);
     QCOMPARE(chart->accessibleName(), QStringLiteral("Burndown: 28 of 40 points remain with 5 days left; ideal is 22."));
     QCOMPARE(chart->todayLabel(), QStringLiteral("28 left"));
 
-    const DeliveryPlot plot = chart->plot();
+    const Homes::Delivery::Plot plot = chart->plot();
     const int y = int(plot.area().center().y());
     QTest::mouseMove(chart, QPoint(int(plot.x(1)), y));
     QCOMPARE(chart->hover(), 1);
@@ -215,8 +215,8 @@ void TestDeliveryPanels::burndownFollowsThePointer()
 void TestDeliveryPanels::burndownNeedsTwoDays()
 {
     Store store;
-    const HomeContext home = context(*store.model);
-    DeliveryBurndown burndown(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::BurndownPanel burndown(home);
     QVERIFY(!burndown.chart());
     QVERIFY(burndown.isHidden());
 
@@ -231,17 +231,17 @@ void TestDeliveryPanels::velocityShowsOnceASprintClosed()
 {
     Store store;
     store.fact("sprints", QJsonArray{sprintRecord(1, "closed", 9)});
-    const HomeContext home = context(*store.model);
-    DeliveryTrends trends(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::TrendsPanel trends(home);
     QVERIFY(!trends.content());
 
     store.fact("sprints", QJsonArray{sprintRecord(1, "closed", 9, 7)});
     QTRY_VERIFY(trends.content());
-    const auto *panel = qobject_cast<HomePanel *>(trends.content());
+    const auto *panel = qobject_cast<Homes::Panel *>(trends.content());
     QVERIFY(panel);
     QVERIFY(texts(panel).contains(QStringLiteral("7 points a sprint over the last 1 \u00b7 last sprint 7 of 9")));
     QStringList legend;
-    for (const DeliveryLegendEntry *entry : panel->findChildren<DeliveryLegendEntry *>())
+    for (const Homes::Delivery::LegendEntry *entry : panel->findChildren<Homes::Delivery::LegendEntry *>())
         legend.append(entry->text());
     QCOMPARE(legend, (QStringList{"Completed", "Committed", "Average of the last 1 \u00b7 7 pts"}));
     m_home.nav.calls.clear();
@@ -252,8 +252,8 @@ void TestDeliveryPanels::velocityShowsOnceASprintClosed()
 void TestDeliveryPanels::velocityHoverAndTooltip()
 {
     using Homes::VelocityItem;
-    DeliveryVelocityChart chart(m_home.theme(),
-                                {{"S3", 12, 10, false}, {"S4", 13, 12, false}, {"S5", 13, 8, true}}, 11.0);
+    Homes::Delivery::VelocityChart chart(m_home.theme(),
+                                         {{"S3", 12, 10, false}, {"S4", 13, 12, false}, {"S5", 13, 8, true}}, 11.0);
     QCOMPARE(chart.accessibleName(),
              QStringLiteral("Velocity: S3 10 of 12 points, S4 12 of 13 points, S5 8 of 13 points; average 11."));
     chart.resize(400, 176);
@@ -274,11 +274,11 @@ void TestDeliveryPanels::velocityHoverAndTooltip()
 
 void TestDeliveryPanels::statusBarSplitsTheBoardStatuses()
 {
-    const DeliveryStatusBar bar(m_home.theme(), {{"ready", 2}, {"blocked", 1}, {"done", 3}, {"waiting", 5}});
+    const Homes::Delivery::StatusBar bar(m_home.theme(), {{"ready", 2}, {"blocked", 1}, {"done", 3}, {"waiting", 5}});
     QCOMPARE(bar.segments(304), (QList<double>{100, 50, 150}));
     QCOMPARE(bar.summary(), QStringLiteral("Ready 2, In progress 0, Blocked 1, In review 0, Done 3"));
     QCOMPARE(texts(&bar), (QStringList{"Ready", "2", "In progress", "0", "Blocked", "1", "In review", "0", "Done", "3"}));
-    QVERIFY(DeliveryStatusBar(m_home.theme(), {}).segments(300).isEmpty());
+    QVERIFY(Homes::Delivery::StatusBar(m_home.theme(), {}).segments(300).isEmpty());
 }
 
 void TestDeliveryPanels::boardListsWhatNeedsAttention()
@@ -289,12 +289,12 @@ void TestDeliveryPanels::boardListsWhatNeedsAttention()
         .story({"K-2", "in_review", 2, 2})
         .story({"K-3", "ready", 1, 2, QStringLiteral("Fine")})
         .story({"K-4", "blocked", 1, 2});
-    const HomeContext home = context(*store.model);
-    DeliveryBoardSummary board(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::BoardSummary board(home);
     board.show();
     QVERIFY(texts(board.content()).contains(QStringLiteral("4 stories")));
     QStringList marks;
-    for (const HomeStoryLine *line : board.content()->findChildren<HomeStoryLine *>())
+    for (const Homes::StoryLink *line : board.content()->findChildren<Homes::StoryLink *>())
         marks.append(texts(line).last());
     QCOMPARE(marks, (QStringList{"Changed", "In review", "Blocked"}));
 }
@@ -305,17 +305,17 @@ void TestDeliveryPanels::boardBuildsTheRowsNearTheView()
     store.sprint(2, 10, 1);
     for (int i = 1; i <= 80; ++i)
         store.story({QStringLiteral("K-%1").arg(i), i % 2 ? "blocked" : "in_review", 1, 2});
-    const HomeContext home = context(*store.model);
+    const Homes::Context home = context(*store.model);
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);
     area.setWidgetResizable(true);
-    auto *board = new DeliveryBoardSummary(home);
+    auto *board = new Homes::Delivery::BoardSummary(home);
     area.setWidget(board);
     area.resize(700, 300);
     area.show();
     const auto keys = [&] {
         QStringList result;
-        for (const HomeStoryLine *line : board->findChildren<HomeStoryLine *>())
+        for (const Homes::StoryLink *line : board->findChildren<Homes::StoryLink *>())
             result.append(texts(line).first());
         return result;
     };
@@ -349,14 +349,14 @@ void TestDeliveryPanels::nextSprintCapacity()
     if (completed >= 0)
         sprints.prepend(sprintRecord(1, "closed", 22, completed));
     store.fact("sprints", sprints).story({"K-1", "ready", points, 2});
-    const HomeContext home = context(*store.model);
-    DeliveryNextSprint next(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::NextSprint next(home);
     const QStringList shown = texts(next.content());
     QVERIFY2(shown.contains(QStringLiteral("Sprint 2 \u00b7 Mar 16 to Mar 27")), qPrintable(shown.join(u'|')));
     QVERIFY(shown.contains(QStringLiteral("Checkout")));
     QVERIFY(shown.contains(QStringLiteral("points in 1 story")));
     QVERIFY2(shown.contains(message), qPrintable(shown.join(u'|')));
-    if (const HomeText *capacity = next.content()->findChild<HomeText *>(QStringLiteral("capacity")))
+    if (const Homes::Text *capacity = next.content()->findChild<Homes::Text *>(QStringLiteral("capacity")))
         QCOMPARE(capacity->token(), tone);
 }
 
@@ -374,8 +374,8 @@ void TestDeliveryPanels::nextSprintInvitesPlanners()
     QFETCH(QList<Role>, roles);
     QFETCH(bool, invited);
     Store store(roles);
-    const HomeContext home = context(*store.model);
-    DeliveryNextSprint next(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::NextSprint next(home);
     QVERIFY(texts(next.content()).contains(QStringLiteral("Nothing planned after this sprint. Plan the next one to see what fits.")));
     const LinkButton *link = next.content()->findChild<LinkButton *>();
     QCOMPARE(link != nullptr, invited);
@@ -404,15 +404,15 @@ void TestDeliveryPanels::shippedReleases()
     QFETCH(QString, hint);
     QFETCH(bool, linked);
     Store store;
-    const HomeContext home = context(*store.model);
-    DeliveryShippedPanel panel(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::ShippedPanel panel(home);
     panel.setShipped({});
     QVERIFY(panel.isHidden());
     QVERIFY(!panel.content());
 
     panel.setShipped(shipped);
     QStringList shownNames;
-    for (const HomeText *name : panel.content()->findChildren<HomeText *>(QStringLiteral("name")))
+    for (const Homes::Text *name : panel.content()->findChildren<Homes::Text *>(QStringLiteral("name")))
         shownNames.append(name->text());
     QCOMPARE(shownNames, names);
     QVERIFY(texts(panel.content()).contains(hint));
@@ -420,7 +420,7 @@ void TestDeliveryPanels::shippedReleases()
     QCOMPARE(link != nullptr, linked);
     if (shipped.size() == 5) {
         QStringList counts;
-        for (const HomeText *count : panel.content()->findChildren<HomeText *>(QStringLiteral("count")))
+        for (const Homes::Text *count : panel.content()->findChildren<Homes::Text *>(QStringLiteral("count")))
             counts.append(count->text());
         QCOMPARE(counts, (QStringList{"1 story \u00b7 3 pts", "1 story \u00b7 8 pts", "0 stories \u00b7 0 pts", "2 stories \u00b7 5 pts"}));
         m_home.nav.calls.clear();
@@ -454,8 +454,8 @@ void TestDeliveryPanels::epicsHintAndRows()
     for (const auto &[id, epic] : {std::pair{"k-1", "E-1"}, {"k-2", "E-2"}, {"k-3", "E-2"}}) {
         store.model->changeFiles({id}, [&](ProjectModel::Files &files) { files[id].story->epic = epic; });
     }
-    const HomeContext home = context(*store.model);
-    DeliveryEpics epics(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::Epics epics(home);
     // Outside a scroll area, the rows are built once the panel shows.
     epics.show();
     epics.setHideDone(hideDone);
@@ -464,7 +464,7 @@ void TestDeliveryPanels::epicsHintAndRows()
     const QStringList shown = texts(epics.content());
     QVERIFY2(shown.contains(hint), qPrintable(shown.join(u'|')));
     QStringList shownKeys;
-    for (const DeliveryEpicLine *line : epics.content()->findChildren<DeliveryEpicLine *>())
+    for (const Homes::Delivery::EpicLine *line : epics.content()->findChildren<Homes::Delivery::EpicLine *>())
         shownKeys.append(texts(line).first());
     QCOMPARE(shownKeys, keys);
     QVERIFY(shown.contains(QStringLiteral("0/0 stories")));
@@ -477,22 +477,22 @@ void TestDeliveryPanels::epicsBuildTheRowsNearTheView()
     for (int i = 1; i <= 60; ++i)
         store.epic(QStringLiteral("E-%1").arg(i));
     store.story({"K-1", "done"});
-    const HomeContext home = context(*store.model);
+    const Homes::Context home = context(*store.model);
     // Built whole outside a scroll area once shown: every row, and the height they take.
-    DeliveryEpics whole(home);
+    Homes::Delivery::Epics whole(home);
     whole.show();
-    QCOMPARE(whole.findChildren<DeliveryEpicLine *>().size(), 60);
+    QCOMPARE(whole.findChildren<Homes::Delivery::EpicLine *>().size(), 60);
 
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);
     area.setWidgetResizable(true);
-    auto *epics = new DeliveryEpics(home);
+    auto *epics = new Homes::Delivery::Epics(home);
     area.setWidget(epics);
     area.resize(700, 300);
     area.show();
     const auto keys = [&] {
         QStringList result;
-        for (const DeliveryEpicLine *line : epics->findChildren<DeliveryEpicLine *>())
+        for (const Homes::Delivery::EpicLine *line : epics->findChildren<Homes::Delivery::EpicLine *>())
             result.append(texts(line).first());
         return result;
     };
@@ -512,16 +512,16 @@ void TestDeliveryPanels::epicsBuildTheRowsNearTheView()
 
 void TestDeliveryPanels::epicLineDropsItsBarWhenNarrow()
 {
-    auto *end = new HomeText(m_home.theme(), QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
+    auto *end = new Homes::Text(m_home.theme(), QFont(), Color::Token::muted, QStringLiteral("1/2 stories"));
     end->setFixedWidth(80);
-    DeliveryEpicLine line(new QWidget, 64, new QWidget, new DeliveryPctBar(m_home.theme(), 140), 128, end);
+    Homes::Delivery::EpicLine line(new QWidget, 64, new QWidget, new Homes::Delivery::PercentBar(m_home.theme(), 140), 128, end);
     QCOMPARE(line.wideWidth(), 64 + 12 + 120 + 12 + 128 + 12 + 80);
     line.resize(line.wideWidth(), 30);
     line.show();
     QVERIFY(line.showsBar());
     line.resize(line.wideWidth() - 1, 30);
     QVERIFY(!line.showsBar());
-    QCOMPARE(texts(line.findChild<DeliveryPctBar *>()), QStringList{"140%"});
+    QCOMPARE(texts(line.findChild<Homes::Delivery::PercentBar *>()), QStringList{"140%"});
 }
 
 void TestDeliveryPanels::docTiles_data()
@@ -548,9 +548,9 @@ void TestDeliveryPanels::docTiles()
     // No approver's profile is loaded here: the tiles name the approving role.
     Store store;
     store.file(role, role + ".md", role, QStringLiteral("markdown"), versions);
-    const HomeContext home = context(*store.model);
+    const Homes::Context home = context(*store.model);
     const FileRow doc = store.model->files().value(role);
-    std::unique_ptr<PaintedButton> tile(DeliveryArtifacts::tile(home, doc));
+    std::unique_ptr<PaintedButton> tile(Homes::Delivery::DocumentTiles::tile(home, doc));
     QCOMPARE(textNamed(tile.get(), QStringLiteral("version")), version);
     QCOMPARE(textNamed(tile.get(), QStringLiteral("status")), status);
     m_home.nav.calls.clear();
@@ -562,8 +562,8 @@ void TestDeliveryPanels::docsFoldOnceUnderWay()
 {
     Store store;
     store.file("research", "research.md", "research", "markdown", {V{"approved"}});
-    const HomeContext home = context(*store.model);
-    DeliveryDocs docs(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::Docs docs(home);
     QVERIFY(texts(docs.content()).contains(QStringLiteral("No living docs yet. Add a brief to docs/ to start the chain.")));
     docs.setFold(true);
     QVERIFY(docs.isHidden());
@@ -573,10 +573,10 @@ void TestDeliveryPanels::docsFoldOnceUnderWay()
         .file("ux", "ux.md", "ux", "markdown", {V{"draft"}});
     QTRY_VERIFY(docs.content());
     QCOMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("2 drafts waiting"));
-    QVERIFY(!docs.content()->findChild<DeliveryArtifacts *>());
+    QVERIFY(!docs.content()->findChild<Homes::Delivery::DocumentTiles *>());
     docs.toggle();
     QVERIFY(docs.isOpen());
-    QCOMPARE(docs.content()->findChild<DeliveryArtifacts *>()->findChildren<PaintedButton *>().size(), 3);
+    QCOMPARE(docs.content()->findChild<Homes::Delivery::DocumentTiles *>()->findChildren<PaintedButton *>().size(), 3);
 
     store.file("prd", "prd.md", "prd", "markdown", {V{"approved"}}).file("ux", "ux.md", "ux", "markdown", {V{"approved"}});
     QTRY_COMPARE(textNamed(docs.content(), QStringLiteral("summary")), QStringLiteral("3 docs, all approved"));
@@ -589,8 +589,8 @@ void TestDeliveryPanels::docsCardUnfoldsAndFoldsInMotion()
     store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}})
         .file("prd", "prd.md", "prd", "markdown", {V{"draft"}})
         .file("ux", "ux.md", "ux", "markdown", {V{"approved"}});
-    const HomeContext home = context(*store.model);
-    DeliveryDocs docs(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::Docs docs(home);
     docs.setFold(true);
     docs.resize(700, 400);
     docs.show();
@@ -604,7 +604,7 @@ void TestDeliveryPanels::docsCardUnfoldsAndFoldsInMotion()
     // The tiles grow out of the header, then stand whole.
     docs.toggle();
     QVERIFY(docs.isOpen());
-    QVERIFY(docs.content()->findChild<DeliveryArtifacts *>());
+    QVERIFY(docs.content()->findChild<Homes::Delivery::DocumentTiles *>());
     QCOMPARE(height(), folded);
     QTRY_VERIFY(height() > folded);
     QTRY_VERIFY(!docs.isMoving());
@@ -615,9 +615,9 @@ void TestDeliveryPanels::docsCardUnfoldsAndFoldsInMotion()
     docs.toggle();
     QVERIFY(!docs.isOpen());
     QVERIFY(!QAccessible::queryAccessibleInterface(docs.content()->findChild<PaintedButton *>())->state().checked);
-    QVERIFY(docs.content()->findChild<DeliveryArtifacts *>());
+    QVERIFY(docs.content()->findChild<Homes::Delivery::DocumentTiles *>());
     QCOMPARE(height(), open);
-    QTRY_VERIFY(!docs.content()->findChild<DeliveryArtifacts *>());
+    QTRY_VERIFY(!docs.content()->findChild<Homes::Delivery::DocumentTiles *>());
     QCOMPARE(height(), folded);
 
     // Hidden, the card opens at once.
@@ -646,7 +646,7 @@ void TestDeliveryPanels::ringKeepsItsFigureInsideTheTrack()
     // unit grey. The stroke lies 31 to 38 from the centre: from 29.5 out, no figure shows.
     m_home.theme().setSetting(QStringLiteral("dark"));
     const auto light = qScopeGuard([this] { m_home.theme().setSetting(QStringLiteral("light")); });
-    DeliveryRing ring(m_home.theme());
+    Homes::Delivery::PercentRing ring(m_home.theme());
     ring.setPct(pct);
     QCOMPARE(ring.accessibleName(), QStringLiteral("%1% done").arg(pct));
     QImage image(ring.size(), QImage::Format_ARGB32);
@@ -671,8 +671,8 @@ void TestDeliveryPanels::ringKeepsItsFigureInsideTheTrack()
 void TestDeliveryPanels::changeRequests()
 {
     Store store;
-    const HomeContext home = context(*store.model);
-    DeliveryChangeRequests requests(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::ChangeRequests requests(home);
     requests.show();
     // No hint beside the title, and no rows.
     QCOMPARE(texts(requests.content()),
@@ -700,8 +700,8 @@ void TestDeliveryPanels::phaseTrackerStripOrSteps()
     Store store;
     store.story({"K-1", "in_progress"});
     store.file("brief", "brief.md", "brief", "markdown", {V{"approved"}});
-    const HomeContext home = context(*store.model);
-    DeliveryPhaseTracker tracker(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::PhaseTracker tracker(home);
     WidthSwitch *strip = tracker.strip();
     QVERIFY(strip);
     QCOMPARE(tracker.content()->accessibleName(), QStringLiteral("Phases"));
@@ -733,21 +733,21 @@ void TestDeliveryPanels::riskRegisterOrder()
         .record("risk", "r3", {{"id", "r3"}, {"title", "m"}, {"severity", "medium"}, {"source", "ai"}, {"owner", ""}, {"storyId", "gone"}})
         .record("risk", "r4", {{"id", "r4"}, {"title", "Z"}, {"severity", "High"}, {"source", "team"}})
         .record("risk", "r5", {{"id", "r5"}, {"title", "y"}, {"severity", "low"}, {"source", "team"}, {"mitigation", "Watch it"}});
-    const HomeContext home = context(*store.model);
-    DeliveryRiskRegister register_(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::RiskRegister register_(home);
     register_.resize(900, 600);
     register_.show();
     // The project manager's profile is not loaded: no hint.
-    QCOMPARE(qobject_cast<HomePanel *>(register_.content())->findChildren<HomeText *>().value(1)->text(), QStringLiteral("Severity"));
+    QCOMPARE(qobject_cast<Homes::Panel *>(register_.content())->findChildren<Homes::Text *>().value(1)->text(), QStringLiteral("Severity"));
     WidthSwitch *layouts = register_.layouts();
     QVERIFY(layouts);
     QWidget *table = layouts->wide();
     QStringList owners;
-    for (const DeliveryRiskOwner *owner : table->findChildren<DeliveryRiskOwner *>())
+    for (const Homes::Delivery::RiskOwner *owner : table->findChildren<Homes::Delivery::RiskOwner *>())
         owners.append(textNamed(owner, "owner"));
     // a before b, then medium, then "High" and low by title.
     QCOMPARE(owners, (QStringList{"Unassigned", "Pia Stone", "Unassigned", "Unassigned", "Unassigned"}));
-    QCOMPARE(table->findChildren<DeliverySpotted *>().size(), 1);
+    QCOMPARE(table->findChildren<Homes::Delivery::SpottedBadge *>().size(), 1);
     const QList<LinkButton *> keys = table->findChildren<LinkButton *>();
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys.first()->text(), QStringLiteral("ABC-12"));
@@ -755,7 +755,7 @@ void TestDeliveryPanels::riskRegisterOrder()
     keys.first()->click();
     QCOMPARE(m_home.nav.calls, QStringList{"open abc-12-sign-in"});
     QStringList reviews;
-    for (const HomeText *review : table->findChildren<HomeText *>(QStringLiteral("review")))
+    for (const Homes::Text *review : table->findChildren<Homes::Text *>(QStringLiteral("review")))
         reviews.append(review->text());
     QCOMPARE(reviews, (QStringList{"", "\u2014", "\u2014", "\u2014", "\u2014"}));
     QVERIFY(texts(table).contains(QStringLiteral("Watch it")));
@@ -765,8 +765,8 @@ void TestDeliveryPanels::riskRegisterOrder()
 void TestDeliveryPanels::riskRegisterTableOrList()
 {
     Store store({Role::po});
-    const HomeContext home = context(*store.model);
-    DeliveryRiskRegister register_(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::RiskRegister register_(home);
     QVERIFY(texts(register_.content())
                 .contains(QStringLiteral("No risks logged yet. Tell Vantoly in the chat about one, or ask it what could go wrong.")));
 
@@ -788,8 +788,8 @@ void TestDeliveryPanels::riskRegisterFollowsTheFilesItNames()
     Store store({Role::po});
     store.story({"ABC-12-sign-in"}).story({"ABC-13"});
     store.record("risk", "r1", {{"id", "r1"}, {"title", "Outage"}, {"severity", "high"}, {"source", "team"}, {"storyId", "abc-12-sign-in"}});
-    const HomeContext home = context(*store.model);
-    DeliveryRiskRegister register_(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::RiskRegister register_(home);
     register_.resize(700, 400);
     register_.show();
     const auto keys = [&] {
@@ -833,8 +833,8 @@ void TestDeliveryPanels::riskRegisterColumnsLineUp()
                                {"owner", "Maximiliana Featherstonehaugh"}, {"review", "Mar 20"}})
         .record("risk", "r3", {{"id", "r3"}, {"title", "Late vendor"}, {"severity", "low"}, {"source", "team"},
                                {"review", "At the end of the second quarter"}});
-    const HomeContext home = context(*store.model);
-    DeliveryRiskRegister register_(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Delivery::RiskRegister register_(home);
     register_.resize(900, 600);
     register_.show();
     QVERIFY(QTest::qWaitForWindowExposed(&register_));
@@ -842,29 +842,29 @@ void TestDeliveryPanels::riskRegisterColumnsLineUp()
     QVERIFY(!table->isHidden());
     const auto left = [table](const QWidget *widget) { return widget->mapTo(table, QPoint()).x(); };
     const auto header = [&](const QString &title) {
-        for (const HomeText *text : table->findChildren<HomeText *>()) {
+        for (const Homes::Text *text : table->findChildren<Homes::Text *>()) {
             if (text->text() == title)
                 return left(text);
         }
         return -1;
     };
-    const QList<DeliveryRiskOwner *> owners = table->findChildren<DeliveryRiskOwner *>();
-    const QList<HomeText *> reviews = table->findChildren<HomeText *>(QStringLiteral("review"));
+    const QList<Homes::Delivery::RiskOwner *> owners = table->findChildren<Homes::Delivery::RiskOwner *>();
+    const QList<Homes::Text *> reviews = table->findChildren<Homes::Text *>(QStringLiteral("review"));
     QCOMPARE(owners.size(), 3);
     QCOMPARE(reviews.size(), 3);
     int widestOwner = 0;
-    for (const DeliveryRiskOwner *owner : owners) {
+    for (const Homes::Delivery::RiskOwner *owner : owners) {
         QCOMPARE(left(owner), header(QStringLiteral("Owner")));
         // Whole, not squeezed by the column.
         QCOMPARE(owner->width(), owner->sizeHint().width());
         widestOwner = std::max(widestOwner, owner->width());
     }
-    for (const HomeText *review : reviews) {
+    for (const Homes::Text *review : reviews) {
         QCOMPARE(left(review), header(QStringLiteral("Review")));
         QCOMPARE(review->shownText(), review->text());
     }
     QCOMPARE(header(QStringLiteral("Review")), header(QStringLiteral("Owner")) + widestOwner + 12);
-    for (const SeverityBadge *badge : table->findChildren<SeverityBadge *>())
+    for (const Homes::SeverityBadge *badge : table->findChildren<Homes::SeverityBadge *>())
         QCOMPARE(left(badge), 0);
 }
 
@@ -875,18 +875,18 @@ void TestDeliveryPanels::riskRegisterBuildsTheRowsNearTheView()
         const QString id = QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0'));
         store.record("risk", id, {{"id", id}, {"title", QStringLiteral("Risk %1").arg(id)}, {"severity", "high"}, {"source", "team"}});
     }
-    const HomeContext home = context(*store.model);
+    const Homes::Context home = context(*store.model);
     QScrollArea area;
     area.setFrameShape(QFrame::NoFrame);
     area.setWidgetResizable(true);
-    auto *register_ = new DeliveryRiskRegister(home);
+    auto *register_ = new Homes::Delivery::RiskRegister(home);
     area.setWidget(register_);
     area.resize(700, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     const auto titles = [&](const QWidget *form) {
         QStringList shown;
-        for (const HomeText *text : form->findChildren<HomeText *>()) {
+        for (const Homes::Text *text : form->findChildren<Homes::Text *>()) {
             if (text->text().startsWith(QStringLiteral("Risk r")))
                 shown.append(text->text());
         }
@@ -916,10 +916,10 @@ void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
     const auto idOf = [](int i) { return QStringLiteral("d%1").arg(i, 3, 10, QLatin1Char('0')); };
     for (int i = 1; i <= 300; ++i)
         store.file(idOf(i), idOf(i) + QStringLiteral(".md"), std::nullopt, QStringLiteral("markdown"), {{"approved"}, {"draft"}});
-    const HomeContext home = context(*store.model);
+    const Homes::Context home = context(*store.model);
     // Filled before it goes into the scroll area, as the home fills its sections: no row
     // is built until it shows there.
-    auto *needs = new DeliveryNeeds(home);
+    auto *needs = new Homes::Delivery::Needs(home);
     needs->refresh();
     const auto rowCount = [&] { return needs->findChildren<Rule *>().size(); };
     QCOMPARE(rowCount(), 0);
@@ -943,7 +943,7 @@ void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
     };
     // The count comes from the needs, the rows only near the view.
     QCOMPARE(needs->keys().size(), 300);
-    QCOMPARE(needs->findChild<HomePanel *>()->hint(), QStringLiteral("300 open"));
+    QCOMPARE(needs->findChild<Homes::Panel *>()->hint(), QStringLiteral("300 open"));
     QTRY_VERIFY(shows(1));
     QVERIFY2(built().size() < 30, qPrintable(QString::number(built().size())));
 
@@ -956,7 +956,7 @@ void TestDeliveryPanels::needsBuildTheRowsNearTheViewAndCountThemAll()
     // One approved: the count and the rows at the end follow.
     store.model->changeVersions({idOf(300)}, [&](ProjectModel::Versions &all) { all[idOf(300)].last().status = "approved"; });
     needs->refresh();
-    QCOMPARE(needs->findChild<HomePanel *>()->hint(), QStringLiteral("299 open"));
+    QCOMPARE(needs->findChild<Homes::Panel *>()->hint(), QStringLiteral("299 open"));
     QVERIFY(!needs->keys().contains(idOf(300)));
     bar->setValue(bar->maximum());
     QTRY_VERIFY(shows(299));
@@ -978,11 +978,11 @@ void TestDeliveryPanels::ownerMenuShowsNamesAsWritten()
     TestSupport::await(account.load());
     const std::unique_ptr<ProjectModel> model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    const HomeContext home = m_home.context(*model, account);
-    DeliveryRiskRegister register_(home);
+    const Homes::Context home = m_home.context(*model, account);
+    Homes::Delivery::RiskRegister register_(home);
     register_.resize(900, 700);
     register_.show();
-    const QList<DeliveryOwnerPicker *> pickers = register_.layouts()->wide()->findChildren<DeliveryOwnerPicker *>();
+    const QList<Homes::Delivery::OwnerPicker *> pickers = register_.layouts()->wide()->findChildren<Homes::Delivery::OwnerPicker *>();
     QVERIFY(!pickers.isEmpty());
     QStringList shown;
     for (const QString &text : TestSupport::menuTexts(pickers.first()->ownerMenu()))
@@ -999,14 +999,14 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QTRY_VERIFY(!account.projects().isEmpty());
     const std::unique_ptr<ProjectModel> model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    const HomeContext home = m_home.context(*model, account);
+    const Homes::Context home = m_home.context(*model, account);
     grab(home, QStringLiteral("project-manager"));
-    DeliveryRiskRegister register_(home);
+    Homes::Delivery::RiskRegister register_(home);
     register_.resize(900, 700);
     register_.show();
     QVERIFY(texts(register_.content()).contains(QStringLiteral("you own this register")));
-    const auto pickerOf = [&](const QString &title) -> DeliveryOwnerPicker * {
-        for (DeliveryOwnerPicker *picker : register_.layouts()->wide()->findChildren<DeliveryOwnerPicker *>()) {
+    const auto pickerOf = [&](const QString &title) -> Homes::Delivery::OwnerPicker * {
+        for (Homes::Delivery::OwnerPicker *picker : register_.layouts()->wide()->findChildren<Homes::Delivery::OwnerPicker *>()) {
             if (picker->toolTip().contains(title))
                 return picker;
         }
@@ -1028,7 +1028,7 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QTRY_VERIFY(!model->activity().isEmpty()
                 && model->activity().first().text == QStringLiteral("assigned the risk \u201cSearch relevance\u201d to Maya"));
     QTest::qWait(100);
-    QVERIFY(!register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
+    QVERIFY(!register_.content()->findChild<Homes::Text *>(QStringLiteral("failure")));
 
     // Omar's roles are taken away meanwhile: the server refuses, the old owner is back
     // and the failure shows.
@@ -1036,8 +1036,8 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     maya = TestSupport::menuItem(pickerOf(QStringLiteral("Payment provider late"))->ownerMenu(), QStringLiteral("Maya Lindqvist"));
     QVERIFY(maya);
     maya->trigger();
-    QTRY_VERIFY(register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
-    QVERIFY(register_.content()->findChild<HomeText *>(QStringLiteral("failure"))->text().startsWith(QStringLiteral("Couldn't assign it: ")));
+    QTRY_VERIFY(register_.content()->findChild<Homes::Text *>(QStringLiteral("failure")));
+    QVERIFY(register_.content()->findChild<Homes::Text *>(QStringLiteral("failure"))->text().startsWith(QStringLiteral("Couldn't assign it: ")));
     QCOMPARE(ownerOf(QStringLiteral("r1")), QStringLiteral("Priya Raman"));
     QTRY_VERIFY(pickerOf(QStringLiteral("Payment provider late")));
     QVERIFY(texts(pickerOf(QStringLiteral("Payment provider late"))).contains(QStringLiteral("Priya Raman")));
@@ -1048,7 +1048,7 @@ void TestDeliveryPanels::projectManagerAssignsRiskOwners()
     QVERIFY(maya);
     maya->trigger();
     QTRY_COMPARE(ownerOf(QStringLiteral("r1")), QStringLiteral("Maya Lindqvist"));
-    QTRY_VERIFY(!register_.content()->findChild<HomeText *>(QStringLiteral("failure")));
+    QTRY_VERIFY(!register_.content()->findChild<Homes::Text *>(QStringLiteral("failure")));
     account.cancelWatch();
 }
 
@@ -1056,12 +1056,12 @@ void TestDeliveryPanels::aRefreshLeavesTheViewWhereItIs()
 {
     // A panel at the top of a long page, a button far below it made after it.
     Store store({Role::po});
-    const HomeContext home = context(*store.model);
+    const Homes::Context home = context(*store.model);
     QScrollArea area;
     area.setWidgetResizable(true);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    auto *next = new DeliveryNextSprint(home);
+    auto *next = new Homes::Delivery::NextSprint(home);
     column->addWidget(next);
     column->addSpacing(3000);
     column->addWidget(new QPushButton(QStringLiteral("Far below")));
@@ -1084,12 +1084,12 @@ void TestDeliveryPanels::panelTitleKeepsToOneLine()
 {
     // At its preferred width a wrapping title fits on one line ("Risk register" needs
     // one pixel more than its advance).
-    HomePanel panel(m_home.theme(), QStringLiteral("Risk register"), QStringLiteral("owned by Omar (PM)"), nullptr, new QWidget);
+    Homes::Panel panel(m_home.theme(), QStringLiteral("Risk register"), QStringLiteral("owned by Omar (PM)"), nullptr, new QWidget);
     panel.resize(1016, 200);
     panel.show();
     QCoreApplication::processEvents();
     QCOMPARE(panel.headerArrangement(), 0);
-    for (const HomeText *text : panel.findChildren<HomeText *>())
+    for (const Homes::Text *text : panel.findChildren<Homes::Text *>())
         QCOMPARE(text->heightForWidth(text->width()), text->heightForWidth(4000));
 }
 

@@ -39,9 +39,9 @@ void TestDesignerReads::overtakenReadIsDropped()
     store.file(QStringLiteral("cr14"), QStringLiteral("CR-14.md"), QStringLiteral("change"), QStringLiteral("markdown"),
                {V{QStringLiteral("draft")}});
     Account account(Backend::db());
-    const HomeContext context = m_home.context(*store.model, account);
-    DesignerSections sections(context);
-    QSignalSpy read(&sections, &DesignerSections::crStateRead);
+    const Homes::Context context = m_home.context(*store.model, account);
+    Homes::Designer::Sections sections(context);
+    QSignalSpy read(&sections, &Homes::Designer::Sections::crStateRead);
     const auto stateReads = [this] {
         QList<qsizetype> indexes;
         const QByteArrayList held = m_site.held();

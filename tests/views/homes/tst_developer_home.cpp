@@ -26,10 +26,10 @@ using TestSupport::await;
 
 namespace {
 
-QStringList keysOf(const QList<DevStoryLine *> &lines)
+QStringList keysOf(const QList<Homes::Developer::StoryLine *> &lines)
 {
     QStringList keys;
-    for (const DevStoryLine *line : lines)
+    for (const Homes::Developer::StoryLine *line : lines)
         keys.append(line->row().meta.key);
     return keys;
 }
@@ -61,16 +61,16 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        RoleHome home(m_home.context(*model));
+        Homes::RoleHome home(m_home.context(*model));
         home.resize(1200, 2400);
-        auto *sections = home.findChild<DeveloperSections *>();
+        auto *sections = home.findChild<Homes::Developer::Sections *>();
         QVERIFY(sections);
         QCOMPARE(sections->banners().size(), 1);
-        DevChangedBanner *banner = sections->banners().first();
+        Homes::Developer::ChangedBanner *banner = sections->banners().first();
         QCOMPARE(banner->row().meta.key, QStringLiteral("VD-32"));
         QVERIFY(banner->words().startsWith(QStringLiteral("VD-32 changed while in review. CR-14 added a criterion")));
 
-        const QList<QList<DevStoryLine *>> groups = sections->groups();
+        const QList<QList<Homes::Developer::StoryLine *>> groups = sections->groups();
         QCOMPARE(keysOf(groups.at(0)), (QStringList{"VD-31", "VD-36"}));
         QCOMPARE(keysOf(groups.at(1)), (QStringList{"BUG-1", "VD-32"}));
         QCOMPARE(keysOf(groups.at(2)), QStringList{"VD-40"});
@@ -97,11 +97,11 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = m_home.context(*model);
-        DeveloperSections sections(home);
+        const Homes::Context home = m_home.context(*model);
+        Homes::Developer::Sections sections(home);
         sections.resize(1000, 1600);
         sections.show();
-        const QList<QList<DevStoryLine *>> before = sections.groups();
+        const QList<QList<Homes::Developer::StoryLine *>> before = sections.groups();
         const auto moveTo = [&](const QString &status) {
             model->changeFiles({QStringLiteral("vd36")},
                                [&](ProjectModel::Files &files) { files[QStringLiteral("vd36")].story->status = status; });
@@ -110,8 +110,8 @@ private Q_SLOTS:
         const auto shownInOrder = [&] {
             QCoreApplication::processEvents();
             int y = -1;
-            for (const QList<DevStoryLine *> &group : sections.groups()) {
-                for (DevStoryLine *line : group) {
+            for (const QList<Homes::Developer::StoryLine *> &group : sections.groups()) {
+                for (Homes::Developer::StoryLine *line : group) {
                     const int top = line->mapTo(&sections, QPoint(0, 0)).y();
                     if (!line->isVisible() || top <= y)
                         return false;
@@ -137,11 +137,11 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = m_home.context(*model);
-        DeveloperSections sections(home);
+        const Homes::Context home = m_home.context(*model);
+        Homes::Developer::Sections sections(home);
         sections.pick(QStringLiteral("vd31"));
         QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd31"));
-        const DevStoryDetail::Shape &shape = sections.detail()->shape();
+        const Homes::Developer::StoryDetail::Shape &shape = sections.detail()->shape();
         QCOMPARE(shape.criteria, QStringList{"It works on mobile."});
         QCOMPARE(shape.added, QStringList{"It shows the saving."});
         QVERIFY(sections.detail()->findChild<QWidget *>(QStringLiteral("draftCriterion")));
@@ -175,14 +175,14 @@ private Q_SLOTS:
         QFETCH(bool, split);
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = m_home.context(*model);
-        DeveloperSections sections(home);
+        const Homes::Context home = m_home.context(*model);
+        Homes::Developer::Sections sections(home);
         sections.resize(width, sections.heightForWidth(width));
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
-        DevStoryDetail *detail = sections.detail();
+        Homes::Developer::StoryDetail *detail = sections.detail();
         QTRY_COMPARE(detail->isSplit(), split);
-        auto *list = sections.findChildren<DevStoryLine *>().first()->parentWidget();
+        auto *list = sections.findChildren<Homes::Developer::StoryLine *>().first()->parentWidget();
         while (list->parentWidget() != detail->parentWidget())
             list = list->parentWidget();
         QCOMPARE(detail->y() == list->y(), columns);
@@ -190,8 +190,8 @@ private Q_SLOTS:
         if (columns)
             QCOMPARE(detail->x() + detail->width(), width);
         // The QA block stands in the card, beside the context or under it.
-        HomeText *qa = nullptr;
-        for (HomeText *text : detail->findChildren<HomeText *>()) {
+        Homes::Text *qa = nullptr;
+        for (Homes::Text *text : detail->findChildren<Homes::Text *>()) {
             if (text->text() == QLatin1String("No test cases yet.") && text->isVisibleTo(detail))
                 qa = text;
         }
@@ -207,9 +207,9 @@ private Q_SLOTS:
         QVERIFY(model);
         const QJsonObject before = serverStory(QStringLiteral("vd32"));
         QVERIFY(before.contains(QLatin1String("note")));
-        const HomeContext home = m_home.context(*model);
-        DeveloperSections sections(home);
-        DevChangedBanner *banner = sections.banners().first();
+        const Homes::Context home = m_home.context(*model);
+        Homes::Developer::Sections sections(home);
+        Homes::Developer::ChangedBanner *banner = sections.banners().first();
         auto task = banner->acknowledge();
         QTRY_VERIFY(sections.banners().isEmpty());
         QCOMPARE(sections.groups().at(1).at(1)->trailing(), QStringLiteral("4 pts"));
@@ -230,8 +230,8 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = m_home.context(*model);
-        DeveloperSections sections(home);
+        const Homes::Context home = m_home.context(*model);
+        Homes::Developer::Sections sections(home);
         m_home.demo().server().stop();
         sections.banners().first()->findChild<QAbstractButton *>(QStringLiteral("acknowledge"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!sections.banners().isEmpty() && sections.banners().first()->failure(), 10000);
@@ -245,8 +245,8 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = m_home.context(*model);
-        auto sections = std::make_unique<DeveloperSections>(home);
+        const Homes::Context home = m_home.context(*model);
+        auto sections = std::make_unique<Homes::Developer::Sections>(home);
         m_home.demo().server().stop();
         auto task = sections->banners().first()->acknowledge();
         sections.reset();
@@ -260,8 +260,8 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext home = m_home.context(*model);
-        DeveloperSections sections(home);
+        const Homes::Context home = m_home.context(*model);
+        Homes::Developer::Sections sections(home);
         sections.pick(QStringLiteral("vd36"));
         QTRY_COMPARE(sections.selectedId(), QStringLiteral("vd36"));
         auto *move = sections.detail()->findChild<PushButton *>(QStringLiteral("move"));

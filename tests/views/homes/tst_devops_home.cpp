@@ -34,17 +34,17 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext context = m_home.context(*model);
-        RoleHome home(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::RoleHome home(context);
         home.resize(1200, 2000);
-        auto *sections = home.findChild<DevOpsSections *>();
+        auto *sections = home.findChild<Homes::DevOps::Sections *>();
         QVERIFY(sections);
-        const QList<OpsCheck *> checks = sections->checks();
+        const QList<Homes::DevOps::ChecklistRow *> checks = sections->checks();
         QCOMPARE(checks.size(), 6);
         QCOMPARE(sections->checklistPanel()->hint(), QStringLiteral("2 of 6 done"));
         QCOMPARE(sections->bar()->pct(), 33); // two of six
         // Screen readers hear each item as a checkbox, ticked or not.
-        const auto state = [](OpsCheck *check) { return QAccessible::queryAccessibleInterface(check)->state(); };
+        const auto state = [](Homes::DevOps::ChecklistRow *check) { return QAccessible::queryAccessibleInterface(check)->state(); };
         QVERIFY(state(checks.first()).checkable);
         QVERIFY(state(checks.first()).checked);
         QVERIFY(state(checks.last()).checkable);
@@ -56,7 +56,7 @@ private Q_SLOTS:
         const QStringList stateless = TestSupport::statelessToggles(&home);
         QVERIFY2(stateless.isEmpty(), qPrintable(stateless.join(QLatin1Char('\n'))));
         // A done item's check is a stroke of more than a pixel on its green box, not a faint hairline.
-        OpsCheck *done = checks.first();
+        Homes::DevOps::ChecklistRow *done = checks.first();
         const QRect box(6 + 3, (done->height() - 18) / 2 + 3, 12, 12);
         const qreal ink = TestSupport::whiteInk(*done, box, m_home.theme().styles().colors[Color::Token::stGreen]);
         QVERIFY2(ink > 7, qPrintable(QString::number(ink)));
@@ -83,8 +83,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, sideBySide);
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = m_home.context(*model);
-        DevOpsSections sections(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::DevOps::Sections sections(context);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
         sections.resize(width, 2000);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTRY_COMPARE(checklist->width(), sideBySide ? qRound((width - 20) * 3 / 5.0) : width);
         QCOMPARE(checklist->x(), 0);
         // Rows wrap their text, so every one of them stays inside the panel.
-        for (const OpsCheck *check : sections.checks())
+        for (const Homes::DevOps::ChecklistRow *check : sections.checks())
             QVERIFY(check->width() <= checklist->width());
         grab(sections, QStringLiteral("devops-columns"), width);
     }
@@ -104,12 +104,12 @@ private Q_SLOTS:
         const auto other = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         other->listen();
         QTRY_VERIFY(other->joined());
-        const HomeContext context = m_home.context(*mine);
-        DevOpsSections sections(context);
+        const Homes::Context context = m_home.context(*mine);
+        Homes::DevOps::Sections sections(context);
         sections.resize(1000, 1200);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
-        OpsCheck *third = sections.checks().at(2);
+        Homes::DevOps::ChecklistRow *third = sections.checks().at(2);
         QVERIFY(!third->item().done);
         QTest::mouseClick(third, Qt::LeftButton);
         QVERIFY(mine->checklist().at(2).done);
@@ -126,14 +126,14 @@ private Q_SLOTS:
     void refusedTickIsTakenBackAndSaid()
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = m_home.context(*model);
-        DevOpsSections sections(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::DevOps::Sections sections(context);
         sections.resize(1000, 1200);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
         m_home.demo().server().exec(QStringLiteral("UPDATE project_members SET roles = '[\"stakeholder\"]' WHERE project_id = ? AND user_id = ?"),
                               {model->project().id, model->meId()});
-        OpsCheck *last = sections.checks().last();
+        Homes::DevOps::ChecklistRow *last = sections.checks().last();
         const ChecklistItem before = last->item();
         QTest::mouseClick(last, Qt::LeftButton);
         QTRY_VERIFY(sections.failure().startsWith(QLatin1String("Couldn't save it: ")));

@@ -72,7 +72,7 @@ private:
     void signInAs(const QString &first);
     //! The loaded store of the demo project \a name for the signed-in person.
     std::unique_ptr<ProjectModel> open(const QString &name, const QString &meName = {});
-    void grab(RoleHome &home, const QString &name) { m_home.grab(home, name, {760, 1200}, 1400); }
+    void grab(Homes::RoleHome &home, const QString &name) { m_home.grab(home, name, {760, 1200}, 1400); }
 
     TestSupport::HomeFixture m_home{TestSupport::HomeFixture::Pictures::loaded};
 };
@@ -98,12 +98,12 @@ void TestRoleHome::productOwnerSeesThePulse()
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
     m_home.nav.calls.clear();
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1200, 1000);
     home.show();
 
-    Pulse *pulse = home.pulse();
-    using Kind = Pulse::Kind;
+    Homes::Pulse *pulse = home.pulse();
+    using Kind = Homes::Pulse::Kind;
     QCOMPARE(pulse->kinds(), (QList<Kind>{Kind::release, Kind::sprint, Kind::blockers, Kind::risks}));
     const QStringList release = pulse->tile(Kind::release)->texts();
     QVERIFY2(release.value(0).startsWith(QStringLiteral("Next release \u00b7 ")), qPrintable(release.join(u'|')));
@@ -128,11 +128,11 @@ void TestRoleHome::productOwnerSeesThePulse()
     QVERIFY(!home.showsReadOnlyTag());
     QVERIFY(home.activity());
     QVERIFY(!home.activity()->rows().isEmpty());
-    QVERIFY(home.findChild<DeliverySections *>());
+    QVERIFY(home.findChild<Homes::Delivery::Sections *>());
 
     // A story turning blocked reaches the tile in the next turn, on the same tile; a tile
     // whose words stay keeps its lines.
-    PulseTile *blockers = pulse->tile(Kind::blockers);
+    Homes::PulseTile *blockers = pulse->tile(Kind::blockers);
     const auto lines = [&](Kind kind) {
         return pulse->tile(kind)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     };
@@ -155,7 +155,7 @@ void TestRoleHome::stakeholderReadsOnly()
     signInAs(QStringLiteral("clara"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1200, 900);
     QVERIFY(home.showsReadOnlyTag());
     QVERIFY(!home.activity());
@@ -168,17 +168,17 @@ void TestRoleHome::newProjectShowsItsPhase()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Field Notes"));
     QVERIFY(model);
-    RoleHome home(m_home.context(*model));
-    Pulse *pulse = home.pulse();
-    QVERIFY(pulse->kinds().contains(Pulse::Kind::phase));
-    const QStringList phase = pulse->tile(Pulse::Kind::phase)->texts();
+    Homes::RoleHome home(m_home.context(*model));
+    Homes::Pulse *pulse = home.pulse();
+    QVERIFY(pulse->kinds().contains(Homes::Pulse::Kind::phase));
+    const QStringList phase = pulse->tile(Homes::Pulse::Kind::phase)->texts();
     QCOMPARE(phase.value(0), QStringLiteral("Phase \u00b7 no sprint yet"));
-    QVERIFY(!pulse->tile(Pulse::Kind::phase)->hasAction());
+    QVERIFY(!pulse->tile(Homes::Pulse::Kind::phase)->hasAction());
     // Idea is under way: its capsule at half strength, the five after it plain.
-    const auto *strip = pulse->tile(Pulse::Kind::phase)->findChild<PhaseStrip *>();
-    using Fill = PhaseStrip::Fill;
+    const auto *strip = pulse->tile(Homes::Pulse::Kind::phase)->findChild<Homes::PhaseStrip *>();
+    using Fill = Homes::PhaseStrip::Fill;
     QCOMPARE(strip->fills(), (QList<Fill>{Fill::current, Fill::ahead, Fill::ahead, Fill::ahead, Fill::ahead, Fill::ahead}));
-    QCOMPARE(pulse->tile(Pulse::Kind::milestone)->texts(),
+    QCOMPARE(pulse->tile(Homes::Pulse::Kind::milestone)->texts(),
              (QStringList{"Next milestone", "Nothing planned", "Add one when the PRD is approved"}));
     grab(home, QStringLiteral("field-notes"));
 }
@@ -189,18 +189,18 @@ void TestRoleHome::tileThatComesLaterShows()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Field Notes"));
     QVERIFY(model);
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1200, 1000);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    Pulse *pulse = home.pulse();
-    QVERIFY(!pulse->kinds().contains(Pulse::Kind::release));
+    Homes::Pulse *pulse = home.pulse();
+    QVERIFY(!pulse->kinds().contains(Homes::Pulse::Kind::release));
     model->changeFacts([](QJsonObject &facts) {
         facts.insert(QStringLiteral("releases"),
                      QJsonArray{QJsonObject{{"name", "1.0"}, {"date", "2027-03-01"}, {"state", "planned"}}});
     });
-    QTRY_VERIFY(pulse->tile(Pulse::Kind::release));
-    PulseTile *release = pulse->tile(Pulse::Kind::release);
+    QTRY_VERIFY(pulse->tile(Homes::Pulse::Kind::release));
+    Homes::PulseTile *release = pulse->tile(Homes::Pulse::Kind::release);
     QTRY_VERIFY(release->isVisible());
     QVERIFY(release->width() > 0 && release->height() > 0);
     QCOMPARE(release->texts().value(1), QStringLiteral("1.0"));
@@ -225,15 +225,15 @@ void TestRoleHome::milestoneDays()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Field Notes"));
     const QDateTime now = QDateTime::currentDateTime();
-    HomeContext home = m_home.context(*model);
+    Homes::Context home = m_home.context(*model);
     home.now = [now] { return now; };
-    Pulse pulse(home);
+    Homes::Pulse pulse(home);
     model->changeFacts([&](QJsonObject &facts) {
         facts.insert(QStringLiteral("nextMilestone"),
                      QJsonObject{{"title", "Private beta"}, {"date", Days::add(Days::iso(now), days)}, {"label", "Beta"}});
     });
-    QTRY_COMPARE(pulse.tile(Pulse::Kind::milestone)->texts().value(2), line);
-    QCOMPARE(pulse.tile(Pulse::Kind::milestone)->texts().value(1), QStringLiteral("Private beta"));
+    QTRY_COMPARE(pulse.tile(Homes::Pulse::Kind::milestone)->texts().value(2), line);
+    QCOMPARE(pulse.tile(Homes::Pulse::Kind::milestone)->texts().value(1), QStringLiteral("Private beta"));
 }
 
 void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
@@ -241,11 +241,11 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QDateTime now = QDateTime::currentDateTime();
-    HomeContext home = m_home.context(*model);
+    Homes::Context home = m_home.context(*model);
     home.now = [&now] { return now; };
-    ActivityFeed feed(home, 10, false);
-    ActivityFeed agentOnly(home, 10, true);
-    ActivityFeed none(home, 0, false);
+    Homes::ActivityFeed feed(home, 10, false);
+    Homes::ActivityFeed agentOnly(home, 10, true);
+    Homes::ActivityFeed none(home, 0, false);
     QVERIFY(none.isEmptyShown());
     // A line from another member, merged as the realtime channel merges it.
     const Activity line{QStringLiteral("a-new"), QStringLiteral("Omar"), QStringLiteral("moved VD-31"),
@@ -257,7 +257,7 @@ void TestRoleHome::freshActivityLosesItsHighlightAtTheTick()
                                                      {"at", line.at}, {"fileId", *line.fileId}}}};
     model->onRecord(change);
     QTRY_COMPARE(feed.rows().value(0)->line().id, line.id);
-    ActivityRow *row = feed.rows().first();
+    Homes::ActivityRow *row = feed.rows().first();
     QVERIFY(row->isFresh());
     QCOMPARE(row->age(), QStringLiteral("now"));
     QVERIFY(agentOnly.rows().first()->line().who == QStringLiteral("Vantoly"));
@@ -284,8 +284,8 @@ void TestRoleHome::threadPostsThroughTheStore()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = m_home.context(*model);
-    CommentThread thread(home, QStringList{QStringLiteral("ux")}, QStringLiteral("ux"), QStringLiteral("Reply"), 8);
+    const Homes::Context home = m_home.context(*model);
+    Homes::CommentThread thread(home, QStringList{QStringLiteral("ux")}, QStringLiteral("ux"), QStringLiteral("Reply"), 8);
     const qsizetype before = thread.rows().size();
     QVERIFY(thread.composer());
     QVERIFY(!thread.sendButton()->isEnabled());
@@ -296,7 +296,7 @@ void TestRoleHome::threadPostsThroughTheStore()
     await(thread.send());
     QVERIFY(thread.composer()->toPlainText().isEmpty());
     QTRY_COMPARE(thread.rows().size(), before + 1);
-    CommentRow *mine = thread.rows().last();
+    Homes::CommentRow *mine = thread.rows().last();
     QCOMPARE(mine->comment().text, QStringLiteral("Looks right to me."));
     QCOMPARE(mine->body()->token(), Color::Token::ink);
     QVERIFY(thread.failure().isEmpty());
@@ -316,9 +316,9 @@ void TestRoleHome::refusedPostGivesTheTextBack()
     signInAs(QStringLiteral("maya"));
     // The server takes comments only under the author's own profile name.
     const auto model = open(QStringLiteral("Vantoly Shop"), QStringLiteral("Someone Else"));
-    const HomeContext home = m_home.context(*model);
-    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 8);
-    const QList<CommentRow *> before = thread.rows();
+    const Homes::Context home = m_home.context(*model);
+    Homes::CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 8);
+    const QList<Homes::CommentRow *> before = thread.rows();
     thread.composer()->setPlainText(QStringLiteral("Ship it"));
     await(thread.send());
     QVERIFY2(thread.failure().startsWith(QStringLiteral("Your comment wasn't saved: ")), qPrintable(thread.failure()));
@@ -338,15 +338,15 @@ void TestRoleHome::keptCommentIsMarkedUntilItIsSent()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = m_home.context(*model);
-    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    const Homes::Context home = m_home.context(*model);
+    Homes::CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
     // A comment that reaches the server at once is never marked.
     thread.composer()->setPlainText(QStringLiteral("Sent at once"));
     await(thread.send());
     QTRY_COMPARE(thread.rows().last()->comment().text, QStringLiteral("Sent at once"));
     const auto marked = [&thread] {
         QStringList texts;
-        for (const CommentRow *row : thread.rows()) {
+        for (const Homes::CommentRow *row : thread.rows()) {
             if (row->isUnsentShown())
                 texts.append(row->comment().text);
         }
@@ -375,8 +375,8 @@ void TestRoleHome::failureClearsAtTheNextPost()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = m_home.context(*model);
-    CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
+    const Homes::Context home = m_home.context(*model);
+    Homes::CommentThread thread(home, std::nullopt, std::nullopt, QStringLiteral("Comment"), 50);
     const qsizetype before = thread.rows().size();
     // Out of reach, the comment is kept and stays listed, the line says so and the composer is free.
     m_home.demo().server().stop();
@@ -403,7 +403,7 @@ void TestRoleHome::threadShowsTheNewestOldestOnTop()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = m_home.context(*model);
+    const Homes::Context home = m_home.context(*model);
     QStringList ids;
     for (int i = 1; i <= 9; ++i) {
         const QString id = QStringLiteral("c-t%1").arg(i);
@@ -413,21 +413,21 @@ void TestRoleHome::threadShowsTheNewestOldestOnTop()
         model->changeRecords(QStringLiteral("comment"), {id},
                              [&](QHash<QString, QJsonValue> &rows) { rows.insert(id, comment.toJson()); });
     }
-    CommentThread thread(home, QStringList{QStringLiteral("fig-x")}, std::nullopt, QStringLiteral("Comment"), 8);
+    Homes::CommentThread thread(home, QStringList{QStringLiteral("fig-x")}, std::nullopt, QStringLiteral("Comment"), 8);
     QStringList shown;
-    for (const CommentRow *row : thread.rows())
+    for (const Homes::CommentRow *row : thread.rows())
         shown.append(row->comment().id);
     QCOMPARE(shown, ids.mid(1));
     // A new one pushes the oldest out.
     const NoteComment newest{QStringLiteral("c-t10"), QStringLiteral("fig-x"), QStringLiteral("Omar"), {}, QStringLiteral("Last"), 10};
-    CommentRow *kept = thread.rows().last();
+    Homes::CommentRow *kept = thread.rows().last();
     model->changeRecords(QStringLiteral("comment"), {newest.id},
                          [&](QHash<QString, QJsonValue> &rows) { rows.insert(newest.id, newest.toJson()); });
     QTRY_COMPARE(thread.rows().last()->comment().id, newest.id);
     QCOMPARE(thread.rows().first()->comment().id, QStringLiteral("c-t3"));
     QCOMPARE(thread.rows().at(6), kept);
 
-    CommentThread none(home, QStringList{}, std::nullopt, QStringLiteral("Comment"), 8);
+    Homes::CommentThread none(home, QStringList{}, std::nullopt, QStringLiteral("Comment"), 8);
     QVERIFY(none.isEmptyShown());
 }
 
@@ -446,8 +446,8 @@ void TestRoleHome::panelHeaderArrangements()
     QFETCH(int, arrangement);
     auto *action = new QWidget;
     action->setFixedSize(80, 28);
-    HomePanel panel(m_home.theme(), QStringLiteral("Activity"), QStringLiteral("people and Vantoly agents, live"), action,
-                    new QWidget);
+    Homes::Panel panel(m_home.theme(), QStringLiteral("Activity"), QStringLiteral("people and Vantoly agents, live"), action,
+                       new QWidget);
     panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width) : 200);
     panel.show();
     QTRY_COMPARE(panel.headerArrangement(), arrangement);
@@ -472,15 +472,15 @@ void TestRoleHome::ownerFaces()
     QFETCH(bool, member);
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = m_home.context(*model);
-    OwnerFace face(home, owner, 20);
-    QCOMPARE(OwnerFace::initialsOf(owner), initials);
+    const Homes::Context home = m_home.context(*model);
+    Homes::OwnerFace face(home, owner, 20);
+    QCOMPARE(Homes::OwnerFace::initialsOf(owner), initials);
     QCOMPARE(face.person().has_value(), member);
     if (member)
         QCOMPARE(face.toolTip().contains(QStringLiteral("Maya Lindqvist")), true);
     else
         QVERIFY(face.toolTip().contains(owner));
-    OwnerFace nobody(home, {}, 20);
+    Homes::OwnerFace nobody(home, {}, 20);
     QCOMPARE(nobody.toolTip(), QStringLiteral("Nobody yet"));
 }
 
@@ -488,7 +488,7 @@ void TestRoleHome::sidePaddingFollowsTheWidth()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     for (const auto &[width, padding] : {std::pair{767, 20}, std::pair{768, 32}}) {
         home.resize(width, 600);
         home.show();
@@ -516,7 +516,7 @@ void TestRoleHome::severityBadges()
     QFETCH(QString, severity);
     QFETCH(QString, label);
     QFETCH(Color::Token, tone);
-    SeverityBadge badge(m_home.theme(), severity);
+    Homes::SeverityBadge badge(m_home.theme(), severity);
     QCOMPARE(badge.label(), label);
     QCOMPARE(badge.tone(), tone);
     QCOMPARE(badge.height(), 19);
@@ -526,10 +526,10 @@ void TestRoleHome::storyLineOpensItsStory()
 {
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
-    const HomeContext home = m_home.context(*model);
+    const Homes::Context home = m_home.context(*model);
     StoryRow row{QStringLiteral("vd33"), QStringLiteral("VD-33-tier-editor.story"), {}, {}};
     row.meta.key = QStringLiteral("VD-33");
-    HomeStoryLine line(home, row, false, nullptr);
+    Homes::StoryLink line(home, row, false, nullptr);
     QCOMPARE(line.titleText()->text(), QStringLiteral("VD-33-tier-editor.story"));
     QVERIFY(!line.titleText()->wordWrap());
     line.resize(400, 32);
@@ -540,7 +540,7 @@ void TestRoleHome::storyLineOpensItsStory()
 
 void TestRoleHome::linkAndButtonFollowThePointer()
 {
-    const HomeStyles &looks = m_home.theme().area<HomeStyles>();
+    const Homes::HomeStyles &looks = m_home.theme().area<Homes::HomeStyles>();
     const Tokens &colors = m_home.theme().styles().colors;
     LinkButton link(looks.link, QStringLiteral("Open the roadmap"));
     PushButton button(looks.secondary, QStringLiteral("Assign"));
@@ -592,7 +592,7 @@ void TestRoleHome::buttonsKeepTheirMetrics()
     QFETCH(QString, after);
     QFETCH(int, extra);
     QFETCH(int, height);
-    const HomeStyles &s = m_home.theme().area<HomeStyles>();
+    const Homes::HomeStyles &s = m_home.theme().area<Homes::HomeStyles>();
     const QHash<QString, const PushButtonStyle *> looks{
         {"secondary", &s.secondary}, {"secondaryIcon", &s.secondaryIcon}, {"draft", &s.draft},
         {"shape", &s.shape}, {"shapeTall", &s.shapeTall}, {"verifyOutline", &s.verifyOutline},

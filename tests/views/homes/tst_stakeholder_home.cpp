@@ -35,7 +35,7 @@
 
 using namespace TestSupport::HomeStore;
 using TestSupport::await;
-using Mark = ClientMilestoneRow::Mark;
+using Mark = Homes::Stakeholder::MilestoneRow::Mark;
 
 Q_DECLARE_METATYPE(QList<Mark>)
 
@@ -82,9 +82,9 @@ private Q_SLOTS:
     void stakeholderMayOnlyComment();
 
 private:
-    HomeContext context(ProjectModel &model)
+    Homes::Context context(ProjectModel &model)
     {
-        HomeContext context = m_home.context(model);
+        Homes::Context context = m_home.context(model);
         context.now = [] { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); };
         return context;
     }
@@ -138,13 +138,13 @@ void TestStakeholderHome::milestones()
     store.fact("milestones", list).story({"K-1", "done", 3, 4}).story({"K-2", "ready", 3, 4});
     if (sprint >= 0)
         store.sprint(sprint, 10, 4, "2026-03-15");
-    const HomeContext home = context(*store.model);
-    ClientMilestones panel(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::Milestones panel(home);
     QCOMPARE(panel.panel()->hint(), hint);
     QList<Mark> shownMarks;
     QStringList shownDetails;
-    const QList<ClientMilestoneRow *> rows = panel.rows();
-    for (const ClientMilestoneRow *row : rows) {
+    const QList<Homes::Stakeholder::MilestoneRow *> rows = panel.rows();
+    for (const Homes::Stakeholder::MilestoneRow *row : rows) {
         shownMarks.append(row->mark());
         shownDetails.append(row->detail()->text());
         QCOMPARE(row->isLast(), row == rows.last());
@@ -167,8 +167,8 @@ void TestStakeholderHome::connectorIsGreenBelowWhatIsDone()
 {
     Store store({Role::stakeholder});
     store.fact("milestones", QJsonArray{milestone("Beta", "done"), milestone("Launch", "Done"), milestone("1.1", "next")});
-    const HomeContext home = context(*store.model);
-    ClientMilestones panel(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::Milestones panel(home);
     panel.resize(400, 400);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -176,7 +176,7 @@ void TestStakeholderHome::connectorIsGreenBelowWhatIsDone()
     const QColor page = colors[Color::Token::panel];
     const QList<QColor> expected{over(page, Color::faded(colors[Color::Token::stGreen], 0.5)), colors[Color::Token::lineStrong],
                                  page};
-    const QList<ClientMilestoneRow *> rows = panel.rows();
+    const QList<Homes::Stakeholder::MilestoneRow *> rows = panel.rows();
     QCOMPARE(rows.size(), 3);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QImage image(rows[i]->size(), QImage::Format_ARGB32);
@@ -191,8 +191,8 @@ void TestStakeholderHome::doneMarkIsBold()
 {
     Store store({Role::stakeholder});
     store.fact("milestones", QJsonArray{milestone("Beta", "done")});
-    const HomeContext home = context(*store.model);
-    ClientMilestones panel(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::Milestones panel(home);
     panel.resize(400, 200);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -231,9 +231,9 @@ void TestStakeholderHome::highRisks()
     QFETCH(QString, owner);
     Store store({Role::stakeholder});
     store.record("risk", "r1", risk).record("risk", "r2", {{"id", "r2"}, {"title", "A"}, {"severity", "High"}, {"source", "ai"}});
-    const HomeContext home = context(*store.model);
-    ClientHighRisks panel(home);
-    const QList<ClientRiskRow *> rows = panel.rows();
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::HighRisks panel(home);
+    const QList<Homes::Stakeholder::RiskRow *> rows = panel.rows();
     QCOMPARE(rows.size(), 1);
     QVERIFY(!panel.isEmptyShown());
     QCOMPARE(rows[0]->mitigation() ? rows[0]->mitigation()->text() : QStringLiteral("-"), mitigation);
@@ -249,8 +249,8 @@ void TestStakeholderHome::highRisks()
 void TestStakeholderHome::decisionsFollowTheDocument()
 {
     Store store({Role::stakeholder});
-    const HomeContext home = context(*store.model);
-    ClientDecisions panel(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::Decisions panel(home);
     QVERIFY(panel.rows().isEmpty());
 
     QString seven;
@@ -267,13 +267,13 @@ void TestStakeholderHome::decisionsFollowTheDocument()
 void TestStakeholderHome::unchangedRowsStayAcrossARefresh()
 {
     Store store({Role::stakeholder});
-    const HomeContext home = context(*store.model);
-    ClientDecisions panel(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::Decisions panel(home);
     const QString three = QStringLiteral("- **ADR-1** \u00b7 One\n- **ADR-2** \u00b7 Two\n- **ADR-3** \u00b7 Three\n");
     store.file("decisions", "decisions.md", "decisions", "markdown", {V{"approved", three}});
     QTRY_COMPARE(panel.rows().size(), 3);
-    const QList<ClientDecisionRow *> rows = panel.rows();
-    const QList<QPointer<ClientDecisionRow>> before(rows.cbegin(), rows.cend());
+    const QList<Homes::Stakeholder::DecisionRow *> rows = panel.rows();
+    const QList<QPointer<Homes::Stakeholder::DecisionRow>> before(rows.cbegin(), rows.cend());
 
     // The second decision changes, the third goes: the first row stays as it was.
     store.file("decisions", "decisions.md", "decisions", "markdown",
@@ -308,8 +308,8 @@ void TestStakeholderHome::releaseOrMilestones()
     QFETCH(bool, milestones);
     Store store({Role::stakeholder});
     store.fact("milestones", QJsonArray{milestone("Beta", "done"), milestone("Launch", "current"), milestone("1.1", "next")});
-    const HomeContext home = context(*store.model);
-    StakeholderSections sections(home);
+    const Homes::Context home = context(*store.model);
+    Homes::Stakeholder::Sections sections(home);
     sections.resize(1000, 1600);
     sections.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sections));
@@ -333,18 +333,18 @@ void TestStakeholderHome::demoSummaryAtTwoWidths()
 {
     const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    RoleHome home(context(*model));
+    Homes::RoleHome home(context(*model));
     home.resize(1000, 2200);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    auto *sections = home.findChild<StakeholderSections *>();
+    auto *sections = home.findChild<Homes::Stakeholder::Sections *>();
     QVERIFY(sections);
     QVERIFY(sections->hero()->showsRelease());
     QVERIFY(!sections->hero()->planner());
     QVERIFY(sections->shipped()->isVisible());
     QVERIFY(!sections->milestones()->isVisible());
     QStringList risks;
-    for (const ClientRiskRow *row : sections->risks()->rows())
+    for (const Homes::Stakeholder::RiskRow *row : sections->risks()->rows())
         risks.append(row->risk().title);
     QCOMPARE(risks, QStringList{"Payment provider late"});
     QCOMPARE(sections->decisions()->rows().size(), 2);
@@ -372,9 +372,9 @@ void TestStakeholderHome::stakeholderMayOnlyComment()
     QVERIFY(refused);
     QVERIFY2(QString::fromUtf8(refused->what()).contains(QStringLiteral("can edit")), refused->what());
 
-    const HomeContext home = context(*model);
-    StakeholderSections sections(home);
-    CommentThread *thread = sections.comments();
+    const Homes::Context home = context(*model);
+    Homes::Stakeholder::Sections sections(home);
+    Homes::CommentThread *thread = sections.comments();
     thread->composer()->setPlainText(QStringLiteral("Can the gift cards wait for 2.0?"));
     await(thread->send());
     QVERIFY2(thread->failure().isEmpty(), qPrintable(thread->failure()));

@@ -60,14 +60,14 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         QVERIFY(model);
-        const HomeContext context = m_home.context(*model);
-        RoleHome home(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::RoleHome home(context);
         home.resize(1200, 2400);
         home.show();
-        auto *sections = home.findChild<TechLeadSections *>();
+        auto *sections = home.findChild<Homes::TechLead::Sections *>();
         QVERIFY(sections);
 
-        TLArchitecture *architecture = sections->architecture();
+        Homes::TechLead::Architecture *architecture = sections->architecture();
         QVERIFY(architecture->state());
         QCOMPARE(architecture->versionLine(), (QStringList{"v1", "\u2192 v2 draft", "Discount logic"}));
         QCOMPARE(architecture->state()->added, QStringList{"Tier rules evaluated in one pricing service"});
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(sections->decisions()->panel()->hint(), QStringLiteral("docs/decisions.md"));
 
         // The coding panel shows once the sessions have loaded, started by coming on screen.
-        TLCoding *coding = sections->coding();
+        Homes::TechLead::CodingSessions *coding = sections->coding();
         QTRY_VERIFY(model->coding().loaded() && coding->isVisibleTo(sections));
         QTRY_COMPARE(coding->panel()->hint(), QStringLiteral("2 running \u00b7 1 draft PR to review"));
         QCOMPARE(coding->link()->text(), QStringLiteral("All sessions"));
@@ -135,8 +135,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, decisions);
         QFETCH(bool, split);
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = m_home.context(*model);
-        TechLeadSections sections(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::TechLead::Sections sections(context);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
         sections.resize(width, 4000);
@@ -159,8 +159,8 @@ private Q_SLOTS:
     void withoutArchitectureTheApprovalsLead()
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
-        const HomeContext context = m_home.context(*model);
-        TechLeadSections sections(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::TechLead::Sections sections(context);
         sections.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sections));
         sections.resize(1000, 3000);
@@ -175,8 +175,8 @@ private Q_SLOTS:
     {
         const auto model = m_home.demo().open(QStringLiteral("Vantoly Shop"));
         model->listen();
-        const HomeContext context = m_home.context(*model);
-        TLPendingApprovals panel(context);
+        const Homes::Context context = m_home.context(*model);
+        Homes::TechLead::PendingApprovals panel(context);
         panel.resize(400, 800);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -1,11 +1,11 @@
 #include "views/layouts/at_least.h"
-#include "views/layouts/delivery_flex.h"
 #include "views/layouts/field_grid.h"
 #include "views/layouts/first_fit.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/flow_layout.h"
-#include "views/layouts/home_trailing.h"
 #include "views/layouts/proportional_columns.h"
 #include "views/layouts/responsive_grid.h"
+#include "views/layouts/trailing_or_below.h"
 
 #include <QLabel>
 #include <QHBoxLayout>
@@ -80,9 +80,9 @@ struct FlexItem
     bool pushed = false;
 };
 
-QList<DeliveryFlex::Child> flexChildren(const QList<FlexItem> &items)
+QList<FlexFlow::Child> flexChildren(const QList<FlexItem> &items)
 {
-    QList<DeliveryFlex::Child> result;
+    QList<FlexFlow::Child> result;
     for (const FlexItem &item : items)
         result.append({item.ideal, item.basis, item.grow, item.pushed, [height = item.height](qreal) { return height; }});
     return result;
@@ -305,7 +305,7 @@ private Q_SLOTS:
     }
 
     // Main item 400 wide, wrapping like text (12000 of area); side item 200 × 26.
-    void homeTrailing_data()
+    void trailingOrBelow_data()
     {
         QTest::addColumn<int>("align");
         QTest::addColumn<int>("width");
@@ -324,31 +324,31 @@ private Q_SLOTS:
             << int(Qt::AlignBottom) << 100 << Rects{{0, 0, 100, 120}, {8, 132, 92, 26}} << 158;
     }
 
-    void homeTrailing()
+    void trailingOrBelow()
     {
         QFETCH(int, align);
         QFETCH(int, width);
         QFETCH(Rects, expected);
         QFETCH(int, height);
-        HomeTrailing layout(16, 360, Qt::Alignment(align), 12, 8);
+        TrailingOrBelow layout(16, 360, Qt::Alignment(align), 12, 8);
         fill(layout, {{400, 30, 12000}, {200, 26}});
         QCOMPARE(layout.heightForWidth(width), height);
         QCOMPARE(placed(layout, QRect(0, 0, width, height)), expected);
     }
 
-    void homeTrailingWithFewerItems()
+    void trailingOrBelowWithFewerItems()
     {
-        HomeTrailing none(16, 360, Qt::AlignBottom, 12, 0);
+        TrailingOrBelow none(16, 360, Qt::AlignBottom, 12, 0);
         QCOMPARE(none.sizeHint(), QSize(0, 0));
         QCOMPARE(none.heightForWidth(500), 0);
 
-        HomeTrailing one(16, 360, Qt::AlignBottom, 12, 0);
+        TrailingOrBelow one(16, 360, Qt::AlignBottom, 12, 0);
         fill(one, {{400, 30, 12000}});
         QCOMPARE(placed(one, QRect(0, 0, 600, 40)), (Rects{{0, 0, 600, 20}}));
 
         // A hidden side item gives the main item the whole width.
         QWidget host;
-        auto *layout = new HomeTrailing(16, 360, Qt::AlignBottom, 12, 0, &host);
+        auto *layout = new TrailingOrBelow(16, 360, Qt::AlignBottom, 12, 0, &host);
         auto *title = new QWidget;
         title->setFixedHeight(30);
         auto *tag = new QWidget;
@@ -362,17 +362,17 @@ private Q_SLOTS:
     }
 
     // Preferred size: both side by side; a main item of at least minMain keeps the line.
-    void homeTrailingPreferredSize()
+    void trailingOrBelowPreferredSize()
     {
-        HomeTrailing layout(16, 360, Qt::AlignBottom, 12, 0);
+        TrailingOrBelow layout(16, 360, Qt::AlignBottom, 12, 0);
         fill(layout, {{400, 30}, {200, 26}});
         QCOMPARE(layout.sizeHint(), QSize(616, 30));
-        HomeTrailing narrowMain(16, 360, Qt::AlignBottom, 12, 0);
+        TrailingOrBelow narrowMain(16, 360, Qt::AlignBottom, 12, 0);
         fill(narrowMain, {{300, 30}, {200, 26}});
         QCOMPARE(narrowMain.sizeHint(), QSize(516, 30 + 12 + 26));
     }
 
-    void deliveryFlexFrames_data()
+    void flexFlowFrames_data()
     {
         QTest::addColumn<qreal>("width");
         QTest::addColumn<qreal>("h");
@@ -413,19 +413,19 @@ private Q_SLOTS:
         QTest::newRow("no items") << 200.0 << 10.0 << QList<FlexItem>{} << QList<QRectF>{};
     }
 
-    void deliveryFlexFrames()
+    void flexFlowFrames()
     {
         QFETCH(qreal, width);
         QFETCH(qreal, h);
         QFETCH(QList<FlexItem>, items);
         QFETCH(QList<QRectF>, expected);
-        QCOMPARE(DeliveryFlex::frames(width, h, 8, flexChildren(items)), expected);
+        QCOMPARE(FlexFlow::frames(width, h, 8, flexChildren(items)), expected);
     }
 
-    void deliveryFlexAsALayout()
+    void flexFlowAsALayout()
     {
         QWidget host;
-        auto *flow = new DeliveryFlex(16, 8, &host);
+        auto *flow = new FlexFlow(16, 8, &host);
         QList<QWidget *> widgets;
         for (int width : {100, 100, 100}) {
             auto *widget = new QWidget;
@@ -452,9 +452,9 @@ private Q_SLOTS:
         QCOMPARE(widgets.at(2)->geometry(), QRect(200, 0, 100, 20));
     }
 
-    void deliveryFlexEmpty()
+    void flexFlowEmpty()
     {
-        DeliveryFlex flow(16, 8);
+        FlexFlow flow(16, 8);
         QCOMPARE(flow.sizeHint(), QSize(0, 0));
         QCOMPARE(flow.heightForWidth(300), 0);
     }

@@ -9,11 +9,13 @@
 
 #include <QVBoxLayout>
 
-BaSections::BaSections(const HomeContext &context, QWidget *parent)
+namespace Homes::Analyst {
+
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
-    , m_map(new BaRequirementsMap(context))
-    , m_missing(new BaMissingCriteria(context))
-    , m_questions(new BaOpenQuestions(context))
+    , m_map(new RequirementsMapView(context))
+    , m_missing(new MissingCriteria(context))
+    , m_questions(new OpenQuestions(context))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -21,8 +23,10 @@ BaSections::BaSections(const HomeContext &context, QWidget *parent)
     column->addWidget(m_map);
     auto *pair = new QWidget;
     auto *columns = new ProportionalColumns({1, 1}, 20, 832, true, pair);
-    columns->addWidget(new HomePanel(context.theme, tr("Stories missing acceptance criteria"),
-                                     tr("QA can't test what isn't written down"), nullptr, m_missing));
+    columns->addWidget(new Panel(context.theme, tr("Stories missing acceptance criteria"),
+                                 tr("QA can't test what isn't written down"), nullptr, m_missing));
     columns->addWidget(m_questions);
     column->addWidget(pair);
 }
+
+} // namespace Homes::Analyst

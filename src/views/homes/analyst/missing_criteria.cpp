@@ -28,8 +28,9 @@
 
 #include <chrono>
 
+namespace Homes::Analyst {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -44,24 +45,24 @@ public:
 QString place(const StoryMeta &meta)
 {
     if (meta.sprint >= 1)
-        return BaCriteriaRow::tr("Sprint %1").arg(meta.sprint);
+        return CriteriaRow::tr("Sprint %1").arg(meta.sprint);
     if (meta.release && !meta.release->isEmpty())
         return *meta.release;
-    return BaCriteriaRow::tr("Backlog");
+    return CriteriaRow::tr("Backlog");
 }
 
 } // namespace
 
-BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget *parent)
+CriteriaRow::CriteriaRow(const Context &context, QWidget *panel, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_panel(panel)
-    , m_key(new HomeText(context.theme, context.theme.area<HomeStyles>().key, Token::muted))
+    , m_key(new Text(context.theme, context.theme.area<HomeStyles>().key, Token::muted))
     , m_title(new LinkButton(context.theme.area<HomeStyles>().titleLink, QString()))
-    , m_summary(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
+    , m_summary(new Text(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
     , m_right(new QWidget)
     , m_rightLine(new QHBoxLayout(m_right))
-    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
+    , m_failure(new Text(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
@@ -115,7 +116,7 @@ BaCriteriaRow::BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget
     Q_UNUSED(theme)
 }
 
-void BaCriteriaRow::setEntry(const ThinStory &entry)
+void CriteriaRow::setEntry(const ThinStory &entry)
 {
     const bool sameRight = m_entry.row.id == entry.row.id && m_entry.count == entry.count && m_entry.draft == entry.draft
         && m_entry.row.meta.status == entry.row.meta.status;
@@ -133,7 +134,7 @@ void BaCriteriaRow::setEntry(const ThinStory &entry)
     m_fit->invalidate();
 }
 
-void BaCriteriaRow::buildRight()
+void CriteriaRow::buildRight()
 {
     Theme &theme = m_context.theme;
     while (QLayoutItem *item = m_rightLine->takeAt(0)) {
@@ -152,7 +153,7 @@ void BaCriteriaRow::buildRight()
             words += QStringLiteral(" (CR-14)");
         words += tr(" \u00b7 waiting on %1").arg(productOwnerName(m_context.model, m_context.account.people()));
         // Cut with "…" where the row is narrower than the whole line.
-        m_draftText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, words);
+        m_draftText = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, words);
         m_rightLine->addWidget(m_draftText, 0, Qt::AlignVCenter);
         auto *review = new PushButton(theme.area<HomeStyles>().secondary, tr("Review"));
         connect(review, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
@@ -172,30 +173,30 @@ void BaCriteriaRow::buildRight()
     m_right->updateGeometry();
 }
 
-QString BaCriteriaRow::summary() const
+QString CriteriaRow::summary() const
 {
     return m_summary->text();
 }
 
-QString BaCriteriaRow::draftText() const
+QString CriteriaRow::draftText() const
 {
     return m_draftText ? m_draftText->text() : QString();
 }
 
-QString BaCriteriaRow::failure() const
+QString CriteriaRow::failure() const
 {
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
-int BaCriteriaRow::arrangement() const
+int CriteriaRow::arrangement() const
 {
     auto *fit = static_cast<FirstFit *>(m_fit);
     return fit->choice(fit->geometry().width());
 }
 
-QCoro::Task<> BaCriteriaRow::draftCriteria(QStringList criteria)
+QCoro::Task<> CriteriaRow::draftCriteria(QStringList criteria)
 {
-    QPointer<BaCriteriaRow> self(this);
+    QPointer<CriteriaRow> self(this);
     QPointer<QWidget> panel = m_panel;
     QPointer<ProjectModel> model = &m_context.model;
     const HomeNav nav = m_context.nav;
@@ -229,11 +230,11 @@ QCoro::Task<> BaCriteriaRow::draftCriteria(QStringList criteria)
         nav.open(id);
 }
 
-BaMissingCriteria::BaMissingCriteria(const HomeContext &context, QWidget *parent)
+MissingCriteria::MissingCriteria(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_list(new QVBoxLayout)
-    , m_empty(new HomeEmpty(context.theme, tr("Every open story has at least 2 criteria.")))
+    , m_empty(new EmptyNote(context.theme, tr("Every open story has at least 2 criteria.")))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -250,31 +251,31 @@ BaMissingCriteria::BaMissingCriteria(const HomeContext &context, QWidget *parent
     refresh();
 }
 
-QList<BaCriteriaRow *> BaMissingCriteria::rows() const
+QList<CriteriaRow *> MissingCriteria::rows() const
 {
-    QList<BaCriteriaRow *> result;
+    QList<CriteriaRow *> result;
     for (int i = 0; i < m_list->count(); ++i) {
-        if (auto *row = qobject_cast<BaCriteriaRow *>(m_list->itemAt(i)->widget()))
+        if (auto *row = qobject_cast<CriteriaRow *>(m_list->itemAt(i)->widget()))
             result.append(row);
     }
     return result;
 }
 
-bool BaMissingCriteria::isEmptyShown() const
+bool MissingCriteria::isEmptyShown() const
 {
     return !m_empty->isHidden();
 }
 
-void BaMissingCriteria::refresh()
+void MissingCriteria::refresh()
 {
     m_refresh->drop();
     const QList<ThinStory> entries = baThinStories(m_context.model);
     const auto make = [this](const ThinStory &entry) {
-        auto *row = new BaCriteriaRow(m_context, this);
+        auto *row = new CriteriaRow(m_context, this);
         row->setEntry(entry);
         return row;
     };
-    const auto update = [](BaCriteriaRow *row, const ThinStory &entry) {
+    const auto update = [](CriteriaRow *row, const ThinStory &entry) {
         row->setEntry(entry);
         return true;
     };
@@ -282,3 +283,5 @@ void BaMissingCriteria::refresh()
                {.separator = [this] { return inThemeColor(new Rule({}), m_context.theme, Token::line); }});
     m_empty->setVisible(entries.isEmpty());
 }
+
+} // namespace Homes::Analyst

@@ -9,24 +9,29 @@
 
 #include <QCoro/QCoroTask>
 
-class HomeEmpty;
-class HomeText;
 class ProjectRefresh;
 class QHBoxLayout;
 class QVBoxLayout;
 class PushButton;
 class Theme;
-struct HomeContext;
+
+namespace Homes {
+class EmptyNote;
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Analyst {
 
 //! One story short of criteria: key, title and a summary (how many criteria, where it
 //! is planned, its owner), and on the right its waiting draft, a drafting button for
 //! the sample stories, or its status. On one line while the story keeps 160 beside the
 //! right-hand side, else the right-hand side goes under it.
-class BaCriteriaRow : public QWidget
+class CriteriaRow : public QWidget
 {
     Q_OBJECT
 public:
-    BaCriteriaRow(const HomeContext &context, QWidget *panel, QWidget *parent = nullptr);
+    CriteriaRow(const Context &context, QWidget *panel, QWidget *parent = nullptr);
 
     //! Shows \a entry; the row's busy state and last failure stay.
     void setEntry(const Homes::ThinStory &entry);
@@ -49,38 +54,40 @@ public:
 private:
     void buildRight();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QPointer<QWidget> m_panel;
     Homes::ThinStory m_entry;
-    HomeText *m_key;
+    Text *m_key;
     PaintedButton *m_title;
-    HomeText *m_summary;
+    Text *m_summary;
     QWidget *m_right;
     QHBoxLayout *m_rightLine;
     PushButton *m_spark = nullptr;
-    HomeText *m_draftText = nullptr;
-    HomeText *m_failure;
+    Text *m_draftText = nullptr;
+    Text *m_failure;
     QLayout *m_fit;
     bool m_busy = false;
 };
 
 //! The open stories with fewer than two acceptance criteria, those with none first.
 //! Rows are kept by story and follow the store once per event-loop turn.
-class BaMissingCriteria : public QWidget
+class MissingCriteria : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BaMissingCriteria(const HomeContext &context, QWidget *parent = nullptr);
+    explicit MissingCriteria(const Context &context, QWidget *parent = nullptr);
 
-    QList<BaCriteriaRow *> rows() const;
+    QList<CriteriaRow *> rows() const;
     bool isEmptyShown() const;
 
 private:
     void refresh();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QVBoxLayout *m_list;
-    HomeEmpty *m_empty;
-    QList<BaCriteriaRow *> m_rows;
+    EmptyNote *m_empty;
+    QList<CriteriaRow *> m_rows;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes::Analyst

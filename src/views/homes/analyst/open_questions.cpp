@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTextDocumentFragment>
 
+namespace Homes::Analyst {
+
 using Color::Token;
 
 namespace {
@@ -60,7 +62,7 @@ QString shortName(const QString &name)
 
 } // namespace
 
-BaAskButton::BaAskButton(Theme &theme, const QString &title, QWidget *parent) : PaintedButton(parent), m_theme(theme)
+AskButton::AskButton(Theme &theme, const QString &title, QWidget *parent) : PaintedButton(parent), m_theme(theme)
 {
     setText(title);
     setAccessibleName(title);
@@ -71,12 +73,12 @@ BaAskButton::BaAskButton(Theme &theme, const QString &title, QWidget *parent) : 
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-QSize BaAskButton::sizeHint() const
+QSize AskButton::sizeHint() const
 {
     return {6 + 12 + 4 + fontMetrics().horizontalAdvance(text()) + 6, fontMetrics().height() + 4};
 }
 
-void BaAskButton::paintEvent(QPaintEvent *)
+void AskButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -92,17 +94,17 @@ void BaAskButton::paintEvent(QPaintEvent *)
     painter.drawText(QRect(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-BaQuestionRow::BaQuestionRow(const HomeContext &context, const Question &question, QWidget *parent)
+QuestionRow::QuestionRow(const Context &context, const Question &question, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_question(question)
-    , m_ask(new BaAskButton(context.theme, tr("Ask %1").arg(question.ask)))
+    , m_ask(new AskButton(context.theme, tr("Ask %1").arg(question.ask)))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10, 0, 10);
     column->setSpacing(6);
-    auto *text = new HomeText(theme, theme.area<HomeStyles>().itemText, Token::ink, question.text);
+    auto *text = new Text(theme, theme.area<HomeStyles>().itemText, Token::ink, question.text);
     text->setWrapping();
     column->addWidget(text);
 
@@ -110,8 +112,8 @@ BaQuestionRow::BaQuestionRow(const HomeContext &context, const Question &questio
     auto *fromLine = new QHBoxLayout(from);
     fromLine->setContentsMargins(0, 0, 0, 0);
     fromLine->setSpacing(8);
-    auto *who = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                             tr("From %1 \u00b7 for %2").arg(question.from, question.ask));
+    auto *who = new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                         tr("From %1 \u00b7 for %2").arg(question.from, question.ask));
     who->setWrapping();
     fromLine->addWidget(who);
     if (question.blocks) {
@@ -141,42 +143,42 @@ BaQuestionRow::BaQuestionRow(const HomeContext &context, const Question &questio
     fit->addArrangement(twoLines);
     column->addWidget(meta);
 
-    connect(m_ask, &QAbstractButton::clicked, this, &BaQuestionRow::ask);
+    connect(m_ask, &QAbstractButton::clicked, this, &QuestionRow::ask);
 }
 
-QString BaQuestionRow::blocksText() const
+QString QuestionRow::blocksText() const
 {
     return m_blocks;
 }
 
-int BaQuestionRow::arrangement() const
+int QuestionRow::arrangement() const
 {
     auto *fit = static_cast<FirstFit *>(m_fit);
     return fit->choice(fit->geometry().width());
 }
 
-void BaQuestionRow::ask()
+void QuestionRow::ask()
 {
     if (m_question.fileId && m_context.model.files().contains(*m_question.fileId))
         m_context.nav.open(*m_question.fileId);
     m_context.nav.chat(tr("Draft a short message to %1 asking: %2").arg(m_question.ask, m_question.text));
 }
 
-BaOpenQuestions::BaOpenQuestions(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Open questions"),
-                    tr("%1 open").arg(0), parent)
+OpenQuestions::OpenQuestions(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Open questions"),
+                tr("%1 open").arg(0), parent)
 {
     // The answered entries carry their colours in the text.
-    connect(&context.theme, &Theme::appearanceChanged, this, &BaOpenQuestions::schedule);
+    connect(&context.theme, &Theme::appearanceChanged, this, &OpenQuestions::schedule);
     refresh();
 }
 
-QList<BaQuestionRow *> BaOpenQuestions::rows() const
+QList<QuestionRow *> OpenQuestions::rows() const
 {
-    return listed<BaQuestionRow>();
+    return listed<QuestionRow>();
 }
 
-QStringList BaOpenQuestions::answered() const
+QStringList OpenQuestions::answered() const
 {
     QStringList texts;
     for (const QWidget *entry : m_answered) {
@@ -186,7 +188,7 @@ QStringList BaOpenQuestions::answered() const
     return texts;
 }
 
-void BaOpenQuestions::refresh()
+void OpenQuestions::refresh()
 {
     Theme &theme = m_context.theme;
     const QList<Question> questions = m_context.model.factList<Question>(QStringLiteral("questions")).value_or(QList<Question>());
@@ -209,7 +211,7 @@ void BaOpenQuestions::refresh()
     }
     showRows<OpenQuestion>(
         open, [](const OpenQuestion &row) { return row.question.id; },
-        [this](const OpenQuestion &row) { return new BaQuestionRow(m_context, row.question); }, {.ruled = true});
+        [this](const OpenQuestion &row) { return new QuestionRow(m_context, row.question); }, {.ruled = true});
     showRows<std::pair<QString, QString>>(
         m_answered, answered, [](const auto &row) { return row.first; },
         [&theme, &colors](const auto &row) {
@@ -234,3 +236,5 @@ void BaOpenQuestions::refresh()
         {.from = open.isEmpty() ? 0 : int(2 * open.size() - 1)});
     panel()->setHint(tr("%1 open").arg(open.size()));
 }
+
+} // namespace Homes::Analyst

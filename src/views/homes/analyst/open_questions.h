@@ -7,15 +7,20 @@
 #include <QWidget>
 
 class Theme;
-struct HomeContext;
+
+namespace Homes {
+struct Context;
+} // namespace Homes
+
+namespace Homes::Analyst {
 
 //! "Ask <name>" with the speech-bubble symbol: text2 on clear, ink on the hover colour
 //! under the pointer.
-class BaAskButton : public PaintedButton
+class AskButton : public PaintedButton
 {
     Q_OBJECT
 public:
-    BaAskButton(Theme &theme, const QString &title, QWidget *parent = nullptr);
+    AskButton(Theme &theme, const QString &title, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
@@ -28,13 +33,13 @@ private:
 //! One open question: its text, who asked it for whom, the file it blocks, and the
 //! action that opens its file and puts a prompt for the person asked into the chat.
 //! The action sits at the end of the asker line while it fits, else on a line of its own.
-class BaQuestionRow : public QWidget
+class QuestionRow : public QWidget
 {
     Q_OBJECT
 public:
-    BaQuestionRow(const HomeContext &context, const Question &question, QWidget *parent = nullptr);
+    QuestionRow(const Context &context, const Question &question, QWidget *parent = nullptr);
 
-    BaAskButton *askButton() const { return m_ask; }
+    AskButton *askButton() const { return m_ask; }
     //! "blocks <name>", empty without a badge.
     QString blocksText() const;
     //! 0 on one line, 1 on two.
@@ -43,22 +48,22 @@ public:
 private:
     void ask();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     Question m_question;
-    BaAskButton *m_ask;
+    AskButton *m_ask;
     QString m_blocks;
     QLayout *m_fit;
 };
 
 //! The project's open questions, then the answered ones with their answers, read from
 //! the fact "questions"; rebuilt when the facts or files change.
-class BaOpenQuestions : public HomeListPanel
+class OpenQuestions : public ListPanel
 {
     Q_OBJECT
 public:
-    explicit BaOpenQuestions(const HomeContext &context, QWidget *parent = nullptr);
+    explicit OpenQuestions(const Context &context, QWidget *parent = nullptr);
 
-    QList<BaQuestionRow *> rows() const;
+    QList<QuestionRow *> rows() const;
     //! The answered entries' texts, in order.
     QStringList answered() const;
 
@@ -75,3 +80,5 @@ private:
 
     QList<QWidget *> m_answered;
 };
+
+} // namespace Homes::Analyst

@@ -22,8 +22,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+namespace Homes::Analyst {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -57,7 +58,7 @@ QWidget *heightForWidthBox(QWidget *widget)
 
 } // namespace
 
-BaRequirementText::BaRequirementText(Theme &theme, const QString &text, const std::optional<QString> &mark, QWidget *parent)
+RequirementText::RequirementText(Theme &theme, const QString &text, const std::optional<QString> &mark, QWidget *parent)
     : PaintedButton(parent)
     , m_theme(theme)
     , m_text(text)
@@ -73,7 +74,7 @@ BaRequirementText::BaRequirementText(Theme &theme, const QString &text, const st
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-QString BaRequirementText::shownText() const
+QString RequirementText::shownText() const
 {
     return m_text + m_mark;
 }
@@ -119,31 +120,31 @@ void prepare(QTextLayout &layout, const QString &text, const QString &mark, cons
 
 } // namespace
 
-bool BaRequirementText::hasHeightForWidth() const
+bool RequirementText::hasHeightForWidth() const
 {
     return true;
 }
 
-int BaRequirementText::heightForWidth(int width) const
+int RequirementText::heightForWidth(int width) const
 {
     QTextLayout layout;
     prepare(layout, m_text, m_mark, font(), m_theme.area<HomeStyles>().caption, m_theme.styles().colors, false);
     return qMax(qCeil(layOut(layout, qMax(1, width))), fontMetrics().height());
 }
 
-QSize BaRequirementText::sizeHint() const
+QSize RequirementText::sizeHint() const
 {
     const int oneLine = fontMetrics().horizontalAdvance(m_text)
         + QFontMetrics(m_theme.area<HomeStyles>().caption).horizontalAdvance(m_mark) + 2;
     return {oneLine, heightForWidth(oneLine)};
 }
 
-QSize BaRequirementText::minimumSizeHint() const
+QSize RequirementText::minimumSizeHint() const
 {
     return {40, fontMetrics().height()};
 }
 
-void BaRequirementText::paintEvent(QPaintEvent *)
+void RequirementText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QTextLayout layout;
@@ -152,7 +153,7 @@ void BaRequirementText::paintEvent(QPaintEvent *)
     layout.draw(&painter, QPointF(0, 0));
 }
 
-BaStoryChip::BaStoryChip(Theme &theme, const StoryRow &story, QWidget *parent)
+StoryChip::StoryChip(Theme &theme, const StoryRow &story, QWidget *parent)
     : PaintedButton(parent)
     , m_theme(theme)
     , m_status(story.meta.status)
@@ -167,12 +168,12 @@ BaStoryChip::BaStoryChip(Theme &theme, const StoryRow &story, QWidget *parent)
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-QSize BaStoryChip::sizeHint() const
+QSize StoryChip::sizeHint() const
 {
     return {6 + 6 + 4 + fontMetrics().horizontalAdvance(text()) + 6, 20};
 }
 
-void BaStoryChip::paintEvent(QPaintEvent *)
+void StoryChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -187,7 +188,7 @@ void BaStoryChip::paintEvent(QPaintEvent *)
     painter.drawText(QRect(16, 0, width() - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-BaRequirementsMap::BaRequirementsMap(const HomeContext &context, QWidget *parent)
+RequirementsMapView::RequirementsMapView(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_column(new QVBoxLayout(this))
@@ -202,12 +203,12 @@ BaRequirementsMap::BaRequirementsMap(const HomeContext &context, QWidget *parent
     refresh();
 }
 
-bool BaRequirementsMap::showsTable() const
+bool RequirementsMapView::showsTable() const
 {
     return m_switch && m_switch->showsWide();
 }
 
-void BaRequirementsMap::refresh()
+void RequirementsMapView::refresh()
 {
     m_refresh->drop();
     std::optional<RequirementsMap> map = requirementsMap(m_context.model);
@@ -233,7 +234,7 @@ void BaRequirementsMap::refresh()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (map->rows.isEmpty()) {
-        column->addWidget(new HomeEmpty(theme, tr("No requirements yet. Each FR line in prd.md shows up here, with the "
+        column->addWidget(new EmptyNote(theme, tr("No requirements yet. Each FR line in prd.md shows up here, with the "
                                                   "stories that implement it.")));
     } else {
         m_switch = new WidthSwitch(buildTable(*map), buildBlocks(*map), tableWidth);
@@ -246,21 +247,21 @@ void BaRequirementsMap::refresh()
     QString hint = tr("prd.md v%1").arg(map->approvedV);
     if (map->draftV)
         hint += tr(" \u00b7 v%1 draft adds %2").arg(*map->draftV).arg(map->draftAdds);
-    m_panel = new HomePanel(theme, tr("Requirements map"), hint, nullptr, content);
+    m_panel = new Panel(theme, tr("Requirements map"), hint, nullptr, content);
     m_column->addWidget(m_panel);
 }
 
-BaRequirementText *BaRequirementsMap::requirementText(const BaRequirement &requirement)
+RequirementText *RequirementsMapView::requirementText(const BaRequirement &requirement)
 {
     std::optional<QString> mark;
     if (requirement.draft)
         mark = m_hasChangeRequest ? tr("draft \u00b7 CR-14") : tr("draft");
-    auto *text = new BaRequirementText(m_context.theme, QString(requirement.text).remove(u'`'), mark);
+    auto *text = new RequirementText(m_context.theme, QString(requirement.text).remove(u'`'), mark);
     connect(text, &QAbstractButton::clicked, this, [this] { m_context.nav.open(QStringLiteral("prd")); });
     return text;
 }
 
-QWidget *BaRequirementsMap::coverageWord(Coverage coverage)
+QWidget *RequirementsMapView::coverageWord(Coverage coverage)
 {
     QString word;
     Token tone = Token::muted;
@@ -280,10 +281,10 @@ QWidget *BaRequirementsMap::coverageWord(Coverage coverage)
         tone = Token::stGreen;
         break;
     }
-    return new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().meta, tone, word);
+    return new Text(m_context.theme, m_context.theme.area<HomeStyles>().meta, tone, word);
 }
 
-QWidget *BaRequirementsMap::storyChips(const QList<StoryRow> &stories, bool inRowsOfThree)
+QWidget *RequirementsMapView::storyChips(const QList<StoryRow> &stories, bool inRowsOfThree)
 {
     auto *cell = new QWidget;
     QLayout *layout = nullptr;
@@ -298,7 +299,7 @@ QWidget *BaRequirementsMap::storyChips(const QList<StoryRow> &stories, bool inRo
     }
     layout->setContentsMargins(0, 0, 0, 0);
     for (qsizetype i = 0; i < stories.size(); ++i) {
-        auto *chip = new BaStoryChip(m_context.theme, stories.at(i));
+        auto *chip = new StoryChip(m_context.theme, stories.at(i));
         const QString id = stories.at(i).id;
         connect(chip, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
         if (inRowsOfThree)
@@ -309,7 +310,7 @@ QWidget *BaRequirementsMap::storyChips(const QList<StoryRow> &stories, bool inRo
     return cell;
 }
 
-QWidget *BaRequirementsMap::buildTable(const RequirementsMap &map)
+QWidget *RequirementsMapView::buildTable(const RequirementsMap &map)
 {
     Theme &theme = m_context.theme;
     auto *table = heightForWidthBox(new QWidget);
@@ -332,12 +333,12 @@ QWidget *BaRequirementsMap::buildTable(const RequirementsMap &map)
         storyCells.append(stories);
         rows->addWidget(row);
     };
-    const auto head = [&](const QString &text) { return new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, text); };
+    const auto head = [&](const QString &text) { return new Text(theme, theme.area<HomeStyles>().caption, Token::muted, text); };
     addRow(new QWidget, head(tr("FR")), head(tr("Requirement")), head(tr("Stories")), head(tr("Coverage")), 6);
     for (const RequirementRow &row : map.rows) {
         rows->addWidget(inThemeColor(new Rule({}), theme, Token::line));
-        auto *id = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, row.requirement.id);
-        QWidget *stories = row.linked.isEmpty() ? new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, QStringLiteral("\u2014"))
+        auto *id = new Text(theme, theme.area<HomeStyles>().keyLarge, Token::muted, row.requirement.id);
+        QWidget *stories = row.linked.isEmpty() ? new Text(theme, theme.area<HomeStyles>().meta, Token::muted, QStringLiteral("\u2014"))
                                                 : storyChips(row.linked, true);
         auto *text = requirementText(row.requirement);
         addRow(heightForWidthBox(new Tinted(theme, row.requirement.draft)), id, text, stories,
@@ -352,7 +353,7 @@ QWidget *BaRequirementsMap::buildTable(const RequirementsMap &map)
     return table;
 }
 
-QWidget *BaRequirementsMap::buildBlocks(const RequirementsMap &map)
+QWidget *RequirementsMapView::buildBlocks(const RequirementsMap &map)
 {
     Theme &theme = m_context.theme;
     auto *blocks = heightForWidthBox(new QWidget);
@@ -369,7 +370,7 @@ QWidget *BaRequirementsMap::buildBlocks(const RequirementsMap &map)
         lines->setContentsMargins(inset, 10, inset, 10);
         lines->setSpacing(6);
         auto *top = new QHBoxLayout;
-        top->addWidget(new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, row.requirement.id));
+        top->addWidget(new Text(theme, theme.area<HomeStyles>().keyLarge, Token::muted, row.requirement.id));
         top->addStretch(1);
         top->addWidget(coverageWord(row.coverage));
         lines->addLayout(top);
@@ -381,7 +382,7 @@ QWidget *BaRequirementsMap::buildBlocks(const RequirementsMap &map)
     return blocks;
 }
 
-QLabel *BaRequirementsMap::buildUntraced(const QList<StoryRow> &untraced)
+QLabel *RequirementsMapView::buildUntraced(const QList<StoryRow> &untraced)
 {
     const QString linkColor = m_context.theme.styles().colors[Token::text2].name();
     const QString fixedFamily = m_context.theme.area<HomeStyles>().key.family().toHtmlEscaped();
@@ -406,3 +407,5 @@ QLabel *BaRequirementsMap::buildUntraced(const QList<StoryRow> &untraced)
     });
     return label;
 }
+
+} // namespace Homes::Analyst

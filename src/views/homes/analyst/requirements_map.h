@@ -7,22 +7,27 @@
 
 #include <optional>
 
-class HomePanel;
 class ProjectRefresh;
 class QLabel;
 class QVBoxLayout;
 class Theme;
 class WidthSwitch;
-struct HomeContext;
+
+namespace Homes {
+class Panel;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Analyst {
 
 //! A requirement's text as a link to the PRD: wrapping 13-point ink, underlined under
 //! the pointer, followed for a requirement only the draft adds by a small amber mark.
-class BaRequirementText : public PaintedButton
+class RequirementText : public PaintedButton
 {
     Q_OBJECT
 public:
     //! `mark`: the amber words after the text, none for an approved requirement.
-    BaRequirementText(Theme &theme, const QString &text, const std::optional<QString> &mark, QWidget *parent = nullptr);
+    RequirementText(Theme &theme, const QString &text, const std::optional<QString> &mark, QWidget *parent = nullptr);
 
     //! The text as shown, the mark included.
     QString shownText() const;
@@ -41,11 +46,11 @@ private:
 };
 
 //! A traced story as a chip that opens it: its status dot and key; the title as tooltip.
-class BaStoryChip : public PaintedButton
+class StoryChip : public PaintedButton
 {
     Q_OBJECT
 public:
-    BaStoryChip(Theme &theme, const StoryRow &story, QWidget *parent = nullptr);
+    StoryChip(Theme &theme, const StoryRow &story, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -61,16 +66,16 @@ private:
 //! a table from 620 wide, blocks below that; then the stories no requirement traces
 //! to. Absent without a markdown PRD that has versions. Follows the store's files,
 //! versions and facts, rebuilding only when what it shows changed.
-class BaRequirementsMap : public QWidget
+class RequirementsMapView : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int tableWidth = 620;
 
-    explicit BaRequirementsMap(const HomeContext &context, QWidget *parent = nullptr);
+    explicit RequirementsMapView(const Context &context, QWidget *parent = nullptr);
 
     //! Null while there is no PRD to show.
-    HomePanel *panel() const { return m_panel; }
+    Panel *panel() const { return m_panel; }
     //! True while the table (not the blocks) is shown.
     bool showsTable() const;
     //! Null when every story is traced.
@@ -82,15 +87,17 @@ private:
     QWidget *buildBlocks(const Homes::RequirementsMap &map);
     QWidget *storyChips(const QList<StoryRow> &stories, bool inRowsOfThree);
     QWidget *coverageWord(Homes::Coverage coverage);
-    BaRequirementText *requirementText(const Homes::BaRequirement &requirement);
+    RequirementText *requirementText(const Homes::BaRequirement &requirement);
     QLabel *buildUntraced(const QList<StoryRow> &untraced);
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QVBoxLayout *m_column;
-    HomePanel *m_panel = nullptr;
+    Panel *m_panel = nullptr;
     WidthSwitch *m_switch = nullptr;
     QLabel *m_untraced = nullptr;
     std::optional<Homes::RequirementsMap> m_shown;
     bool m_hasChangeRequest = false;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes::Analyst

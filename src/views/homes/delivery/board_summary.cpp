@@ -7,14 +7,14 @@
 #include "views/controls/dot.h"
 #include "views/controls/link_button.h"
 #include "views/controls/theme_color.h"
-#include "views/stories/progress_bar.h"
 #include "views/homes/frame/home_context.h"
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_rows.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
+#include "views/stories/progress_bar.h"
 #include "views/stories/status_colors.h"
 #include "views/theme/theme.h"
 
@@ -25,8 +25,9 @@
 
 #include <algorithm>
 
+namespace Homes::Delivery {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -60,10 +61,10 @@ bool changedSincePlanned(const StoryRow &story)
 
 } // namespace
 
-class DeliveryStatusBar::Bar : public QWidget
+class StatusBar::Bar : public QWidget
 {
 public:
-    Bar(Theme &theme, const DeliveryStatusBar &owner) : m_theme(theme), m_owner(owner)
+    Bar(Theme &theme, const StatusBar &owner) : m_theme(theme), m_owner(owner)
     {
         setFixedHeight(8);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -92,10 +93,10 @@ protected:
 
 private:
     Theme &m_theme;
-    const DeliveryStatusBar &m_owner;
+    const StatusBar &m_owner;
 };
 
-DeliveryStatusBar::DeliveryStatusBar(Theme &theme, const QHash<QString, qint64> &counts, QWidget *parent)
+StatusBar::StatusBar(Theme &theme, const QHash<QString, qint64> &counts, QWidget *parent)
     : QWidget(parent)
     , m_counts(counts)
 {
@@ -104,16 +105,16 @@ DeliveryStatusBar::DeliveryStatusBar(Theme &theme, const QHash<QString, qint64> 
     column->setSpacing(10);
     column->addWidget(new Bar(theme, *this));
     auto *legend = new QWidget;
-    auto *flow = new DeliveryFlex(16, 4, legend);
+    auto *flow = new FlexFlow(16, 4, legend);
     for (const QString &status : boardStatuses()) {
-        auto *label = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, StoryStatus::labelFor(status));
-        auto *count = new HomeText(theme, theme.area<HomeStyles>().noteStrong, Token::ink, QString::number(counts.value(status)));
+        auto *label = new Text(theme, theme.area<HomeStyles>().note, Token::text2, StoryStatus::labelFor(status));
+        auto *count = new Text(theme, theme.area<HomeStyles>().noteStrong, Token::ink, QString::number(counts.value(status)));
         flow->addWidget(dotted(theme, statusColor(status), 7, {label, count}));
     }
     column->addWidget(legend);
 }
 
-QList<double> DeliveryStatusBar::segments(double width) const
+QList<double> StatusBar::segments(double width) const
 {
     qint64 total = 0;
     qsizetype shown = 0;
@@ -131,7 +132,7 @@ QList<double> DeliveryStatusBar::segments(double width) const
     return widths;
 }
 
-QString DeliveryStatusBar::summary() const
+QString StatusBar::summary() const
 {
     QStringList parts;
     for (const QString &status : boardStatuses())
@@ -139,13 +140,13 @@ QString DeliveryStatusBar::summary() const
     return parts.join(QStringLiteral(", "));
 }
 
-DeliveryBoardSummary::DeliveryBoardSummary(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+BoardSummary::BoardSummary(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-QWidget *DeliveryBoardSummary::build()
+QWidget *BoardSummary::build()
 {
     Theme &theme = m_context.theme;
     const QList<StoryRow> stories = sprintStats(m_context.model, Days::iso(m_context.now())).stories;
@@ -165,13 +166,13 @@ QWidget *DeliveryBoardSummary::build()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new DeliveryStatusBar(theme, counts));
+    column->addWidget(new StatusBar(theme, counts));
     column->addSpacing(12);
     auto *link = new LinkButton(theme.area<HomeStyles>().link, tr("Board"));
     connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("board")); });
     // Made inside this panel, so that the rows' column finds the home's scroll area around it
     // and builds only the rows near the view.
-    auto *panel = new HomePanel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content, this);
+    auto *panel = new Panel(theme, tr("Story board"), tr("%1 stories").arg(stories.size()), link, content, this);
     // Beside the burndown it takes the burndown's height.
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     if (!attention.isEmpty()) {
@@ -179,9 +180,9 @@ QWidget *DeliveryBoardSummary::build()
             const StoryRow &story = attention.at(index);
             const bool changed = changedSincePlanned(story);
             auto *mark = dotted(theme, changed ? Token::stAmber : statusColor(story.meta.status), 6,
-                                {new HomeText(theme, theme.area<HomeStyles>().caption, Token::text2,
-                                              changed ? tr("Changed") : StoryStatus::labelFor(story.meta.status))});
-            return new HomeStoryLine(m_context, story, true, mark);
+                                {new Text(theme, theme.area<HomeStyles>().caption, Token::text2,
+                                          changed ? tr("Changed") : StoryStatus::labelFor(story.meta.status))});
+            return new StoryLink(m_context, story, true, mark);
         };
         QWidget *sample = line(0);
         const int height = sample->sizeHint().height();
@@ -194,13 +195,13 @@ QWidget *DeliveryBoardSummary::build()
     return panel;
 }
 
-DeliveryNextSprint::DeliveryNextSprint(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+NextSprint::NextSprint(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-QWidget *DeliveryNextSprint::build()
+QWidget *NextSprint::build()
 {
     const ProjectModel &model = m_context.model;
     Theme &theme = m_context.theme;
@@ -221,8 +222,8 @@ QWidget *DeliveryNextSprint::build()
             plan = new LinkButton(theme.area<HomeStyles>().link, tr("Plan one"));
             connect(plan, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("sprints")); });
         }
-        return new HomePanel(theme, tr("Next sprint"), std::nullopt, plan,
-                             new HomeEmpty(theme, tr("Nothing planned after this sprint. Plan the next one to see what fits.")));
+        return new Panel(theme, tr("Next sprint"), std::nullopt, plan,
+                         new EmptyNote(theme, tr("Nothing planned after this sprint. Plan the next one to see what fits.")));
     }
 
     const SprintRecord &record = next->record;
@@ -235,18 +236,18 @@ QWidget *DeliveryNextSprint::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (record.goal && !record.goal->isEmpty()) {
-        auto *goal = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, *record.goal);
+        auto *goal = new Text(theme, theme.area<HomeStyles>().body, Token::text2, *record.goal);
         goal->setWrapping();
         column->addWidget(goal);
         column->addSpacing(12);
     }
     auto *figure = new QHBoxLayout;
     figure->setSpacing(8);
-    figure->addWidget(new HomeText(theme, theme.area<HomeStyles>().figure, Token::ink, QString::number(next->points)), 0,
+    figure->addWidget(new Text(theme, theme.area<HomeStyles>().figure, Token::ink, QString::number(next->points)), 0,
                       Qt::AlignBaseline);
     const qsizetype storyCount = next->stories.size();
-    figure->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                                   storyCount == 1 ? tr("points in %1 story").arg(storyCount)
+    figure->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                               storyCount == 1 ? tr("points in %1 story").arg(storyCount)
                                                    : tr("points in %1 stories").arg(storyCount)),
                       0, Qt::AlignBaseline);
     figure->addStretch(1);
@@ -255,16 +256,18 @@ QWidget *DeliveryNextSprint::build()
     const std::optional<double> usual = Planning::velocity(Planning::sprints(model.facts())).perSprint;
     column->addSpacing(8);
     if (!usual) {
-        column->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("Capacity shows once a sprint has closed.")));
+        column->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, tr("Capacity shows once a sprint has closed.")));
     } else {
         const Capacity room = capacity(next->points, *usual);
         column->addWidget(new ProgressBar(theme.styles().progress, int(room.fill), 6));
         column->addSpacing(6);
         const QString message = room.over ? tr("%1 points more than the usual %2").arg(room.amount, room.usual)
                                           : tr("Room for about %1 more points at the usual %2").arg(room.amount, room.usual);
-        auto *text = new HomeText(theme, theme.area<HomeStyles>().meta, room.over ? Token::stAmber : Token::muted, message);
+        auto *text = new Text(theme, theme.area<HomeStyles>().meta, room.over ? Token::stAmber : Token::muted, message);
         text->setObjectName(QStringLiteral("capacity"));
         column->addWidget(text);
     }
-    return new HomePanel(theme, tr("Next sprint"), hint, link, content);
+    return new Panel(theme, tr("Next sprint"), hint, link, content);
 }
+
+} // namespace Homes::Delivery

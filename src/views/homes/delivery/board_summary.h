@@ -8,13 +8,15 @@
 
 class Theme;
 
+namespace Homes::Delivery {
+
 //! Stories by status: a bar of the five board statuses in proportion (other statuses
 //! left out), and a legend of all five with their counts.
-class DeliveryStatusBar : public QWidget
+class StatusBar : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryStatusBar(Theme &theme, const QHash<QString, qint64> &counts, QWidget *parent = nullptr);
+    StatusBar(Theme &theme, const QHash<QString, qint64> &counts, QWidget *parent = nullptr);
 
     //! The widths of the shown segments, in status order, at a bar `width` wide.
     QList<double> segments(double width) const;
@@ -28,11 +30,11 @@ private:
 
 //! The running sprint's stories by status, and those that need attention: blocked, in
 //! review, or changed since they were planned.
-class DeliveryBoardSummary : public DeliveryPanel
+class BoardSummary : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryBoardSummary(const HomeContext &context, QWidget *parent = nullptr);
+    explicit BoardSummary(const Context &context, QWidget *parent = nullptr);
 
 protected:
     QWidget *build() override;
@@ -40,12 +42,14 @@ protected:
 
 //! The next planned sprint set against the usual velocity: its points, its stories and
 //! the room left, or an invitation to plan one.
-class DeliveryNextSprint : public DeliveryPanel
+class NextSprint : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryNextSprint(const HomeContext &context, QWidget *parent = nullptr);
+    explicit NextSprint(const Context &context, QWidget *parent = nullptr);
 
 protected:
     QWidget *build() override;
 };
+
+} // namespace Homes::Delivery

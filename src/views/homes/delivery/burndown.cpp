@@ -17,8 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Homes::Delivery {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -37,7 +38,7 @@ qint64 rounded(double value)
 
 } // namespace
 
-DeliveryBurndownChart::DeliveryBurndownChart(Theme &theme, const Burndown &chart, const QStringList &days, QWidget *parent)
+BurndownChart::BurndownChart(Theme &theme, const Burndown &chart, const QStringList &days, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_chart(chart)
@@ -52,22 +53,22 @@ DeliveryBurndownChart::DeliveryBurndownChart(Theme &theme, const Burndown &chart
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-DeliveryPlot DeliveryBurndownChart::plot() const
+Plot BurndownChart::plot() const
 {
-    return DeliveryPlot(QRectF(rect()), DeliveryPlot::Scale::days, m_chart.days, double(m_chart.yTop), ticksUpTo(m_chart.yTop));
+    return Plot(QRectF(rect()), Plot::Scale::days, m_chart.days, double(m_chart.yTop), ticksUpTo(m_chart.yTop));
 }
 
-QString DeliveryBurndownChart::dayLabel(qint64 day) const
+QString BurndownChart::dayLabel(qint64 day) const
 {
     return m_days.value(day);
 }
 
-QString DeliveryBurndownChart::todayLabel() const
+QString BurndownChart::todayLabel() const
 {
     return tr("%1 left").arg(m_chart.left());
 }
 
-QList<DeliveryBurndownChart::CardRow> DeliveryBurndownChart::cardRows() const
+QList<BurndownChart::CardRow> BurndownChart::cardRows() const
 {
     if (!m_hover)
         return {};
@@ -84,7 +85,7 @@ QList<DeliveryBurndownChart::CardRow> DeliveryBurndownChart::cardRows() const
     return rows;
 }
 
-QStringList DeliveryBurndownChart::card() const
+QStringList BurndownChart::card() const
 {
     QStringList lines;
     for (const CardRow &row : cardRows())
@@ -92,12 +93,12 @@ QStringList DeliveryBurndownChart::card() const
     return lines;
 }
 
-void DeliveryBurndownChart::paintEvent(QPaintEvent *)
+void BurndownChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Tokens &colors = m_theme.styles().colors;
-    const DeliveryPlot area = plot();
+    const Plot area = plot();
     const QRectF box = area.area();
     area.paintYAxis(painter, colors);
 
@@ -119,21 +120,21 @@ void DeliveryBurndownChart::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colors[Token::brandText], 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(remaining);
     const QPointF now(todayX, area.y(double(m_chart.left())));
-    DeliveryDot::paint(painter, now, colors[Token::brandText], colors, 9);
+    ChartDot::paint(painter, now, colors[Token::brandText], colors, 9);
 
     if (m_hover) {
         const double hoverX = area.x(double(*m_hover));
         painter.setPen(QPen(colors[Token::muted], 1));
         painter.drawLine(QPointF(hoverX, box.top()), QPointF(hoverX, box.bottom()));
-        DeliveryDot::paint(painter, QPointF(hoverX, area.y(m_chart.ideal(*m_hover))), colors[Token::muted], colors, 8);
+        ChartDot::paint(painter, QPointF(hoverX, area.y(m_chart.ideal(*m_hover))), colors[Token::muted], colors, 8);
         const std::optional<qint64> left = m_chart.remainingOn(*m_hover);
         if (*m_hover <= m_chart.today && left)
-            DeliveryDot::paint(painter, QPointF(hoverX, area.y(double(*left))), colors[Token::brandText], colors, 8);
+            ChartDot::paint(painter, QPointF(hoverX, area.y(double(*left))), colors[Token::brandText], colors, 8);
     }
 
     // Day labels: the first hangs from its leading corner, the last from its trailing one.
-    painter.setFont(DeliveryPlot::labelFont());
-    const QFontMetricsF metrics(DeliveryPlot::labelFont());
+    painter.setFont(Plot::labelFont());
+    const QFontMetricsF metrics(Plot::labelFont());
     for (const qint64 day : m_chart.xMarks) {
         const QString text = day == m_chart.today ? tr("Today") : dayLabel(day);
         const double textWidth = metrics.horizontalAdvance(text);
@@ -158,7 +159,7 @@ void DeliveryBurndownChart::paintEvent(QPaintEvent *)
         paintCard(painter, area);
 }
 
-void DeliveryBurndownChart::paintCard(QPainter &painter, const DeliveryPlot &area) const
+void BurndownChart::paintCard(QPainter &painter, const Plot &area) const
 {
     const Tokens &colors = m_theme.styles().colors;
     const QList<CardRow> rows = cardRows();
@@ -220,7 +221,7 @@ void DeliveryBurndownChart::paintCard(QPainter &painter, const DeliveryPlot &are
     painter.restore();
 }
 
-void DeliveryBurndownChart::mouseMoveEvent(QMouseEvent *event)
+void BurndownChart::mouseMoveEvent(QMouseEvent *event)
 {
     const qint64 day = burndownDay(plot().valueAt(event->position().x()), m_chart.days);
     if (m_hover != day) {
@@ -229,7 +230,7 @@ void DeliveryBurndownChart::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
-void DeliveryBurndownChart::leaveEvent(QEvent *)
+void BurndownChart::leaveEvent(QEvent *)
 {
     if (m_hover) {
         m_hover.reset();
@@ -237,18 +238,18 @@ void DeliveryBurndownChart::leaveEvent(QEvent *)
     }
 }
 
-DeliveryBurndown::DeliveryBurndown(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+BurndownPanel::BurndownPanel(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-DeliveryBurndownChart *DeliveryBurndown::chart() const
+BurndownChart *BurndownPanel::chart() const
 {
-    return content() ? content()->findChild<DeliveryBurndownChart *>() : nullptr;
+    return content() ? content()->findChild<BurndownChart *>() : nullptr;
 }
 
-QWidget *DeliveryBurndown::build()
+QWidget *BurndownPanel::build()
 {
     const ProjectModel &model = m_context.model;
     const std::optional<ActiveSprint> sprint = runningSprint(model);
@@ -267,11 +268,13 @@ QWidget *DeliveryBurndown::build()
     column->setSpacing(8);
     auto *legend = new QHBoxLayout;
     legend->setSpacing(16);
-    using Swatch = DeliveryLegendEntry::Swatch;
-    legend->addWidget(new DeliveryLegendEntry(theme, Swatch::capsule, Token::brandText, tr("Remaining")));
-    legend->addWidget(new DeliveryLegendEntry(theme, Swatch::dash, Token::muted, tr("Ideal")));
+    using Swatch = LegendEntry::Swatch;
+    legend->addWidget(new LegendEntry(theme, Swatch::capsule, Token::brandText, tr("Remaining")));
+    legend->addWidget(new LegendEntry(theme, Swatch::dash, Token::muted, tr("Ideal")));
     legend->addStretch(1);
     column->addLayout(legend);
-    column->addWidget(new DeliveryBurndownChart(theme, *figures, sprint->days));
+    column->addWidget(new BurndownChart(theme, *figures, sprint->days));
     return content;
 }
+
+} // namespace Homes::Delivery

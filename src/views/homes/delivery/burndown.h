@@ -9,24 +9,27 @@
 
 #include <optional>
 
-class DeliveryPlot;
 class Theme;
+
+namespace Homes::Delivery {
+
+class Plot;
 
 //! The running sprint's points left at the end of each past day and now, against the
 //! ideal line from its points down to nothing on its last day. The day under the
 //! pointer shows a card with both figures.
-class DeliveryBurndownChart : public QWidget
+class BurndownChart : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryBurndownChart(Theme &theme, const Homes::Burndown &chart, const QStringList &days, QWidget *parent = nullptr);
+    BurndownChart(Theme &theme, const Homes::Burndown &chart, const QStringList &days, QWidget *parent = nullptr);
 
     std::optional<qint64> hover() const { return m_hover; }
     //! The hover card's rows, each as its texts joined by " ": none without a hovered day.
     QStringList card() const;
     //! "<points> left" beside today's point.
     QString todayLabel() const;
-    DeliveryPlot plot() const;
+    Plot plot() const;
     QSize sizeHint() const override { return {320, 188}; }
 
 protected:
@@ -43,7 +46,7 @@ private:
     };
     QList<CardRow> cardRows() const;
     QString dayLabel(qint64 day) const;
-    void paintCard(QPainter &painter, const DeliveryPlot &area) const;
+    void paintCard(QPainter &painter, const Plot &area) const;
 
     Theme &m_theme;
     Homes::Burndown m_chart;
@@ -53,14 +56,16 @@ private:
 
 //! The running sprint's burndown with its legend; nothing while no sprint runs or the
 //! sprint has fewer than two days.
-class DeliveryBurndown : public DeliveryPanel
+class BurndownPanel : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryBurndown(const HomeContext &context, QWidget *parent = nullptr);
+    explicit BurndownPanel(const Context &context, QWidget *parent = nullptr);
     //! Null while nothing is drawn.
-    DeliveryBurndownChart *chart() const;
+    BurndownChart *chart() const;
 
 protected:
     QWidget *build() override;
 };
+
+} // namespace Homes::Delivery

@@ -15,17 +15,18 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace Homes::Delivery {
+
 using Color::Token;
-using namespace Homes;
 
 
-DeliveryChangeRequests::DeliveryChangeRequests(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+ChangeRequests::ChangeRequests(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-QWidget *DeliveryChangeRequests::build()
+QWidget *ChangeRequests::build()
 {
     Theme &theme = m_context.theme;
     const QList<ChangeRequest> requests = changeRequests(m_context.model, Days::iso(m_context.now()));
@@ -36,9 +37,9 @@ QWidget *DeliveryChangeRequests::build()
     const std::optional<QString> hint = requests.isEmpty() ? std::nullopt : std::optional(tr("%1 total").arg(requests.size()));
     // Made inside this panel, so that the rows' column finds the home's scroll area around it
     // and builds only the rows near the view.
-    auto *panel = new HomePanel(theme, tr("Change requests"), hint, nullptr, content, this);
+    auto *panel = new Panel(theme, tr("Change requests"), hint, nullptr, content, this);
     if (requests.isEmpty()) {
-        column->addWidget(new HomeEmpty(
+        column->addWidget(new EmptyNote(
             theme, tr("None yet. When someone asks for a change in chat, Vantoly opens one here and drafts every doc it touches.")));
         return panel;
     }
@@ -51,25 +52,25 @@ QWidget *DeliveryChangeRequests::build()
     return panel;
 }
 
-QWidget *DeliveryChangeRequests::requestRow(const ChangeRequest &request)
+QWidget *ChangeRequests::requestRow(const ChangeRequest &request)
 {
     Theme &theme = m_context.theme;
     auto *label = new QWidget;
     auto *row = new QHBoxLayout(label);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(12);
-    auto *key = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, request.heading.key);
+    auto *key = new Text(theme, theme.area<HomeStyles>().keyLarge, Token::muted, request.heading.key);
     key->setObjectName(QStringLiteral("key"));
     key->setFixedWidth(48);
     key->setContentsMargins(0, 1, 0, 0);
     row->addWidget(key, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, request.heading.title);
+    auto *title = new Text(theme, theme.area<HomeStyles>().itemTitle, Token::ink, request.heading.title);
     title->setObjectName(QStringLiteral("title"));
     title->setMinimumWidth(0);
     texts->addWidget(title);
-    auto *detail = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, request.detail);
+    auto *detail = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, request.detail);
     detail->setObjectName(QStringLiteral("detail"));
     detail->setMinimumWidth(0);
     texts->addWidget(detail);
@@ -79,12 +80,14 @@ QWidget *DeliveryChangeRequests::requestRow(const ChangeRequest &request)
     state->setContentsMargins(0, 1, 0, 0);
     state->setSpacing(6);
     state->addWidget(inThemeColor(new Dot({}), theme, request.approved ? Token::stGreen : Token::stAmber), 0, Qt::AlignVCenter);
-    auto *stateText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::text2, request.approved ? tr("Implemented") : tr("Draft"));
+    auto *stateText = new Text(theme, theme.area<HomeStyles>().meta, Token::text2, request.approved ? tr("Implemented") : tr("Draft"));
     stateText->setObjectName(QStringLiteral("state"));
     state->addWidget(stateText, 0, Qt::AlignVCenter);
     row->addLayout(state);
-    auto *button = new DeliveryRowButton(label);
+    auto *button = new RowButton(label);
     button->setObjectName(request.id);
     connect(button, &QAbstractButton::clicked, this, [nav = m_context.nav, id = request.id] { nav.open(id); });
     return button;
 }
+
+} // namespace Homes::Delivery

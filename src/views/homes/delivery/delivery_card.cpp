@@ -4,14 +4,16 @@
 
 #include <QPainter>
 
-DeliveryCard::DeliveryCard(Theme &theme, QWidget *parent)
+namespace Homes::Delivery {
+
+Card::Card(Theme &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
 {
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void DeliveryCard::paintEvent(QPaintEvent *)
+void Card::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -20,3 +22,5 @@ void DeliveryCard::paintEvent(QPaintEvent *)
     painter.setBrush(colors[Color::Token::panel]);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
+
+} // namespace Homes::Delivery

@@ -4,12 +4,14 @@
 
 class Theme;
 
+namespace Homes::Delivery {
+
 //! The plain card of the delivery home: the panel colour in a 12 round rectangle with a
 //! 1 px line border. The content is laid out by whoever fills it.
-class DeliveryCard : public QWidget
+class Card : public QWidget
 {
 public:
-    explicit DeliveryCard(Theme &theme, QWidget *parent = nullptr);
+    explicit Card(Theme &theme, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -17,3 +19,5 @@ protected:
 private:
     Theme &m_theme;
 };
+
+} // namespace Homes::Delivery

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-DeliveryRowButton::DeliveryRowButton(QWidget *label, QWidget *parent)
+namespace Homes::Delivery {
+
+RowButton::RowButton(QWidget *label, QWidget *parent)
     : PaintedButton(parent)
     , m_label(label)
 {
@@ -21,13 +23,13 @@ DeliveryRowButton::DeliveryRowButton(QWidget *label, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void DeliveryRowButton::paintEvent(QPaintEvent *)
+void RowButton::paintEvent(QPaintEvent *)
 {
     // The label paints the whole row.
 }
 
-DeliveryIconLabel::DeliveryIconLabel(Theme &theme, const QString &symbol, const QString &title, int spacing,
-                                     int icon, QWidget *parent)
+IconLabel::IconLabel(Theme &theme, const QString &symbol, const QString &title, int spacing,
+                     int icon, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_symbol(symbol)
@@ -40,7 +42,7 @@ DeliveryIconLabel::DeliveryIconLabel(Theme &theme, const QString &symbol, const 
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void DeliveryIconLabel::setTitle(const QString &title)
+void IconLabel::setTitle(const QString &title)
 {
     if (m_title == title)
         return;
@@ -50,29 +52,29 @@ void DeliveryIconLabel::setTitle(const QString &title)
     update();
 }
 
-void DeliveryIconLabel::setSymbol(const QString &symbol)
+void IconLabel::setSymbol(const QString &symbol)
 {
     m_symbol = symbol;
     update();
 }
 
-void DeliveryIconLabel::setToken(Color::Token token)
+void IconLabel::setToken(Color::Token token)
 {
     m_token = token;
     update();
 }
 
-QSize DeliveryIconLabel::sizeHint() const
+QSize IconLabel::sizeHint() const
 {
     return {m_icon + m_spacing + fontMetrics().horizontalAdvance(m_title), qMax(m_icon, fontMetrics().height())};
 }
 
-QSize DeliveryIconLabel::minimumSizeHint() const
+QSize IconLabel::minimumSizeHint() const
 {
     return sizeHint();
 }
 
-void DeliveryIconLabel::paintEvent(QPaintEvent *)
+void IconLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QColor color = m_theme.styles().colors[m_token];
@@ -106,3 +108,5 @@ void setDividedRows(LazyColumn *column, Theme &theme, const QStringList &keys, c
         },
         [height](qsizetype index, int) { return index > 0 ? height + 1 : height; });
 }
+
+} // namespace Homes::Delivery

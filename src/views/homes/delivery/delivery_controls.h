@@ -10,15 +10,17 @@
 class LazyColumn;
 class Theme;
 
+namespace Homes::Delivery {
+
 //! A whole row that is one button: its label fills it, and a click anywhere on it,
 //! gaps between texts included, reaches the button. The label alone decides what
 //! changes under the pointer; it follows hoverChanged() or reads isHovered().
-class DeliveryRowButton : public PaintedButton
+class RowButton : public PaintedButton
 {
     Q_OBJECT
 public:
     //! Takes `label`.
-    explicit DeliveryRowButton(QWidget *label, QWidget *parent = nullptr);
+    explicit RowButton(QWidget *label, QWidget *parent = nullptr);
 
     QWidget *label() const { return m_label; }
 
@@ -32,12 +34,12 @@ private:
 //! A symbol and a title on one line, centred on it, `spacing` apart: the symbol
 //! `icon` pixels square, the title in the label's font; both in one colour token.
 //! The title is plain text.
-class DeliveryIconLabel : public QWidget
+class IconLabel : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryIconLabel(Theme &theme, const QString &symbol, const QString &title, int spacing, int icon,
-                      QWidget *parent = nullptr);
+    IconLabel(Theme &theme, const QString &symbol, const QString &title, int spacing, int icon,
+              QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -65,3 +67,5 @@ private:
 //! its own, one more under its divider. Place the column in its panel first, so that it
 //! finds the scroll area around.
 void setDividedRows(LazyColumn *column, Theme &theme, const QStringList &keys, const std::function<QWidget *(qsizetype)> &row);
+
+} // namespace Homes::Delivery

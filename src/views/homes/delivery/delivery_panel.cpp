@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent)
+namespace Homes::Delivery {
+
+Block::Block(const Context &context, Follows follows, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_refresh(new ProjectRefresh(context.model,
@@ -20,12 +22,12 @@ DeliveryPanel::DeliveryPanel(const HomeContext &context, Follows follows, QWidge
     column->setContentsMargins(0, 0, 0, 0);
 }
 
-void DeliveryPanel::schedule()
+void Block::schedule()
 {
     m_refresh->later();
 }
 
-void DeliveryPanel::setWanted(bool wanted)
+void Block::setWanted(bool wanted)
 {
     if (wanted == m_wanted)
         return;
@@ -36,7 +38,7 @@ void DeliveryPanel::setWanted(bool wanted)
         updateVisibility();
 }
 
-void DeliveryPanel::refresh()
+void Block::refresh()
 {
     m_refresh->drop();
     if (!m_wanted) {
@@ -61,7 +63,7 @@ void DeliveryPanel::refresh()
     updateVisibility();
 }
 
-void DeliveryPanel::updateVisibility()
+void Block::updateVisibility()
 {
     if (!m_wanted || !m_content)
         hide();
@@ -69,3 +71,5 @@ void DeliveryPanel::updateVisibility()
     else if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
         show();
 }
+
+} // namespace Homes::Delivery

@@ -3,13 +3,18 @@
 #include <QWidget>
 
 class ProjectRefresh;
-struct HomeContext;
+
+namespace Homes {
+struct Context;
+} // namespace Homes
+
+namespace Homes::Delivery {
 
 //! A block of the delivery home that rebuilds its content from the store: at once, then
 //! once per event-loop turn after the files, versions and facts changed, or (when asked)
 //! the risks alone. It shows while the home wants it and it has something to show; while the
 //! home does not want it, it builds nothing.
-class DeliveryPanel : public QWidget
+class Block : public QWidget
 {
     Q_OBJECT
 public:
@@ -22,12 +27,12 @@ public:
 
 protected:
     enum class Follows { documents, risks };
-    DeliveryPanel(const HomeContext &context, Follows follows, QWidget *parent);
+    Block(const Context &context, Follows follows, QWidget *parent);
     //! The content for the store as it is now; null when there is nothing to show.
     virtual QWidget *build() = 0;
     void schedule();
 
-    const HomeContext &m_context;
+    const Context &m_context;
 
 private:
     void updateVisibility();
@@ -37,3 +42,5 @@ private:
     bool m_stale = false;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes::Delivery

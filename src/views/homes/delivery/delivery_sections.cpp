@@ -18,31 +18,33 @@
 #include "views/homes/frame/home_context.h"
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_styles.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/proportional_columns.h"
-#include "views/layouts/delivery_flex.h"
 #include "views/project/project_refresh.h"
 #include "views/theme/theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace Homes::Delivery {
+
 using Color::Token;
 
 QString burndownHint(const ActiveSprint &sprint, const std::optional<Homes::SprintPace> &pace)
 {
-    QString hint = sprint.name + QStringLiteral(" \u00b7 ") + sprint.days.value(0) + DeliverySections::tr(" to ")
+    QString hint = sprint.name + QStringLiteral(" \u00b7 ") + sprint.days.value(0) + Sections::tr(" to ")
                    + (sprint.days.isEmpty() ? QString() : sprint.days.last());
     if (!pace)
         return hint;
-    QString word = DeliverySections::tr("behind");
+    QString word = Sections::tr("behind");
     if (pace->status == QLatin1String("on_track"))
-        word = DeliverySections::tr("on pace");
+        word = Sections::tr("on pace");
     else if (pace->status == QLatin1String("at_risk"))
-        word = DeliverySections::tr("slightly behind");
+        word = Sections::tr("slightly behind");
     return hint + QStringLiteral(" \u00b7 ") + word;
 }
 
-DeliveryViewLink::DeliveryViewLink(Theme &theme, const QString &title, const QString &detail, QWidget *parent)
+ViewLink::ViewLink(Theme &theme, const QString &title, const QString &detail, QWidget *parent)
     : PaintedButton(parent)
     , m_theme(theme)
     , m_detail(detail)
@@ -54,18 +56,18 @@ DeliveryViewLink::DeliveryViewLink(Theme &theme, const QString &title, const QSt
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
 }
 
-QSize DeliveryViewLink::sizeHint() const
+QSize ViewLink::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     return {12 + metrics.horizontalAdvance(text()) + 8 + metrics.horizontalAdvance(m_detail) + 12, metrics.height() + 12};
 }
 
-QSize DeliveryViewLink::minimumSizeHint() const
+QSize ViewLink::minimumSizeHint() const
 {
     return sizeHint();
 }
 
-void DeliveryViewLink::paintEvent(QPaintEvent *)
+void ViewLink::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -80,32 +82,32 @@ void DeliveryViewLink::paintEvent(QPaintEvent *)
     painter.drawText(QRect(12 + titleWidth + 8, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_detail);
 }
 
-DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_refresh(new ProjectRefresh(context.model, {planKinds | ProjectChanges::Kind::Records},
                                    [this](const FileChanges &) { recompute(); }, this))
     , m_stack(new QVBoxLayout(this))
     , m_links(new QWidget)
-    , m_hero(new DeliveryReleaseHero(context))
-    , m_nextUp(new DeliveryNextUp(context))
-    , m_needs(new DeliveryNeeds(context))
-    , m_phases(new DeliveryPhaseTracker(context))
+    , m_hero(new ReleaseHero(context))
+    , m_nextUp(new NextUp(context))
+    , m_needs(new Needs(context))
+    , m_phases(new PhaseTracker(context))
     , m_sprintBlock(new QWidget)
     , m_burndownHolder(new QWidget)
-    , m_board(new DeliveryBoardSummary(context))
-    , m_nextSprint(new DeliveryNextSprint(context))
-    , m_trends(new DeliveryTrends(context))
-    , m_shipped(new DeliveryShippedPanel(context))
-    , m_epics(new DeliveryEpics(context))
-    , m_docs(new DeliveryDocs(context))
-    , m_changeRequests(new DeliveryChangeRequests(context))
-    , m_risks(new DeliveryRiskRegister(context))
+    , m_board(new BoardSummary(context))
+    , m_nextSprint(new NextSprint(context))
+    , m_trends(new TrendsPanel(context))
+    , m_shipped(new ShippedPanel(context))
+    , m_epics(new Epics(context))
+    , m_docs(new Docs(context))
+    , m_changeRequests(new ChangeRequests(context))
+    , m_risks(new RiskRegister(context))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(20);
     m_links->setAccessibleName(tr("Planning views"));
-    new DeliveryFlex(8, 8, m_links);
+    new FlexFlow(8, 8, m_links);
     m_stack->addWidget(m_links);
     m_stack->addWidget(m_phases);
     m_stack->addWidget(m_hero);
@@ -134,7 +136,7 @@ DeliverySections::DeliverySections(const HomeContext &context, QWidget *parent)
     recompute();
 }
 
-void DeliverySections::recompute()
+void Sections::recompute()
 {
     m_refresh->drop();
     m_lifecycle = Homes::lifecycle(m_context.model);
@@ -153,7 +155,7 @@ void DeliverySections::recompute()
     m_docs->setFold(life.isLive || life.next);
 }
 
-void DeliverySections::placeSprint()
+void Sections::placeSprint()
 {
     const std::optional<ActiveSprint> sprint = Homes::runningSprint(m_context.model);
     m_sprintBlock->setVisible(sprint.has_value());
@@ -163,21 +165,21 @@ void DeliverySections::placeSprint()
     if (m_burndownPanel && hint == m_burndownHint)
         return;
     m_burndownHint = hint;
-    auto *panel = new HomePanel(m_context.theme, tr("Burndown"), hint, nullptr, new DeliveryBurndown(m_context));
+    auto *panel = new Panel(m_context.theme, tr("Burndown"), hint, nullptr, new BurndownPanel(m_context));
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     delete m_burndownPanel;
     m_burndownPanel = panel;
     m_burndownHolder->layout()->addWidget(panel);
 }
 
-QList<DeliveryViewLink *> DeliverySections::links() const
+QList<ViewLink *> Sections::links() const
 {
-    return m_links->findChildren<DeliveryViewLink *>(QString(), Qt::FindDirectChildrenOnly);
+    return m_links->findChildren<ViewLink *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void DeliverySections::rebuildLinks()
+void Sections::rebuildLinks()
 {
-    auto *flex = static_cast<DeliveryFlex *>(m_links->layout());
+    auto *flex = static_cast<FlexFlow *>(m_links->layout());
     while (QLayoutItem *item = flex->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -187,7 +189,7 @@ void DeliverySections::rebuildLinks()
     const qsizetype sprints = Planning::sprints(model.facts()).size();
     const qsizetype upcoming = m_lifecycle.later.size() + (m_lifecycle.next ? 1 : 0);
     const auto link = [&](const QString &title, const QString &detail, const QString &view) {
-        auto *button = new DeliveryViewLink(m_context.theme, title, detail, m_links);
+        auto *button = new ViewLink(m_context.theme, title, detail, m_links);
         connect(button, &QAbstractButton::clicked, this, [this, view] { m_context.nav.show(view); });
         flex->addWidget(button);
     };
@@ -196,3 +198,5 @@ void DeliverySections::rebuildLinks()
         link(tr("Sprints"), QString::number(sprints), QStringLiteral("sprints"));
     link(tr("Roadmap"), tr("%1 upcoming").arg(upcoming), QStringLiteral("roadmap"));
 }
+
+} // namespace Homes::Delivery

@@ -24,8 +24,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+namespace Homes::Delivery {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -84,8 +85,8 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 16 + 11 + 8, 0);
         row->setSpacing(8);
-        row->addWidget(new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, DeliveryDocs::tr("Docs")));
-        auto *text = new HomeText(theme, theme.area<HomeStyles>().meta, tone, summary);
+        row->addWidget(new Text(theme, theme.area<HomeStyles>().panelTitle, Token::ink, Docs::tr("Docs")));
+        auto *text = new Text(theme, theme.area<HomeStyles>().meta, tone, summary);
         text->setObjectName(QStringLiteral("summary"));
         row->addWidget(text);
         row->addStretch(1);
@@ -93,7 +94,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCheckable(true);
         setChecked(open);
-        setAccessibleName(DeliveryDocs::tr("Docs") + QStringLiteral(" \u00b7 ") + summary);
+        setAccessibleName(Docs::tr("Docs") + QStringLiteral(" \u00b7 ") + summary);
     }
     QSize sizeHint() const override { return {layout()->sizeHint().width(), 44}; }
     //! 0 pointing down, 1 a half turn on, pointing up.
@@ -121,13 +122,13 @@ private:
 
 } // namespace
 
-DeliveryArtifacts::DeliveryArtifacts(const HomeContext &context, const QList<FileRow> &docs, QWidget *parent)
+DocumentTiles::DocumentTiles(const Context &context, const QList<FileRow> &docs, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (docs.isEmpty()) {
-        column->addWidget(new HomeEmpty(context.theme, tr("No living docs yet. Add a brief to docs/ to start the chain.")));
+        column->addWidget(new EmptyNote(context.theme, tr("No living docs yet. Add a brief to docs/ to start the chain.")));
         return;
     }
     auto *grid = new QWidget;
@@ -140,7 +141,7 @@ DeliveryArtifacts::DeliveryArtifacts(const HomeContext &context, const QList<Fil
     column->addWidget(grid);
 }
 
-PaintedButton *DeliveryArtifacts::tile(const HomeContext &context, const FileRow &doc)
+PaintedButton *DocumentTiles::tile(const Context &context, const FileRow &doc)
 {
     const ProjectModel &model = context.model;
     Theme &theme = context.theme;
@@ -183,33 +184,33 @@ PaintedButton *DeliveryArtifacts::tile(const HomeContext &context, const FileRow
     stack->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                                docLabel(doc.docRole.value_or(QString())).value_or(tr("Doc"))));
+    top->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                            docLabel(doc.docRole.value_or(QString())).value_or(tr("Doc"))));
     top->addStretch(1);
     top->addSpacing(4);
-    auto *versionText = new HomeText(theme, theme.area<HomeStyles>().keyLarge, waiting ? Token::stAmber : Token::muted, version);
+    auto *versionText = new Text(theme, theme.area<HomeStyles>().keyLarge, waiting ? Token::stAmber : Token::muted, version);
     versionText->setObjectName(QStringLiteral("version"));
     top->addWidget(versionText);
     stack->addLayout(top);
-    stack->addWidget(new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, doc.name));
+    stack->addWidget(new Text(theme, theme.area<HomeStyles>().itemTitle, Token::ink, doc.name));
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(6);
     bottom->addWidget(inThemeColor(new Dot({}), theme, dot), 0, Qt::AlignVCenter);
-    auto *statusText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, status);
+    auto *statusText = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, status);
     statusText->setObjectName(QStringLiteral("status"));
     bottom->addWidget(statusText, 1);
     stack->addLayout(bottom);
     stack->addStretch(1);
 
-    auto *button = new DeliveryRowButton(face);
+    auto *button = new RowButton(face);
     button->setObjectName(doc.id);
     connect(button, &PaintedButton::hoverChanged, face, [face](bool hover) { face->setHover(hover); });
     connect(button, &QAbstractButton::clicked, button, [nav = context.nav, id = doc.id] { nav.open(id); });
     return button;
 }
 
-DeliveryDocs::DeliveryDocs(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+Docs::Docs(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
     , m_motion(new QVariantAnimation(this))
 {
     // The spring of a quick, barely bouncing opening, as an ease-out.
@@ -227,7 +228,7 @@ DeliveryDocs::DeliveryDocs(const HomeContext &context, QWidget *parent)
     refresh();
 }
 
-void DeliveryDocs::setFold(bool fold)
+void Docs::setFold(bool fold)
 {
     if (fold == m_fold)
         return;
@@ -235,7 +236,7 @@ void DeliveryDocs::setFold(bool fold)
     refresh();
 }
 
-void DeliveryDocs::toggle()
+void Docs::toggle()
 {
     m_open = !m_open;
     const qreal target = m_open ? 1 : 0;
@@ -256,12 +257,12 @@ void DeliveryDocs::toggle()
     m_motion->start();
 }
 
-bool DeliveryDocs::isMoving() const
+bool Docs::isMoving() const
 {
     return m_motion->state() == QAbstractAnimation::Running;
 }
 
-void DeliveryDocs::unfold(QWidget *card) const
+void Docs::unfold(QWidget *card) const
 {
     if (!card)
         return;
@@ -278,13 +279,13 @@ void DeliveryDocs::unfold(QWidget *card) const
     body->setMaximumHeight(qRound(m_unfolded * whole));
 }
 
-QWidget *DeliveryDocs::build()
+QWidget *Docs::build()
 {
     Theme &theme = m_context.theme;
     const QList<FileRow> docs = chainDocs(m_context.model);
     if (!m_fold) {
-        return new HomePanel(theme, tr("Artifacts"), tr("each one is built from the one before it"), nullptr,
-                             new DeliveryArtifacts(m_context, docs));
+        return new Panel(theme, tr("Artifacts"), tr("each one is built from the one before it"), nullptr,
+                         new DocumentTiles(m_context, docs));
     }
     if (docs.isEmpty())
         return nullptr;
@@ -295,12 +296,12 @@ QWidget *DeliveryDocs::build()
         : waiting == 1                  ? tr("%1 draft waiting").arg(waiting)
                                         : tr("%1 drafts waiting").arg(waiting);
 
-    auto *card = new DeliveryCard(theme);
+    auto *card = new Card(theme);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *header = new FoldHeader(theme, summary, waiting < 1 ? Token::muted : Token::stAmber, m_open);
-    connect(header, &QAbstractButton::clicked, this, &DeliveryDocs::toggle);
+    connect(header, &QAbstractButton::clicked, this, &Docs::toggle);
     column->addWidget(header);
     // Also while it folds, shrinking back into the header.
     if (m_open || m_unfolded > 0) {
@@ -316,11 +317,11 @@ QWidget *DeliveryDocs::build()
         auto *title = new QHBoxLayout;
         title->setContentsMargins(16, 12, 16, 6);
         title->setSpacing(8);
-        title->addWidget(new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, tr("Artifacts")));
-        title->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("each one is built from the one before it")));
+        title->addWidget(new Text(theme, theme.area<HomeStyles>().panelTitle, Token::ink, tr("Artifacts")));
+        title->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, tr("each one is built from the one before it")));
         title->addStretch(1);
         tiles->addLayout(title);
-        auto *artifacts = new DeliveryArtifacts(m_context, docs);
+        auto *artifacts = new DocumentTiles(m_context, docs);
         artifacts->setContentsMargins(16, 0, 16, 16);
         tiles->addWidget(artifacts);
         inner->addLayout(tiles);
@@ -329,3 +330,5 @@ QWidget *DeliveryDocs::build()
     unfold(card);
     return card;
 }
+
+} // namespace Homes::Delivery

@@ -8,26 +8,28 @@
 class PaintedButton;
 class QVariantAnimation;
 
+namespace Homes::Delivery {
+
 //! The chain of living documents as tiles: each one's kind, version, name, state and
 //! whose approval it waits for. A tile opens its document.
-class DeliveryArtifacts : public QWidget
+class DocumentTiles : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryArtifacts(const HomeContext &context, const QList<FileRow> &docs, QWidget *parent = nullptr);
+    DocumentTiles(const Context &context, const QList<FileRow> &docs, QWidget *parent = nullptr);
 
     //! The tile of one document.
-    static PaintedButton *tile(const HomeContext &context, const FileRow &doc);
+    static PaintedButton *tile(const Context &context, const FileRow &doc);
 };
 
 //! The living documents: the "Artifacts" panel early on; once something is released or
 //! planned (`fold`), a "Docs" card that tells how many drafts wait and opens to the tiles.
 //! Shown, the card unfolds and folds in motion, its chevron turning along.
-class DeliveryDocs : public DeliveryPanel
+class Docs : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryDocs(const HomeContext &context, QWidget *parent = nullptr);
+    explicit Docs(const Context &context, QWidget *parent = nullptr);
     void setFold(bool fold);
     bool isOpen() const { return m_open; }
     //! Opens or closes the folded card.
@@ -48,3 +50,5 @@ private:
     //! How far the tiles show: 0 folded, 1 open.
     qreal m_unfolded = 0;
 };
+
+} // namespace Homes::Delivery

@@ -20,23 +20,25 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Homes::Delivery {
+
 using Color::Token;
 
-DeliveryPctBar::DeliveryPctBar(Theme &theme, int pct, QWidget *parent)
+PercentBar::PercentBar(Theme &theme, int pct, QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new ProgressBar(theme.styles().progress, pct, 6), 1, Qt::AlignVCenter);
-    auto *number = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("%1%").arg(pct));
+    auto *number = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, tr("%1%").arg(pct));
     number->setFixedWidth(32);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number, 0, Qt::AlignVCenter);
 }
 
-DeliveryEpicLine::DeliveryEpicLine(QWidget *key, int keyWidth, QWidget *title, QWidget *bar, int barWidth, QWidget *end,
-                                   QWidget *parent)
+EpicLine::EpicLine(QWidget *key, int keyWidth, QWidget *title, QWidget *bar, int barWidth, QWidget *end,
+                   QWidget *parent)
     : QWidget(parent)
     , m_bar(bar)
     , m_end(end)
@@ -58,25 +60,25 @@ DeliveryEpicLine::DeliveryEpicLine(QWidget *key, int keyWidth, QWidget *title, Q
     }
 }
 
-int DeliveryEpicLine::wideWidth() const
+int EpicLine::wideWidth() const
 {
     const int end = m_end ? 12 + std::max(m_end->sizeHint().width(), m_end->minimumWidth()) : 0;
     return m_keyWidth + 12 + 120 + 12 + m_barWidth + end;
 }
 
-void DeliveryEpicLine::resizeEvent(QResizeEvent *event)
+void EpicLine::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_bar->setHidden(width() < wideWidth());
 }
 
-DeliveryEpics::DeliveryEpics(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+Epics::Epics(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-void DeliveryEpics::setHideDone(bool hideDone)
+void Epics::setHideDone(bool hideDone)
 {
     if (hideDone == m_hideDone)
         return;
@@ -84,7 +86,7 @@ void DeliveryEpics::setHideDone(bool hideDone)
     refresh();
 }
 
-QWidget *DeliveryEpics::build()
+QWidget *Epics::build()
 {
     const ProjectModel &model = m_context.model;
     Theme &theme = m_context.theme;
@@ -93,7 +95,7 @@ QWidget *DeliveryEpics::build()
     if (stories.isEmpty() && epics.isEmpty())
         return nullptr;
 
-    QList<EpicLine> shown;
+    QList<ShownEpic> shown;
     qsizetype finished = 0;
     for (const EpicRow &epic : epics) {
         const bool done = !epic.stories.isEmpty() && epic.pct >= 100;
@@ -132,10 +134,10 @@ QWidget *DeliveryEpics::build()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new DeliveryStatusBar(theme, counts));
+    column->addWidget(new StatusBar(theme, counts));
     column->addSpacing(12);
     if (shown.isEmpty()) {
-        auto *empty = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("No epics yet. Stories are in the backlog."));
+        auto *empty = new Text(theme, theme.area<HomeStyles>().note, Token::muted, tr("No epics yet. Stories are in the backlog."));
         empty->setWrapping();
         column->addWidget(empty);
     }
@@ -143,31 +145,33 @@ QWidget *DeliveryEpics::build()
     connect(link, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("backlog")); });
     // Made inside this panel, so that the rows' column finds the home's scroll area around it
     // and builds only the rows near the view.
-    auto *panel = new HomePanel(theme, tr("Epics"), hint, link, content, this);
+    auto *panel = new Panel(theme, tr("Epics"), hint, link, content, this);
     if (shown.isEmpty())
         return panel;
 
     auto *rows = new LazyColumn(content);
     column->addWidget(rows);
     QStringList keys;
-    for (const EpicLine &line : std::as_const(shown))
+    for (const ShownEpic &line : std::as_const(shown))
         keys.append(line.id);
     setDividedRows(rows, theme, keys, [this, shown](qsizetype index) { return epicRow(shown.at(index)); });
     return panel;
 }
 
-QWidget *DeliveryEpics::epicRow(const EpicLine &epic)
+QWidget *Epics::epicRow(const ShownEpic &epic)
 {
     Theme &theme = m_context.theme;
-    auto *key = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, epic.key);
-    auto *title = new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, epic.title);
-    auto *end = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, epic.stories);
+    auto *key = new Text(theme, theme.area<HomeStyles>().keyLarge, Token::muted, epic.key);
+    auto *title = new Text(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, epic.title);
+    auto *end = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, epic.stories);
     end->setMinimumWidth(std::max(80, end->sizeHint().width()));
     end->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *line = new DeliveryEpicLine(key, 64, title, new DeliveryPctBar(theme, epic.pct), 128, end);
+    auto *line = new EpicLine(key, 64, title, new PercentBar(theme, epic.pct), 128, end);
     line->setContentsMargins(0, 8, 0, 8);
-    auto *row = new DeliveryRowButton(line);
+    auto *row = new RowButton(line);
     connect(row, &PaintedButton::hoverChanged, title, [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
     connect(row, &QAbstractButton::clicked, this, [nav = m_context.nav, id = epic.id] { nav.open(id); });
     return row;
 }
+
+} // namespace Homes::Delivery

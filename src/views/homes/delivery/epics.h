@@ -6,24 +6,26 @@
 
 class Theme;
 
+namespace Homes::Delivery {
+
 //! A percent bar with its number: a 6 high progress bar taking the width left, and the
 //! percent (unclamped) in a 32 wide column at its end.
-class DeliveryPctBar : public QWidget
+class PercentBar : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryPctBar(Theme &theme, int pct, QWidget *parent = nullptr);
+    PercentBar(Theme &theme, int pct, QWidget *parent = nullptr);
 };
 
 //! One epic as a row: its key in a column `keyWidth` wide, its title taking the rest,
 //! a bar `barWidth` wide and an end column when there is one. Where the title would get less than 120,
 //! the bar is left out. Takes the four widgets.
-class DeliveryEpicLine : public QWidget
+class EpicLine : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryEpicLine(QWidget *key, int keyWidth, QWidget *title, QWidget *bar, int barWidth, QWidget *end,
-                     QWidget *parent = nullptr);
+    EpicLine(QWidget *key, int keyWidth, QWidget *title, QWidget *bar, int barWidth, QWidget *end,
+             QWidget *parent = nullptr);
 
     //! The width from which the bar shows.
     int wideWidth() const;
@@ -42,11 +44,11 @@ private:
 //! "Epics": a summary of the backlog, its stories by status and one row per epic that
 //! opens it, built while near the view. With `hideDone` (once something shipped) only
 //! the open epics are listed.
-class DeliveryEpics : public DeliveryPanel
+class Epics : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryEpics(const HomeContext &context, QWidget *parent = nullptr);
+    explicit Epics(const Context &context, QWidget *parent = nullptr);
     void setHideDone(bool hideDone);
 
 protected:
@@ -54,7 +56,7 @@ protected:
 
 private:
     //! What one epic's row shows.
-    struct EpicLine
+    struct ShownEpic
     {
         QString id;
         QString key;
@@ -62,7 +64,9 @@ private:
         int pct = 0;
         QString stories; //!< "3/5 stories"
     };
-    QWidget *epicRow(const EpicLine &epic);
+    QWidget *epicRow(const ShownEpic &epic);
 
     bool m_hideDone = false;
 };
+
+} // namespace Homes::Delivery

@@ -20,7 +20,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/frame/owner_face.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
@@ -36,6 +36,8 @@
 #include <QStyleHints>
 
 #include <algorithm>
+
+namespace Homes::Delivery {
 
 using Color::Token;
 using Homes::HomeNeed;
@@ -78,7 +80,7 @@ QString decider(const ProjectModel &model, const QHash<QString, Person> &people)
             return person->first();
         break;
     }
-    return DeliveryNeeds::tr("the PO");
+    return Needs::tr("the PO");
 }
 
 bool asksMe(const std::optional<QString> &note, const QString &first)
@@ -86,8 +88,8 @@ bool asksMe(const std::optional<QString> &note, const QString &first)
     return note && !first.isEmpty() && note->contains(first);
 }
 
-DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk &risk, const QString &label,
-                                         QWidget *parent)
+OwnerPicker::OwnerPicker(const Context &context, const Risk &risk, const QString &label,
+                         QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
     , m_risk(risk)
@@ -105,7 +107,7 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
         auto *face = new OwnerFace(context, owner, 20);
         face->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(face);
-        auto *name = new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::ink, owner);
+        auto *name = new Text(context.theme, context.theme.area<HomeStyles>().note, Token::ink, owner);
         name->setMaximumWidth(180);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(name);
@@ -141,24 +143,24 @@ DeliveryOwnerPicker::DeliveryOwnerPicker(const HomeContext &context, const Risk 
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
 }
 
-DeliveryOwnerPicker::~DeliveryOwnerPicker()
+OwnerPicker::~OwnerPicker()
 {
     delete m_menu;
 }
 
-QSize DeliveryOwnerPicker::sizeHint() const
+QSize OwnerPicker::sizeHint() const
 {
     if (layout())
         return layout()->sizeHint();
     return {10 + 11 + 6 + fontMetrics().horizontalAdvance(m_label) + 10, 28};
 }
 
-QSize DeliveryOwnerPicker::minimumSizeHint() const
+QSize OwnerPicker::minimumSizeHint() const
 {
     return sizeHint();
 }
 
-void DeliveryOwnerPicker::paintEvent(QPaintEvent *)
+void OwnerPicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -182,13 +184,13 @@ void DeliveryOwnerPicker::paintEvent(QPaintEvent *)
     painter.drawText(QRect(27, 0, width() - 27, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-void DeliveryOwnerPicker::reportOutcomes(QObject *receiver, std::function<void(const std::optional<QString> &)> report)
+void OwnerPicker::reportOutcomes(QObject *receiver, std::function<void(const std::optional<QString> &)> report)
 {
     m_receiver = receiver;
     m_report = std::move(report);
 }
 
-QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
+QCoro::Task<> OwnerPicker::assign(QString owner)
 {
     // Kept apart from the picker, which the owner set meanwhile may have rebuilt away.
     const QPointer<QObject> receiver = m_receiver;
@@ -205,7 +207,7 @@ QCoro::Task<> DeliveryOwnerPicker::assign(QString owner)
     }
 }
 
-DeliveryNeeds::DeliveryNeeds(const HomeContext &context, QWidget *parent)
+Needs::Needs(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -213,18 +215,18 @@ DeliveryNeeds::DeliveryNeeds(const HomeContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-QWidget *DeliveryNeeds::row(const QString &key) const
+QWidget *Needs::row(const QString &key) const
 {
     const qsizetype index = m_order.indexOf(key);
     return index < 0 ? nullptr : m_list->widget(index);
 }
 
-QStringList DeliveryNeeds::keys() const
+QStringList Needs::keys() const
 {
     return m_order;
 }
 
-QString DeliveryNeeds::actionState(const HomeNeed &need, const QString &deciderName, const QString &myFirst) const
+QString Needs::actionState(const HomeNeed &need, const QString &deciderName, const QString &myFirst) const
 {
     ProjectModel &model = m_context.model;
     const std::optional<QString> &open = need.open;
@@ -255,7 +257,7 @@ QString DeliveryNeeds::actionState(const HomeNeed &need, const QString &deciderN
     return {};
 }
 
-void DeliveryNeeds::refresh()
+void Needs::refresh()
 {
     Theme &theme = m_context.theme;
     const std::optional<Person> me = m_context.account.me();
@@ -271,12 +273,12 @@ void DeliveryNeeds::refresh()
         auto *column = new QVBoxLayout(m_content);
         column->setContentsMargins(16, 0, 16, 12);
         column->setSpacing(0);
-        m_empty = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, tr("Nothing waiting on you."));
+        m_empty = new Text(theme, theme.area<HomeStyles>().body, Token::text2, tr("Nothing waiting on you."));
         m_empty->setContentsMargins(0, 8, 0, 8);
         column->addWidget(m_empty);
         m_list = new LazyColumn;
         column->addWidget(m_list);
-        m_failureText = new HomeText(theme, theme.area<HomeStyles>().failure, Token::stRed);
+        m_failureText = new Text(theme, theme.area<HomeStyles>().failure, Token::stRed);
         m_failureText->setWrapping();
         column->addWidget(m_failureText);
     }
@@ -323,13 +325,13 @@ void DeliveryNeeds::refresh()
         // The panel's header is built with its hint: a new count gets a new panel around the same rows.
         m_content->setParent(nullptr);
         delete m_panel;
-        m_panel = new HomePanel(theme, tr("Needs decision"), hint, nullptr, m_content, this);
+        m_panel = new Panel(theme, tr("Needs decision"), hint, nullptr, m_content, this);
         layout()->addWidget(m_panel);
         m_hint = hint;
     }
 }
 
-void DeliveryNeeds::showFailure(const std::optional<QString> &failure)
+void Needs::showFailure(const std::optional<QString> &failure)
 {
     m_failure = failure;
     if (!m_failureText)
@@ -338,7 +340,7 @@ void DeliveryNeeds::showFailure(const std::optional<QString> &failure)
     m_failureText->setVisible(failure.has_value());
 }
 
-QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName, const QString &myFirst)
+QWidget *Needs::needRow(const HomeNeed &need, const QString &deciderName, const QString &myFirst)
 {
     Theme &theme = m_context.theme;
     auto *row = new QWidget;
@@ -348,7 +350,7 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     rowColumn->addWidget(inThemeColor(new Rule({}), theme, Token::line));
     auto *line = new QWidget;
     rowColumn->addWidget(line);
-    auto *flex = new DeliveryFlex(14, 8, line);
+    auto *flex = new FlexFlow(14, 8, line);
     flex->setContentsMargins(0, 10, 0, 10);
     flex->addWidget(inThemeColor(new Dot({{}, 7}), theme, dotColor(need.kind)));
 
@@ -356,11 +358,11 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     auto *texts = new QVBoxLayout(block);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto *title = new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, need.title);
+    auto *title = new Text(theme, theme.area<HomeStyles>().itemTitle, Token::ink, need.title);
     title->setWrapping();
     texts->addWidget(title);
     if (!need.sub.isEmpty()) {
-        auto *sub = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, need.sub);
+        auto *sub = new Text(theme, theme.area<HomeStyles>().note, Token::muted, need.sub);
         sub->setWrapping();
         texts->addWidget(sub);
     }
@@ -379,7 +381,7 @@ QWidget *DeliveryNeeds::needRow(const HomeNeed &need, const QString &deciderName
     return row;
 }
 
-QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &deciderName, const QString &myFirst)
+QList<QWidget *> Needs::actions(const HomeNeed &need, const QString &deciderName, const QString &myFirst)
 {
     Theme &theme = m_context.theme;
     ProjectModel &model = m_context.model;
@@ -412,7 +414,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
             m_approving.insert(key);
             approve(key, *open, *version);
             // The row shows its approval from now on, so that its end makes a new one.
-            QMetaObject::invokeMethod(this, &DeliveryNeeds::refresh, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &Needs::refresh, Qt::QueuedConnection);
         });
         return {plain(tr("Review"), openIt), approveButton};
     }
@@ -426,7 +428,7 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
             })};
         }
         if (m_nudged.contains(need.key)) {
-            auto *note = new DeliveryIconLabel(theme, QStringLiteral("checkmark"), tr("Nudged %1").arg(deciderName), 4, 10);
+            auto *note = new IconLabel(theme, QStringLiteral("checkmark"), tr("Nudged %1").arg(deciderName), 4, 10);
             note->setFont(theme.area<HomeStyles>().note);
             note->setToken(Token::muted);
             note->setMinimumHeight(28);
@@ -439,14 +441,14 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
             ProjectEdits::of(m_context.model).records().log(line, open);
             m_nudged.insert(key);
             // The pressed button goes with the rows: they are rebuilt once its click is over.
-            QMetaObject::invokeMethod(this, &DeliveryNeeds::refresh, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &Needs::refresh, Qt::QueuedConnection);
         })};
     }
     case Kind::assign: {
         const auto risk = m_risks.constFind(need.key);
         if (risk == m_risks.cend())
             return {};
-        auto *picker = new DeliveryOwnerPicker(m_context, *risk, tr("Assign owner"));
+        auto *picker = new OwnerPicker(m_context, *risk, tr("Assign owner"));
         picker->reportOutcomes(this, [this](const std::optional<QString> &failure) { showFailure(failure); });
         return {picker};
     }
@@ -473,12 +475,12 @@ QList<QWidget *> DeliveryNeeds::actions(const HomeNeed &need, const QString &dec
     return {};
 }
 
-void DeliveryNeeds::settle()
+void Needs::settle()
 {
     m_settling.start();
 }
 
-bool DeliveryNeeds::eventFilter(QObject *watched, QEvent *event)
+bool Needs::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_settling.isValid()
@@ -487,7 +489,7 @@ bool DeliveryNeeds::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version)
+QCoro::Task<> Needs::approve(QString key, QString fileId, qint64 version)
 {
     QPointer self(this);
     // A new try takes the last one's failure line away at once.
@@ -507,7 +509,9 @@ QCoro::Task<> DeliveryNeeds::approve(QString key, QString fileId, qint64 version
     }
 }
 
-QCoro::Task<> DeliveryNeeds::draft(QString fileId)
+QCoro::Task<> Needs::draft(QString fileId)
 {
     co_await ProjectEdits::of(m_context.model).chat().draft(fileId);
 }
+
+} // namespace Homes::Delivery

@@ -14,12 +14,17 @@
 #include <functional>
 #include <optional>
 
-class HomePanel;
-class HomeText;
 class LazyColumn;
 class ProjectModel;
 class QMenu;
-struct HomeContext;
+
+namespace Homes {
+class Panel;
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Delivery {
 
 //! The name nudges go to: the first name of the project's first product owner, "the PO"
 //! when there is none or its profile is not loaded.
@@ -32,13 +37,13 @@ bool asksMe(const std::optional<QString> &note, const QString &first);
 //! A risk's owner as a menu of the project's members (client stakeholders left out),
 //! the present owner checked. Shows the owner's face and name, or, without an owner,
 //! an outlined `label` button.
-class DeliveryOwnerPicker : public PaintedButton
+class OwnerPicker : public PaintedButton
 {
     Q_OBJECT
 public:
-    DeliveryOwnerPicker(const HomeContext &context, const Risk &risk, const QString &label = {},
-                        QWidget *parent = nullptr);
-    ~DeliveryOwnerPicker() override;
+    OwnerPicker(const Context &context, const Risk &risk, const QString &label = {},
+                QWidget *parent = nullptr);
+    ~OwnerPicker() override;
 
     QMenu *ownerMenu() const { return m_menu; }
     //! Where an assignment's end is told: "Couldn't assign it: <reason>" once the stored
@@ -56,7 +61,7 @@ protected:
 private:
     QCoro::Task<> assign(QString owner);
 
-    const HomeContext &m_context;
+    const Context &m_context;
     Risk m_risk;
     QString m_label;
     QMenu *m_menu;
@@ -71,11 +76,11 @@ private:
 //! double-click interval after an action starts or rows move, presses on the rows'
 //! actions do nothing: the second press of a double click would land on whatever took
 //! the place of the first.
-class DeliveryNeeds : public QWidget
+class Needs : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DeliveryNeeds(const HomeContext &context, QWidget *parent = nullptr);
+    explicit Needs(const Context &context, QWidget *parent = nullptr);
 
     //! Lists the needs afresh.
     void refresh();
@@ -98,11 +103,11 @@ private:
     QCoro::Task<> draft(QString fileId);
     void showFailure(const std::optional<QString> &failure);
 
-    const HomeContext &m_context;
-    HomePanel *m_panel = nullptr;
+    const Context &m_context;
+    Panel *m_panel = nullptr;
     std::optional<QString> m_hint;
     QWidget *m_content = nullptr; //!< kept across panels
-    HomeText *m_empty = nullptr;
+    Text *m_empty = nullptr;
     LazyColumn *m_list = nullptr;
     QStringList m_order; //!< the needs' keys
     QHash<QString, Risk> m_risks; //!< by id, as of the last refresh
@@ -110,5 +115,7 @@ private:
     QSet<QString> m_approving; //!< keys whose approval runs or succeeded, while their need is listed
     QElapsedTimer m_settling;
     std::optional<QString> m_failure;
-    HomeText *m_failureText = nullptr;
+    Text *m_failureText = nullptr;
 };
+
+} // namespace Homes::Delivery

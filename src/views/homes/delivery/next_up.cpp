@@ -9,7 +9,7 @@
 #include "views/homes/frame/home_context.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace Homes::Delivery {
 
 using Color::Token;
 
@@ -58,18 +60,18 @@ private:
 QString needLabel(const QString &word)
 {
     if (word == QLatin1String("estimate"))
-        return DeliveryNextUp::tr("estimate");
+        return NextUp::tr("estimate");
     if (word == QLatin1String("criteria"))
-        return DeliveryNextUp::tr("criteria");
+        return NextUp::tr("criteria");
     if (word == QLatin1String("approval"))
-        return DeliveryNextUp::tr("approval");
-    return DeliveryNextUp::tr("answer");
+        return NextUp::tr("approval");
+    return NextUp::tr("answer");
 }
 
 //! "Shape it with Vantoly", with the sparkles before it.
 PushButton *shapeButton(const PushButtonStyle &style)
 {
-    auto *button = new PushButton(style, DeliveryNextUp::tr("Shape it with Vantoly"));
+    auto *button = new PushButton(style, NextUp::tr("Shape it with Vantoly"));
     button->setSymbol(QStringLiteral("sparkles"));
     return button;
 }
@@ -129,20 +131,20 @@ Readiness readiness(const ProjectModel &model, const ReleaseRow &release)
 QString readinessLine(const ReleaseRow &release, const Readiness &figures)
 {
     if (figures.stories == 0)
-        return DeliveryNextUp::tr("Tell Vantoly what belongs in it and it drafts the epics and asks what it needs.");
+        return NextUp::tr("Tell Vantoly what belongs in it and it drafts the epics and asks what it needs.");
     QString line;
     const qsizetype epics = release.epics.size();
     if (epics > 0)
-        line = (epics == 1 ? DeliveryNextUp::tr("%1 epic") : DeliveryNextUp::tr("%1 epics")).arg(epics) + QStringLiteral(" \u00b7 ");
-    line += (figures.stories == 1 ? DeliveryNextUp::tr("%1 of %2 story ready") : DeliveryNextUp::tr("%1 of %2 stories ready"))
+        line = (epics == 1 ? NextUp::tr("%1 epic") : NextUp::tr("%1 epics")).arg(epics) + QStringLiteral(" \u00b7 ");
+    line += (figures.stories == 1 ? NextUp::tr("%1 of %2 story ready") : NextUp::tr("%1 of %2 stories ready"))
                 .arg(figures.ready)
                 .arg(figures.stories);
     if (!figures.needs.isEmpty())
-        line += DeliveryNextUp::tr(" \u00b7 still needs ") + figures.needs;
+        line += NextUp::tr(" \u00b7 still needs ") + figures.needs;
     return line;
 }
 
-DeliveryNextUp::DeliveryNextUp(const HomeContext &context, QWidget *parent)
+NextUp::NextUp(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -151,7 +153,7 @@ DeliveryNextUp::DeliveryNextUp(const HomeContext &context, QWidget *parent)
     connect(&context.theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void DeliveryNextUp::setReleases(const std::optional<ReleaseRow> &current, const std::optional<ReleaseRow> &later)
+void NextUp::setReleases(const std::optional<ReleaseRow> &current, const std::optional<ReleaseRow> &later)
 {
     delete m_content;
     m_content = nullptr;
@@ -166,23 +168,23 @@ void DeliveryNextUp::setReleases(const std::optional<ReleaseRow> &current, const
     update();
 }
 
-QStringList DeliveryNextUp::texts() const
+QStringList NextUp::texts() const
 {
     QStringList result;
     if (!m_content)
         return result;
-    for (const HomeText *text : m_content->findChildren<HomeText *>())
+    for (const Text *text : m_content->findChildren<Text *>())
         result.append(text->text());
     return result;
 }
 
-QWidget *DeliveryNextUp::strip(const ReleaseRow &release)
+QWidget *NextUp::strip(const ReleaseRow &release)
 {
     Theme &theme = m_context.theme;
     const Readiness figures = readiness(m_context.model, release);
     auto *host = new QWidget(this);
     host->setAccessibleName(tr("Next up: %1").arg(release.record.name));
-    auto *flex = new DeliveryFlex(16, 8, host);
+    auto *flex = new FlexFlow(16, 8, host);
     flex->setContentsMargins(16, 12, 16, 12);
 
     auto *block = new QWidget;
@@ -191,19 +193,19 @@ QWidget *DeliveryNextUp::strip(const ReleaseRow &release)
     column->setSpacing(6);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new HomeText(theme, theme.area<HomeStyles>().overline, Token::muted, tr("NEXT UP")));
-    auto *name = new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, release.record.name);
+    header->addWidget(new Text(theme, theme.area<HomeStyles>().overline, Token::muted, tr("NEXT UP")));
+    auto *name = new Text(theme, theme.area<HomeStyles>().panelTitle, Token::ink, release.record.name);
     name->setMinimumWidth(0);
     header->addWidget(name, 0);
     if (release.record.date)
-        header->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, Days::shortLabel(release.record.date)));
+        header->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, Days::shortLabel(release.record.date)));
     header->addStretch(1);
     header->addSpacing(8);
-    header->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                                   figures.stories == 0 ? tr("nothing in it yet") : tr("%1% ready").arg(figures.pct)));
+    header->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                               figures.stories == 0 ? tr("nothing in it yet") : tr("%1% ready").arg(figures.pct)));
     column->addLayout(header);
     column->addWidget(new ReadinessBar(theme, figures.pct));
-    auto *line = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, readinessLine(release, figures));
+    auto *line = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, readinessLine(release, figures));
     line->setWrapping();
     column->addWidget(line);
     flex->addWidget(block);
@@ -216,15 +218,15 @@ QWidget *DeliveryNextUp::strip(const ReleaseRow &release)
     return host;
 }
 
-QWidget *DeliveryNextUp::shapingBox(const ReleaseRow &current)
+QWidget *NextUp::shapingBox(const ReleaseRow &current)
 {
     Theme &theme = m_context.theme;
     m_dashed = true;
     auto *host = new QWidget(this);
-    auto *flex = new DeliveryFlex(12, 12, host);
+    auto *flex = new FlexFlow(12, 12, host);
     flex->setContentsMargins(16, 12, 16, 12);
-    flex->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2,
-                                 tr("Nothing planned after %1 yet.").arg(current.record.name)));
+    flex->addWidget(new Text(theme, theme.area<HomeStyles>().body, Token::text2,
+                             tr("Nothing planned after %1 yet.").arg(current.record.name)));
     auto *shape = shapeButton(theme.area<HomeStyles>().shape);
     connect(shape, &QAbstractButton::clicked, this, [this] { m_context.nav.chat(tr("Let's shape the next release: ")); });
     flex->addWidget(shape);
@@ -232,7 +234,7 @@ QWidget *DeliveryNextUp::shapingBox(const ReleaseRow &current)
     return host;
 }
 
-void DeliveryNextUp::paintEvent(QPaintEvent *)
+void NextUp::paintEvent(QPaintEvent *)
 {
     if (!m_content)
         return;
@@ -251,3 +253,5 @@ void DeliveryNextUp::paintEvent(QPaintEvent *)
     }
     painter.drawRoundedRect(shape, 12, 12);
 }
+
+} // namespace Homes::Delivery

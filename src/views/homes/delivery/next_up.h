@@ -8,7 +8,12 @@
 
 class ProjectModel;
 class Theme;
-struct HomeContext;
+
+namespace Homes {
+struct Context;
+} // namespace Homes
+
+namespace Homes::Delivery {
 
 //! What a story still needs before work can start, in this order and each once:
 //! "estimate", "criteria", "approval", "an answer". Empty for a ready story (also for
@@ -32,11 +37,11 @@ QString readinessLine(const ReleaseRow &release, const Readiness &figures);
 //! What comes after the release in progress: the readiness of the next open release,
 //! or, when none is planned and the current one is half done, a dashed box that asks
 //! to shape one. Nothing otherwise.
-class DeliveryNextUp : public QWidget
+class NextUp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DeliveryNextUp(const HomeContext &context, QWidget *parent = nullptr);
+    explicit NextUp(const Context &context, QWidget *parent = nullptr);
 
     void setReleases(const std::optional<ReleaseRow> &current, const std::optional<ReleaseRow> &later);
     //! The texts shown, top to bottom (empty when hidden).
@@ -49,7 +54,9 @@ private:
     QWidget *strip(const ReleaseRow &release);
     QWidget *shapingBox(const ReleaseRow &current);
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QWidget *m_content = nullptr;
     bool m_dashed = false;
 };
+
+} // namespace Homes::Delivery

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace Homes::Delivery {
+
 using Color::Token;
 using Homes::HomePhase;
 using Homes::PhaseState;
@@ -33,23 +35,23 @@ QColor connectorColor(const Tokens &colors, PhaseState next)
 class PhaseButton : public PaintedButton
 {
 public:
-    PhaseButton(const HomeContext &context, const HomePhase &phase, std::optional<PhaseState> next, bool wide)
+    PhaseButton(const Context &context, const HomePhase &phase, std::optional<PhaseState> next, bool wide)
         : m_theme(context.theme)
         , m_next(next)
         , m_wide(wide)
     {
-        auto *dot = new DeliveryPhaseDot(m_theme, phase.state, this);
+        auto *dot = new PhaseDot(m_theme, phase.state, this);
         dot->move(0, wide ? 0 : 1);
-        m_label = new HomeText(m_theme, m_theme.area<HomeStyles>().panelTitle,
-                               phase.state == PhaseState::next ? Token::muted : Token::ink, phase.label);
+        m_label = new Text(m_theme, m_theme.area<HomeStyles>().panelTitle,
+                           phase.state == PhaseState::next ? Token::muted : Token::ink, phase.label);
         auto *column = new QVBoxLayout;
         column->setSpacing(wide ? 4 : 2);
         column->addWidget(m_label);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
         for (const QString &line : phase.lines) {
-            auto *text = new HomeText(m_theme, m_theme.area<HomeStyles>().meta,
-                                      line.contains(QLatin1String("draft")) ? Token::stAmber : Token::muted, line);
+            auto *text = new Text(m_theme, m_theme.area<HomeStyles>().meta,
+                                  line.contains(QLatin1String("draft")) ? Token::stAmber : Token::muted, line);
             if (!wide)
                 text->setWrapping();
             lines->addWidget(text);
@@ -88,7 +90,7 @@ public:
         }
     }
 
-    HomeText *label() const { return m_label; }
+    Text *label() const { return m_label; }
     QSize sizeHint() const override { return layout()->sizeHint(); }
     QSize minimumSizeHint() const override { return layout()->minimumSize(); }
     bool hasHeightForWidth() const override { return layout()->hasHeightForWidth(); }
@@ -113,12 +115,12 @@ private:
     Theme &m_theme;
     std::optional<PhaseState> m_next;
     bool m_wide;
-    HomeText *m_label;
+    Text *m_label;
 };
 
 } // namespace
 
-DeliveryPhaseDot::DeliveryPhaseDot(Theme &theme, PhaseState state, QWidget *parent)
+PhaseDot::PhaseDot(Theme &theme, PhaseState state, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_state(state)
@@ -128,7 +130,7 @@ DeliveryPhaseDot::DeliveryPhaseDot(Theme &theme, PhaseState state, QWidget *pare
         setToolTip(tr("Revising"));
 }
 
-void DeliveryPhaseDot::paintEvent(QPaintEvent *)
+void PhaseDot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -163,18 +165,18 @@ void DeliveryPhaseDot::paintEvent(QPaintEvent *)
     }
 }
 
-DeliveryPhaseTracker::DeliveryPhaseTracker(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+PhaseTracker::PhaseTracker(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-WidthSwitch *DeliveryPhaseTracker::strip() const
+WidthSwitch *PhaseTracker::strip() const
 {
     return content() ? content()->findChild<WidthSwitch *>() : nullptr;
 }
 
-QWidget *DeliveryPhaseTracker::build()
+QWidget *PhaseTracker::build()
 {
     const QList<HomePhase> phases = Homes::phases(m_context.model, Days::iso(m_context.now()));
     auto *wide = new QWidget;
@@ -190,10 +192,12 @@ QWidget *DeliveryPhaseTracker::build()
         row->addWidget(new PhaseButton(m_context, phases[i], next, true), 1, Qt::AlignTop);
         column->addWidget(new PhaseButton(m_context, phases[i], next, false));
     }
-    auto *card = new DeliveryCard(m_context.theme);
+    auto *card = new Card(m_context.theme);
     auto *padding = new QVBoxLayout(card);
     padding->setContentsMargins(16, 16, 16, 16);
     padding->addWidget(new WidthSwitch(wide, narrow, 600));
     card->setAccessibleName(tr("Phases"));
     return card;
 }
+
+} // namespace Homes::Delivery

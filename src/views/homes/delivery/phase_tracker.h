@@ -8,14 +8,16 @@
 class Theme;
 class WidthSwitch;
 
+namespace Homes::Delivery {
+
 //! The mark of a phase's state: a green check (done), an amber ring on a tint
 //! (revising, with a tip), a filled brand disc (current), a brand ring (started) or a
 //! neutral ring (not begun). 18 across.
-class DeliveryPhaseDot : public QWidget
+class PhaseDot : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryPhaseDot(Theme &theme, Homes::PhaseState state, QWidget *parent = nullptr);
+    PhaseDot(Theme &theme, Homes::PhaseState state, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,14 +29,16 @@ private:
 
 //! The project's six phases as a strip of steps joined by connectors, side by side from
 //! 600 wide inside its padding, else one under the other. A phase with a target opens it.
-class DeliveryPhaseTracker : public DeliveryPanel
+class PhaseTracker : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryPhaseTracker(const HomeContext &context, QWidget *parent = nullptr);
+    explicit PhaseTracker(const Context &context, QWidget *parent = nullptr);
     //! Null before the first build.
     WidthSwitch *strip() const;
 
 protected:
     QWidget *build() override;
 };
+
+} // namespace Homes::Delivery

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace Homes::Delivery {
+
 namespace {
 
 constexpr double labelGap = 6;
@@ -16,7 +18,7 @@ constexpr double topRoom = 6;
 
 } // namespace
 
-DeliveryPlot::DeliveryPlot(const QRectF &bounds, Scale scale, qsizetype count, double yMax, const QList<qint64> &ticks)
+Plot::Plot(const QRectF &bounds, Scale scale, qsizetype count, double yMax, const QList<qint64> &ticks)
     : m_scale(scale)
     , m_count(std::max<qsizetype>(count, 1))
     , m_yMax(yMax > 0 ? yMax : 1)
@@ -31,41 +33,41 @@ DeliveryPlot::DeliveryPlot(const QRectF &bounds, Scale scale, qsizetype count, d
     m_area = QRectF(QPointF(left, bounds.top() + topRoom), QPointF(std::max(left, bounds.right() - 2), std::max(bounds.top() + topRoom, bottom)));
 }
 
-double DeliveryPlot::x(double value) const
+double Plot::x(double value) const
 {
     if (m_scale == Scale::bands)
         return m_area.left() + (value + 0.5) * band();
     return m_count < 2 ? m_area.left() : m_area.left() + value / double(m_count - 1) * m_area.width();
 }
 
-double DeliveryPlot::y(double value) const
+double Plot::y(double value) const
 {
     return m_area.bottom() - value / m_yMax * m_area.height();
 }
 
-double DeliveryPlot::valueAt(double px) const
+double Plot::valueAt(double px) const
 {
     if (m_scale == Scale::bands)
         return (px - m_area.left()) / band();
     return m_count < 2 ? 0 : (px - m_area.left()) / m_area.width() * double(m_count - 1);
 }
 
-double DeliveryPlot::band() const
+double Plot::band() const
 {
     return m_scale == Scale::bands ? m_area.width() / double(m_count) : m_area.width();
 }
 
-QFont DeliveryPlot::labelFont()
+QFont Plot::labelFont()
 {
     return Fonts::system(10.5);
 }
 
-double DeliveryPlot::xLabelBaseline() const
+double Plot::xLabelBaseline() const
 {
     return m_area.bottom() + 4 + QFontMetricsF(labelFont()).ascent();
 }
 
-void DeliveryPlot::paintYAxis(QPainter &painter, const Tokens &colors) const
+void Plot::paintYAxis(QPainter &painter, const Tokens &colors) const
 {
     painter.save();
     painter.setFont(labelFont());
@@ -84,3 +86,5 @@ void DeliveryPlot::paintYAxis(QPainter &painter, const Tokens &colors) const
     }
     painter.restore();
 }
+
+} // namespace Homes::Delivery

@@ -9,19 +9,21 @@
 class QPainter;
 class Tokens;
 
+namespace Homes::Delivery {
+
 //! The plot of a delivery chart: where values of its two scales stand inside a widget,
 //! the y axis with its grid and labels at the leading edge, and the x value under the
 //! pointer. The x scale is either whole days 0 … count − 1 from edge to edge, or count
 //! categories in equal bands, each value at its band's centre. The y scale runs from 0
 //! at the plot's bottom to `yMax` at its top.
-class DeliveryPlot
+class Plot
 {
 public:
     enum class Scale { days, bands };
 
     //! Leaves room for the y labels of `ticks` at the leading edge and one line of x
     //! labels at the bottom of `bounds`.
-    DeliveryPlot(const QRectF &bounds, Scale scale, qsizetype count, double yMax, const QList<qint64> &ticks);
+    Plot(const QRectF &bounds, Scale scale, qsizetype count, double yMax, const QList<qint64> &ticks);
 
     QRectF area() const { return m_area; }
     double x(double value) const;
@@ -45,3 +47,5 @@ private:
     QList<qint64> m_ticks;
     QRectF m_area;
 };
+
+} // namespace Homes::Delivery

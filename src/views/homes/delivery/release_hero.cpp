@@ -10,7 +10,7 @@
 #include "views/homes/frame/home_rows.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
 #include "views/stories/forecast_pill.h"
 #include "views/theme/icon.h"
@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace Homes::Delivery {
 
 using Color::Token;
 
@@ -70,37 +72,37 @@ QWidget *heroColumn(QWidget *parent, int spacing, QVBoxLayout **layout)
 
 } // namespace
 
-QString deliveryWhen(const std::optional<QString> &date, const QString &today)
+QString dueWords(const std::optional<QString> &date, const QString &today)
 {
     if (!date || date->isEmpty())
-        return DeliveryReleaseHero::tr("Rolling, no date");
+        return ReleaseHero::tr("Rolling, no date");
     if (!Days::date(*date))
         return *date;
     const qint64 days = Days::between(today, *date);
     QString words;
     if (days == 0)
-        words = DeliveryReleaseHero::tr("today");
+        words = ReleaseHero::tr("today");
     else if (days == 1)
-        words = DeliveryReleaseHero::tr("tomorrow");
+        words = ReleaseHero::tr("tomorrow");
     else if (days >= 2)
-        words = DeliveryReleaseHero::tr("in %1 days").arg(days);
+        words = ReleaseHero::tr("in %1 days").arg(days);
     else if (days == -1)
-        words = DeliveryReleaseHero::tr("1 day late");
+        words = ReleaseHero::tr("1 day late");
     else
-        words = DeliveryReleaseHero::tr("%1 days late").arg(-days);
+        words = ReleaseHero::tr("%1 days late").arg(-days);
     return Days::shortLabel(date) + QStringLiteral(" \u00b7 ") + words;
 }
 
-QString deliveryLaterLine(const QList<ReleaseRow> &later)
+QString laterLine(const QList<ReleaseRow> &later)
 {
     if (later.isEmpty())
         return {};
     const ReleaseRecord &first = later.first().record;
-    QString line = DeliveryReleaseHero::tr("Then ") + first.name;
+    QString line = ReleaseHero::tr("Then ") + first.name;
     if (first.date)
         line += QStringLiteral(" \u00b7 ") + dayText(*first.date);
     if (later.size() > 1)
-        line += DeliveryReleaseHero::tr(" and %1 more").arg(later.size() - 1);
+        line += ReleaseHero::tr(" and %1 more").arg(later.size() - 1);
     return line;
 }
 
@@ -135,11 +137,11 @@ HeroFigures heroFigures(const ReleaseRow &next, bool isLive)
 
 QString unestimatedText(qsizetype count)
 {
-    return count == 1 ? DeliveryReleaseHero::tr("%1 story has no estimate").arg(count)
-                      : DeliveryReleaseHero::tr("%1 stories have no estimate").arg(count);
+    return count == 1 ? ReleaseHero::tr("%1 story has no estimate").arg(count)
+                      : ReleaseHero::tr("%1 stories have no estimate").arg(count);
 }
 
-DeliveryRing::DeliveryRing(Theme &theme, QWidget *parent)
+PercentRing::PercentRing(Theme &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_animation(new QVariantAnimation(this))
@@ -155,7 +157,7 @@ DeliveryRing::DeliveryRing(Theme &theme, QWidget *parent)
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void DeliveryRing::setPct(int pct)
+void PercentRing::setPct(int pct)
 {
     m_pct = pct;
     setAccessibleName(tr("%1% done").arg(pct));
@@ -171,7 +173,7 @@ void DeliveryRing::setPct(int pct)
     m_animation->start();
 }
 
-void DeliveryRing::paintEvent(QPaintEvent *)
+void PercentRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -206,20 +208,20 @@ void DeliveryRing::paintEvent(QPaintEvent *)
     painter.drawText(QPointF(x + figureWidth, baseline), QStringLiteral("%"));
 }
 
-DeliveryHeroStat::DeliveryHeroStat(Theme &theme, const QString &label, const QString &value, QWidget *parent)
+HeroStat::HeroStat(Theme &theme, const QString &label, const QString &value, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(0);
-    layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, label));
-    layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().statValue, Token::ink, value));
+    layout->addWidget(new Text(theme, theme.area<HomeStyles>().caption, Token::muted, label));
+    layout->addWidget(new Text(theme, theme.area<HomeStyles>().statValue, Token::ink, value));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(label + QLatin1Char(' ') + value);
 }
 
-void DeliveryHeroStat::paintEvent(QPaintEvent *)
+void HeroStat::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -229,8 +231,8 @@ void DeliveryHeroStat::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-DeliveryChip::DeliveryChip(Theme &theme, Color::Token tone, const std::optional<QString> &key, const QString &text,
-                           QWidget *parent)
+Chip::Chip(Theme &theme, Color::Token tone, const std::optional<QString> &key, const QString &text,
+           QWidget *parent)
     : PaintedButton(parent)
     , m_theme(theme)
     , m_tone(tone)
@@ -244,21 +246,21 @@ DeliveryChip::DeliveryChip(Theme &theme, Color::Token tone, const std::optional<
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
 }
 
-QSize DeliveryChip::sizeHint() const
+QSize Chip::sizeHint() const
 {
     const QFontMetrics keyMetrics(m_theme.area<HomeStyles>().keySmall);
     const int width = (m_key.isEmpty() ? 0 : keyMetrics.horizontalAdvance(m_key)) + fontMetrics().horizontalAdvance(text());
     return {20 + width, 8 + qMax(fontMetrics().height(), keyMetrics.height())};
 }
 
-QSize DeliveryChip::minimumSizeHint() const
+QSize Chip::minimumSizeHint() const
 {
     // The key and an ellipsis: the text is cut to the width the chip gets.
     const int key = m_key.isEmpty() ? 0 : QFontMetrics(m_theme.area<HomeStyles>().keySmall).horizontalAdvance(m_key);
     return {20 + key + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")), sizeHint().height()};
 }
 
-void DeliveryChip::paintEvent(QPaintEvent *)
+void Chip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -279,10 +281,10 @@ void DeliveryChip::paintEvent(QPaintEvent *)
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
-DeliveryReleaseHero::DeliveryReleaseHero(const HomeContext &context, QWidget *parent)
+ReleaseHero::ReleaseHero(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_ring(new DeliveryRing(context.theme, this))
+    , m_ring(new PercentRing(context.theme, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -290,7 +292,7 @@ DeliveryReleaseHero::DeliveryReleaseHero(const HomeContext &context, QWidget *pa
     connect(&context.theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-bool DeliveryReleaseHero::planner() const
+bool ReleaseHero::planner() const
 {
     const std::optional<Member> member = m_context.model.project().member(m_context.model.meId());
     if (!member)
@@ -298,8 +300,8 @@ bool DeliveryReleaseHero::planner() const
     return member->roles.contains(Role::po) || member->roles.contains(Role::pm) || member->roles.contains(Role::techLead);
 }
 
-void DeliveryReleaseHero::setReleases(const std::optional<ReleaseRow> &next, const QList<ReleaseRow> &later,
-                                      bool isLive, const std::optional<ReleaseRow> &lastShipped)
+void ReleaseHero::setReleases(const std::optional<ReleaseRow> &next, const QList<ReleaseRow> &later,
+                              bool isLive, const std::optional<ReleaseRow> &lastShipped)
 {
     m_ring->setParent(this);
     delete m_content;
@@ -313,11 +315,11 @@ void DeliveryReleaseHero::setReleases(const std::optional<ReleaseRow> &next, con
     update();
 }
 
-QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseRow> &lastShipped)
+QWidget *ReleaseHero::planCard(bool isLive, const std::optional<ReleaseRow> &lastShipped)
 {
     Theme &theme = m_context.theme;
     auto *card = new QWidget(this);
-    auto *flex = new DeliveryFlex(16, 16, card);
+    auto *flex = new FlexFlow(16, 16, card);
     flex->setContentsMargins(20, 20, 20, 20);
 
     auto *lead = new QWidget;
@@ -331,12 +333,12 @@ QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseR
     QString title = tr("No release planned yet");
     if (isLive)
         title = tr("Nothing planned after %1").arg(lastShipped ? lastShipped->record.name : tr("the last release"));
-    auto *titleText = new HomeText(theme, theme.area<HomeStyles>().tileTitle, Token::ink, title);
+    auto *titleText = new Text(theme, theme.area<HomeStyles>().tileTitle, Token::ink, title);
     titleText->setWrapping();
     titleText->setObjectName(QStringLiteral("planTitle"));
     texts->addWidget(titleText);
-    auto *body = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2,
-                              tr("Tell Vantoly what the next release is and what goes in it. It groups the work and "
+    auto *body = new Text(theme, theme.area<HomeStyles>().body, Token::text2,
+                          tr("Tell Vantoly what the next release is and what goes in it. It groups the work and "
                                  "works out when it lands."));
     body->setWrapping();
     texts->addWidget(body);
@@ -355,7 +357,7 @@ QWidget *DeliveryReleaseHero::planCard(bool isLive, const std::optional<ReleaseR
     return card;
 }
 
-QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<ReleaseRow> &later, bool isLive)
+QWidget *ReleaseHero::heroCard(const ReleaseRow &next, const QList<ReleaseRow> &later, bool isLive)
 {
     Theme &theme = m_context.theme;
     const HeroFigures figures = heroFigures(next, isLive);
@@ -368,20 +370,20 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     head->setSpacing(20);
     QVBoxLayout *titles = nullptr;
     QWidget *titleBlock = heroColumn(nullptr, 6, &titles);
-    auto *label = new DeliveryIconLabel(theme, QStringLiteral("flag"), tr("NEXT RELEASE"), 6, 10);
+    auto *label = new IconLabel(theme, QStringLiteral("flag"), tr("NEXT RELEASE"), 6, 10);
     label->setFont(theme.area<HomeStyles>().overline);
     label->setToken(Token::muted);
     titles->addWidget(label);
-    auto *name = new HomeText(theme, theme.area<HomeStyles>().releaseName, Token::ink, next.record.name);
+    auto *name = new Text(theme, theme.area<HomeStyles>().releaseName, Token::ink, next.record.name);
     name->setWrapping(2);
     name->setObjectName(QStringLiteral("releaseName"));
     titles->addWidget(name);
-    auto *when = new HomeText(theme, theme.area<HomeStyles>().itemText, Token::text2, deliveryWhen(next.record.date));
+    auto *when = new Text(theme, theme.area<HomeStyles>().itemText, Token::text2, dueWords(next.record.date));
     when->setObjectName(QStringLiteral("releaseWhen"));
     titles->addWidget(when);
     titles->addSpacing(6);
     auto *forecastRow = new QWidget;
-    auto *forecast = new DeliveryFlex(8, 8, forecastRow);
+    auto *forecast = new FlexFlow(8, 8, forecastRow);
     forecast->addWidget(new ForecastPill(theme.styles().deliveryForecastPill, next.forecast));
     if (figures.allDone && planner()) {
         auto *ship = new PushButton(theme.area<HomeStyles>().ship, tr("Everything\u2019s done, ship it"));
@@ -399,17 +401,17 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     // Stats.
     auto *stats = new QHBoxLayout;
     stats->setSpacing(10);
-    stats->addWidget(new DeliveryHeroStat(theme, tr("Stories"), QStringLiteral("%1/%2").arg(figures.done).arg(next.stories.size())));
-    stats->addWidget(new DeliveryHeroStat(theme, tr("Points"), QStringLiteral("%1/%2").arg(next.donePoints).arg(next.points)));
-    stats->addWidget(new DeliveryHeroStat(theme, tr("Left"),
-                                          figures.remaining > 0 ? tr("%1 pts").arg(figures.remaining) : tr("None")));
+    stats->addWidget(new HeroStat(theme, tr("Stories"), QStringLiteral("%1/%2").arg(figures.done).arg(next.stories.size())));
+    stats->addWidget(new HeroStat(theme, tr("Points"), QStringLiteral("%1/%2").arg(next.donePoints).arg(next.points)));
+    stats->addWidget(new HeroStat(theme, tr("Left"),
+                                  figures.remaining > 0 ? tr("%1 pts").arg(figures.remaining) : tr("None")));
     stack->addLayout(stats);
 
     if (!next.stories.isEmpty()) {
         QHash<QString, qint64> counts;
         for (auto it = figures.statuses.cbegin(); it != figures.statuses.cend(); ++it)
             counts.insert(it.key(), it.value());
-        auto *bar = new DeliveryStatusBar(theme, counts);
+        auto *bar = new StatusBar(theme, counts);
         bar->setObjectName(QStringLiteral("releaseStatuses"));
         stack->addWidget(bar);
     }
@@ -417,12 +419,12 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     if (!figures.blocked.isEmpty() || !figures.inReview.isEmpty() || !figures.unestimated.isEmpty()) {
         QVBoxLayout *holdUps = nullptr;
         QWidget *block = heroColumn(nullptr, 8, &holdUps);
-        holdUps->addWidget(new HomeText(theme, theme.area<HomeStyles>().metaStrong, Token::muted, tr("Could hold it up")));
+        holdUps->addWidget(new Text(theme, theme.area<HomeStyles>().metaStrong, Token::muted, tr("Could hold it up")));
         auto *chipsHost = new QWidget;
         chipsHost->setObjectName(QStringLiteral("holdUps"));
-        auto *chips = new DeliveryFlex(6, 6, chipsHost);
+        auto *chips = new FlexFlow(6, 6, chipsHost);
         const auto chip = [&](Token tone, const std::optional<QString> &key, const QString &text, const QString &id) {
-            auto *button = new DeliveryChip(theme, tone, key, text);
+            auto *button = new Chip(theme, tone, key, text);
             connect(button, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
             chips->addWidget(button);
         };
@@ -451,11 +453,11 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
         setDividedRows(list, theme, keys, [this, epics](qsizetype index) {
             Theme &theme = m_context.theme;
             const EpicRow &epic = epics.at(index);
-            auto *key = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, epic.key);
-            auto *title = new HomeText(theme, theme.area<HomeStyles>().body, Token::ink, epic.title);
-            auto *line = new DeliveryEpicLine(key, 56, title, new DeliveryPctBar(theme, int(epic.pct)), 112, nullptr);
+            auto *key = new Text(theme, theme.area<HomeStyles>().key, Token::muted, epic.key);
+            auto *title = new Text(theme, theme.area<HomeStyles>().body, Token::ink, epic.title);
+            auto *line = new EpicLine(key, 56, title, new PercentBar(theme, int(epic.pct)), 112, nullptr);
             line->setContentsMargins(0, 8, 0, 8);
-            auto *row = new DeliveryRowButton(line);
+            auto *row = new RowButton(line);
             connect(row, &PaintedButton::hoverChanged, title,
                     [title](bool hover) { title->setToken(hover ? Token::brandText : Token::ink); });
             connect(row, &QAbstractButton::clicked, this, [nav = m_context.nav, id = epic.id] { nav.open(id); });
@@ -464,16 +466,16 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     }
 
     if (next.stories.isEmpty()) {
-        auto *empty = new HomeText(theme, theme.area<HomeStyles>().body, Token::muted,
-                                   tr("Nothing is in %1 yet. Ask Vantoly to put epics or stories in it.").arg(next.record.name));
+        auto *empty = new Text(theme, theme.area<HomeStyles>().body, Token::muted,
+                               tr("Nothing is in %1 yet. Ask Vantoly to put epics or stories in it.").arg(next.record.name));
         empty->setWrapping();
         stack->addWidget(empty);
     }
 
     auto *footerHost = new QWidget;
-    auto *footer = new DeliveryFlex(16, 4, footerHost);
+    auto *footer = new FlexFlow(16, 4, footerHost);
     if (!later.isEmpty()) {
-        auto *line = new DeliveryIconLabel(theme, QStringLiteral("arrow.right"), deliveryLaterLine(later), 6, 11);
+        auto *line = new IconLabel(theme, QStringLiteral("arrow.right"), laterLine(later), 6, 11);
         line->setObjectName(QStringLiteral("laterLine"));
         line->setFont(theme.area<HomeStyles>().note);
         line->setToken(Token::muted);
@@ -487,7 +489,7 @@ QWidget *DeliveryReleaseHero::heroCard(const ReleaseRow &next, const QList<Relea
     return card;
 }
 
-void DeliveryReleaseHero::paintEvent(QPaintEvent *)
+void ReleaseHero::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -512,3 +514,5 @@ void DeliveryReleaseHero::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }
+
+} // namespace Homes::Delivery

@@ -12,14 +12,19 @@
 
 class QVariantAnimation;
 class Theme;
-struct HomeContext;
+
+namespace Homes {
+struct Context;
+} // namespace Homes
+
+namespace Homes::Delivery {
 
 //! The due-date words of a release day: "Mar 7 · in 3 days", "Mar 7 · today", "Mar 7 · 1 day
 //! late"; "Rolling, no date" without a day; a text that is no day as it stands.
-QString deliveryWhen(const std::optional<QString> &date, const QString &today = Days::today());
+QString dueWords(const std::optional<QString> &date, const QString &today = Days::today());
 
 //! "Then Beta · Apr 2 and 2 more" from the first later release; empty without one.
-QString deliveryLaterLine(const QList<ReleaseRow> &later);
+QString laterLine(const QList<ReleaseRow> &later);
 
 //! What the hero card shows of the next release.
 struct HeroFigures
@@ -39,11 +44,11 @@ HeroFigures heroFigures(const ReleaseRow &next, bool isLive);
 QString unestimatedText(qsizetype count);
 
 //! A percent-done ring with the figure inside; the arc eases to a new figure.
-class DeliveryRing : public QWidget
+class PercentRing : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DeliveryRing(Theme &theme, QWidget *parent = nullptr);
+    explicit PercentRing(Theme &theme, QWidget *parent = nullptr);
 
     int pct() const { return m_pct; }
     void setPct(int pct);
@@ -61,11 +66,11 @@ private:
 };
 
 //! One figure under a small label, on a soft tile that takes the width it is given.
-class DeliveryHeroStat : public QWidget
+class HeroStat : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryHeroStat(Theme &theme, const QString &label, const QString &value, QWidget *parent = nullptr);
+    HeroStat(Theme &theme, const QString &label, const QString &value, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,12 +81,12 @@ private:
 
 //! A one-line capsule button in a tone: an optional key in a fixed font, then the text,
 //! cut with "…" when the chip gets less than its width.
-class DeliveryChip : public PaintedButton
+class Chip : public PaintedButton
 {
     Q_OBJECT
 public:
-    DeliveryChip(Theme &theme, Color::Token tone, const std::optional<QString> &key, const QString &text,
-                 QWidget *parent = nullptr);
+    Chip(Theme &theme, Color::Token tone, const std::optional<QString> &key, const QString &text,
+         QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -99,11 +104,11 @@ private:
 //! hold it up and its epics, with what follows it; without one, a card that asks to
 //! plan it with the agent. Planners (product owner, project manager, tech lead) get
 //! the plan and ship buttons.
-class DeliveryReleaseHero : public QWidget
+class ReleaseHero : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DeliveryReleaseHero(const HomeContext &context, QWidget *parent = nullptr);
+    explicit ReleaseHero(const Context &context, QWidget *parent = nullptr);
 
     //! Rebuilds the card for these releases.
     void setReleases(const std::optional<ReleaseRow> &next, const QList<ReleaseRow> &later, bool isLive,
@@ -119,8 +124,10 @@ private:
     QWidget *planCard(bool isLive, const std::optional<ReleaseRow> &lastShipped);
     QWidget *heroCard(const ReleaseRow &next, const QList<ReleaseRow> &later, bool isLive);
 
-    const HomeContext &m_context;
-    DeliveryRing *m_ring; //!< kept across rebuilds, so the arc eases from the figure before
+    const Context &m_context;
+    PercentRing *m_ring; //!< kept across rebuilds, so the arc eases from the figure before
     QWidget *m_content = nullptr;
     bool m_release = false;
 };
+
+} // namespace Homes::Delivery

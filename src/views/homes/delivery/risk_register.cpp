@@ -14,7 +14,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/frame/owner_face.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/lazy_column.h"
 #include "views/layouts/width_switch.h"
 #include "views/theme/icon.h"
@@ -27,15 +27,17 @@
 
 #include <algorithm>
 
+namespace Homes::Delivery {
+
 using Color::Token;
 
-DeliverySpotted::DeliverySpotted(Theme &theme, QWidget *parent)
+SpottedBadge::SpottedBadge(Theme &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 6, 0);
-    auto *label = new DeliveryIconLabel(theme, QStringLiteral("sparkles"), tr("Vantoly spotted"), 4, 9);
+    auto *label = new IconLabel(theme, QStringLiteral("sparkles"), tr("Vantoly spotted"), 4, 9);
     label->setFont(theme.area<HomeStyles>().mark);
     label->setToken(Token::brandText);
     row->addWidget(label);
@@ -44,7 +46,7 @@ DeliverySpotted::DeliverySpotted(Theme &theme, QWidget *parent)
     setAccessibleName(label->title());
 }
 
-void DeliverySpotted::paintEvent(QPaintEvent *)
+void SpottedBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -53,7 +55,7 @@ void DeliverySpotted::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
-DeliveryRiskOwner::DeliveryRiskOwner(const HomeContext &context, const Risk &risk, bool owns, QWidget *parent)
+RiskOwner::RiskOwner(const Context &context, const Risk &risk, bool owns, QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
@@ -61,25 +63,25 @@ DeliveryRiskOwner::DeliveryRiskOwner(const HomeContext &context, const Risk &ris
     row->setSpacing(6);
     const QString owner = risk.owner.value_or(QString());
     if (owns) {
-        row->addWidget(new DeliveryOwnerPicker(context, risk));
+        row->addWidget(new OwnerPicker(context, risk));
     } else if (!owner.isEmpty()) {
         row->setContentsMargins(0, 2, 0, 2);
         row->addWidget(new OwnerFace(context, owner, 20), 0, Qt::AlignVCenter);
-        auto *name = new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::ink, owner);
+        auto *name = new Text(context.theme, context.theme.area<HomeStyles>().note, Token::ink, owner);
         name->setObjectName(QStringLiteral("owner"));
         row->addWidget(name, 0, Qt::AlignVCenter);
     } else {
-        auto *nobody = new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::stAmber, tr("Unassigned"));
+        auto *nobody = new Text(context.theme, context.theme.area<HomeStyles>().note, Token::stAmber, tr("Unassigned"));
         nobody->setObjectName(QStringLiteral("owner"));
         row->addWidget(nobody);
     }
     row->addStretch(1);
 }
 
-DeliveryRiskRegister::DeliveryRiskRegister(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::risks, parent)
+RiskRegister::RiskRegister(const Context &context, QWidget *parent)
+    : Block(context, Follows::risks, parent)
 {
-    connect(&context.account, &Account::peopleChanged, this, &DeliveryRiskRegister::schedule);
+    connect(&context.account, &Account::peopleChanged, this, &RiskRegister::schedule);
     // Of the files, the register shows only the names of the risks' stories.
     connect(&context.model, &ProjectModel::filesChanged, this, [this](const RowChanges &changes) {
         const auto names = [this](const QStringList &ids) {
@@ -91,23 +93,23 @@ DeliveryRiskRegister::DeliveryRiskRegister(const HomeContext &context, QWidget *
     refresh();
 }
 
-WidthSwitch *DeliveryRiskRegister::layouts() const
+WidthSwitch *RiskRegister::layouts() const
 {
     return content() ? content()->findChild<WidthSwitch *>() : nullptr;
 }
 
-HomeText *DeliveryRiskRegister::wrapped(const QString &text, const QFont &font, Token token)
+Text *RiskRegister::wrapped(const QString &text, const QFont &font, Token token)
 {
-    auto *label = new HomeText(m_context.theme, font, token, text);
+    auto *label = new Text(m_context.theme, font, token, text);
     label->setWrapping();
     return label;
 }
 
-QList<QWidget *> DeliveryRiskRegister::marks(const Risk &risk)
+QList<QWidget *> RiskRegister::marks(const Risk &risk)
 {
     QList<QWidget *> marks;
     if (risk.source == QLatin1String("ai"))
-        marks.append(new DeliverySpotted(m_context.theme));
+        marks.append(new SpottedBadge(m_context.theme));
     if (risk.storyId) {
         const auto file = m_context.model.files().constFind(*risk.storyId);
         if (file != m_context.model.files().cend()) {
@@ -120,10 +122,10 @@ QList<QWidget *> DeliveryRiskRegister::marks(const Risk &risk)
     return marks;
 }
 
-DeliveryRiskOwner *DeliveryRiskRegister::owner(const Risk &risk, bool owns)
+RiskOwner *RiskRegister::owner(const Risk &risk, bool owns)
 {
-    auto *owner = new DeliveryRiskOwner(m_context, risk, owns);
-    if (auto *picker = owner->findChild<DeliveryOwnerPicker *>()) {
+    auto *owner = new RiskOwner(m_context, risk, owns);
+    if (auto *picker = owner->findChild<OwnerPicker *>()) {
         picker->reportOutcomes(this, [this](const std::optional<QString> &failure) {
             if (m_failure == failure.value_or(QString()))
                 return;
@@ -134,7 +136,7 @@ DeliveryRiskOwner *DeliveryRiskRegister::owner(const Risk &risk, bool owns)
     return owner;
 }
 
-QWidget *DeliveryRiskRegister::severityCell(const Risk &risk)
+QWidget *RiskRegister::severityCell(const Risk &risk)
 {
     auto *severity = new QWidget;
     auto *severityBox = new QVBoxLayout(severity);
@@ -143,23 +145,23 @@ QWidget *DeliveryRiskRegister::severityCell(const Risk &risk)
     return severity;
 }
 
-DeliveryRiskOwner *DeliveryRiskRegister::ownerCell(const Risk &risk, bool owns)
+RiskOwner *RiskRegister::ownerCell(const Risk &risk, bool owns)
 {
-    DeliveryRiskOwner *cell = owner(risk, owns);
+    RiskOwner *cell = owner(risk, owns);
     cell->setContentsMargins(0, 8, 0, 8);
     return cell;
 }
 
-HomeText *DeliveryRiskRegister::reviewCell(const Risk &risk)
+Text *RiskRegister::reviewCell(const Risk &risk)
 {
-    auto *review = new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().note, Token::muted,
-                                risk.review.value_or(QStringLiteral("\u2014")));
+    auto *review = new Text(m_context.theme, m_context.theme.area<HomeStyles>().note, Token::muted,
+                            risk.review.value_or(QStringLiteral("\u2014")));
     review->setObjectName(QStringLiteral("review"));
     review->setContentsMargins(0, 10, 0, 10);
     return review;
 }
 
-DeliveryRiskRegister::Columns DeliveryRiskRegister::widest(const QList<Risk> &risks, bool owns, const QList<QWidget *> &headers)
+RiskRegister::Columns RiskRegister::widest(const QList<Risk> &risks, bool owns, const QList<QWidget *> &headers)
 {
     Columns columns{headers[0]->sizeHint().width(), headers[2]->sizeHint().width(), headers[3]->sizeHint().width()};
     // Risks that show the same severity, owner or review have cells as wide: one of each is measured.
@@ -187,7 +189,7 @@ DeliveryRiskRegister::Columns DeliveryRiskRegister::widest(const QList<Risk> &ri
     return columns;
 }
 
-QGridLayout *DeliveryRiskRegister::tableGrid(QWidget *host, const Columns &columns)
+QGridLayout *RiskRegister::tableGrid(QWidget *host, const Columns &columns)
 {
     auto *grid = new QGridLayout(host);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +202,7 @@ QGridLayout *DeliveryRiskRegister::tableGrid(QWidget *host, const Columns &colum
     return grid;
 }
 
-QWidget *DeliveryRiskRegister::tableRow(const Risk &risk, bool owns, const Columns &columns)
+QWidget *RiskRegister::tableRow(const Risk &risk, bool owns, const Columns &columns)
 {
     auto *row = new QWidget;
     QGridLayout *grid = tableGrid(row, columns);
@@ -211,7 +213,7 @@ QWidget *DeliveryRiskRegister::tableRow(const Risk &risk, bool owns, const Colum
     riskColumn->setContentsMargins(0, 10, 0, 10);
     riskColumn->setSpacing(2);
     auto *titleLine = new QWidget;
-    auto *flow = new DeliveryFlex(6, 6, titleLine);
+    auto *flow = new FlexFlow(6, 6, titleLine);
     flow->addWidget(wrapped(risk.title, m_context.theme.area<HomeStyles>().body, Token::ink));
     for (QWidget *mark : marks(risk))
         flow->addWidget(mark);
@@ -225,7 +227,7 @@ QWidget *DeliveryRiskRegister::tableRow(const Risk &risk, bool owns, const Colum
     return row;
 }
 
-void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool owns)
+void RiskRegister::table(QWidget *host, const QList<Risk> &risks, bool owns)
 {
     Theme &theme = m_context.theme;
     auto *column = new QVBoxLayout(host);
@@ -233,7 +235,7 @@ void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool o
     column->setSpacing(0);
     QList<QWidget *> headers;
     for (const QString &title : {tr("Severity"), tr("Risk"), tr("Owner"), tr("Review")}) {
-        auto *header = new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, title);
+        auto *header = new Text(theme, theme.area<HomeStyles>().caption, Token::muted, title);
         header->setContentsMargins(0, 6, 0, 6);
         headers.append(header);
     }
@@ -251,7 +253,7 @@ void DeliveryRiskRegister::table(QWidget *host, const QList<Risk> &risks, bool o
     });
 }
 
-QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
+QWidget *RiskRegister::listEntry(const Risk &risk, bool owns)
 {
     Theme &theme = m_context.theme;
     auto *entry = new QWidget;
@@ -259,12 +261,12 @@ QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
     body->setContentsMargins(0, 10, 0, 10);
     body->setSpacing(6);
     auto *badges = new QWidget;
-    auto *flow = new DeliveryFlex(6, 6, badges);
+    auto *flow = new FlexFlow(6, 6, badges);
     flow->addWidget(new SeverityBadge(theme, risk.severity));
     for (QWidget *mark : marks(risk))
         flow->addWidget(mark);
     if (risk.review) {
-        auto *review = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("Review %1").arg(*risk.review));
+        auto *review = new Text(theme, theme.area<HomeStyles>().note, Token::muted, tr("Review %1").arg(*risk.review));
         review->setObjectName(QStringLiteral("review"));
         flow->addWidget(review);
         flow->flexPushed(review);
@@ -275,7 +277,7 @@ QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
     texts->addWidget(wrapped(risk.title, m_context.theme.area<HomeStyles>().body, Token::ink));
     texts->addWidget(wrapped(risk.mitigation.value_or(tr("No mitigation yet")), m_context.theme.area<HomeStyles>().meta, Token::muted));
     body->addLayout(texts);
-    DeliveryRiskOwner *cell = owner(risk, owns);
+    RiskOwner *cell = owner(risk, owns);
     // The picker's face lines up with the texts above when it shows an owner.
     if (owns && !risk.owner.value_or(QString()).isEmpty())
         cell->setContentsMargins(-6, 0, 0, 0);
@@ -283,7 +285,7 @@ QWidget *DeliveryRiskRegister::listEntry(const Risk &risk, bool owns)
     return entry;
 }
 
-void DeliveryRiskRegister::list(QWidget *host, const QList<Risk> &risks, bool owns)
+void RiskRegister::list(QWidget *host, const QList<Risk> &risks, bool owns)
 {
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -292,7 +294,7 @@ void DeliveryRiskRegister::list(QWidget *host, const QList<Risk> &risks, bool ow
     setDividedRows(rows, m_context.theme, keys(risks), [this, risks, owns](qsizetype index) { return listEntry(risks.at(index), owns); });
 }
 
-QStringList DeliveryRiskRegister::keys(const QList<Risk> &risks)
+QStringList RiskRegister::keys(const QList<Risk> &risks)
 {
     // The rows are made afresh with the register: a risk's id tells them apart.
     QStringList keys;
@@ -301,7 +303,7 @@ QStringList DeliveryRiskRegister::keys(const QList<Risk> &risks)
     return keys;
 }
 
-QWidget *DeliveryRiskRegister::build()
+QWidget *RiskRegister::build()
 {
     const ProjectModel &model = m_context.model;
     Theme &theme = m_context.theme;
@@ -333,9 +335,9 @@ QWidget *DeliveryRiskRegister::build()
     column->setSpacing(8);
     // Made inside this panel, so that the rows' columns find the home's scroll area around
     // them and build only the rows near the view, of the form shown.
-    auto *panel = new HomePanel(theme, tr("Risk register"), hint, nullptr, content, this);
+    auto *panel = new Panel(theme, tr("Risk register"), hint, nullptr, content, this);
     if (risks.isEmpty()) {
-        column->addWidget(new HomeEmpty(theme, tr("No risks logged yet. Tell Vantoly in the chat about one, or ask it what could go wrong.")));
+        column->addWidget(new EmptyNote(theme, tr("No risks logged yet. Tell Vantoly in the chat about one, or ask it what could go wrong.")));
     } else {
         auto *layouts = new WidthSwitch(new QWidget, new QWidget, 620);
         column->addWidget(layouts);
@@ -343,9 +345,11 @@ QWidget *DeliveryRiskRegister::build()
         list(layouts->narrow(), risks, owns);
     }
     if (!m_failure.isEmpty()) {
-        HomeText *failure = wrapped(m_failure, m_context.theme.area<HomeStyles>().failure, Token::stRed);
+        Text *failure = wrapped(m_failure, m_context.theme.area<HomeStyles>().failure, Token::stRed);
         failure->setObjectName(QStringLiteral("failure"));
         column->addWidget(failure);
     }
     return panel;
 }
+
+} // namespace Homes::Delivery

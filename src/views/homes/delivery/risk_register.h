@@ -9,17 +9,22 @@
 
 #include <functional>
 
-class HomeText;
 class QGridLayout;
 class Theme;
 class WidthSwitch;
 
+namespace Homes {
+class Text;
+} // namespace Homes
+
+namespace Homes::Delivery {
+
 //! The badge of a risk the agent found: sparkles and "Vantoly spotted" on the brand tint.
-class DeliverySpotted : public QWidget
+class SpottedBadge : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DeliverySpotted(Theme &theme, QWidget *parent = nullptr);
+    explicit SpottedBadge(Theme &theme, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,11 +35,11 @@ private:
 
 //! A risk's owner: the owner picker for the register's owner, else the owner's face and
 //! name, or "Unassigned".
-class DeliveryRiskOwner : public QWidget
+class RiskOwner : public QWidget
 {
     Q_OBJECT
 public:
-    DeliveryRiskOwner(const HomeContext &context, const Risk &risk, bool owns, QWidget *parent = nullptr);
+    RiskOwner(const Context &context, const Risk &risk, bool owns, QWidget *parent = nullptr);
 };
 
 //! "Risk register": every risk, most severe first, as a table from 620 wide, else as a
@@ -42,11 +47,11 @@ public:
 //! across its rows: each is as wide as its widest cell. The project manager assigns
 //! owners in place; everybody else reads them. The last failed assignment shows under
 //! the risks until one succeeds.
-class DeliveryRiskRegister : public DeliveryPanel
+class RiskRegister : public Block
 {
     Q_OBJECT
 public:
-    explicit DeliveryRiskRegister(const HomeContext &context, QWidget *parent = nullptr);
+    explicit RiskRegister(const Context &context, QWidget *parent = nullptr);
     //! Null without risks.
     WidthSwitch *layouts() const;
 
@@ -69,19 +74,21 @@ private:
     //! The widest cell of each column, `headers` (the four) included.
     Columns widest(const QList<Risk> &risks, bool owns, const QList<QWidget *> &headers);
     QWidget *severityCell(const Risk &risk);
-    DeliveryRiskOwner *ownerCell(const Risk &risk, bool owns);
-    HomeText *reviewCell(const Risk &risk);
+    RiskOwner *ownerCell(const Risk &risk, bool owns);
+    Text *reviewCell(const Risk &risk);
     //! The list in `host`: an entry per risk, dividers between them.
     void list(QWidget *host, const QList<Risk> &risks, bool owns);
     QWidget *listEntry(const Risk &risk, bool owns);
     static QStringList keys(const QList<Risk> &risks);
     //! The owner of a risk; a failed assignment of its picker shows under the risks.
-    DeliveryRiskOwner *owner(const Risk &risk, bool owns);
+    RiskOwner *owner(const Risk &risk, bool owns);
     //! The spotted badge and the story key a risk shows, in that order.
     QList<QWidget *> marks(const Risk &risk);
-    HomeText *wrapped(const QString &text, const QFont &font, Color::Token token);
+    Text *wrapped(const QString &text, const QFont &font, Color::Token token);
 
     QString m_failure;
     //! The files whose names the register shows: the risks' stories.
     QSet<QString> m_storyIds;
 };
+
+} // namespace Homes::Delivery

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace Homes::Delivery {
+
 using Color::Token;
 
 namespace {
@@ -29,28 +31,28 @@ public:
         column->setSpacing(0);
         auto *nameLine = new QHBoxLayout;
         nameLine->setSpacing(8);
-        auto *name = new HomeText(theme, theme.area<HomeStyles>().itemTitleStrong, Token::ink, release.record.name);
+        auto *name = new Text(theme, theme.area<HomeStyles>().itemTitleStrong, Token::ink, release.record.name);
         name->setObjectName(QStringLiteral("name"));
         nameLine->addWidget(name, 0, Qt::AlignBaseline);
-        nameLine->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, Days::shortLabel(release.record.date)), 0,
+        nameLine->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, Days::shortLabel(release.record.date)), 0,
                             Qt::AlignBaseline);
         nameLine->addStretch(1);
         nameLine->addSpacing(8);
         const qsizetype stories = release.stories.size();
         const qint64 points = release.donePoints > 0 ? release.donePoints : release.points;
-        const QString count = (stories == 1 ? DeliveryShippedPanel::tr("%1 story") : DeliveryShippedPanel::tr("%1 stories"))
+        const QString count = (stories == 1 ? ShippedPanel::tr("%1 story") : ShippedPanel::tr("%1 stories"))
                                   .arg(stories)
-            + QStringLiteral(" \u00b7 ") + DeliveryShippedPanel::tr("%1 pts").arg(points);
-        auto *counted = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, count);
+            + QStringLiteral(" \u00b7 ") + ShippedPanel::tr("%1 pts").arg(points);
+        auto *counted = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, count);
         counted->setObjectName(QStringLiteral("count"));
         nameLine->addWidget(counted, 0, Qt::AlignBaseline);
         column->addLayout(nameLine);
-        HomeText *note = nullptr;
+        Text *note = nullptr;
         if (release.record.note && !release.record.note->isEmpty()) {
-            note = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, *release.record.note);
+            note = new Text(theme, theme.area<HomeStyles>().body, Token::text2, *release.record.note);
             note->setWrapping();
         } else {
-            note = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, DeliveryShippedPanel::tr("No release note yet."));
+            note = new Text(theme, theme.area<HomeStyles>().note, Token::muted, ShippedPanel::tr("No release note yet."));
         }
         note->setObjectName(QStringLiteral("note"));
         column->addWidget(note);
@@ -77,7 +79,7 @@ private:
 
 } // namespace
 
-DeliveryShippedPanel::DeliveryShippedPanel(const HomeContext &context, QWidget *parent)
+ShippedPanel::ShippedPanel(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -86,7 +88,7 @@ DeliveryShippedPanel::DeliveryShippedPanel(const HomeContext &context, QWidget *
     hide();
 }
 
-void DeliveryShippedPanel::setShipped(const QList<ReleaseRow> &shipped)
+void ShippedPanel::setShipped(const QList<ReleaseRow> &shipped)
 {
     delete m_content;
     m_content = nullptr;
@@ -109,7 +111,9 @@ void DeliveryShippedPanel::setShipped(const QList<ReleaseRow> &shipped)
         connect(all, &QAbstractButton::clicked, this, [nav = m_context.nav] { nav.show(QStringLiteral("roadmap")); });
     }
     const QString hint = (count == 1 ? tr("%1 release") : tr("%1 releases")).arg(count);
-    m_content = new HomePanel(theme, tr("Shipped"), hint, all, rows);
+    m_content = new Panel(theme, tr("Shipped"), hint, all, rows);
     layout()->addWidget(m_content);
     show();
 }
+
+} // namespace Homes::Delivery

@@ -6,7 +6,7 @@
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_rows.h"
 #include "views/homes/frame/home_styles.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/theme/theme.h"
 
 #include <QFontMetricsF>
@@ -18,8 +18,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Homes::Delivery {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -27,13 +28,13 @@ constexpr double barRadius = 3;
 
 QString tooltipTail(const VelocityItem &item)
 {
-    const QString figures = DeliveryVelocityChart::tr("%1 of %2 points").arg(item.completed).arg(item.committed);
-    return item.active ? figures + DeliveryVelocityChart::tr(" so far") : figures;
+    const QString figures = VelocityChart::tr("%1 of %2 points").arg(item.completed).arg(item.committed);
+    return item.active ? figures + VelocityChart::tr(" so far") : figures;
 }
 
 } // namespace
 
-void DeliveryDash::paint(QPainter &painter, const QPointF &start, const QColor &color)
+void DashSwatch::paint(QPainter &painter, const QPointF &start, const QColor &color)
 {
     painter.save();
     QPen pen(color, 2, Qt::CustomDashLine, Qt::FlatCap);
@@ -43,7 +44,7 @@ void DeliveryDash::paint(QPainter &painter, const QPointF &start, const QColor &
     painter.restore();
 }
 
-void DeliveryDot::paint(QPainter &painter, const QPointF &centre, const QColor &color, const Tokens &colors, qreal size)
+void ChartDot::paint(QPainter &painter, const QPointF &centre, const QColor &color, const Tokens &colors, qreal size)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -53,7 +54,7 @@ void DeliveryDot::paint(QPainter &painter, const QPointF &centre, const QColor &
     painter.restore();
 }
 
-void DeliveryHatch::paint(QPainter &painter, const QRectF &rect, const Tokens &colors)
+void SprintHatch::paint(QPainter &painter, const QRectF &rect, const Tokens &colors)
 {
     painter.save();
     painter.translate(rect.topLeft());
@@ -71,7 +72,7 @@ void DeliveryHatch::paint(QPainter &painter, const QRectF &rect, const Tokens &c
     painter.restore();
 }
 
-DeliveryLegendEntry::DeliveryLegendEntry(Theme &theme, Swatch swatch, Token token, const QString &text, QWidget *parent)
+LegendEntry::LegendEntry(Theme &theme, Swatch swatch, Token token, const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_swatch(swatch)
@@ -82,7 +83,7 @@ DeliveryLegendEntry::DeliveryLegendEntry(Theme &theme, Swatch swatch, Token toke
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-double DeliveryLegendEntry::swatchWidth() const
+double LegendEntry::swatchWidth() const
 {
     switch (m_swatch) {
     case Swatch::filled:
@@ -95,13 +96,13 @@ double DeliveryLegendEntry::swatchWidth() const
     return 10;
 }
 
-QSize DeliveryLegendEntry::sizeHint() const
+QSize LegendEntry::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     return {int(std::ceil(swatchWidth() + 6 + metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
 }
 
-void DeliveryLegendEntry::paintEvent(QPaintEvent *)
+void LegendEntry::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -120,7 +121,7 @@ void DeliveryLegendEntry::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(0.5, mid - 4.5, 9, 9), 2, 2);
         break;
     case Swatch::dash:
-        DeliveryDash::paint(painter, QPointF(0, mid), color);
+        DashSwatch::paint(painter, QPointF(0, mid), color);
         break;
     case Swatch::capsule:
         painter.setPen(Qt::NoPen);
@@ -132,8 +133,8 @@ void DeliveryLegendEntry::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(swatchWidth() + 6, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
-DeliveryVelocityChart::DeliveryVelocityChart(Theme &theme, const QList<VelocityItem> &items, std::optional<double> average,
-                                             QWidget *parent)
+VelocityChart::VelocityChart(Theme &theme, const QList<VelocityItem> &items, std::optional<double> average,
+                             QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_items(items)
@@ -153,17 +154,17 @@ DeliveryVelocityChart::DeliveryVelocityChart(Theme &theme, const QList<VelocityI
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-DeliveryPlot DeliveryVelocityChart::plot() const
+Plot VelocityChart::plot() const
 {
-    return DeliveryPlot(QRectF(rect()), DeliveryPlot::Scale::bands, m_items.size(), double(m_scale.yMax), m_scale.ticks);
+    return Plot(QRectF(rect()), Plot::Scale::bands, m_items.size(), double(m_scale.yMax), m_scale.ticks);
 }
 
-double DeliveryVelocityChart::barWidth() const
+double VelocityChart::barWidth() const
 {
     return velocityBarWidth(width(), m_items.size());
 }
 
-QString DeliveryVelocityChart::tooltip() const
+QString VelocityChart::tooltip() const
 {
     if (!m_hover || *m_hover >= m_items.size())
         return {};
@@ -171,21 +172,21 @@ QString DeliveryVelocityChart::tooltip() const
     return item.label + QStringLiteral(" \u00b7 ") + tooltipTail(item);
 }
 
-QRectF DeliveryVelocityChart::barRect(qsizetype index, qint64 points) const
+QRectF VelocityChart::barRect(qsizetype index, qint64 points) const
 {
-    const DeliveryPlot area = plot();
+    const Plot area = plot();
     const double top = area.y(double(points));
     const double bottom = area.y(0);
     const double width = barWidth();
     return {area.x(double(index)) - width / 2, top, width, bottom - top};
 }
 
-void DeliveryVelocityChart::paintEvent(QPaintEvent *)
+void VelocityChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Tokens &colors = m_theme.styles().colors;
-    const DeliveryPlot area = plot();
+    const Plot area = plot();
     area.paintYAxis(painter, colors);
 
     for (qsizetype i = 0; i < m_items.size(); ++i) {
@@ -209,7 +210,7 @@ void DeliveryVelocityChart::paintEvent(QPaintEvent *)
             clip.addRoundedRect(bar, barRadius, barRadius);
             painter.save();
             painter.setClipPath(clip);
-            DeliveryHatch::paint(painter, bar, colors);
+            SprintHatch::paint(painter, bar, colors);
             painter.restore();
         }
     }
@@ -222,8 +223,8 @@ void DeliveryVelocityChart::paintEvent(QPaintEvent *)
     }
 
     // Category labels, each centred under its bar; one that would touch the last shown is left out.
-    painter.setFont(DeliveryPlot::labelFont());
-    const QFontMetricsF metrics(DeliveryPlot::labelFont());
+    painter.setFont(Plot::labelFont());
+    const QFontMetricsF metrics(Plot::labelFont());
     double shownUntil = -1e9;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const double labelWidth = metrics.horizontalAdvance(m_items[i].label);
@@ -259,9 +260,9 @@ void DeliveryVelocityChart::paintEvent(QPaintEvent *)
     }
 }
 
-void DeliveryVelocityChart::mouseMoveEvent(QMouseEvent *event)
+void VelocityChart::mouseMoveEvent(QMouseEvent *event)
 {
-    const DeliveryPlot area = plot();
+    const Plot area = plot();
     const std::optional<qsizetype> hover =
         velocityHover(event->position().x(), area.area().left(), area.area().width(), m_items.size());
     if (hover != m_hover) {
@@ -270,7 +271,7 @@ void DeliveryVelocityChart::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
-void DeliveryVelocityChart::leaveEvent(QEvent *)
+void VelocityChart::leaveEvent(QEvent *)
 {
     if (m_hover) {
         m_hover.reset();
@@ -278,13 +279,13 @@ void DeliveryVelocityChart::leaveEvent(QEvent *)
     }
 }
 
-DeliveryTrends::DeliveryTrends(const HomeContext &context, QWidget *parent)
-    : DeliveryPanel(context, Follows::documents, parent)
+TrendsPanel::TrendsPanel(const Context &context, QWidget *parent)
+    : Block(context, Follows::documents, parent)
 {
     refresh();
 }
 
-QWidget *DeliveryTrends::build()
+QWidget *TrendsPanel::build()
 {
     const std::optional<Trends> figures = trends(m_context.model);
     if (!figures)
@@ -301,16 +302,18 @@ QWidget *DeliveryTrends::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *legend = new QWidget;
-    auto *flow = new DeliveryFlex(16, 4, legend);
-    using Swatch = DeliveryLegendEntry::Swatch;
-    flow->addWidget(new DeliveryLegendEntry(theme, Swatch::filled, Token::brandText, tr("Completed")));
-    flow->addWidget(new DeliveryLegendEntry(theme, Swatch::outlined, Token::lineStrong, tr("Committed")));
+    auto *flow = new FlexFlow(16, 4, legend);
+    using Swatch = LegendEntry::Swatch;
+    flow->addWidget(new LegendEntry(theme, Swatch::filled, Token::brandText, tr("Completed")));
+    flow->addWidget(new LegendEntry(theme, Swatch::outlined, Token::lineStrong, tr("Committed")));
     if (figures->average) {
-        flow->addWidget(new DeliveryLegendEntry(
+        flow->addWidget(new LegendEntry(
             theme, Swatch::dash, Token::muted,
             tr("Average of the last %1 \u00b7 %2 pts").arg(QString::number(figures->averaged), deliveryNumber(*figures->average))));
     }
     column->addWidget(legend);
-    column->addWidget(new DeliveryVelocityChart(theme, figures->items, figures->average));
-    return new HomePanel(theme, tr("Velocity"), hint, link, content);
+    column->addWidget(new VelocityChart(theme, figures->items, figures->average));
+    return new Panel(theme, tr("Velocity"), hint, link, content);
 }
+
+} // namespace Homes::Delivery

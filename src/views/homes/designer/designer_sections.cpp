@@ -16,6 +16,8 @@
 
 #include <QCoro/QCoroTask>
 
+namespace Homes::Designer {
+
 namespace {
 
 //! The file new feedback goes to: the sample frame when it is a design file, else the
@@ -32,12 +34,12 @@ std::optional<QString> feedbackTarget(const QStringList &ids)
 
 } // namespace
 
-DesignerSections::DesignerSections(const HomeContext &context, QWidget *parent)
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_pair(new QWidget)
-    , m_needs(new DesignNeedsPanel(context))
-    , m_files(new DesignFilesPanel(context))
+    , m_needs(new NeedsPanel(context))
+    , m_files(new FilesPanel(context))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -64,13 +66,13 @@ DesignerSections::DesignerSections(const HomeContext &context, QWidget *parent)
     readCrState();
 }
 
-void DesignerSections::placeUxCard()
+void Sections::placeUxCard()
 {
-    const bool qualifies = DesignUxCard::qualifies(m_context);
+    const bool qualifies = UxCard::qualifies(m_context);
     if (qualifies == (m_ux != nullptr))
         return;
     if (qualifies) {
-        m_ux = new DesignUxCard(m_context);
+        m_ux = new UxCard(m_context);
         m_ux->setCrState(m_crState);
         m_pair->layout()->addWidget(m_ux);
     } else {
@@ -79,7 +81,7 @@ void DesignerSections::placeUxCard()
     }
 }
 
-void DesignerSections::placeFeedback()
+void Sections::placeFeedback()
 {
     const QStringList ids = Homes::designFileIds(m_context.model);
     const std::optional<QString> target = feedbackTarget(ids);
@@ -94,11 +96,11 @@ void DesignerSections::placeFeedback()
     m_feedback = new CommentThread(m_context, ids, target, placeholder, 6);
     if (!target)
         m_feedback->setComposerShown(false);
-    m_feedbackPanel = new HomePanel(m_context.theme, tr("Feedback"), tr("on design files and the UX document"), nullptr, m_feedback);
+    m_feedbackPanel = new Panel(m_context.theme, tr("Feedback"), tr("on design files and the UX document"), nullptr, m_feedback);
     layout()->addWidget(m_feedbackPanel);
 }
 
-void DesignerSections::readCrState()
+void Sections::readCrState()
 {
     const auto found = m_context.model.versions().constFind(QString(Homes::changeRequestId));
     const std::optional<qsizetype> count =
@@ -108,7 +110,7 @@ void DesignerSections::readCrState()
     m_crVersions = count;
     const quint64 generation = ++m_generation;
     QPointer self(this);
-    [](QPointer<DesignerSections> self, quint64 generation, Hosted::Client &client,
+    [](QPointer<Sections> self, quint64 generation, Hosted::Client &client,
        QString projectId) -> QCoro::Task<> {
         const QString state = co_await Homes::designCrState(client, projectId);
         // Only the newest read counts; one overtaken meanwhile is dropped.
@@ -121,3 +123,5 @@ void DesignerSections::readCrState()
         Q_EMIT self->crStateRead(state);
     }(self, generation, m_context.model.client(), m_context.model.project().id);
 }
+
+} // namespace Homes::Designer

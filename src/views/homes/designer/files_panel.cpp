@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+namespace Homes::Designer {
+
 using Color::Token;
 
 namespace {
@@ -45,7 +47,7 @@ const QStringList &imageExtensions()
 
 } // namespace
 
-DesignIcon designIcon(const QString &name)
+FileIcon fileIcon(const QString &name)
 {
     struct Row
     {
@@ -135,7 +137,7 @@ void paint(QPainter &painter, const QRectF &area, const Tokens &colors)
 
 } // namespace FigmaSketch
 
-DesignFileCard::DesignFileCard(const HomeContext &context, const FileRow &file, QWidget *parent)
+FileCard::FileCard(const Context &context, const FileRow &file, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
 {
@@ -150,7 +152,7 @@ DesignFileCard::DesignFileCard(const HomeContext &context, const FileRow &file, 
     setFile(file);
 }
 
-void DesignFileCard::setFile(const FileRow &file)
+void FileCard::setFile(const FileRow &file)
 {
     const std::optional<QString> key = file.bodyString(QStringLiteral("blobKey"));
     const bool first = m_file.id.isEmpty();
@@ -163,12 +165,12 @@ void DesignFileCard::setFile(const FileRow &file)
     }
 }
 
-bool DesignFileCard::showsSketch() const
+bool FileCard::showsSketch() const
 {
     return m_file.kind == QLatin1String("figma");
 }
 
-QCoro::Task<> DesignFileCard::load()
+QCoro::Task<> FileCard::load()
 {
     const quint64 generation = ++m_generation;
     const FileRow file = m_file;
@@ -198,22 +200,22 @@ QCoro::Task<> DesignFileCard::load()
     Q_EMIT loaded();
 }
 
-bool DesignFileCard::hasHeightForWidth() const
+bool FileCard::hasHeightForWidth() const
 {
     return true;
 }
 
-int DesignFileCard::heightForWidth(int width) const
+int FileCard::heightForWidth(int width) const
 {
     return width * 3 / 4 + 1 + nameRowHeight;
 }
 
-QSize DesignFileCard::sizeHint() const
+QSize FileCard::sizeHint() const
 {
     return {192, heightForWidth(192)};
 }
 
-void DesignFileCard::paintEvent(QPaintEvent *)
+void FileCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -226,7 +228,7 @@ void DesignFileCard::paintEvent(QPaintEvent *)
 
     const QRectF thumb(0, 0, width(), width() * 3 / 4);
     painter.fillRect(thumb, colors[Token::hover]);
-    const DesignIcon icon = designIcon(m_file.name);
+    const FileIcon icon = fileIcon(m_file.name);
     if (showsSketch()) {
         FigmaSketch::paint(painter, thumb, colors);
     } else if (!m_image.isNull()) {
@@ -258,10 +260,10 @@ void DesignFileCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, 8, 8);
 }
 
-DesignFilesPanel::DesignFilesPanel(const HomeContext &context, QWidget *parent)
+FilesPanel::FilesPanel(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_empty(new HomeEmpty(context.theme, tr("No design files yet.")))
+    , m_empty(new EmptyNote(context.theme, tr("No design files yet.")))
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -271,31 +273,31 @@ DesignFilesPanel::DesignFilesPanel(const HomeContext &context, QWidget *parent)
     auto *gridBox = new QWidget;
     m_grid = new ResponsiveGrid(12, {{800, 4}, {600, 3}, {0, 2}}, gridBox);
     column->addWidget(gridBox);
-    auto *drop = new HomeText(context.theme, context.theme.area<HomeStyles>().meta, Token::muted,
-                              tr("Drop images into design/ in the explorer"));
+    auto *drop = new Text(context.theme, context.theme.area<HomeStyles>().meta, Token::muted,
+                          tr("Drop images into design/ in the explorer"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new HomePanel(context.theme, tr("Design files"), tr("design/"), drop, content));
+    outer->addWidget(new Panel(context.theme, tr("Design files"), tr("design/"), drop, content));
 
     m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Files}, [this](const FileChanges &) { refresh(); },
                                    this);
     refresh();
 }
 
-QList<DesignFileCard *> DesignFilesPanel::cards() const
+QList<FileCard *> FilesPanel::cards() const
 {
-    QList<DesignFileCard *> result;
+    QList<FileCard *> result;
     for (int i = 0; i < m_grid->count(); ++i)
-        result.append(static_cast<DesignFileCard *>(m_grid->itemAt(i)->widget()));
+        result.append(static_cast<FileCard *>(m_grid->itemAt(i)->widget()));
     return result;
 }
 
-bool DesignFilesPanel::isEmptyShown() const
+bool FilesPanel::isEmptyShown() const
 {
     return !m_empty->isHidden();
 }
 
-void DesignFilesPanel::refresh()
+void FilesPanel::refresh()
 {
     m_refresh->drop();
     QList<FileRow> files;
@@ -305,10 +307,12 @@ void DesignFilesPanel::refresh()
     }
     std::sort(files.begin(), files.end(), [](const FileRow &a, const FileRow &b) { return a.id < b.id; });
 
-    followRows(*m_grid, m_cards, files, [this](const FileRow &file) { return new DesignFileCard(m_context, file); },
-               [](DesignFileCard *card, const FileRow &file) {
+    followRows(*m_grid, m_cards, files, [this](const FileRow &file) { return new FileCard(m_context, file); },
+               [](FileCard *card, const FileRow &file) {
                    card->setFile(file);
                    return true;
                });
     m_empty->setVisible(files.isEmpty());
 }
+
+} // namespace Homes::Designer

@@ -12,18 +12,23 @@
 
 class ProjectRefresh;
 class ResponsiveGrid;
-class HomeEmpty;
 class QPainter;
-struct HomeContext;
+
+namespace Homes {
+class EmptyNote;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Designer {
 
 //! The symbol and tint of a design file, by the lower-cased extension of its name.
-struct DesignIcon
+struct FileIcon
 {
     QString symbol;
     Color::Token tint = Color::Token::muted;
-    friend bool operator==(const DesignIcon &, const DesignIcon &) = default;
+    friend bool operator==(const FileIcon &, const FileIcon &) = default;
 };
-DesignIcon designIcon(const QString &name);
+FileIcon fileIcon(const QString &name);
 //! True when the name's extension is one of the image types the gallery decodes.
 bool isDesignImage(const QString &name);
 
@@ -37,11 +42,11 @@ void paint(QPainter &painter, const QRectF &area, const Tokens &colors);
 //! frame that turns stronger under the pointer; a click opens the file. Pictures are
 //! fetched into the local cache and decoded at thumbnail size; until then, and when
 //! they can't be decoded, the file's symbol stands in.
-class DesignFileCard : public PaintedButton
+class FileCard : public PaintedButton
 {
     Q_OBJECT
 public:
-    DesignFileCard(const HomeContext &context, const FileRow &file, QWidget *parent = nullptr);
+    FileCard(const Context &context, const FileRow &file, QWidget *parent = nullptr);
 
     //! Takes the file's new row; a new blob key loads the picture again.
     void setFile(const FileRow &file);
@@ -66,7 +71,7 @@ protected:
 private:
     QCoro::Task<> load();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     FileRow m_file;
     std::optional<QString> m_blobKey;
     QImage m_image;
@@ -74,21 +79,23 @@ private:
 };
 
 //! The files under the design folder as a grid of cards, by id; rebuilt when the tree changes.
-class DesignFilesPanel : public QWidget
+class FilesPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DesignFilesPanel(const HomeContext &context, QWidget *parent = nullptr);
+    explicit FilesPanel(const Context &context, QWidget *parent = nullptr);
 
-    QList<DesignFileCard *> cards() const;
+    QList<FileCard *> cards() const;
     bool isEmptyShown() const;
 
 private:
     void refresh();
 
-    const HomeContext &m_context;
-    HomeEmpty *m_empty;
+    const Context &m_context;
+    EmptyNote *m_empty;
     ResponsiveGrid *m_grid;
-    QList<DesignFileCard *> m_cards;
+    QList<FileCard *> m_cards;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes::Designer

@@ -6,12 +6,14 @@
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QBoxLayout>
 #include <QPainter>
+
+namespace Homes::Designer {
 
 using Color::Token;
 
@@ -52,7 +54,7 @@ private:
 
 } // namespace
 
-DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need, QWidget *parent)
+NeedRow::NeedRow(const Context &context, const DesignNeed &need, QWidget *parent)
     : PaintedButton(parent)
 {
     Theme &theme = context.theme;
@@ -93,21 +95,21 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(12);
-    m_key = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, key);
+    m_key = new Text(theme, theme.area<HomeStyles>().key, Token::muted, key);
     m_key->setFixedWidth(48);
     m_key->setContentsMargins(0, 1, 0, 0);
     row->addWidget(m_key, 0, Qt::AlignTop);
 
     auto *trailing = new QWidget;
-    auto *arrange = new HomeTrailing(12, 180, Qt::AlignTop, 4, 0, trailing);
+    auto *arrange = new TrailingOrBelow(12, 180, Qt::AlignTop, 4, 0, trailing);
     auto *main = new QWidget;
     auto *texts = new QVBoxLayout(main);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    auto *needText = new HomeText(theme, theme.area<HomeStyles>().itemText, Token::ink, need.need);
+    auto *needText = new Text(theme, theme.area<HomeStyles>().itemText, Token::ink, need.need);
     needText->setWrapping(2);
     texts->addWidget(needText);
-    m_place = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, place);
+    m_place = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, place);
     m_place->setWrapping();
     texts->addWidget(m_place);
     arrange->addWidget(main);
@@ -116,7 +118,7 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     stateLine->setContentsMargins(0, 1, 0, 0);
     stateLine->setSpacing(6);
     stateLine->addWidget(new StateMark(theme, need.state == QLatin1String("done"), tone), 0, Qt::AlignVCenter);
-    m_state = new HomeText(theme, theme.area<HomeStyles>().meta, tone, label);
+    m_state = new Text(theme, theme.area<HomeStyles>().meta, tone, label);
     m_state->setMinimumWidth(m_state->sizeHint().width());
     stateLine->addWidget(m_state, 0, Qt::AlignVCenter);
     state->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -137,33 +139,33 @@ DesignNeedRow::DesignNeedRow(const HomeContext &context, const DesignNeed &need,
     });
 }
 
-QString DesignNeedRow::key() const
+QString NeedRow::key() const
 {
     return m_key->text();
 }
 
-QString DesignNeedRow::placeLine() const
+QString NeedRow::placeLine() const
 {
     return m_place->text();
 }
 
-QString DesignNeedRow::stateLabel() const
+QString NeedRow::stateLabel() const
 {
     return m_state->text();
 }
 
-void DesignNeedRow::paintEvent(QPaintEvent *)
+void NeedRow::paintEvent(QPaintEvent *)
 {
 }
 
-DesignNeedsPanel::DesignNeedsPanel(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Stories needing design"),
-                    tr("%1 open").arg(0), parent)
+NeedsPanel::NeedsPanel(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Stories needing design"),
+                tr("%1 open").arg(0), parent)
 {
     refresh();
 }
 
-void DesignNeedsPanel::setCrState(const QString &crState)
+void NeedsPanel::setCrState(const QString &crState)
 {
     if (crState == m_crState)
         return;
@@ -171,12 +173,12 @@ void DesignNeedsPanel::setCrState(const QString &crState)
     refresh();
 }
 
-QList<DesignNeedRow *> DesignNeedsPanel::rows() const
+QList<NeedRow *> NeedsPanel::rows() const
 {
-    return listed<DesignNeedRow>();
+    return listed<NeedRow>();
 }
 
-void DesignNeedsPanel::refresh()
+void NeedsPanel::refresh()
 {
     const ProjectModel &model = m_context.model;
     const QList<DesignNeed> needs = model.factList<DesignNeed>(QStringLiteral("designNeeds")).value_or(QList<DesignNeed>());
@@ -197,6 +199,8 @@ void DesignNeedsPanel::refresh()
     }
     showRows<Shown>(
         shown, [](const Shown &row) { return row.need.storyId; },
-        [this](const Shown &row) { return new DesignNeedRow(m_context, row.need); }, {.ruled = true});
+        [this](const Shown &row) { return new NeedRow(m_context, row.need); }, {.ruled = true});
     panel()->setHint(tr("%1 open").arg(open));
 }
+
+} // namespace Homes::Designer

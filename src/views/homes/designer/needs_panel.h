@@ -7,17 +7,21 @@
 
 #include <QWidget>
 
-class HomeText;
-struct HomeContext;
+namespace Homes {
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Designer {
 
 //! One story that needs design: its key, the need, where the story is planned and the
 //! design frame, and the state beside them (under them when less than 180 is left).
 //! A click opens the frame, else the story, else the sample change request.
-class DesignNeedRow : public PaintedButton
+class NeedRow : public PaintedButton
 {
     Q_OBJECT
 public:
-    DesignNeedRow(const HomeContext &context, const DesignNeed &need, QWidget *parent = nullptr);
+    NeedRow(const Context &context, const DesignNeed &need, QWidget *parent = nullptr);
 
     QString key() const;
     QString placeLine() const;
@@ -29,22 +33,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    HomeText *m_key;
-    HomeText *m_place;
-    HomeText *m_state;
+    Text *m_key;
+    Text *m_place;
+    Text *m_state;
     std::optional<QString> m_target;
 };
 
 //! The stories needing design, from the fact "designNeeds". The sample need of "vd41"
 //! shows only once that story exists or while the sample change request is pending.
-class DesignNeedsPanel : public HomeListPanel
+class NeedsPanel : public ListPanel
 {
     Q_OBJECT
 public:
-    explicit DesignNeedsPanel(const HomeContext &context, QWidget *parent = nullptr);
+    explicit NeedsPanel(const Context &context, QWidget *parent = nullptr);
 
     void setCrState(const QString &crState);
-    QList<DesignNeedRow *> rows() const;
+    QList<NeedRow *> rows() const;
 
 private:
     //! A need with what its row reads of the store.
@@ -61,3 +65,5 @@ private:
 
     QString m_crState = QStringLiteral("approved_now");
 };
+
+} // namespace Homes::Designer

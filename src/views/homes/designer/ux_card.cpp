@@ -17,6 +17,8 @@
 
 #include <QBoxLayout>
 
+namespace Homes::Designer {
+
 using Color::Token;
 
 namespace {
@@ -25,12 +27,12 @@ const QLatin1StringView uxId("ux");
 
 } // namespace
 
-DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
+UxCard::UxCard(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_version(new HomeText(context.theme, context.theme.area<HomeStyles>().versionFigure, Token::ink))
-    , m_badge(new HomeText(context.theme, context.theme.area<HomeStyles>().version, Token::stAmber))
-    , m_sentence(new HomeText(context.theme, context.theme.area<HomeStyles>().note, Token::muted))
+    , m_version(new Text(context.theme, context.theme.area<HomeStyles>().versionFigure, Token::ink))
+    , m_badge(new Text(context.theme, context.theme.area<HomeStyles>().version, Token::stAmber))
+    , m_sentence(new Text(context.theme, context.theme.area<HomeStyles>().note, Token::muted))
     , m_headings(new QVBoxLayout)
 {
     Theme &theme = context.theme;
@@ -60,7 +62,7 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     connect(open, &QAbstractButton::clicked, this, [nav] { nav.open(QString(uxId)); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new HomePanel(theme, tr("UX document"), tr("ux-design.md"), open, content));
+    outer->addWidget(new Panel(theme, tr("UX document"), tr("ux-design.md"), open, content));
 
     m_refresh = new ProjectRefresh(context.model, {ProjectChanges::Kind::Versions}, [this](const FileChanges &changes) {
         if (changes.touches(QString(uxId)))
@@ -70,14 +72,14 @@ DesignUxCard::DesignUxCard(const HomeContext &context, QWidget *parent)
     refresh();
 }
 
-bool DesignUxCard::qualifies(const HomeContext &context)
+bool UxCard::qualifies(const Context &context)
 {
     const auto file = context.model.files().constFind(uxId);
     return file != context.model.files().cend() && file->kind == QLatin1String("markdown")
         && !context.model.versions().value(uxId).isEmpty();
 }
 
-void DesignUxCard::setCrState(const QString &crState)
+void UxCard::setCrState(const QString &crState)
 {
     if (crState == m_crState)
         return;
@@ -85,30 +87,30 @@ void DesignUxCard::setCrState(const QString &crState)
     refresh();
 }
 
-QString DesignUxCard::versionText() const
+QString UxCard::versionText() const
 {
     return m_version->text();
 }
 
-QString DesignUxCard::badgeText() const
+QString UxCard::badgeText() const
 {
     return m_badge->isHidden() ? QString() : m_badge->text();
 }
 
-QString DesignUxCard::sentence() const
+QString UxCard::sentence() const
 {
     return m_sentence->text();
 }
 
-QStringList DesignUxCard::headings() const
+QStringList UxCard::headings() const
 {
     QStringList result;
     for (int i = 0; i < m_headings->count(); ++i)
-        result.append(static_cast<HomeText *>(m_headings->itemAt(i)->widget())->text());
+        result.append(static_cast<Text *>(m_headings->itemAt(i)->widget())->text());
     return result;
 }
 
-QString DesignUxCard::words(const Version &current, const std::optional<Version> &draft, bool revising) const
+QString UxCard::words(const Version &current, const std::optional<Version> &draft, bool revising) const
 {
     const QString owner = Homes::productOwnerName(m_context.model, m_context.account.people());
     if (revising) {
@@ -120,7 +122,7 @@ QString DesignUxCard::words(const Version &current, const std::optional<Version>
     return tr("Approved %1. ").arg(Homes::designDay(current.date)) + current.note;
 }
 
-void DesignUxCard::refresh()
+void UxCard::refresh()
 {
     m_refresh->drop();
     const QList<Version> versions = m_context.model.versions().value(uxId);
@@ -140,5 +142,7 @@ void DesignUxCard::refresh()
         delete item;
     }
     for (const QString &heading : Homes::designHeadings(draft ? draft->content : current.content))
-        m_headings->addWidget(new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().note, Token::text2, heading));
+        m_headings->addWidget(new Text(m_context.theme, m_context.theme.area<HomeStyles>().note, Token::text2, heading));
 }
+
+} // namespace Homes::Designer

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPointer>
 
+namespace Homes::Developer {
+
 using Color::Token;
 
 namespace {
@@ -61,13 +63,13 @@ private:
 
 } // namespace
 
-DevChangedBanner::DevChangedBanner(const HomeContext &context, const StoryRow &row, Report report, QWidget *parent)
+ChangedBanner::ChangedBanner(const Context &context, const StoryRow &row, Report report, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_row(row)
     , m_report(std::move(report))
     , m_words(new Words(context.theme.area<HomeStyles>().itemText))
-    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
+    , m_failure(new Text(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
@@ -132,7 +134,7 @@ DevChangedBanner::DevChangedBanner(const HomeContext &context, const StoryRow &r
     });
 }
 
-void DevChangedBanner::showWords()
+void ChangedBanner::showWords()
 {
     const Tokens &colors = m_context.theme.styles().colors;
     const QString lead = tr("%1 changed while in review.").arg(m_row.meta.key);
@@ -144,7 +146,7 @@ void DevChangedBanner::showWords()
     m_words->setAccessibleName(lead + QLatin1Char(' ') + passage);
 }
 
-void DevChangedBanner::setRow(const StoryRow &row)
+void ChangedBanner::setRow(const StoryRow &row)
 {
     const bool newKey = row.meta.key != m_row.meta.key;
     m_row = row;
@@ -152,30 +154,30 @@ void DevChangedBanner::setRow(const StoryRow &row)
         showWords();
 }
 
-void DevChangedBanner::setFailure(const std::optional<QString> &failure)
+void ChangedBanner::setFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
 }
 
-std::optional<QString> DevChangedBanner::failure() const
+std::optional<QString> ChangedBanner::failure() const
 {
     if (m_failure->isHidden())
         return std::nullopt;
     return m_failure->text();
 }
 
-QString DevChangedBanner::words() const
+QString ChangedBanner::words() const
 {
     return m_words->accessibleName();
 }
 
-int DevChangedBanner::arrangement() const
+int ChangedBanner::arrangement() const
 {
     return m_fit->choice(m_fit->geometry().width());
 }
 
-QCoro::Task<> DevChangedBanner::acknowledge()
+QCoro::Task<> ChangedBanner::acknowledge()
 {
     QPointer self(this);
     ProjectModel &model = m_context.model;
@@ -196,7 +198,7 @@ QCoro::Task<> DevChangedBanner::acknowledge()
         setFailure(failure);
 }
 
-void DevChangedBanner::paintEvent(QPaintEvent *)
+void ChangedBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -205,3 +207,5 @@ void DevChangedBanner::paintEvent(QPaintEvent *)
     painter.setBrush(Color::faded(amber, 0.07));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
+
+} // namespace Homes::Developer

@@ -10,23 +10,28 @@
 #include <optional>
 
 class FirstFit;
-class HomeText;
 class QLabel;
-struct HomeContext;
+
+namespace Homes {
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Developer {
 
 //! The amber banner over the developer's home for a story of theirs whose requirements
 //! changed while they were on it: what changed, "See the change" (opens the story) and
 //! "Acknowledge" (clears the change mark). The buttons stand right of the words while
 //! the words keep 240 points, else under them. A failed acknowledgement is reported to
 //! the home, which keeps it by story and shows it here when the banner returns.
-class DevChangedBanner : public QWidget
+class ChangedBanner : public QWidget
 {
     Q_OBJECT
 public:
     //! How the acknowledgement turned out: none when it starts, the sentence when it failed.
     using Report = std::function<void(const QString &storyId, const std::optional<QString> &failure)>;
 
-    DevChangedBanner(const HomeContext &context, const StoryRow &row, Report report, QWidget *parent = nullptr);
+    ChangedBanner(const Context &context, const StoryRow &row, Report report, QWidget *parent = nullptr);
 
     void setRow(const StoryRow &row);
     const StoryRow &row() const { return m_row; }
@@ -45,10 +50,12 @@ protected:
 private:
     void showWords();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     StoryRow m_row;
     Report m_report;
     QLabel *m_words;
-    HomeText *m_failure;
+    Text *m_failure;
     FirstFit *m_fit;
 };
+
+} // namespace Homes::Developer

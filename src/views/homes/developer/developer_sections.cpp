@@ -21,8 +21,9 @@
 #include <QPointer>
 #include <QSet>
 
+namespace Homes::Developer {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -30,12 +31,12 @@ constexpr int splitFrom = 632;
 
 } // namespace
 
-DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent)
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_bannerColumn(new QVBoxLayout)
     , m_comingNext(new QLabel)
-    , m_done(new HomeText(context.theme, context.theme.area<HomeStyles>().meta, Token::muted))
+    , m_done(new Text(context.theme, context.theme.area<HomeStyles>().meta, Token::muted))
 {
     Theme &theme = context.theme;
     auto *column = new QVBoxLayout(this);
@@ -60,12 +61,12 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
         auto *header = new QHBoxLayout;
         header->setContentsMargins(8, 0, 8, 0);
         header->setSpacing(8);
-        header->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, group.label));
-        auto *count = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted);
+        header->addWidget(new Text(theme, theme.area<HomeStyles>().caption, Token::muted, group.label));
+        auto *count = new Text(theme, theme.area<HomeStyles>().key, Token::muted);
         header->addWidget(count);
         header->addStretch(1);
         blockColumn->addLayout(header);
-        auto *nothing = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted, tr("Nothing here."));
+        auto *nothing = new Text(theme, theme.area<HomeStyles>().note, Token::muted, tr("Nothing here."));
         nothing->setContentsMargins(8, 6, 8, 6);
         blockColumn->addWidget(nothing);
         auto *rows = new QVBoxLayout;
@@ -79,9 +80,9 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
     m_done->setWrapping();
     listColumn->addWidget(m_done);
     listColumn->addStretch(1);
-    m_stories = new HomePanel(theme, tr("My stories"), QString(), nullptr, list);
-    m_emptyStory = new HomePanel(theme, tr("Story"), std::nullopt, nullptr,
-                                 new HomeEmpty(theme, tr("No stories assigned to you.")));
+    m_stories = new Panel(theme, tr("My stories"), QString(), nullptr, list);
+    m_emptyStory = new Panel(theme, tr("Story"), std::nullopt, nullptr,
+                             new EmptyNote(theme, tr("No stories assigned to you.")));
 
     auto *pair = new QWidget;
     m_columns = new ProportionalColumns({5, 6}, 20, 832, false, pair);
@@ -98,13 +99,13 @@ DeveloperSections::DeveloperSections(const HomeContext &context, QWidget *parent
     refresh();
 }
 
-void DeveloperSections::pick(const QString &id)
+void Sections::pick(const QString &id)
 {
     m_picked = id;
     m_refresh->later();
 }
 
-void DeveloperSections::refresh()
+void Sections::refresh()
 {
     m_refresh->drop();
     const ProjectModel &model = m_context.model;
@@ -116,9 +117,9 @@ void DeveloperSections::refresh()
         if (devChanged(row.meta))
             changed.append(row);
     }
-    const QPointer<DeveloperSections> self(this);
+    const QPointer<Sections> self(this);
     followRows(*m_bannerColumn, m_banners, changed, [&](const StoryRow &row) {
-        return new DevChangedBanner(m_context, row, [self](const QString &id, const std::optional<QString> &failure) {
+        return new ChangedBanner(m_context, row, [self](const QString &id, const std::optional<QString> &failure) {
             if (!self)
                 return;
             if (failure)
@@ -126,7 +127,7 @@ void DeveloperSections::refresh()
             else
                 self->m_failures.remove(id);
         });
-    }, [](DevChangedBanner *banner, const StoryRow &row) {
+    }, [](ChangedBanner *banner, const StoryRow &row) {
         banner->setRow(row);
         return true;
     });
@@ -153,19 +154,19 @@ void DeveloperSections::refresh()
 
     // The groups, their rows kept by story.
     const std::optional<StoryRow> selected = devSelected(mine, m_picked);
-    QHash<QString, DevStoryLine *> lines;
-    QList<QList<DevStoryLine *>> shownByGroup;
+    QHash<QString, StoryLine *> lines;
+    QList<QList<StoryLine *>> shownByGroup;
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         Group &group = m_groups[g];
         const QList<StoryRow> rows = devGroupRows(mine, devGroups().at(g));
         group.count->setText(QString::number(rows.size()));
         group.nothing->setVisible(rows.isEmpty());
-        QList<DevStoryLine *> shown;
+        QList<StoryLine *> shown;
         shown.reserve(rows.size());
         for (const StoryRow &row : rows) {
-            DevStoryLine *line = m_lines.take(row.id);
+            StoryLine *line = m_lines.take(row.id);
             if (!line) {
-                line = new DevStoryLine(m_context, row);
+                line = new StoryLine(m_context, row);
                 const QString id = row.id;
                 connect(line, &QAbstractButton::clicked, this, [this, id] { pick(id); });
             } else if (line->row() != row) {
@@ -178,7 +179,7 @@ void DeveloperSections::refresh()
         shownByGroup.append(shown);
     }
     place(shownByGroup);
-    for (DevStoryLine *gone : std::as_const(m_lines))
+    for (StoryLine *gone : std::as_const(m_lines))
         gone->deleteLater();
     m_lines = lines;
 
@@ -196,7 +197,7 @@ void DeveloperSections::refresh()
         if (m_detail) {
             m_detail->setRow(*selected);
         } else {
-            m_detail = new DevStoryDetail(m_context, *selected, width() >= splitFrom);
+            m_detail = new StoryDetail(m_context, *selected, width() >= splitFrom);
             m_columns->addWidget(m_detail);
         }
         m_emptyStory->hide();
@@ -209,22 +210,22 @@ void DeveloperSections::refresh()
     }
 }
 
-void DeveloperSections::place(const QList<QList<DevStoryLine *>> &shownByGroup)
+void Sections::place(const QList<QList<StoryLine *>> &shownByGroup)
 {
     // Most changes move a row or two: lines that stay keep their layout items, and with
     // them the sizes the layout has measured. Lines leave every group before any joins
     // another, so that none is in two layouts at once.
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         Group &group = m_groups[g];
-        const QSet<DevStoryLine *> kept(shownByGroup[g].cbegin(), shownByGroup[g].cend());
-        for (DevStoryLine *line : std::as_const(group.lines)) {
+        const QSet<StoryLine *> kept(shownByGroup[g].cbegin(), shownByGroup[g].cend());
+        for (StoryLine *line : std::as_const(group.lines)) {
             if (!kept.contains(line))
                 group.rows->removeWidget(line);
         }
     }
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         Group &group = m_groups[g];
-        const QList<DevStoryLine *> &shown = shownByGroup[g];
+        const QList<StoryLine *> &shown = shownByGroup[g];
         for (qsizetype i = 0; i < shown.size(); ++i) {
             QLayoutItem *item = group.rows->itemAt(int(i));
             if (item && item->widget() == shown[i])
@@ -237,52 +238,54 @@ void DeveloperSections::place(const QList<QList<DevStoryLine *>> &shownByGroup)
     }
 }
 
-void DeveloperSections::resizeEvent(QResizeEvent *event)
+void Sections::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_detail)
         m_detail->setSplit(width() >= splitFrom);
 }
 
-QList<DevChangedBanner *> DeveloperSections::banners() const
+QList<ChangedBanner *> Sections::banners() const
 {
-    QList<DevChangedBanner *> result;
+    QList<ChangedBanner *> result;
     for (int i = 0; i < m_bannerColumn->count(); ++i) {
-        if (auto *banner = qobject_cast<DevChangedBanner *>(m_bannerColumn->itemAt(i)->widget()))
+        if (auto *banner = qobject_cast<ChangedBanner *>(m_bannerColumn->itemAt(i)->widget()))
             result.append(banner);
     }
     return result;
 }
 
-QList<QList<DevStoryLine *>> DeveloperSections::groups() const
+QList<QList<StoryLine *>> Sections::groups() const
 {
-    QList<QList<DevStoryLine *>> result;
+    QList<QList<StoryLine *>> result;
     for (const Group &group : m_groups)
         result.append(group.lines);
     return result;
 }
 
-QString DeveloperSections::selectedId() const
+QString Sections::selectedId() const
 {
     return m_detail ? m_detail->row().id : QString();
 }
 
-QString DeveloperSections::hint() const
+QString Sections::hint() const
 {
     return m_stories->hint();
 }
 
-QString DeveloperSections::comingNext() const
+QString Sections::comingNext() const
 {
     return m_comingNext->isHidden() ? QString() : m_comingNext->text();
 }
 
-QString DeveloperSections::doneLine() const
+QString Sections::doneLine() const
 {
     return m_done->isHidden() ? QString() : m_done->text();
 }
 
-bool DeveloperSections::showsEmptyStory() const
+bool Sections::showsEmptyStory() const
 {
     return !m_emptyStory->isHidden();
 }
+
+} // namespace Homes::Developer

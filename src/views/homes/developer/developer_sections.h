@@ -6,32 +6,38 @@
 
 #include <optional>
 
-class DevChangedBanner;
-class DevStoryDetail;
-class DevStoryLine;
 class ProjectRefresh;
 class ProportionalColumns;
-class HomePanel;
-class HomeText;
 class QLabel;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+class Panel;
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Developer {
+
+class ChangedBanner;
+class StoryDetail;
+class StoryLine;
 
 //! The developer's lens: a banner for each of their stories changed while they were on
 //! it, the "Coming next" line, then their stories by status beside the picked story's
 //! detail, from 832 wide (5 : 6), the detail under the list below that. It follows the
 //! store and the account once per event-loop turn; rows and banners are kept by story
 //! and updated in place. The picked story stays picked while it is theirs.
-class DeveloperSections : public QWidget
+class Sections : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DeveloperSections(const HomeContext &context, QWidget *parent = nullptr);
+    explicit Sections(const Context &context, QWidget *parent = nullptr);
 
-    QList<DevChangedBanner *> banners() const;
+    QList<ChangedBanner *> banners() const;
     //! The rows of each status group, in order.
-    QList<QList<DevStoryLine *>> groups() const;
-    DevStoryDetail *detail() const { return m_detail; }
+    QList<QList<StoryLine *>> groups() const;
+    StoryDetail *detail() const { return m_detail; }
     //! The file id of the story in the detail; empty without one.
     QString selectedId() const;
     QString hint() const;
@@ -49,28 +55,30 @@ protected:
 private:
     struct Group
     {
-        HomeText *count;
-        HomeText *nothing;
+        Text *count;
+        Text *nothing;
         QVBoxLayout *rows;
-        QList<DevStoryLine *> lines;
+        QList<StoryLine *> lines;
     };
     void refresh();
     //! Makes each group's layout hold its lines of \a shownByGroup, in order, moving as few
     //! lines as it can.
-    void place(const QList<QList<DevStoryLine *>> &shownByGroup);
+    void place(const QList<QList<StoryLine *>> &shownByGroup);
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QString m_picked;
     QHash<QString, QString> m_failures; //!< acknowledgement failures by story id
     QVBoxLayout *m_bannerColumn;
-    QList<DevChangedBanner *> m_banners;
+    QList<ChangedBanner *> m_banners;
     QLabel *m_comingNext;
-    HomePanel *m_stories;
+    Panel *m_stories;
     QList<Group> m_groups;
-    HomeText *m_done;
-    QHash<QString, DevStoryLine *> m_lines;
-    DevStoryDetail *m_detail = nullptr;
-    HomePanel *m_emptyStory;
+    Text *m_done;
+    QHash<QString, StoryLine *> m_lines;
+    StoryDetail *m_detail = nullptr;
+    Panel *m_emptyStory;
     ProportionalColumns *m_columns;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes::Developer

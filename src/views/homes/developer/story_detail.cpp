@@ -31,8 +31,9 @@
 
 #include <cmath>
 
+namespace Homes::Developer {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
         }
         painter.setPen(Qt::NoPen);
         if (m_look == Look::added) {
-            painter.setBrush(devAdded(colors.appearance()));
+            painter.setBrush(addedTint(colors.appearance()));
             painter.drawRoundedRect(QRectF(rect()), 6, 6);
         } else if (m_look == Look::note) {
             painter.setBrush(Color::faded(colors[Token::stRed], 0.07));
@@ -104,9 +105,9 @@ private:
     Token m_token;
 };
 
-HomeText *detailWrapping(Theme &theme, const QFont &font, Token token, const QString &text)
+Text *detailWrapping(Theme &theme, const QFont &font, Token token, const QString &text)
 {
-    auto *label = new HomeText(theme, font, token, text);
+    auto *label = new Text(theme, font, token, text);
     label->setWrapping();
     return label;
 }
@@ -144,7 +145,7 @@ void markedLine(Box *box, QWidget *mark, const QFont &markFont, QWidget *text, c
 
 } // namespace
 
-DevStoryDetail::DevStoryDetail(const HomeContext &context, const StoryRow &row, bool split, QWidget *parent)
+StoryDetail::StoryDetail(const Context &context, const StoryRow &row, bool split, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_row(row)
@@ -163,7 +164,7 @@ DevStoryDetail::DevStoryDetail(const HomeContext &context, const StoryRow &row, 
     rebuild();
 }
 
-void DevStoryDetail::setRow(const StoryRow &row)
+void StoryDetail::setRow(const StoryRow &row)
 {
     if (row.id != m_row.id)
         m_failure.reset();
@@ -171,19 +172,19 @@ void DevStoryDetail::setRow(const StoryRow &row)
     rebuild();
 }
 
-void DevStoryDetail::setSplit(bool split)
+void StoryDetail::setSplit(bool split)
 {
     m_from = split ? 0 : qInf();
     if (m_blocks)
         m_blocks->setFrom(m_from);
 }
 
-bool DevStoryDetail::isSplit() const
+bool StoryDetail::isSplit() const
 {
     return m_from == 0;
 }
 
-DevStoryDetail::Shape DevStoryDetail::shapeNow() const
+StoryDetail::Shape StoryDetail::shapeNow() const
 {
     const ProjectModel &model = m_context.model;
     const QList<Version> versions = model.versions().value(m_row.id);
@@ -228,7 +229,7 @@ DevStoryDetail::Shape DevStoryDetail::shapeNow() const
     return shape;
 }
 
-void DevStoryDetail::rebuild()
+void StoryDetail::rebuild()
 {
     const Shape shape = shapeNow();
     if (m_body && shape == m_shape) {
@@ -243,7 +244,7 @@ void DevStoryDetail::rebuild()
     }
     m_body = new QWidget;
     m_blocks = nullptr;
-    m_failureText = new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().failure, Token::stRed, {}, m_body);
+    m_failureText = new Text(m_context.theme, m_context.theme.area<HomeStyles>().failure, Token::stRed, {}, m_body);
     m_failureText->setWrapping();
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(16, 16, 16, 16);
@@ -285,7 +286,7 @@ void DevStoryDetail::rebuild()
         column->addWidget(tip());
 }
 
-QWidget *DevStoryDetail::header()
+QWidget *StoryDetail::header()
 {
     Theme &theme = m_context.theme;
     auto *block = new QWidget;
@@ -294,8 +295,8 @@ QWidget *DevStoryDetail::header()
     column->setSpacing(8);
     auto *keyLine = new QHBoxLayout;
     keyLine->setSpacing(8);
-    keyLine->addWidget(new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted, m_shape.key));
-    keyLine->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, m_shape.keyLine));
+    keyLine->addWidget(new Text(theme, theme.area<HomeStyles>().keyLarge, Token::muted, m_shape.key));
+    keyLine->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, m_shape.keyLine));
     keyLine->addStretch(1);
     keyLine->addSpacing(8);
     keyLine->addWidget(new StatusPill(theme.styles().statusPill, m_shape.status));
@@ -315,7 +316,7 @@ QWidget *DevStoryDetail::header()
     return block;
 }
 
-QWidget *DevStoryDetail::criteriaList()
+QWidget *StoryDetail::criteriaList()
 {
     Theme &theme = m_context.theme;
     const Tokens &colors = theme.styles().colors;
@@ -323,7 +324,7 @@ QWidget *DevStoryDetail::criteriaList()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, tr("Acceptance criteria")));
+    column->addWidget(new Text(theme, theme.area<HomeStyles>().caption, Token::muted, tr("Acceptance criteria")));
     const QFont markFont = theme.area<HomeStyles>().key;
     const QFont textFont = theme.area<HomeStyles>().body;
     for (qsizetype i = 0; i < m_shape.criteria.size(); ++i) {
@@ -331,7 +332,7 @@ QWidget *DevStoryDetail::criteriaList()
         auto *box = new Box(theme, added ? Box::Look::added : Box::Look::plain);
         QString text = m_shape.criteria.at(i);
         text.remove(u'`');
-        markedLine(box, new HomeText(theme, markFont, Token::muted, QString::number(i + 1)), markFont,
+        markedLine(box, new Text(theme, markFont, Token::muted, QString::number(i + 1)), markFont,
                    detailWrapping(theme, textFont, Token::ink, text), textFont);
         box->layout()->setContentsMargins(added ? QMargins(8, 4, 8, 4) : QMargins());
         box->setAccessibleName(text);
@@ -341,7 +342,7 @@ QWidget *DevStoryDetail::criteriaList()
         auto *box = new Box(theme, Box::Look::draft);
         auto *text = marked(textFont, span(colors[Token::ink], criterion) + QLatin1Char(' ')
                                           + span(colors[Token::stAmber], tr("draft"), QStringLiteral("font-size:11.5px;")));
-        markedLine(box, new HomeText(theme, markFont, Token::stAmber, QStringLiteral("+")), markFont, text, textFont);
+        markedLine(box, new Text(theme, markFont, Token::stAmber, QStringLiteral("+")), markFont, text, textFont);
         box->layout()->setContentsMargins(8, 4, 8, 4);
         box->setAccessibleName(criterion);
         box->setObjectName(QStringLiteral("draftCriterion"));
@@ -353,14 +354,14 @@ QWidget *DevStoryDetail::criteriaList()
     return block;
 }
 
-QWidget *DevStoryDetail::context()
+QWidget *StoryDetail::context()
 {
     Theme &theme = m_context.theme;
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, tr("Context")));
+    column->addWidget(new Text(theme, theme.area<HomeStyles>().caption, Token::muted, tr("Context")));
     for (const auto &[title, target] : std::as_const(m_shape.links)) {
         auto *link = new LinkButton(theme.area<HomeStyles>().contextLink, title);
         link->setAccessibleName(title);
@@ -372,14 +373,14 @@ QWidget *DevStoryDetail::context()
     return block;
 }
 
-QWidget *DevStoryDetail::qa()
+QWidget *StoryDetail::qa()
 {
     Theme &theme = m_context.theme;
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, tr("QA")));
+    column->addWidget(new Text(theme, theme.area<HomeStyles>().caption, Token::muted, tr("QA")));
     if (m_shape.qa.total > 0) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
@@ -392,13 +393,13 @@ QWidget *DevStoryDetail::qa()
         line->addWidget(words, 1, Qt::AlignVCenter);
         column->addLayout(line);
     } else {
-        column->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::muted, tr("No test cases yet.")));
+        column->addWidget(new Text(theme, theme.area<HomeStyles>().body, Token::muted, tr("No test cases yet.")));
     }
     column->addStretch(1);
     return block;
 }
 
-QWidget *DevStoryDetail::footer()
+QWidget *StoryDetail::footer()
 {
     Theme &theme = m_context.theme;
     const QString id = m_row.id;
@@ -429,7 +430,7 @@ QWidget *DevStoryDetail::footer()
     }
     if (m_shape.status == QLatin1String("in_review")) {
         const QString line = tr("With %1 for QA \u00b7 %2").arg(SampleTeam::qaFirstName(), StoryStatus::labelFor(m_shape.status));
-        auto *words = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, line);
+        auto *words = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, line);
         words->setMinimumWidth(words->sizeHint().width());
         trailingLine->addWidget(words);
     }
@@ -461,7 +462,7 @@ QWidget *DevStoryDetail::footer()
     return footer;
 }
 
-QWidget *DevStoryDetail::tip()
+QWidget *StoryDetail::tip()
 {
     Theme &theme = m_context.theme;
     auto *box = new Box(theme, Box::Look::tip);
@@ -476,7 +477,7 @@ QWidget *DevStoryDetail::tip()
     return box;
 }
 
-QCoro::Task<> DevStoryDetail::move(QString status)
+QCoro::Task<> StoryDetail::move(QString status)
 {
     if (m_moving)
         co_return;
@@ -502,7 +503,7 @@ QCoro::Task<> DevStoryDetail::move(QString status)
     m_failureText->show();
 }
 
-void DevStoryDetail::paintEvent(QPaintEvent *)
+void StoryDetail::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -511,3 +512,5 @@ void DevStoryDetail::paintEvent(QPaintEvent *)
     painter.setBrush(colors[Token::panel]);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
+
+} // namespace Homes::Developer

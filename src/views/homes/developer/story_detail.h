@@ -10,20 +10,25 @@
 #include <optional>
 
 class ProportionalColumns;
-class HomeText;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Developer {
 
 //! The story a developer picked, in a card: key line, title, statement and note; the
 //! acceptance criteria of its current version with the criteria a newer draft adds;
 //! its context links and test cases, side by side when split; chat, "Open file" and
 //! the move to its next status. Renders nothing for a story without versions. Rebuilt
 //! only when what it shows changed; the failure of the last move stays until the next.
-class DevStoryDetail : public QWidget
+class StoryDetail : public QWidget
 {
     Q_OBJECT
 public:
-    DevStoryDetail(const HomeContext &context, const StoryRow &row, bool split, QWidget *parent = nullptr);
+    StoryDetail(const Context &context, const StoryRow &row, bool split, QWidget *parent = nullptr);
 
     //! Shows \a row as the store has it now; another story clears the failure.
     void setRow(const StoryRow &row);
@@ -68,7 +73,7 @@ private:
     QWidget *footer();
     QWidget *tip();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     StoryRow m_row;
     Shape m_shape;
     std::optional<QString> m_failure;
@@ -77,8 +82,10 @@ private:
     QVBoxLayout *m_outer;
     QWidget *m_body = nullptr;
     ProportionalColumns *m_blocks = nullptr;
-    HomeText *m_failureText = nullptr;
+    Text *m_failureText = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace Homes::Developer

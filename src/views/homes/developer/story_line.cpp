@@ -11,14 +11,16 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace Homes::Developer {
+
 using Color::Token;
 
-DevStoryLine::DevStoryLine(const HomeContext &context, const StoryRow &row, QWidget *parent)
+StoryLine::StoryLine(const Context &context, const StoryRow &row, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
     , m_row(row)
-    , m_key(new HomeText(context.theme, context.theme.area<HomeStyles>().key, Token::muted, row.meta.key))
-    , m_title(new HomeText(context.theme, context.theme.area<HomeStyles>().body, Token::ink))
+    , m_key(new Text(context.theme, context.theme.area<HomeStyles>().key, Token::muted, row.meta.key))
+    , m_title(new Text(context.theme, context.theme.area<HomeStyles>().body, Token::ink))
     , m_face(new OwnerFace(context, row.meta.owner, 20))
     , m_line(new QHBoxLayout(this))
 {
@@ -36,7 +38,7 @@ DevStoryLine::DevStoryLine(const HomeContext &context, const StoryRow &row, QWid
     setRow(row);
 }
 
-DevStoryLine::Mark DevStoryLine::markOf(const StoryMeta &meta)
+StoryLine::Mark StoryLine::markOf(const StoryMeta &meta)
 {
     if (Homes::devChanged(meta))
         return Mark::changed;
@@ -45,7 +47,7 @@ DevStoryLine::Mark DevStoryLine::markOf(const StoryMeta &meta)
     return Mark::points;
 }
 
-void DevStoryLine::setRow(const StoryRow &row)
+void StoryLine::setRow(const StoryRow &row)
 {
     const Mark kind = markOf(row.meta);
     const bool remark = !m_mark || kind != m_markKind || row.meta.points != m_row.meta.points;
@@ -60,26 +62,26 @@ void DevStoryLine::setRow(const StoryRow &row)
     }
 }
 
-void DevStoryLine::placeMark()
+void StoryLine::placeMark()
 {
     Theme &theme = m_context.theme;
     delete m_mark;
     switch (m_markKind) {
     case Mark::changed:
-        m_mark = new HomeText(theme, theme.area<HomeStyles>().caption, Token::stAmber, tr("changed"));
+        m_mark = new Text(theme, theme.area<HomeStyles>().caption, Token::stAmber, tr("changed"));
         break;
     case Mark::blocked:
         m_mark = new StatusPill(theme.styles().statusPill, QStringLiteral("blocked"));
         break;
     case Mark::points:
-        m_mark = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, tr("%1 pts").arg(m_row.meta.points));
+        m_mark = new Text(theme, theme.area<HomeStyles>().key, Token::muted, tr("%1 pts").arg(m_row.meta.points));
         break;
     }
     m_mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_line->insertWidget(2, m_mark, 0, Qt::AlignVCenter);
 }
 
-void DevStoryLine::setSelected(bool selected)
+void StoryLine::setSelected(bool selected)
 {
     setHeldState(selected);
     if (selected == m_selected)
@@ -88,7 +90,7 @@ void DevStoryLine::setSelected(bool selected)
     update();
 }
 
-QString DevStoryLine::trailing() const
+QString StoryLine::trailing() const
 {
     switch (m_markKind) {
     case Mark::changed:
@@ -101,7 +103,7 @@ QString DevStoryLine::trailing() const
     return tr("%1 pts").arg(m_row.meta.points);
 }
 
-void DevStoryLine::paintEvent(QPaintEvent *)
+void StoryLine::paintEvent(QPaintEvent *)
 {
     if (!m_selected && !isHovered())
         return;
@@ -111,3 +113,5 @@ void DevStoryLine::paintEvent(QPaintEvent *)
     painter.setBrush(m_context.theme.styles().colors[m_selected ? Token::active : Token::hover]);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
+
+} // namespace Homes::Developer

@@ -3,19 +3,24 @@
 #include "core/rows/planning_rows.h"
 #include "views/controls/painted_button.h"
 
-class HomeText;
-class OwnerFace;
 class QHBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+class OwnerFace;
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Developer {
 
 //! One story in the developer's list: key, title on one line, a trailing mark (changed,
 //! the blocked pill, or the points) and the owner's face. A click picks it; the picked
 //! row is tinted, a row under the pointer shaded. Updated in place by setRow().
-class DevStoryLine : public PaintedButton
+class StoryLine : public PaintedButton
 {
     Q_OBJECT
 public:
-    DevStoryLine(const HomeContext &context, const StoryRow &row, QWidget *parent = nullptr);
+    StoryLine(const Context &context, const StoryRow &row, QWidget *parent = nullptr);
 
     void setRow(const StoryRow &row);
     const StoryRow &row() const { return m_row; }
@@ -32,13 +37,15 @@ private:
     static Mark markOf(const StoryMeta &meta);
     void placeMark();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     StoryRow m_row;
     bool m_selected = false;
-    HomeText *m_key;
-    HomeText *m_title;
+    Text *m_key;
+    Text *m_title;
     QWidget *m_mark = nullptr;
     Mark m_markKind = Mark::points;
     OwnerFace *m_face;
     QHBoxLayout *m_line;
 };
+
+} // namespace Homes::Developer

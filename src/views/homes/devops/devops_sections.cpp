@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPointer>
 
+namespace Homes::DevOps {
+
 using Color::Token;
 
 namespace {
@@ -37,14 +39,14 @@ QWidget *body(QVBoxLayout *&column)
 
 } // namespace
 
-DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_bar(new ProgressBar(m_barLook, 0, 6))
-    , m_noItems(new HomeEmpty(context.theme, tr("Nothing on the checklist yet.")))
+    , m_noItems(new EmptyNote(context.theme, tr("Nothing on the checklist yet.")))
     , m_rows(new QVBoxLayout)
-    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
-    , m_noEnvironments(new HomeEmpty(context.theme, tr("No environments connected yet.")))
+    , m_failure(new Text(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
+    , m_noEnvironments(new EmptyNote(context.theme, tr("No environments connected yet.")))
     , m_environmentRows(new QVBoxLayout)
 {
     Theme &theme = context.theme;
@@ -73,7 +75,7 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     m_failure->hide();
     checklist->addWidget(m_failure);
     checklist->addStretch(1);
-    m_checklistPanel = new HomePanel(theme, tr("Release checklist"), tr("%1 of %2 done").arg(0).arg(0), nullptr, checklistBody);
+    m_checklistPanel = new Panel(theme, tr("Release checklist"), tr("%1 of %2 done").arg(0).arg(0), nullptr, checklistBody);
     columns->addWidget(m_checklistPanel);
 
     QVBoxLayout *environments = nullptr;
@@ -83,13 +85,13 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     m_environmentRows->setContentsMargins(0, 0, 0, 0);
     m_environmentRows->setSpacing(0);
     environments->addLayout(m_environmentRows);
-    auto *footnote = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                                  tr("Deploys and CI connect after the MVP; this list is a placeholder."));
+    auto *footnote = new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                              tr("Deploys and CI connect after the MVP; this list is a placeholder."));
     footnote->setWrapping();
     footnote->setContentsMargins(0, 8, 0, 0);
     environments->addWidget(footnote);
     environments->addStretch(1);
-    columns->addWidget(new HomePanel(theme, tr("Environments"), std::nullopt, nullptr, environmentsBody));
+    columns->addWidget(new Panel(theme, tr("Environments"), std::nullopt, nullptr, environmentsBody));
 
     new ProjectRefresh(context.model, {ProjectChanges::Kind::Records, {QStringLiteral("checklist")}},
                        [this](const FileChanges &) { refreshChecklist(); }, this);
@@ -99,37 +101,37 @@ DevOpsSections::DevOpsSections(const HomeContext &context, QWidget *parent)
     refreshEnvironments();
 }
 
-QList<OpsCheck *> DevOpsSections::checks() const
+QList<ChecklistRow *> Sections::checks() const
 {
-    QList<OpsCheck *> rows;
+    QList<ChecklistRow *> rows;
     for (int i = 0; i < m_rows->count(); ++i)
-        rows.append(static_cast<OpsCheck *>(m_rows->itemAt(i)->widget()));
+        rows.append(static_cast<ChecklistRow *>(m_rows->itemAt(i)->widget()));
     return rows;
 }
 
-QString DevOpsSections::failure() const
+QString Sections::failure() const
 {
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
-QString DevOpsSections::environmentsEmptyText() const
+QString Sections::environmentsEmptyText() const
 {
     return m_noEnvironments->isHidden() ? QString() : m_noEnvironments->text();
 }
 
-QList<QStringList> DevOpsSections::environments() const
+QList<QStringList> Sections::environments() const
 {
     QList<QStringList> rows;
     for (int i = 0; i < m_environmentRows->count(); ++i) {
         QStringList texts;
-        for (const HomeText *text : m_environmentRows->itemAt(i)->widget()->findChildren<HomeText *>())
+        for (const Text *text : m_environmentRows->itemAt(i)->widget()->findChildren<Text *>())
             texts.append(text->text());
         rows.append(texts);
     }
     return rows;
 }
 
-void DevOpsSections::refreshChecklist()
+void Sections::refreshChecklist()
 {
     const QList<ChecklistItem> items = m_context.model.checklist();
     qsizetype done = 0;
@@ -142,16 +144,16 @@ void DevOpsSections::refreshChecklist()
     // Rows are kept by id and shown in place; only a new item gets a new row.
     const auto first = [&](const ChecklistItem &item) { return &item == &items.first(); };
     followRows(*m_rows, m_checks, items, [&](const ChecklistItem &item) {
-        auto *row = new OpsCheck(m_context, item, first(item));
-        connect(row, &OpsCheck::toggle, this, [this](const ChecklistItem &shown) { toggle(shown); });
+        auto *row = new ChecklistRow(m_context, item, first(item));
+        connect(row, &ChecklistRow::toggle, this, [this](const ChecklistItem &shown) { toggle(shown); });
         return row;
-    }, [&](OpsCheck *row, const ChecklistItem &item) {
+    }, [&](ChecklistRow *row, const ChecklistItem &item) {
         row->setItem(item, first(item));
         return true;
     });
 }
 
-QCoro::Task<> DevOpsSections::toggle(ChecklistItem item)
+QCoro::Task<> Sections::toggle(ChecklistItem item)
 {
     m_failure->hide();
     QPointer self(this);
@@ -165,7 +167,7 @@ QCoro::Task<> DevOpsSections::toggle(ChecklistItem item)
     }
 }
 
-void DevOpsSections::refreshEnvironments()
+void Sections::refreshEnvironments()
 {
     const QList<DeployEnvironment> environments =
         m_context.model.factList<DeployEnvironment>(QStringLiteral("environments")).value_or(QList<DeployEnvironment>());
@@ -181,7 +183,7 @@ void DevOpsSections::refreshEnvironments()
     m_noEnvironments->setVisible(environments.isEmpty());
 }
 
-QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bool first)
+QWidget *Sections::environmentRow(const DeployEnvironment &environment, bool first)
 {
     Theme &theme = m_context.theme;
     auto *row = new QWidget;
@@ -202,14 +204,16 @@ QWidget *DevOpsSections::environmentRow(const DeployEnvironment &environment, bo
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new HomeText(theme, nameFont, Token::ink, environment.name));
-    texts->addWidget(new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, environment.detail));
+    texts->addWidget(new Text(theme, nameFont, Token::ink, environment.name));
+    texts->addWidget(new Text(theme, theme.area<HomeStyles>().key, Token::muted, environment.detail));
     line->addLayout(texts, 1);
 
-    auto *status = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                                healthy ? tr("Healthy \u00b7 %1").arg(environment.when) : tr("Waiting"));
+    auto *status = new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                            healthy ? tr("Healthy \u00b7 %1").arg(environment.when) : tr("Waiting"));
     status->setMinimumWidth(status->sizeHint().width());
     status->setContentsMargins(0, std::max(0, baseline - status->fontMetrics().ascent()), 0, 0);
     line->addWidget(status, 0, Qt::AlignTop);
     return row;
 }
+
+} // namespace Homes::DevOps

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace Homes::DevOps {
+
 using Color::Token;
 
 namespace {
@@ -38,7 +40,7 @@ qreal lay(QTextLayout &layout, int width)
 
 } // namespace
 
-OpsCheck::OpsCheck(const HomeContext &context, const ChecklistItem &item, bool first, QWidget *parent)
+ChecklistRow::ChecklistRow(const Context &context, const ChecklistItem &item, bool first, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
     , m_first(first)
@@ -53,7 +55,7 @@ OpsCheck::OpsCheck(const HomeContext &context, const ChecklistItem &item, bool f
     connect(&context.theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void OpsCheck::setItem(const ChecklistItem &item, bool first)
+void ChecklistRow::setItem(const ChecklistItem &item, bool first)
 {
     if (m_face && item == m_item && first == m_first)
         return;
@@ -74,43 +76,43 @@ void OpsCheck::setItem(const ChecklistItem &item, bool first)
     update();
 }
 
-int OpsCheck::textWidth(int width) const
+int ChecklistRow::textWidth(int width) const
 {
     return width - 2 * sidePad - box - checkGap - checkGap - checkFace;
 }
 
-int OpsCheck::heightForWidth(int width) const
+int ChecklistRow::heightForWidth(int width) const
 {
     QTextLayout layout(m_item.text, m_context.theme.area<HomeStyles>().itemText);
     const qreal text = lay(layout, textWidth(width));
     return topPad + int(std::ceil(std::max<qreal>({text, box, checkFace}))) + topPad;
 }
 
-QSize OpsCheck::sizeHint() const
+QSize ChecklistRow::sizeHint() const
 {
     const int text = QFontMetrics(m_context.theme.area<HomeStyles>().itemText).horizontalAdvance(m_item.text);
     const int width = 2 * sidePad + box + checkGap + text + checkGap + checkFace;
     return {width, heightForWidth(width)};
 }
 
-QSize OpsCheck::minimumSizeHint() const
+QSize ChecklistRow::minimumSizeHint() const
 {
     return {2 * sidePad + box + checkGap + checkGap + checkFace + 40, topPad + checkFace + topPad};
 }
 
-void OpsCheck::resizeEvent(QResizeEvent *event)
+void ChecklistRow::resizeEvent(QResizeEvent *event)
 {
     PaintedButton::resizeEvent(event);
     placeFace();
 }
 
-void OpsCheck::placeFace()
+void ChecklistRow::placeFace()
 {
     if (m_face)
         m_face->setGeometry(width() - sidePad - checkFace, (height() - checkFace) / 2, checkFace, checkFace);
 }
 
-void OpsCheck::paintEvent(QPaintEvent *)
+void ChecklistRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -151,3 +153,5 @@ void OpsCheck::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(origin.x() + line.x(), y, line.naturalTextWidth(), 1), colors[Token::lineStrong]);
     }
 }
+
+} // namespace Homes::DevOps

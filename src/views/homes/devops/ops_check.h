@@ -3,17 +3,21 @@
 #include "core/rows/project_records.h"
 #include "views/controls/painted_button.h"
 
+namespace Homes {
 class OwnerFace;
-struct HomeContext;
+struct Context;
+} // namespace Homes
+
+namespace Homes::DevOps {
 
 //! One item of the release checklist as a button: its box (green with a check mark
 //! when done), its text (muted and struck through when done), wrapping, and the owner's
 //! face. Every row but the first has a rule on its top edge. A click asks to toggle it.
-class OpsCheck : public PaintedButton
+class ChecklistRow : public PaintedButton
 {
     Q_OBJECT
 public:
-    OpsCheck(const HomeContext &context, const ChecklistItem &item, bool first, QWidget *parent = nullptr);
+    ChecklistRow(const Context &context, const ChecklistItem &item, bool first, QWidget *parent = nullptr);
 
     const ChecklistItem &item() const { return m_item; }
     bool isFirst() const { return m_first; }
@@ -38,8 +42,10 @@ private:
     int textWidth(int width) const;
     void placeFace();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     ChecklistItem m_item;
     bool m_first;
     OwnerFace *m_face = nullptr;
 };
+
+} // namespace Homes::DevOps

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace Homes {
+
 using Color::Token;
 
 namespace {
@@ -27,7 +29,7 @@ constexpr int feedGap = 10;
 
 } // namespace
 
-ActivityRow::ActivityRow(const HomeContext &context, QWidget *parent)
+ActivityRow::ActivityRow(const Context &context, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
     , m_face(new OwnerFace(context, {}, feedFace, this))
@@ -137,13 +139,13 @@ void ActivityRow::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignTop, m_age);
 }
 
-ActivityFeed::ActivityFeed(const HomeContext &context, int limit, bool agentOnly, QWidget *parent)
+ActivityFeed::ActivityFeed(const Context &context, int limit, bool agentOnly, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_limit(limit)
     , m_agentOnly(agentOnly)
     , m_column(new QVBoxLayout(this))
-    , m_empty(new HomeEmpty(context.theme, tr("Nothing yet.")))
+    , m_empty(new EmptyNote(context.theme, tr("Nothing yet.")))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(2);
@@ -205,3 +207,5 @@ void ActivityFeed::refresh()
     else
         m_ticker.stop();
 }
+
+} // namespace Homes

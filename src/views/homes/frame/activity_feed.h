@@ -7,12 +7,15 @@
 #include <QTimer>
 #include <QWidget>
 
-class HomeEmpty;
-class OwnerFace;
 class ProjectRefresh;
 class QTextLayout;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+
+class EmptyNote;
+class OwnerFace;
+struct Context;
 
 //! One line of the activity feed: the author's face, the author and what they did,
 //! and how long ago. A line younger than a minute is highlighted. It opens its file
@@ -21,7 +24,7 @@ class ActivityRow : public PaintedButton
 {
     Q_OBJECT
 public:
-    ActivityRow(const HomeContext &context, QWidget *parent = nullptr);
+    ActivityRow(const Context &context, QWidget *parent = nullptr);
 
     //! Shows `line`, linked to `link` (none: disabled), fresh or not, aged as of `now`.
     void setLine(const Activity &line, const std::optional<QString> &link, bool fresh, const QString &age);
@@ -42,7 +45,7 @@ private:
     int layOut(QTextLayout &layout, int width) const;
     int textWidth(int width) const;
 
-    const HomeContext &m_context;
+    const Context &m_context;
     OwnerFace *m_face;
     Activity m_line;
     std::optional<QString> m_link;
@@ -57,7 +60,7 @@ class ActivityFeed : public QWidget
 {
     Q_OBJECT
 public:
-    ActivityFeed(const HomeContext &context, int limit, bool agentOnly, QWidget *parent = nullptr);
+    ActivityFeed(const Context &context, int limit, bool agentOnly, QWidget *parent = nullptr);
 
     QList<ActivityRow *> rows() const;
     bool isEmptyShown() const;
@@ -67,12 +70,14 @@ public:
 private:
     void refresh();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     int m_limit;
     bool m_agentOnly;
     QVBoxLayout *m_column;
-    HomeEmpty *m_empty;
+    EmptyNote *m_empty;
     QList<ActivityRow *> m_rows;
     QTimer m_ticker;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes

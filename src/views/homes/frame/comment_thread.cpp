@@ -14,7 +14,7 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/frame/owner_face.h"
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 #include "views/layouts/followed_rows.h"
 #include "views/planning/story_table.h"
 #include "views/project/project_refresh.h"
@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace Homes {
 
 using Color::Token;
 
@@ -92,7 +94,7 @@ private:
 
 } // namespace
 
-CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, QWidget *parent)
+CommentRow::CommentRow(const Context &context, const NoteComment &comment, QWidget *parent)
     : QWidget(parent)
     , m_comment(comment)
 {
@@ -111,15 +113,15 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     auto *names = new QWidget;
-    auto *flow = new DeliveryFlex(6, 2, names);
-    flow->addWidget(new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, comment.author));
-    flow->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, comment.role));
+    auto *flow = new FlexFlow(6, 2, names);
+    flow->addWidget(new Text(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, comment.author));
+    flow->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, comment.role));
     if (comment.fileId && context.model.files().contains(*comment.fileId)) {
         auto *on = new QWidget;
         auto *onRow = new QHBoxLayout(on);
         onRow->setContentsMargins(0, 0, 0, 0);
         onRow->setSpacing(6);
-        onRow->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("on")));
+        onRow->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, tr("on")));
         auto *file = new FileNameButton(theme, context.model.files().value(*comment.fileId).name);
         const QString fileId = *comment.fileId;
         connect(file, &QAbstractButton::clicked, this, [&context, fileId] { context.nav.open(fileId); });
@@ -130,15 +132,15 @@ CommentRow::CommentRow(const HomeContext &context, const NoteComment &comment, Q
     m_unsent = new UnsentChip(theme);
     m_unsent->hide();
     header->addWidget(m_unsent, 0, Qt::AlignTop);
-    auto *age = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted,
-                             Date::ago(QDateTime::fromMSecsSinceEpoch(qint64(comment.at)), context.now()));
+    auto *age = new Text(theme, theme.area<HomeStyles>().meta, Token::muted,
+                         Date::ago(QDateTime::fromMSecsSinceEpoch(qint64(comment.at)), context.now()));
     age->setContentsMargins(0, 1, 0, 0);
     age->setMinimumWidth(age->sizeHint().width());
     header->addWidget(age, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    m_body = new HomeText(theme, theme.area<HomeStyles>().body, comment.author == context.model.meName() ? Token::ink : Token::text2,
-                          comment.text);
+    m_body = new Text(theme, theme.area<HomeStyles>().body, comment.author == context.model.meName() ? Token::ink : Token::text2,
+                      comment.text);
     m_body->setWrapping();
     m_body->setLineGap(bodyLineGap);
     column->addWidget(m_body);
@@ -155,7 +157,7 @@ bool CommentRow::isUnsentShown() const
     return !m_unsent->isHidden();
 }
 
-CommentThread::CommentThread(const HomeContext &context, std::optional<QStringList> fileIds, std::optional<QString> on,
+CommentThread::CommentThread(const Context &context, std::optional<QStringList> fileIds, std::optional<QString> on,
                              const QString &placeholder, int limit, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -164,8 +166,8 @@ CommentThread::CommentThread(const HomeContext &context, std::optional<QStringLi
     , m_limit(limit)
     , m_column(new QVBoxLayout(this))
     , m_list(new QVBoxLayout)
-    , m_empty(new HomeEmpty(context.theme, tr("No comments yet.")))
-    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
+    , m_empty(new EmptyNote(context.theme, tr("No comments yet.")))
+    , m_failure(new Text(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
@@ -320,3 +322,5 @@ QCoro::Task<> CommentThread::send()
             m_composer->setPlainText(text);
     }
 }
+
+} // namespace Homes

@@ -10,13 +10,16 @@
 
 #include <optional>
 
-class HomeEmpty;
-class HomeText;
 class PaintedButton;
 class ProjectRefresh;
 class QPlainTextEdit;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+
+class EmptyNote;
+class Text;
+struct Context;
 
 //! One comment: the author's face, a header (author, roles, the file it is on, a mark
 //! while it waits to be sent, age) and the text; the signed-in member's own text in ink.
@@ -24,17 +27,17 @@ class CommentRow : public QWidget
 {
     Q_OBJECT
 public:
-    CommentRow(const HomeContext &context, const NoteComment &comment, QWidget *parent = nullptr);
+    CommentRow(const Context &context, const NoteComment &comment, QWidget *parent = nullptr);
 
     const NoteComment &comment() const { return m_comment; }
-    HomeText *body() const { return m_body; }
+    Text *body() const { return m_body; }
     //! Shows or hides the mark saying the server doesn't have the comment yet.
     void setUnsent(bool unsent);
     bool isUnsentShown() const;
 
 private:
     NoteComment m_comment;
-    HomeText *m_body;
+    Text *m_body;
     QWidget *m_unsent;
 };
 
@@ -48,7 +51,7 @@ class CommentThread : public QWidget
 public:
     //! `fileIds`: only comments on these files (none: every comment); `on`: the file a
     //! new comment is about (none: the project).
-    CommentThread(const HomeContext &context, std::optional<QStringList> fileIds, std::optional<QString> on,
+    CommentThread(const Context &context, std::optional<QStringList> fileIds, std::optional<QString> on,
                   const QString &placeholder, int limit, QWidget *parent = nullptr);
 
     QList<CommentRow *> rows() const;
@@ -72,18 +75,20 @@ private:
     //! listed comment waits to be sent, sending or not.
     bool markUnsent();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     std::optional<QStringList> m_fileIds;
     std::optional<QString> m_on;
     int m_limit;
     QVBoxLayout *m_column;
     QVBoxLayout *m_list;
-    HomeEmpty *m_empty;
+    EmptyNote *m_empty;
     QWidget *m_composerBox = nullptr;
     QPlainTextEdit *m_composer = nullptr;
     PaintedButton *m_send = nullptr;
-    HomeText *m_failure;
+    Text *m_failure;
     bool m_keptShown = false;
     QList<CommentRow *> m_rows;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes

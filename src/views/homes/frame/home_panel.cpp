@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace Homes {
+
 using Color::Token;
 
-HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
-                     QWidget *content, QWidget *parent)
+Panel::Panel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
+             QWidget *content, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_body(new QVBoxLayout)
@@ -31,11 +33,11 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
     auto *arranged = new QWidget;
     m_header = new FirstFit(arranged);
     frame->addWidget(arranged, 0, Qt::AlignVCenter);
-    auto *titleText = new HomeText(theme, theme.area<HomeStyles>().panelTitle, Token::ink, title);
+    auto *titleText = new Text(theme, theme.area<HomeStyles>().panelTitle, Token::ink, title);
     titleText->setWrapping();
-    HomeText *hintText = nullptr;
+    Text *hintText = nullptr;
     if (hint) {
-        hintText = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, *hint);
+        hintText = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, *hint);
         hintText->setWrapping(2);
         m_hint = hintText;
     }
@@ -89,12 +91,12 @@ HomePanel::HomePanel(Theme &theme, const QString &title, const std::optional<QSt
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-int HomePanel::headerArrangement() const
+int Panel::headerArrangement() const
 {
     return m_header->choice(m_header->geometry().width());
 }
 
-void HomePanel::setHint(const QString &hint)
+void Panel::setHint(const QString &hint)
 {
     if (!m_hint || m_hint->text() == hint)
         return;
@@ -102,18 +104,18 @@ void HomePanel::setHint(const QString &hint)
     m_header->invalidate();
 }
 
-QString HomePanel::hint() const
+QString Panel::hint() const
 {
     return m_hint ? m_hint->text() : QString();
 }
 
-void HomePanel::setContentOutset(int outset)
+void Panel::setContentOutset(int outset)
 {
     delete m_body->takeAt(m_body->indexOf(m_content));
     m_body->addItem(new OutsetItem(m_content, QMargins(outset, 0, outset, 0)));
 }
 
-void HomePanel::paintEvent(QPaintEvent *)
+void Panel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -123,3 +125,5 @@ void HomePanel::paintEvent(QPaintEvent *)
     painter.setBrush(colors[Token::panel]);
     painter.drawRoundedRect(frame, 12, 12);
 }
+
+} // namespace Homes

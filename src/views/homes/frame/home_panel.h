@@ -6,21 +6,24 @@
 #include <optional>
 
 class FirstFit;
-class HomeText;
 class QVBoxLayout;
 class Theme;
+
+namespace Homes {
+
+class Text;
 
 //! The card that frames a block of a home: a header with the title, an optional hint
 //! and an optional control at the trailing edge, and the content below. The header
 //! takes the first of three arrangements that fits: one row; the row without the hint
 //! and the hint under it; the title (wrapping) with the hint, and the control under them.
-class HomePanel : public QWidget
+class Panel : public QWidget
 {
     Q_OBJECT
 public:
     //! The panel takes `action` (may be null) and `content`.
-    HomePanel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
-              QWidget *content, QWidget *parent = nullptr);
+    Panel(Theme &theme, const QString &title, const std::optional<QString> &hint, QWidget *action,
+          QWidget *content, QWidget *parent = nullptr);
 
     //! 0, 1 or 2: the header arrangement used at the panel's present width.
     int headerArrangement() const;
@@ -37,7 +40,9 @@ protected:
 private:
     Theme &m_theme;
     FirstFit *m_header;
-    HomeText *m_hint = nullptr;
+    Text *m_hint = nullptr;
     QVBoxLayout *m_body;
     QWidget *m_content;
 };
+
+} // namespace Homes

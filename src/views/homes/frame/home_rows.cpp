@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace Homes {
+
 using Color::Token;
 
 namespace {
@@ -69,7 +71,7 @@ void SeverityBadge::paintEvent(QPaintEvent *)
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
-HomeStoryLine::HomeStoryLine(const HomeContext &context, const StoryRow &row, bool wrap, QWidget *right, QWidget *parent)
+StoryLink::StoryLink(const Context &context, const StoryRow &row, bool wrap, QWidget *right, QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
 {
@@ -77,10 +79,10 @@ HomeStoryLine::HomeStoryLine(const HomeContext &context, const StoryRow &row, bo
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(8, 6, 8, 6);
     line->setSpacing(10);
-    auto *key = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, row.meta.key);
+    auto *key = new Text(theme, theme.area<HomeStyles>().key, Token::muted, row.meta.key);
     key->setFixedWidth(52);
     line->addWidget(key);
-    m_title = new HomeText(theme, theme.area<HomeStyles>().body, Token::ink, row.title.isEmpty() ? row.name : row.title);
+    m_title = new Text(theme, theme.area<HomeStyles>().body, Token::ink, row.title.isEmpty() ? row.name : row.title);
     if (wrap)
         m_title->setWrapping(2);
     line->addWidget(m_title, 1);
@@ -99,7 +101,7 @@ HomeStoryLine::HomeStoryLine(const HomeContext &context, const StoryRow &row, bo
     connect(this, &PaintedButton::hoverChanged, this, qOverload<>(&QWidget::update));
 }
 
-void HomeStoryLine::paintEvent(QPaintEvent *)
+void StoryLink::paintEvent(QPaintEvent *)
 {
     if (!isHovered())
         return;
@@ -109,3 +111,5 @@ void HomeStoryLine::paintEvent(QPaintEvent *)
     painter.setBrush(m_context.theme.styles().colors[Token::hover]);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
+
+} // namespace Homes

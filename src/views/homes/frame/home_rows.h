@@ -6,10 +6,13 @@
 
 #include <QWidget>
 
-class HomeText;
-class OwnerFace;
 class Theme;
-struct HomeContext;
+
+namespace Homes {
+
+class OwnerFace;
+class Text;
+struct Context;
 
 //! A risk's or finding's severity in words and colour: "high" in red with a warning
 //! triangle, "medium" in amber, anything else muted ("low" without a fill).
@@ -35,19 +38,21 @@ private:
 
 //! One story as a row that opens it: key, title (one line, or two with `wrap`), the
 //! caller's trailing view and the owner's face; the whole row highlights under the pointer.
-class HomeStoryLine : public PaintedButton
+class StoryLink : public PaintedButton
 {
     Q_OBJECT
 public:
     //! Takes `right` (may be null).
-    HomeStoryLine(const HomeContext &context, const StoryRow &row, bool wrap, QWidget *right, QWidget *parent = nullptr);
+    StoryLink(const Context &context, const StoryRow &row, bool wrap, QWidget *right, QWidget *parent = nullptr);
 
-    HomeText *titleText() const { return m_title; }
+    Text *titleText() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const HomeContext &m_context;
-    HomeText *m_title;
+    const Context &m_context;
+    Text *m_title;
 };
+
+} // namespace Homes

@@ -3,6 +3,8 @@
 #include "views/theme/fonts.h"
 #include "views/theme/styles.h"
 
+namespace Homes {
+
 using Color::Token;
 
 namespace {
@@ -158,3 +160,5 @@ HomeStyles HomeStyles::build(Appearance appearance)
     s.versionFigure.setWeight(QFont::DemiBold);
     return s;
 }
+
+} // namespace Homes

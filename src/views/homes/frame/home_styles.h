@@ -6,6 +6,8 @@
 
 #include <QFont>
 
+namespace Homes {
+
 //! The looks of the role homes' buttons, links and text, built from the colour tokens of one
 //! appearance. Widgets reach them through `Theme::area<HomeStyles>()`.
 struct HomeStyles
@@ -64,3 +66,5 @@ struct HomeStyles
 
     static HomeStyles build(Appearance appearance);
 };
+
+} // namespace Homes

@@ -3,7 +3,9 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/theme/theme.h"
 
-HomeText::HomeText(Theme &theme, const QFont &font, Color::Token token, const QString &text, QWidget *parent)
+namespace Homes {
+
+Text::Text(Theme &theme, const QFont &font, Color::Token token, const QString &text, QWidget *parent)
     : ElidingLabel(text, parent)
     , m_theme(theme)
     , m_token(token)
@@ -12,23 +14,23 @@ HomeText::HomeText(Theme &theme, const QFont &font, Color::Token token, const QS
     // Inside a button the inherited role would be the button's text.
     setForegroundRole(QPalette::WindowText);
     dress();
-    connect(&theme, &Theme::appearanceChanged, this, &HomeText::dress);
+    connect(&theme, &Theme::appearanceChanged, this, &Text::dress);
 }
 
-void HomeText::setToken(Color::Token token)
+void Text::setToken(Color::Token token)
 {
     m_token = token;
     dress();
 }
 
-void HomeText::dress()
+void Text::dress()
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, m_theme.styles().colors[m_token]);
     setPalette(palette);
 }
 
-QSize HomeText::sizeHint() const
+QSize Text::sizeHint() const
 {
     if (isWrapping())
         return ElidingLabel::sizeHint();
@@ -38,14 +40,16 @@ QSize HomeText::sizeHint() const
             metrics.height() + margins.top() + margins.bottom()};
 }
 
-int HomeText::heightForWidth(int width) const
+int Text::heightForWidth(int width) const
 {
     return isWrapping() ? ElidingLabel::heightForWidth(width) : sizeHint().height();
 }
 
-HomeEmpty::HomeEmpty(Theme &theme, const QString &text, QWidget *parent)
-    : HomeText(theme, theme.area<HomeStyles>().body, Color::Token::muted, text, parent)
+EmptyNote::EmptyNote(Theme &theme, const QString &text, QWidget *parent)
+    : Text(theme, theme.area<HomeStyles>().body, Color::Token::muted, text, parent)
 {
     setContentsMargins(0, 8, 0, 8);
     setWrapping();
 }
+
+} // namespace Homes

@@ -5,15 +5,17 @@
 
 class Theme;
 
+namespace Homes {
+
 //! A plain-text line of the homes in one font and colour token, following the theme.
 //! On one line it is cut with "…"; wrapped it takes as many lines as it needs, or at
 //! most `maxLines`. Either way it asks for the width of its text on one line, so a
 //! first-fit arrangement sees the width that keeps it whole.
-class HomeText : public ElidingLabel
+class Text : public ElidingLabel
 {
     Q_OBJECT
 public:
-    HomeText(Theme &theme, const QFont &font, Color::Token token, const QString &text = {}, QWidget *parent = nullptr);
+    Text(Theme &theme, const QFont &font, Color::Token token, const QString &text = {}, QWidget *parent = nullptr);
 
     Color::Token token() const { return m_token; }
     void setToken(Color::Token token);
@@ -29,9 +31,11 @@ private:
 };
 
 //! The muted line standing in for an empty list, wrapping, 8 above and below.
-class HomeEmpty : public HomeText
+class EmptyNote : public Text
 {
     Q_OBJECT
 public:
-    HomeEmpty(Theme &theme, const QString &text, QWidget *parent = nullptr);
+    EmptyNote(Theme &theme, const QString &text, QWidget *parent = nullptr);
 };
+
+} // namespace Homes

@@ -7,9 +7,11 @@
 
 #include <QVBoxLayout>
 
-HomeListPanel::HomeListPanel(const HomeContext &context, const ProjectRefresh::Followed &followed,
-                             const QString &title, const std::optional<QString> &hint, QWidget *parent,
-                             QWidget *action)
+namespace Homes {
+
+ListPanel::ListPanel(const Context &context, const ProjectRefresh::Followed &followed,
+                     const QString &title, const std::optional<QString> &hint, QWidget *parent,
+                     QWidget *action)
     : QWidget(parent)
     , m_context(context)
     , m_list(new QVBoxLayout)
@@ -23,23 +25,23 @@ HomeListPanel::HomeListPanel(const HomeContext &context, const ProjectRefresh::F
     m_list->setSpacing(0);
     column->addLayout(m_list);
     column->addStretch(1);
-    m_panel = new HomePanel(context.theme, title, hint, action, content);
+    m_panel = new Panel(context.theme, title, hint, action, content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_panel);
 }
 
-void HomeListPanel::schedule()
+void ListPanel::schedule()
 {
     m_refresh->later();
 }
 
-QWidget *HomeListPanel::rule() const
+QWidget *ListPanel::rule() const
 {
     return inThemeColor(new Rule({}), m_context.theme, Color::Token::line);
 }
 
-QList<QWidget *> HomeListPanel::listWidgets() const
+QList<QWidget *> ListPanel::listWidgets() const
 {
     QList<QWidget *> widgets;
     for (int i = 0; i < m_list->count(); ++i) {
@@ -48,3 +50,5 @@ QList<QWidget *> HomeListPanel::listWidgets() const
     }
     return widgets;
 }
+
+} // namespace Homes

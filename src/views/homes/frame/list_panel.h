@@ -9,23 +9,26 @@
 #include <functional>
 #include <optional>
 
-class HomePanel;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+
+class Panel;
+struct Context;
 
 //! A home panel whose body is a list at its top, brought up to date by the subclass's
 //! refresh() once per event-loop turn after a change it follows, or after schedule().
-class HomeListPanel : public QWidget
+class ListPanel : public QWidget
 {
     Q_OBJECT
 public:
-    HomePanel *panel() const { return m_panel; }
+    Panel *panel() const { return m_panel; }
 
 protected:
     //! The panel follows the changes \a followed of the project; it takes `action` (may
     //! be null), shown at the header's end.
-    HomeListPanel(const HomeContext &context, const ProjectRefresh::Followed &followed, const QString &title,
-                  const std::optional<QString> &hint, QWidget *parent, QWidget *action = nullptr);
+    ListPanel(const Context &context, const ProjectRefresh::Followed &followed, const QString &title,
+              const std::optional<QString> &hint, QWidget *parent, QWidget *action = nullptr);
 
     void schedule();
     virtual void refresh() = 0;
@@ -55,7 +58,7 @@ protected:
     template<typename W>
     QList<W *> listed() const;
 
-    const HomeContext &m_context;
+    const Context &m_context;
 
 private:
     struct Keyed
@@ -67,16 +70,16 @@ private:
     QWidget *rule() const;
     QList<QWidget *> listWidgets() const;
 
-    HomePanel *m_panel;
+    Panel *m_panel;
     QVBoxLayout *m_list;
     ProjectRefresh *m_refresh;
     QList<QWidget *> m_rows;
 };
 
 template<typename Row>
-void HomeListPanel::showRows(QList<QWidget *> &shown, const QList<Row> &rows,
-                             const std::function<QString(const Row &)> &key,
-                             const std::function<QWidget *(const Row &)> &make, RowsPlace place)
+void ListPanel::showRows(QList<QWidget *> &shown, const QList<Row> &rows,
+                         const std::function<QString(const Row &)> &key,
+                         const std::function<QWidget *(const Row &)> &make, RowsPlace place)
 {
     QList<Keyed> keyed;
     keyed.reserve(rows.size());
@@ -98,7 +101,7 @@ void HomeListPanel::showRows(QList<QWidget *> &shown, const QList<Row> &rows,
 }
 
 template<typename W>
-QList<W *> HomeListPanel::listed() const
+QList<W *> ListPanel::listed() const
 {
     QList<W *> result;
     for (QWidget *widget : listWidgets()) {
@@ -107,3 +110,5 @@ QList<W *> HomeListPanel::listed() const
     }
     return result;
 }
+
+} // namespace Homes

@@ -13,6 +13,8 @@
 
 #include <QPainter>
 
+namespace Homes {
+
 using Color::Token;
 
 namespace {
@@ -21,7 +23,7 @@ const QString agent = QStringLiteral("Vantoly");
 
 } // namespace
 
-OwnerFace::OwnerFace(const HomeContext &context, const QString &owner, int size, QWidget *parent)
+OwnerFace::OwnerFace(const Context &context, const QString &owner, int size, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_owner(owner)
@@ -110,3 +112,5 @@ void OwnerFace::paintEvent(QPaintEvent *)
     painter.setFont(Fonts::system(0.4 * m_size, QFont::DemiBold));
     painter.drawText(circle, Qt::AlignCenter, m_owner.isEmpty() ? QStringLiteral("\u2013") : initialsOf(m_owner));
 }
+
+} // namespace Homes

@@ -7,7 +7,10 @@
 #include <optional>
 
 class Avatar;
-struct HomeContext;
+
+namespace Homes {
+
+struct Context;
 
 //! The round face of an owner given by name or id: the agent's sparkles for "Vantoly",
 //! the avatar of the project member it names, else the owner's initials ("–" for nobody).
@@ -15,7 +18,7 @@ class OwnerFace : public QWidget
 {
     Q_OBJECT
 public:
-    OwnerFace(const HomeContext &context, const QString &owner, int size, QWidget *parent = nullptr);
+    OwnerFace(const Context &context, const QString &owner, int size, QWidget *parent = nullptr);
 
     void setOwner(const QString &owner);
     //! The member the owner names: by id, or by full or first name in any letter case,
@@ -32,8 +35,10 @@ protected:
 private:
     void refresh();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QString m_owner;
     int m_size;
     Avatar *m_avatar;
 };
+
+} // namespace Homes

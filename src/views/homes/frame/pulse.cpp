@@ -18,8 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace Homes {
+
 using Color::Token;
-using namespace Homes;
 
 namespace {
 
@@ -54,14 +55,14 @@ public:
             auto *icon = new QLabel;
             icon->setPixmap(Icon::symbol(symbol, theme.styles().colors[Token::muted], 10).pixmap(10, 10));
             layout->addWidget(icon);
-            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().caption, Token::muted, text), 1);
+            layout->addWidget(new Text(theme, theme.area<HomeStyles>().caption, Token::muted, text), 1);
             return row;
         });
     }
     Lines &text(const QString &text, const QFont &font, Token token)
     {
         return add({QStringLiteral("text"), text, font.key(), QString::number(int(token))},
-                   [&theme = m_theme, text, font, token] { return new HomeText(theme, font, token, text); });
+                   [&theme = m_theme, text, font, token] { return new Text(theme, font, token, text); });
     }
     Lines &big(const QString &value, const QString &detail)
     {
@@ -70,8 +71,8 @@ public:
             auto *layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(8);
-            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().figure, Token::ink, value), 0, Qt::AlignBaseline);
-            layout->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, detail), 1, Qt::AlignBaseline);
+            layout->addWidget(new Text(theme, theme.area<HomeStyles>().figure, Token::ink, value), 0, Qt::AlignBaseline);
+            layout->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, detail), 1, Qt::AlignBaseline);
             return row;
         });
     }
@@ -121,7 +122,7 @@ QString counted(qint64 n, const char *one, const char *many)
 
 } // namespace
 
-Pulse::Pulse(const HomeContext &context, QWidget *parent)
+Pulse::Pulse(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -320,3 +321,5 @@ void Pulse::arrange()
     m_layout->addArrangement(row);
     m_layout->addArrangement(grid);
 }
+
+} // namespace Homes

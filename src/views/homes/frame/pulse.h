@@ -6,8 +6,11 @@
 
 class FirstFit;
 class ProjectRefresh;
+
+namespace Homes {
+
 class PulseTile;
-struct HomeContext;
+struct Context;
 
 //! The tiles at the top of every role home: what ships next (the next release, else
 //! the next milestone), how the work stands (the running sprint, else the backlog,
@@ -20,7 +23,7 @@ class Pulse : public QWidget
 public:
     enum class Kind { release, milestone, sprint, backlog, phase, blockers, risks };
 
-    Pulse(const HomeContext &context, QWidget *parent = nullptr);
+    Pulse(const Context &context, QWidget *parent = nullptr);
 
     QList<Kind> kinds() const { return m_kinds; }
     PulseTile *tile(Kind kind) const { return m_tiles.value(kind); }
@@ -31,7 +34,7 @@ private:
     void refresh();
     void arrange();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     QList<Kind> m_kinds;
     QHash<Kind, PulseTile *> m_tiles;
     //! What each tile's lines show, in words, as made.
@@ -39,3 +42,5 @@ private:
     FirstFit *m_layout = nullptr;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace Homes {
+
 using Color::Token;
 
 PulseTile::PulseTile(Theme &theme, QWidget *parent)
@@ -152,3 +154,5 @@ void PhaseStrip::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(i * (each + gap), 4, each, 4), 2, 2);
     }
 }
+
+} // namespace Homes

@@ -8,6 +8,8 @@
 class QVBoxLayout;
 class Theme;
 
+namespace Homes {
+
 //! One tile of the pulse row: its lines stacked in a panel-coloured card. A tile with
 //! an action is a button whose border darkens under the pointer; one without never
 //! highlights and ignores clicks.
@@ -75,3 +77,5 @@ private:
     Theme &m_theme;
     QList<Fill> m_fills;
 };
+
+} // namespace Homes

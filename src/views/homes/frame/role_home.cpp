@@ -4,12 +4,12 @@
 #include "core/homes/lenses.h"
 #include "core/project/project_model.h"
 #include "views/controls/steady_scroll_area.h"
-#include "views/homes/frame/activity_feed.h"
 #include "views/homes/analyst/analyst_sections.h"
 #include "views/homes/delivery/delivery_sections.h"
 #include "views/homes/designer/designer_sections.h"
 #include "views/homes/developer/developer_sections.h"
 #include "views/homes/devops/devops_sections.h"
+#include "views/homes/frame/activity_feed.h"
 #include "views/homes/frame/home_panel.h"
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
@@ -17,13 +17,15 @@
 #include "views/homes/qa/qa_sections.h"
 #include "views/homes/stakeholder/stakeholder_sections.h"
 #include "views/homes/tech_lead/tech_lead_sections.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/icon.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace Homes {
 
 using Color::Token;
 
@@ -36,7 +38,7 @@ public:
     explicit ReadOnlyTag(Theme &theme, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_theme(theme)
-        , m_text(QCoreApplication::translate("RoleHome", "Read-only \u00b7 you can comment"))
+        , m_text(QCoreApplication::translate("Homes::RoleHome", "Read-only \u00b7 you can comment"))
     {
         setFont(theme.area<HomeStyles>().meta);
         setFixedSize(sizeHint());
@@ -108,7 +110,7 @@ QString lensTitle(Role role)
 
 } // namespace
 
-RoleHome::RoleHome(HomeContext context, QWidget *parent)
+RoleHome::RoleHome(Context context, QWidget *parent)
     : QWidget(parent)
     , m_context(std::move(context))
     , m_scroll(new SteadyScrollArea(this))
@@ -158,7 +160,7 @@ RoleHome::RoleHome(HomeContext context, QWidget *parent)
     }
     if (roles.contains(Role::po) || roles.contains(Role::pm) || roles.contains(Role::devops)) {
         m_activity = new ActivityFeed(m_context, 10, false);
-        m_stack->addWidget(new HomePanel(theme, tr("Activity"), tr("people and Vantoly agents, live"), nullptr, m_activity));
+        m_stack->addWidget(new Panel(theme, tr("Activity"), tr("people and Vantoly agents, live"), nullptr, m_activity));
     }
     m_stack->addStretch(1);
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
@@ -169,7 +171,7 @@ QWidget *RoleHome::buildHeader()
     Theme &theme = m_context.theme;
     const Project &project = m_context.model.project();
     auto *header = new QWidget;
-    auto *trailing = new HomeTrailing(16, 360, Qt::AlignBottom, 12, 0, header);
+    auto *trailing = new TrailingOrBelow(16, 360, Qt::AlignBottom, 12, 0, header);
 
     auto *titles = new QWidget;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -178,12 +180,12 @@ QWidget *RoleHome::buildHeader()
     auto *titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
-    auto *name = new HomeText(theme, theme.area<HomeStyles>().projectName, Token::ink, project.name);
+    auto *name = new Text(theme, theme.area<HomeStyles>().projectName, Token::ink, project.name);
     name->setWrapping();
     name->setObjectName(QStringLiteral("projectName"));
     titleColumn->addWidget(name);
     if (!project.description.isEmpty()) {
-        auto *description = new HomeText(theme, theme.area<HomeStyles>().projectDescription, Token::text2, project.description);
+        auto *description = new Text(theme, theme.area<HomeStyles>().projectDescription, Token::text2, project.description);
         description->setWrapping();
         description->setMaximumWidth(640);
         titleColumn->addWidget(description);
@@ -206,7 +208,7 @@ QWidget *RoleHome::buildLensRule(const QString &title)
     auto *row = new QHBoxLayout(rule);
     row->setContentsMargins(0, 16, 0, 0);
     row->setSpacing(12);
-    auto *text = new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().sectionHeading, Token::muted, title.toUpper());
+    auto *text = new Text(m_context.theme, m_context.theme.area<HomeStyles>().sectionHeading, Token::muted, title.toUpper());
     row->addWidget(text);
     auto *line = new Fill(m_context.theme, Token::line);
     line->setFixedHeight(1);
@@ -218,21 +220,21 @@ QWidget *RoleHome::sections(Role lens)
 {
     switch (Homes::lensOf(lens)) {
     case Homes::Lens::delivery:
-        return new DeliverySections(m_context);
+        return new Delivery::Sections(m_context);
     case Homes::Lens::requirements:
-        return new BaSections(m_context);
+        return new Analyst::Sections(m_context);
     case Homes::Lens::design:
-        return new DesignerSections(m_context);
+        return new Designer::Sections(m_context);
     case Homes::Lens::quality:
-        return new QASections(m_context);
+        return new Qa::Sections(m_context);
     case Homes::Lens::engineering:
-        return new TechLeadSections(m_context);
+        return new TechLead::Sections(m_context);
     case Homes::Lens::release:
-        return new DevOpsSections(m_context);
+        return new DevOps::Sections(m_context);
     case Homes::Lens::summary:
-        return new StakeholderSections(m_context);
+        return new Stakeholder::Sections(m_context);
     case Homes::Lens::myWork:
-        return new DeveloperSections(m_context);
+        return new Developer::Sections(m_context);
     }
     return nullptr;
 }
@@ -259,3 +261,5 @@ void RoleHome::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_context.theme.styles().colors[Token::bg]);
 }
+
+} // namespace Homes

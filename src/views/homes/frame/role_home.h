@@ -5,11 +5,14 @@
 
 #include <QWidget>
 
-class ActivityFeed;
-class HomePanel;
-class Pulse;
 class SteadyScrollArea;
 class QVBoxLayout;
+
+namespace Homes {
+
+class ActivityFeed;
+class Panel;
+class Pulse;
 
 //! The project's home page for the member's roles: the project's name and description
 //! (with a read-only tag for members who may not edit), the pulse tiles, one block of
@@ -19,7 +22,7 @@ class RoleHome : public QWidget
 {
     Q_OBJECT
 public:
-    RoleHome(HomeContext context, QWidget *parent = nullptr);
+    RoleHome(Context context, QWidget *parent = nullptr);
 
     //! The sections of a lens. The role homes of their own stand here later.
     QWidget *sections(Role lens);
@@ -40,7 +43,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildLensRule(const QString &title);
 
-    HomeContext m_context;
+    Context m_context;
     QList<Role> m_lenses;
     SteadyScrollArea *m_scroll;
     QWidget *m_column;
@@ -49,3 +52,5 @@ private:
     Pulse *m_pulse;
     ActivityFeed *m_activity = nullptr;
 };
+
+} // namespace Homes

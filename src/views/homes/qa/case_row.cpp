@@ -3,13 +3,15 @@
 #include "views/homes/frame/home_styles.h"
 #include "views/homes/frame/home_text.h"
 #include "views/homes/qa/qa_buttons.h"
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 #include "views/theme/symbol_weight.h"
 #include "views/theme/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace Homes::Qa {
 
 using Color::Token;
 
@@ -95,7 +97,7 @@ private:
 
 } // namespace
 
-QACaseRow::QACaseRow(Theme &theme, const TestCase &testCase, bool first, bool judge, Set set, QWidget *parent)
+CaseRow::CaseRow(Theme &theme, const TestCase &testCase, bool first, bool judge, Set set, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_case(testCase)
@@ -103,12 +105,12 @@ QACaseRow::QACaseRow(Theme &theme, const TestCase &testCase, bool first, bool ju
     , m_judge(judge)
     , m_set(std::move(set))
     , m_mark(new CaseMark(theme, testCase.status))
-    , m_text(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, testCase.text))
+    , m_text(new Text(theme, theme.area<HomeStyles>().body, Token::text2, testCase.text))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *arrange = new HomeTrailing(10, 200, Qt::AlignVCenter, 6, 26, this);
+    auto *arrange = new TrailingOrBelow(10, 200, Qt::AlignVCenter, 6, 26, this);
     arrange->setContentsMargins(12, 6, 12, 6);
     auto *main = new QWidget;
     main->setSizePolicy(policy);
@@ -124,7 +126,7 @@ QACaseRow::QACaseRow(Theme &theme, const TestCase &testCase, bool first, bool ju
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-QString QACaseRow::statusLabel(const QString &status)
+QString CaseRow::statusLabel(const QString &status)
 {
     QStringList words = status.split(QLatin1Char(' '));
     for (QString &word : words)
@@ -132,7 +134,7 @@ QString QACaseRow::statusLabel(const QString &status)
     return words.join(QLatin1Char(' '));
 }
 
-void QACaseRow::setCase(const TestCase &testCase, bool judge)
+void CaseRow::setCase(const TestCase &testCase, bool judge)
 {
     const bool trailingChanges = judge != m_judge || (judge ? testCase.status != m_case.status
                                                             : statusLabel(testCase.status) != statusLabel(m_case.status));
@@ -147,7 +149,7 @@ void QACaseRow::setCase(const TestCase &testCase, bool judge)
     update();
 }
 
-void QACaseRow::buildTrailing()
+void CaseRow::buildTrailing()
 {
     delete m_trailing;
     m_pass = nullptr;
@@ -158,8 +160,8 @@ void QACaseRow::buildTrailing()
         auto *halves = new QHBoxLayout(pair);
         halves->setContentsMargins(0, 0, 0, 0);
         halves->setSpacing(1);
-        m_pass = new QAVerdictButton(m_theme, tr("Pass"), m_case.status == QLatin1String("pass"), Token::stGreen);
-        m_fail = new QAVerdictButton(m_theme, tr("Fail"), m_case.status == QLatin1String("fail"), Token::stRed);
+        m_pass = new VerdictButton(m_theme, tr("Pass"), m_case.status == QLatin1String("pass"), Token::stGreen);
+        m_fail = new VerdictButton(m_theme, tr("Fail"), m_case.status == QLatin1String("fail"), Token::stRed);
         halves->addWidget(m_pass);
         halves->addWidget(m_fail);
         connect(m_pass, &QAbstractButton::clicked, this, [this] { m_set(QStringLiteral("pass")); });
@@ -168,14 +170,14 @@ void QACaseRow::buildTrailing()
         m_trailing = pair;
         nameVerdicts();
     } else {
-        m_word = new HomeText(m_theme, m_theme.area<HomeStyles>().caption, Token::muted, statusLabel(m_case.status));
+        m_word = new Text(m_theme, m_theme.area<HomeStyles>().caption, Token::muted, statusLabel(m_case.status));
         m_word->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_trailing = m_word;
     }
     layout()->addWidget(m_trailing);
 }
 
-void QACaseRow::nameVerdicts()
+void CaseRow::nameVerdicts()
 {
     if (!m_pass)
         return;
@@ -183,7 +185,7 @@ void QACaseRow::nameVerdicts()
     m_fail->setAccessibleName(tr("Fail: %1").arg(m_case.text));
 }
 
-void QACaseRow::paintEvent(QPaintEvent *)
+void CaseRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const Tokens &colors = m_theme.styles().colors;
@@ -192,3 +194,5 @@ void QACaseRow::paintEvent(QPaintEvent *)
     if (!m_first)
         painter.fillRect(QRect(0, 0, width(), 1), colors[Token::line]);
 }
+
+} // namespace Homes::Qa

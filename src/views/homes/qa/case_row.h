@@ -6,9 +6,15 @@
 
 #include <functional>
 
-class HomeText;
-class QAVerdictButton;
 class Theme;
+
+namespace Homes {
+class Text;
+} // namespace Homes
+
+namespace Homes::Qa {
+
+class VerdictButton;
 
 //! One test case under its criterion: the status mark and the case text, then either
 //! the Pass / Fail pair (for a judge) or the status word, at the trailing edge while
@@ -16,23 +22,23 @@ class Theme;
 //! red; every row but the first draws a hairline along its top. The pair hands its
 //! verdict word to `set`; what it means is the caller's decision. Each half is named
 //! after its case ("Pass: Check: it loads"), as a screen reader tells the rows apart.
-class QACaseRow : public QWidget
+class CaseRow : public QWidget
 {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString &verdict)>;
 
-    QACaseRow(Theme &theme, const TestCase &testCase, bool first, bool judge, Set set, QWidget *parent = nullptr);
+    CaseRow(Theme &theme, const TestCase &testCase, bool first, bool judge, Set set, QWidget *parent = nullptr);
 
     //! Shows `testCase` and the pair or the word, in place.
     void setCase(const TestCase &testCase, bool judge);
     const TestCase &testCase() const { return m_case; }
     bool isFirst() const { return m_first; }
     //! The Pass and Fail halves; null while the status word shows.
-    QAVerdictButton *passButton() const { return m_pass; }
-    QAVerdictButton *failButton() const { return m_fail; }
+    VerdictButton *passButton() const { return m_pass; }
+    VerdictButton *failButton() const { return m_fail; }
     //! The status word; null while the pair shows.
-    HomeText *statusWord() const { return m_word; }
+    Text *statusWord() const { return m_word; }
     //! The status word a stored status shows: each word capitalised.
     static QString statusLabel(const QString &status);
 
@@ -49,9 +55,11 @@ private:
     bool m_judge;
     Set m_set;
     QWidget *m_mark;
-    HomeText *m_text;
+    Text *m_text;
     QWidget *m_trailing = nullptr;
-    QAVerdictButton *m_pass = nullptr;
-    QAVerdictButton *m_fail = nullptr;
-    HomeText *m_word = nullptr;
+    VerdictButton *m_pass = nullptr;
+    VerdictButton *m_fail = nullptr;
+    Text *m_word = nullptr;
 };
+
+} // namespace Homes::Qa

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace Homes::Qa {
+
 using Color::Token;
 
 namespace {
@@ -13,7 +15,7 @@ constexpr int verdictPadding = 8;
 
 } // namespace
 
-QAVerdictButton::QAVerdictButton(Theme &theme, const QString &title, bool on, Token color, QWidget *parent)
+VerdictButton::VerdictButton(Theme &theme, const QString &title, bool on, Token color, QWidget *parent)
     : PaintedButton(parent)
     , m_theme(theme)
     , m_on(on)
@@ -30,19 +32,19 @@ QAVerdictButton::QAVerdictButton(Theme &theme, const QString &title, bool on, To
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-Token QAVerdictButton::tone() const
+Token VerdictButton::tone() const
 {
     if (m_on)
         return m_color;
     return isHovered() ? Token::ink : Token::muted;
 }
 
-QSize QAVerdictButton::sizeHint() const
+QSize VerdictButton::sizeHint() const
 {
     return {2 * verdictPadding + fontMetrics().horizontalAdvance(text()), 23};
 }
 
-void QAVerdictButton::paintEvent(QPaintEvent *)
+void VerdictButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const Tokens &colors = m_theme.styles().colors;
@@ -51,3 +53,5 @@ void QAVerdictButton::paintEvent(QPaintEvent *)
     painter.setPen(colors[tone()]);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+} // namespace Homes::Qa

@@ -5,14 +5,16 @@
 
 class Theme;
 
+namespace Homes::Qa {
+
 //! One half of a case's Pass / Fail pair: the title on the verdict's tint while `on`,
 //! else ink under the pointer and muted at rest. An `on` half reads as checked to
 //! assistive technology; a click never changes that, the caller decides.
-class QAVerdictButton : public PaintedButton
+class VerdictButton : public PaintedButton
 {
     Q_OBJECT
 public:
-    QAVerdictButton(Theme &theme, const QString &title, bool on, Color::Token color, QWidget *parent = nullptr);
+    VerdictButton(Theme &theme, const QString &title, bool on, Color::Token color, QWidget *parent = nullptr);
 
     bool isOn() const { return m_on; }
     //! The colour the title is drawn in now.
@@ -28,3 +30,5 @@ private:
     bool m_on;
     Color::Token m_color;
 };
+
+} // namespace Homes::Qa

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace Homes::Qa {
+
 namespace {
 
 //! How far a story line reaches past its panel's text on each side.
@@ -42,17 +44,17 @@ QWidget *sectionColumn(int spacing)
 }
 
 //! The story lines built in \a column, in order.
-QList<QAStoryLine *> built(const LazyColumn *sectionColumn)
+QList<StoryLine *> built(const LazyColumn *sectionColumn)
 {
-    QList<QAStoryLine *> lines;
+    QList<StoryLine *> lines;
     for (QWidget *widget : sectionColumn->widgets())
-        lines.append(static_cast<QAStoryLine *>(widget));
+        lines.append(static_cast<StoryLine *>(widget));
     return lines;
 }
 
 } // namespace
 
-QASections::QASections(const HomeContext &context, QWidget *parent)
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_left(sectionColumn(20))
@@ -67,14 +69,14 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
         // The lines' fill reaches 8 past the panel's text, which their keys line up with, as
         // the empty list's sentence does.
         QWidget *rows = sectionColumn(0);
-        list->empty = new HomeEmpty(context.theme, inReview ? tr("Nothing to review.") : tr("Nothing verified yet."));
+        list->empty = new EmptyNote(context.theme, inReview ? tr("Nothing to review.") : tr("Nothing verified yet."));
         auto *indented = new QVBoxLayout;
         indented->setContentsMargins(lineOutset, 0, lineOutset, 0);
         indented->addWidget(list->empty);
         static_cast<QVBoxLayout *>(rows->layout())->addLayout(indented);
         list->column = new LazyColumn;
         rows->layout()->addWidget(list->column);
-        list->panel = new HomePanel(context.theme, inReview ? tr("In review") : tr("Verified"), QString(), nullptr, rows);
+        list->panel = new Panel(context.theme, inReview ? tr("In review") : tr("Verified"), QString(), nullptr, rows);
         list->panel->setContentOutset(lineOutset);
         m_left->layout()->addWidget(list->panel);
     }
@@ -95,13 +97,13 @@ QASections::QASections(const HomeContext &context, QWidget *parent)
     refresh();
 }
 
-QASections::~QASections()
+Sections::~Sections()
 {
     // The toast may hang in an ancestor, so that the page does not clip it.
     delete m_toast;
 }
 
-void QASections::readCases()
+void Sections::readCases()
 {
     const ProjectModel &model = m_context.model;
     m_cases = model.testCasesByStory();
@@ -114,7 +116,7 @@ void QASections::readCases()
     }
 }
 
-void QASections::followCases(const RowChanges &changes)
+void Sections::followCases(const RowChanges &changes)
 {
     if (changes.reset) {
         readCases();
@@ -148,7 +150,7 @@ void QASections::followCases(const RowChanges &changes)
     }
 }
 
-void QASections::refresh()
+void Sections::refresh()
 {
     m_refresh->drop();
     const ProjectModel &model = m_context.model;
@@ -167,36 +169,36 @@ void QASections::refresh()
     place(focus, cases);
 }
 
-QList<QAStoryLine *> QASections::inReviewLines() const
+QList<StoryLine *> Sections::inReviewLines() const
 {
     return built(m_inReview.column);
 }
 
-QList<QAStoryLine *> QASections::verifiedLines() const
+QList<StoryLine *> Sections::verifiedLines() const
 {
     return built(m_verified.column);
 }
 
-qsizetype QASections::inReviewCount() const
+qsizetype Sections::inReviewCount() const
 {
     return m_inReview.column->count();
 }
 
-qsizetype QASections::verifiedCount() const
+qsizetype Sections::verifiedCount() const
 {
     return m_verified.column->count();
 }
 
-int QASections::lineHeight()
+int Sections::lineHeight()
 {
     if (m_lineHeight == 0) {
-        const QAStoryLine sample(m_context, StoryRow(), {}, false);
+        const StoryLine sample(m_context, StoryRow(), {}, false);
         m_lineHeight = sample.sizeHint().height();
     }
     return m_lineHeight;
 }
 
-void QASections::fill(List &list, const QList<StoryRow> &rows, const QString &focused)
+void Sections::fill(List &list, const QList<StoryRow> &rows, const QString &focused)
 {
     // A line stays while its story stays in the list; it is shown anew in place.
     QStringList keys;
@@ -208,18 +210,18 @@ void QASections::fill(List &list, const QList<StoryRow> &rows, const QString &fo
         keys,
         [this, rows, focused](qsizetype index) {
             const StoryRow &row = rows.at(index);
-            auto *line = new QAStoryLine(m_context, row, m_cases.value(row.id), row.id == focused);
-            connect(line, &QAStoryLine::picked, this, &QASections::pick);
+            auto *line = new StoryLine(m_context, row, m_cases.value(row.id), row.id == focused);
+            connect(line, &StoryLine::picked, this, &Sections::pick);
             return line;
         },
         [height = lineHeight()](qsizetype, int) { return height; });
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (auto *line = static_cast<QAStoryLine *>(list.column->widget(i)))
+        if (auto *line = static_cast<StoryLine *>(list.column->widget(i)))
             line->setStory(rows.at(i), m_cases.value(rows.at(i).id), rows.at(i).id == focused);
     }
 }
 
-void QASections::fillBugs(const QList<StoryRow> &bugs)
+void Sections::fillBugs(const QList<StoryRow> &bugs)
 {
     // Empty, the holder would still take the column's spacing.
     m_bugsHolder->setVisible(!bugs.isEmpty());
@@ -235,16 +237,16 @@ void QASections::fillBugs(const QList<StoryRow> &bugs)
         return;
     QWidget *rows = sectionColumn(0);
     for (const StoryRow &row : bugs) {
-        auto *line = new HomeStoryLine(m_context, row, false,
-                                       new StatusPill(m_context.theme.styles().statusPill, row.meta.status));
+        auto *line = new StoryLink(m_context, row, false,
+                                   new StatusPill(m_context.theme.styles().statusPill, row.meta.status));
         rows->layout()->addWidget(line);
         m_bugLines.append(line);
     }
-    m_bugsPanel = new HomePanel(m_context.theme, tr("Bugs"), tr("%1 logged").arg(bugs.size()), nullptr, rows);
+    m_bugsPanel = new Panel(m_context.theme, tr("Bugs"), tr("%1 logged").arg(bugs.size()), nullptr, rows);
     m_bugsHolder->layout()->addWidget(m_bugsPanel);
 }
 
-void QASections::place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases)
+void Sections::place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases)
 {
     // A story without versions has nothing to verify against: no pane at all.
     const bool verifies = focus && !m_context.model.versions().value(focus->id).isEmpty();
@@ -260,28 +262,28 @@ void QASections::place(const std::optional<StoryRow> &focus, const QHash<QString
     m_pickPanel = nullptr;
     if (verifies) {
         // The pane hands its outcomes to the home, which outlives it.
-        m_verify = new QAVerify(m_context, *focus, cases.value(focus->id),
-                                [home = QPointer(this)](const QString &title, const std::optional<QString> &detail) {
+        m_verify = new VerifyPane(m_context, *focus, cases.value(focus->id),
+                                  [home = QPointer(this)](const QString &title, const std::optional<QString> &detail) {
                                     if (home)
                                         home->say(title, detail);
                                 });
         m_right->layout()->addWidget(m_verify);
     } else if (!focus) {
-        m_pickPanel = new HomePanel(m_context.theme, tr("Verify"), std::nullopt, nullptr,
-                                    new HomeEmpty(m_context.theme, tr("Pick a story.")));
+        m_pickPanel = new Panel(m_context.theme, tr("Verify"), std::nullopt, nullptr,
+                                new EmptyNote(m_context.theme, tr("Pick a story.")));
         m_right->layout()->addWidget(m_pickPanel);
     }
 }
 
-void QASections::pick(const QString &fileId)
+void Sections::pick(const QString &fileId)
 {
     m_picked = fileId;
     refresh();
 }
 
-void QASections::say(const QString &title, const std::optional<QString> &detail)
+void Sections::say(const QString &title, const std::optional<QString> &detail)
 {
-    m_notice = QANotice{QUuid::createUuid(), title, detail};
+    m_notice = ToastNotice{QUuid::createUuid(), title, detail};
     if (!m_toast) {
         // Hung in the scrolled page (or the window), which does not clip it at this section's edge.
         QWidget *host = window();
@@ -291,7 +293,7 @@ void QASections::say(const QString &title, const std::optional<QString> &detail)
                 break;
             }
         }
-        m_toast = new QAToast(m_context.theme, host);
+        m_toast = new Toast(m_context.theme, host);
     }
     m_toast->setNotice(m_notice);
     placeToast();
@@ -311,34 +313,36 @@ void QASections::say(const QString &title, const std::optional<QString> &detail)
     m_toastTimer = timer;
 }
 
-void QASections::placeToast()
+void Sections::placeToast()
 {
     if (!m_toast)
         return;
     QWidget *host = m_toast->parentWidget();
-    const int width = qMin(m_right->width(), QAToast::maxWidth) + 2 * QAToast::shadow;
+    const int width = qMin(m_right->width(), Toast::maxWidth) + 2 * Toast::shadow;
     const int height = m_toast->heightForWidth(width);
     const QPoint bottom = m_right->mapTo(host, QPoint(m_right->width() / 2, m_right->height()));
     // The card's top edge stands 10 below the column; the shadow's margin lies around it.
-    m_toast->setGeometry(bottom.x() - width / 2, bottom.y() + 10 - QAToast::shadow, width, height);
+    m_toast->setGeometry(bottom.x() - width / 2, bottom.y() + 10 - Toast::shadow, width, height);
     m_toast->raise();
 }
 
-bool QASections::eventFilter(QObject *watched, QEvent *event)
+bool Sections::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_right && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeToast();
     return QWidget::eventFilter(watched, event);
 }
 
-void QASections::resizeEvent(QResizeEvent *event)
+void Sections::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeToast();
 }
 
-void QASections::moveEvent(QMoveEvent *event)
+void Sections::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     placeToast();
 }
+
+} // namespace Homes::Qa

@@ -12,16 +12,22 @@
 #include <chrono>
 #include <optional>
 
-class HomeEmpty;
-class HomePanel;
-class HomeStoryLine;
 class LazyColumn;
 class ProjectRefresh;
-class QAStoryLine;
-class QAVerify;
 class QTimer;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+class EmptyNote;
+class Panel;
+class StoryLink;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Qa {
+
+class StoryLine;
+class VerifyPane;
 
 //! What a QA member sees under "Quality": the stories in review, the verified ones and
 //! the bugs on the left, the verify pane of the focused story on the right (under the
@@ -31,12 +37,12 @@ struct HomeContext;
 //! right column for 4 seconds each. A focused story without versions gets no pane. Recomputed once per turn of the event loop after
 //! the project's files, versions, facts or records change. Inside a scroll area only the
 //! lines in review and verified near its view exist; a line that stays is shown anew in place.
-class QASections : public QWidget
+class Sections : public QWidget
 {
     Q_OBJECT
 public:
-    explicit QASections(const HomeContext &context, QWidget *parent = nullptr);
-    ~QASections() override;
+    explicit Sections(const Context &context, QWidget *parent = nullptr);
+    ~Sections() override;
 
     //! Recomputes the lists and the focus and shows them now.
     void refresh();
@@ -48,24 +54,24 @@ public:
     void setToastDuration(std::chrono::milliseconds duration) { m_toastDuration = duration; }
 
     std::optional<QString> picked() const { return m_picked; }
-    std::optional<QANotice> notice() const { return m_notice; }
+    std::optional<ToastNotice> notice() const { return m_notice; }
     //! The lines built, in order.
-    QList<QAStoryLine *> inReviewLines() const;
-    QList<QAStoryLine *> verifiedLines() const;
-    QList<HomeStoryLine *> bugLines() const { return m_bugLines; }
+    QList<StoryLine *> inReviewLines() const;
+    QList<StoryLine *> verifiedLines() const;
+    QList<StoryLink *> bugLines() const { return m_bugLines; }
     //! How many stories each list holds, built or not.
     qsizetype inReviewCount() const;
     qsizetype verifiedCount() const;
-    HomePanel *inReviewPanel() const { return m_inReview.panel; }
-    HomePanel *verifiedPanel() const { return m_verified.panel; }
+    Panel *inReviewPanel() const { return m_inReview.panel; }
+    Panel *verifiedPanel() const { return m_verified.panel; }
     //! Null while there are no bugs.
-    HomePanel *bugsPanel() const { return m_bugsPanel; }
+    Panel *bugsPanel() const { return m_bugsPanel; }
     //! Null while no story is focused or the focused one has no versions.
-    QAVerify *verify() const { return m_verify; }
+    VerifyPane *verify() const { return m_verify; }
     //! The "Verify" panel standing in for the pane; null while a story is focused.
-    HomePanel *pickPanel() const { return m_pickPanel; }
+    Panel *pickPanel() const { return m_pickPanel; }
     //! Null until the first notice.
-    QAToast *toast() const { return m_toast; }
+    Toast *toast() const { return m_toast; }
     QWidget *rightColumn() const { return m_right; }
 
 protected:
@@ -77,8 +83,8 @@ private:
     //! One list of story lines in its panel, the empty text standing in while it has none.
     struct List
     {
-        HomePanel *panel = nullptr;
-        HomeEmpty *empty = nullptr;
+        Panel *panel = nullptr;
+        EmptyNote *empty = nullptr;
         LazyColumn *column = nullptr;
     };
     //! The height of one story line, which holds one line of text whatever it shows.
@@ -92,24 +98,26 @@ private:
     void place(const std::optional<StoryRow> &focus, const QHash<QString, QList<TestCase>> &cases);
     void placeToast();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     std::optional<QString> m_picked;
-    std::optional<QANotice> m_notice;
+    std::optional<ToastNotice> m_notice;
     std::chrono::milliseconds m_toastDuration{4000};
     QWidget *m_left;
     QWidget *m_right;
     List m_inReview;
     List m_verified;
     QWidget *m_bugsHolder;
-    HomePanel *m_bugsPanel = nullptr;
+    Panel *m_bugsPanel = nullptr;
     QList<StoryRow> m_bugs;
-    QList<HomeStoryLine *> m_bugLines;
+    QList<StoryLink *> m_bugLines;
     int m_lineHeight = 0; //!< 0 until measured
-    QAVerify *m_verify = nullptr;
-    HomePanel *m_pickPanel = nullptr;
-    QPointer<QAToast> m_toast;
+    VerifyPane *m_verify = nullptr;
+    Panel *m_pickPanel = nullptr;
+    QPointer<Toast> m_toast;
     QPointer<QTimer> m_toastTimer;
     ProjectRefresh *m_refresh;
     QHash<QString, QList<TestCase>> m_cases; //!< every story's test cases, by story id
     QHash<QString, QString> m_caseStory;     //!< the story id of each test-case record
 };
+
+} // namespace Homes::Qa

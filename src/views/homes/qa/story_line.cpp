@@ -10,9 +10,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace Homes::Qa {
+
 using Color::Token;
 
-QACaseCount::QACaseCount(Theme &theme, const QList<TestCase> &cases, QWidget *parent)
+CaseCount::CaseCount(Theme &theme, const QList<TestCase> &cases, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
 {
@@ -22,7 +24,7 @@ QACaseCount::QACaseCount(Theme &theme, const QList<TestCase> &cases, QWidget *pa
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void QACaseCount::setCases(const QList<TestCase> &cases)
+void CaseCount::setCases(const QList<TestCase> &cases)
 {
     const Homes::CaseTally tally = Homes::tally(cases);
     QString text = tr("no cases");
@@ -43,7 +45,7 @@ void QACaseCount::setCases(const QList<TestCase> &cases)
     update();
 }
 
-int QACaseCount::digitWidth() const
+int CaseCount::digitWidth() const
 {
     int widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
@@ -51,7 +53,7 @@ int QACaseCount::digitWidth() const
     return widest;
 }
 
-QSize QACaseCount::sizeHint() const
+QSize CaseCount::sizeHint() const
 {
     int width = 0;
     const int digit = digitWidth();
@@ -60,7 +62,7 @@ QSize QACaseCount::sizeHint() const
     return {width, fontMetrics().height()};
 }
 
-void QACaseCount::paintEvent(QPaintEvent *)
+void CaseCount::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(m_theme.styles().colors[m_tone]);
@@ -73,14 +75,14 @@ void QACaseCount::paintEvent(QPaintEvent *)
     }
 }
 
-QAStoryLine::QAStoryLine(const HomeContext &context, const StoryRow &row, const QList<TestCase> &cases, bool selected,
-                         QWidget *parent)
+StoryLine::StoryLine(const Context &context, const StoryRow &row, const QList<TestCase> &cases, bool selected,
+                     QWidget *parent)
     : PaintedButton(parent)
     , m_context(context)
     , m_row(row)
-    , m_key(new HomeText(context.theme, context.theme.area<HomeStyles>().key, Token::muted))
-    , m_title(new HomeText(context.theme, context.theme.area<HomeStyles>().body, Token::ink))
-    , m_count(new QACaseCount(context.theme, cases))
+    , m_key(new Text(context.theme, context.theme.area<HomeStyles>().key, Token::muted))
+    , m_title(new Text(context.theme, context.theme.area<HomeStyles>().body, Token::ink))
+    , m_count(new CaseCount(context.theme, cases))
     , m_face(new OwnerFace(context, row.meta.owner, 20))
 {
     auto *line = new QHBoxLayout(this);
@@ -99,7 +101,7 @@ QAStoryLine::QAStoryLine(const HomeContext &context, const StoryRow &row, const 
     connect(&context.theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-void QAStoryLine::setStory(const StoryRow &row, const QList<TestCase> &cases, bool selected)
+void StoryLine::setStory(const StoryRow &row, const QList<TestCase> &cases, bool selected)
 {
     if (row.meta.owner != m_row.meta.owner)
         m_face->setOwner(row.meta.owner);
@@ -114,7 +116,7 @@ void QAStoryLine::setStory(const StoryRow &row, const QList<TestCase> &cases, bo
     }
 }
 
-void QAStoryLine::paintEvent(QPaintEvent *)
+void StoryLine::paintEvent(QPaintEvent *)
 {
     if (!isChecked() && !isHovered())
         return;
@@ -124,3 +126,5 @@ void QAStoryLine::paintEvent(QPaintEvent *)
     painter.setBrush(m_context.theme.styles().colors[isChecked() ? Token::active : Token::hover]);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
+
+} // namespace Homes::Qa

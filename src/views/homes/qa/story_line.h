@@ -5,18 +5,23 @@
 #include "views/controls/painted_button.h"
 #include "views/theme/tokens.h"
 
-class HomeText;
-class OwnerFace;
 class Theme;
-struct HomeContext;
+
+namespace Homes {
+class OwnerFace;
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Qa {
 
 //! How a story's cases stand: "no cases", else "<passed>/<total> pass", red when one
 //! fails, green when all pass, else muted. Digits keep one width each, so counts line up.
-class QACaseCount : public QWidget
+class CaseCount : public QWidget
 {
     Q_OBJECT
 public:
-    QACaseCount(Theme &theme, const QList<TestCase> &cases, QWidget *parent = nullptr);
+    CaseCount(Theme &theme, const QList<TestCase> &cases, QWidget *parent = nullptr);
 
     void setCases(const QList<TestCase> &cases);
     QString text() const { return m_text; }
@@ -37,18 +42,18 @@ private:
 //! One story of the "In review" and "Verified" lists: key, title, case count and owner;
 //! a click picks it for the verify pane. The picked story's row is filled and reads
 //! as checked to assistive technology; another row takes the hover fill under the pointer.
-class QAStoryLine : public PaintedButton
+class StoryLine : public PaintedButton
 {
     Q_OBJECT
 public:
-    QAStoryLine(const HomeContext &context, const StoryRow &row, const QList<TestCase> &cases, bool selected,
-                QWidget *parent = nullptr);
+    StoryLine(const Context &context, const StoryRow &row, const QList<TestCase> &cases, bool selected,
+              QWidget *parent = nullptr);
 
     //! Shows the story as it stands now, in place.
     void setStory(const StoryRow &row, const QList<TestCase> &cases, bool selected);
     const StoryRow &row() const { return m_row; }
     bool isSelected() const { return isChecked(); }
-    QACaseCount *count() const { return m_count; }
+    CaseCount *count() const { return m_count; }
 
 Q_SIGNALS:
     void picked(const QString &fileId);
@@ -58,10 +63,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    const HomeContext &m_context;
+    const Context &m_context;
     StoryRow m_row;
-    HomeText *m_key;
-    HomeText *m_title;
-    QACaseCount *m_count;
+    Text *m_key;
+    Text *m_title;
+    CaseCount *m_count;
     OwnerFace *m_face;
 };
+
+} // namespace Homes::Qa

@@ -9,13 +9,15 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+namespace Homes::Qa {
+
 using Color::Token;
 
-QAToast::QAToast(Theme &theme, QWidget *parent)
+Toast::Toast(Theme &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
-    , m_title(new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink))
-    , m_detail(new HomeText(theme, theme.area<HomeStyles>().note, Token::muted))
+    , m_title(new Text(theme, theme.area<HomeStyles>().bodyStrong, Token::ink))
+    , m_detail(new Text(theme, theme.area<HomeStyles>().note, Token::muted))
     , m_opacity(new QGraphicsOpacityEffect(this))
     , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
 {
@@ -39,7 +41,7 @@ QAToast::QAToast(Theme &theme, QWidget *parent)
     hide();
 }
 
-void QAToast::setNotice(const std::optional<QANotice> &notice)
+void Toast::setNotice(const std::optional<ToastNotice> &notice)
 {
     m_notice = notice;
     if (!notice) {
@@ -56,7 +58,7 @@ void QAToast::setNotice(const std::optional<QANotice> &notice)
     fade(1);
 }
 
-void QAToast::fade(qreal to)
+void Toast::fade(qreal to)
 {
     m_fade->stop();
     m_fade->setStartValue(m_opacity->opacity());
@@ -64,23 +66,23 @@ void QAToast::fade(qreal to)
     m_fade->start();
 }
 
-bool QAToast::hasHeightForWidth() const
+bool Toast::hasHeightForWidth() const
 {
     return true;
 }
 
-int QAToast::heightForWidth(int width) const
+int Toast::heightForWidth(int width) const
 {
     return layout()->totalHeightForWidth(width);
 }
 
-QSize QAToast::sizeHint() const
+QSize Toast::sizeHint() const
 {
     const int width = maxWidth + 2 * shadow;
     return {width, heightForWidth(width)};
 }
 
-void QAToast::paintEvent(QPaintEvent *)
+void Toast::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,3 +98,5 @@ void QAToast::paintEvent(QPaintEvent *)
     painter.setBrush(colors[Token::panel]);
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
+
+} // namespace Homes::Qa

@@ -5,25 +5,30 @@
 
 #include <optional>
 
-class HomeText;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class Theme;
 
+namespace Homes {
+class Text;
+} // namespace Homes
+
+namespace Homes::Qa {
+
 //! One notice of the QA home's toast; a new id for every notice.
-struct QANotice
+struct ToastNotice
 {
     QUuid id = QUuid::createUuid();
     QString title;
     std::optional<QString> detail{};
 
-    friend bool operator==(const QANotice &, const QANotice &) = default;
+    friend bool operator==(const ToastNotice &, const ToastNotice &) = default;
 };
 
 //! The small card that reports an outcome: the title, and the detail under it when there
 //! is one, both wrapping, on a panel card at most 356 wide with a soft shadow painted
 //! around it. Clicks pass through it. It fades in when shown and out when cleared.
-class QAToast : public QWidget
+class Toast : public QWidget
 {
     Q_OBJECT
 public:
@@ -31,13 +36,13 @@ public:
     static constexpr int shadow = 10;
     static constexpr int maxWidth = 356;
 
-    explicit QAToast(Theme &theme, QWidget *parent = nullptr);
+    explicit Toast(Theme &theme, QWidget *parent = nullptr);
 
     //! Shows `notice` at once (fading in when it was hidden); none fades the card out.
-    void setNotice(const std::optional<QANotice> &notice);
-    const std::optional<QANotice> &notice() const { return m_notice; }
-    HomeText *titleText() const { return m_title; }
-    HomeText *detailText() const { return m_detail; }
+    void setNotice(const std::optional<ToastNotice> &notice);
+    const std::optional<ToastNotice> &notice() const { return m_notice; }
+    Text *titleText() const { return m_title; }
+    Text *detailText() const { return m_detail; }
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -50,9 +55,11 @@ private:
     void fade(qreal to);
 
     Theme &m_theme;
-    std::optional<QANotice> m_notice;
-    HomeText *m_title;
-    HomeText *m_detail;
+    std::optional<ToastNotice> m_notice;
+    Text *m_title;
+    Text *m_detail;
     QGraphicsOpacityEffect *m_opacity;
     QPropertyAnimation *m_fade;
 };
+
+} // namespace Homes::Qa

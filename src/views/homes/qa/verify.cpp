@@ -28,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace Homes::Qa {
+
 using Color::Token;
 
 namespace {
@@ -43,7 +45,7 @@ QSizePolicy verifyWrapping()
 class TitleLink : public PaintedButton
 {
 public:
-    TitleLink(HomeText *text)
+    TitleLink(Text *text)
         : m_text(text)
     {
         setSizePolicy(verifyWrapping());
@@ -62,7 +64,7 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 
 private:
-    HomeText *m_text;
+    Text *m_text;
 };
 
 //! An action of the pane, a symbol before its title when one is named.
@@ -135,8 +137,8 @@ QString withoutBackticks(QString text)
 
 } // namespace
 
-QAVerify::QAVerify(const HomeContext &context, const StoryRow &row, const QList<TestCase> &cases, Say say,
-                   QWidget *parent)
+VerifyPane::VerifyPane(const Context &context, const StoryRow &row, const QList<TestCase> &cases, Say say,
+                       QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_row(row)
@@ -160,7 +162,7 @@ QAVerify::QAVerify(const HomeContext &context, const StoryRow &row, const QList<
     refresh();
 }
 
-void QAVerify::buildHeader()
+void VerifyPane::buildHeader()
 {
     Theme &theme = m_context.theme;
     auto *header = new QWidget;
@@ -170,27 +172,27 @@ void QAVerify::buildHeader()
     stack->setSpacing(6);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    m_key = new HomeText(theme, theme.area<HomeStyles>().keyLarge, Token::muted);
-    m_owner = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted);
+    m_key = new Text(theme, theme.area<HomeStyles>().keyLarge, Token::muted);
+    m_owner = new Text(theme, theme.area<HomeStyles>().meta, Token::muted);
     m_status = new StatusPill(theme.styles().statusPill, QString());
     line->addWidget(m_key);
     line->addWidget(m_owner);
     line->addStretch(1);
     line->addWidget(m_status);
     stack->addLayout(line);
-    m_title = new HomeText(theme, theme.area<HomeStyles>().detailTitle, Token::ink);
+    m_title = new Text(theme, theme.area<HomeStyles>().detailTitle, Token::ink);
     m_title->setWrapping();
     auto *link = new TitleLink(m_title);
     const QString id = m_row.id;
     connect(link, &QAbstractButton::clicked, this, [this, id] { m_context.nav.open(id); });
     stack->addWidget(link);
-    m_changed = new HomeText(theme, theme.area<HomeStyles>().note, Token::stAmber);
+    m_changed = new Text(theme, theme.area<HomeStyles>().note, Token::stAmber);
     m_changed->setWrapping();
     stack->addWidget(m_changed);
     layout()->addWidget(header);
 }
 
-void QAVerify::buildFooter()
+void VerifyPane::buildFooter()
 {
     Theme &theme = m_context.theme;
     auto *footer = new QWidget;
@@ -203,7 +205,7 @@ void QAVerify::buildFooter()
     auto *summaryLine = new QWidget;
     summaryLine->setSizePolicy(verifyWrapping());
     auto *fit = new FirstFit(summaryLine);
-    m_summary = new HomeText(theme, theme.area<HomeStyles>().note, Token::muted);
+    m_summary = new Text(theme, theme.area<HomeStyles>().note, Token::muted);
     m_verdict = new QWidget;
     m_verdict->setSizePolicy(verifyWrapping());
     new FlowLayout(8, m_verdict);
@@ -222,14 +224,14 @@ void QAVerify::buildFooter()
 
     buildSendBackForm();
     stack->addWidget(m_form);
-    m_failure = new HomeText(theme, theme.area<HomeStyles>().failure, Token::stRed);
+    m_failure = new Text(theme, theme.area<HomeStyles>().failure, Token::stRed);
     m_failure->setWrapping();
     m_failure->hide();
     stack->addWidget(m_failure);
     layout()->addWidget(footer);
 }
 
-void QAVerify::buildSendBackForm()
+void VerifyPane::buildSendBackForm()
 {
     Theme &theme = m_context.theme;
     m_form = new QWidget;
@@ -265,13 +267,13 @@ void QAVerify::buildSendBackForm()
     buttons->addWidget(m_submit, 0, Qt::AlignHCenter);
     buttons->addWidget(m_cancel, 0, Qt::AlignHCenter);
     line->addLayout(buttons);
-    connect(m_submit, &QAbstractButton::clicked, this, &QAVerify::submit);
+    connect(m_submit, &QAbstractButton::clicked, this, &VerifyPane::submit);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { setSendingBack(false); });
-    connect(m_reason, &QPlainTextEdit::textChanged, this, &QAVerify::updateReasonBox);
+    connect(m_reason, &QPlainTextEdit::textChanged, this, &VerifyPane::updateReasonBox);
     m_form->hide();
 }
 
-void QAVerify::updateReasonBox()
+void VerifyPane::updateReasonBox()
 {
     m_submit->setEnabled(!m_reason->toPlainText().trimmed().isEmpty());
     // Between 2 and 6 lines, growing with the text; never under 56 with its padding.
@@ -283,14 +285,14 @@ void QAVerify::updateReasonBox()
     m_reasonBox->update();
 }
 
-bool QAVerify::eventFilter(QObject *watched, QEvent *event)
+bool VerifyPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_reason && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_reasonBox->update();
     return QWidget::eventFilter(watched, event);
 }
 
-void QAVerify::setStory(const StoryRow &row, const QList<TestCase> &cases)
+void VerifyPane::setStory(const StoryRow &row, const QList<TestCase> &cases)
 {
     // Also with the same story and cases: the owner's name may have come meanwhile.
     m_row = row;
@@ -298,28 +300,28 @@ void QAVerify::setStory(const StoryRow &row, const QList<TestCase> &cases)
     refresh();
 }
 
-bool QAVerify::judge() const
+bool VerifyPane::judge() const
 {
     const std::optional<Member> member = m_context.model.project().member(m_context.model.meId());
     return member && member->roles.contains(Role::qa);
 }
 
-bool QAVerify::open() const
+bool VerifyPane::open() const
 {
     return m_row.meta.status == QLatin1String("in_review");
 }
 
-QString QAVerify::ownerName() const
+QString VerifyPane::ownerName() const
 {
     return m_context.model.ownerName(m_row.meta.owner, m_context.account.people());
 }
 
-QString QAVerify::ownerFirstName() const
+QString VerifyPane::ownerFirstName() const
 {
     return Homes::firstName(ownerName());
 }
 
-void QAVerify::refresh()
+void VerifyPane::refresh()
 {
     const QList<Version> versions = m_context.model.versions().value(m_row.id);
     const Version *base = Homes::baseVersion(versions);
@@ -348,7 +350,7 @@ void QAVerify::refresh()
     } else {
         // The same rows: each shows its case as it stands now.
         const bool judges = judge() && open();
-        for (QACaseRow *caseRow : caseRows()) {
+        for (CaseRow *caseRow : caseRows()) {
             for (const TestCase &testCase : m_cases) {
                 if (testCase.id == caseRow->testCase().id)
                     caseRow->setCase(testCase, judges);
@@ -371,7 +373,7 @@ void QAVerify::refresh()
     updateReasonBox();
 }
 
-void QAVerify::rebuildCriteria()
+void VerifyPane::rebuildCriteria()
 {
     Theme &theme = m_context.theme;
     delete m_criteriaBlock;
@@ -387,11 +389,11 @@ void QAVerify::rebuildCriteria()
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(8);
-        auto *label = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, tr("AC%1").arg(i + 1));
+        auto *label = new Text(theme, theme.area<HomeStyles>().key, Token::muted, tr("AC%1").arg(i + 1));
         label->setMinimumWidth(20);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         line->addWidget(label, 0, Qt::AlignTop);
-        auto *text = new HomeText(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, withoutBackticks(m_criteria.at(i)));
+        auto *text = new Text(theme, theme.area<HomeStyles>().bodyStrong, Token::ink, withoutBackticks(m_criteria.at(i)));
         text->setWrapping();
         line->addWidget(text, 1);
         criterion->addLayout(line);
@@ -404,8 +406,8 @@ void QAVerify::rebuildCriteria()
         for (const TestCase &testCase : m_cases) {
             if (testCase.ac != i)
                 continue;
-            rows->addWidget(new QACaseRow(theme, testCase, first, judges,
-                                          [this, id = testCase.id](const QString &verdict) {
+            rows->addWidget(new CaseRow(theme, testCase, first, judges,
+                                        [this, id = testCase.id](const QString &verdict) {
                                               for (const TestCase &each : m_cases) {
                                                   if (each.id == id)
                                                       return set(each, verdict);
@@ -414,8 +416,8 @@ void QAVerify::rebuildCriteria()
             first = false;
         }
         if (first) {
-            auto *uncovered = new HomeText(theme, theme.area<HomeStyles>().note, Token::stAmber,
-                                           tr("No test case covers this criterion."));
+            auto *uncovered = new Text(theme, theme.area<HomeStyles>().note, Token::stAmber,
+                                       tr("No test case covers this criterion."));
             uncovered->setWrapping();
             uncovered->setContentsMargins(12, 8, 12, 8);
             rows->addWidget(uncovered);
@@ -431,15 +433,15 @@ void QAVerify::rebuildCriteria()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 8, 10, 8);
         line->setSpacing(8);
-        auto *plus = new HomeText(theme, theme.area<HomeStyles>().key, Token::stAmber, QStringLiteral("+"));
+        auto *plus = new Text(theme, theme.area<HomeStyles>().key, Token::stAmber, QStringLiteral("+"));
         plus->setFixedWidth(20);
         line->addWidget(plus, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *text = new HomeText(theme, theme.area<HomeStyles>().body, Token::ink, draft);
+        auto *text = new Text(theme, theme.area<HomeStyles>().body, Token::ink, draft);
         text->setWrapping();
         texts->addWidget(text);
-        texts->addWidget(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, tr("Draft criterion.")));
+        texts->addWidget(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, tr("Draft criterion.")));
         line->addLayout(texts, 1);
         stack->addWidget(row);
     }
@@ -447,7 +449,7 @@ void QAVerify::rebuildCriteria()
     m_criteriaHolder->setVisible(!m_criteria.isEmpty() || !m_drafts.isEmpty());
 }
 
-void QAVerify::rebuildVerdict()
+void VerifyPane::rebuildVerdict()
 {
     Theme &theme = m_context.theme;
     QLayout *flow = m_verdict->layout();
@@ -462,7 +464,7 @@ void QAVerify::rebuildVerdict()
         QString note = tr("Only QA can pass or fail a story.");
         if (judges)
             note = status == QLatin1String("done") ? tr("Passed.") : tr("Not in review.");
-        m_verdictNote = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, note);
+        m_verdictNote = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, note);
         flow->addWidget(m_verdictNote);
         setSendingBack(false);
         return;
@@ -475,42 +477,42 @@ void QAVerify::rebuildVerdict()
     m_pass->setToolTip(allPass ? QString() : tr("Every test case has to pass first"));
     connect(m_logBug, &QAbstractButton::clicked, this, [this] { startBug(QString()); });
     connect(m_sendBack, &QAbstractButton::clicked, this, [this] { setSendingBack(!isSendingBack()); });
-    connect(m_pass, &QAbstractButton::clicked, this, &QAVerify::pass);
+    connect(m_pass, &QAbstractButton::clicked, this, &VerifyPane::pass);
     flow->addWidget(m_logBug);
     flow->addWidget(m_sendBack);
     flow->addWidget(m_pass);
 }
 
-QList<QACaseRow *> QAVerify::caseRows() const
+QList<CaseRow *> VerifyPane::caseRows() const
 {
-    return m_criteriaBlock ? m_criteriaBlock->findChildren<QACaseRow *>() : QList<QACaseRow *>();
+    return m_criteriaBlock ? m_criteriaBlock->findChildren<CaseRow *>() : QList<CaseRow *>();
 }
 
-QString QAVerify::summary() const
+QString VerifyPane::summary() const
 {
     return m_summary->text();
 }
 
-std::optional<QString> QAVerify::verdictNote() const
+std::optional<QString> VerifyPane::verdictNote() const
 {
     return m_verdictNote ? std::optional(m_verdictNote->text()) : std::nullopt;
 }
 
-std::optional<QString> QAVerify::failure() const
+std::optional<QString> VerifyPane::failure() const
 {
     return m_failure->isVisibleTo(this) ? std::optional(m_failure->text()) : std::nullopt;
 }
 
-void QAVerify::setFailure(const std::optional<QString> &failure)
+void VerifyPane::setFailure(const std::optional<QString> &failure)
 {
     m_failure->setText(failure.value_or(QString()));
     m_failure->setVisible(failure.has_value());
 }
 
-void QAVerify::save(Edit edit)
+void VerifyPane::save(Edit edit)
 {
     setFailure(std::nullopt);
-    [](QPointer<QAVerify> self, Edit edit) -> QCoro::Task<> {
+    [](QPointer<VerifyPane> self, Edit edit) -> QCoro::Task<> {
         try {
             co_await edit();
         } catch (const std::exception &error) {
@@ -521,7 +523,7 @@ void QAVerify::save(Edit edit)
     }(QPointer(this), std::move(edit));
 }
 
-void QAVerify::set(TestCase testCase, const QString &verdict)
+void VerifyPane::set(TestCase testCase, const QString &verdict)
 {
     const QString status = Homes::nextVerdict(testCase.status, verdict);
     save([model = QPointer(&m_context.model), testCase, status]() -> QCoro::Task<> {
@@ -532,13 +534,13 @@ void QAVerify::set(TestCase testCase, const QString &verdict)
         startBug(testCase.text);
 }
 
-void QAVerify::startBug(const QString &text)
+void VerifyPane::startBug(const QString &text)
 {
     m_context.nav.open(m_row.id);
     m_context.nav.chat(Homes::bugPrompt(m_row.meta.key, text));
 }
 
-void QAVerify::pass()
+void VerifyPane::pass()
 {
     save([model = QPointer(&m_context.model), id = m_row.id, people = m_context.account.people(), say = m_say,
           key = m_row.meta.key]() -> QCoro::Task<> {
@@ -549,7 +551,7 @@ void QAVerify::pass()
     });
 }
 
-void QAVerify::setSendingBack(bool open)
+void VerifyPane::setSendingBack(bool open)
 {
     if (open == isSendingBack())
         return;
@@ -558,12 +560,12 @@ void QAVerify::setSendingBack(bool open)
         m_reason->setFocus(Qt::OtherFocusReason);
 }
 
-bool QAVerify::isSendingBack() const
+bool VerifyPane::isSendingBack() const
 {
     return !m_form->isHidden();
 }
 
-void QAVerify::submit()
+void VerifyPane::submit()
 {
     const QString reason = m_reason->toPlainText().trimmed();
     if (reason.isEmpty())
@@ -592,7 +594,7 @@ void QAVerify::submit()
     });
 }
 
-void QAVerify::showEvent(QShowEvent *event)
+void VerifyPane::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_ensured)
@@ -604,7 +606,7 @@ void QAVerify::showEvent(QShowEvent *event)
     });
 }
 
-void QAVerify::paintEvent(QPaintEvent *)
+void VerifyPane::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -615,3 +617,5 @@ void QAVerify::paintEvent(QPaintEvent *)
     if (const QWidget *footer = findChild<QWidget *>(QStringLiteral("verifyFooter")))
         painter.fillRect(QRect(footer->x(), footer->y(), footer->width(), 1), colors[Token::line]);
 }
+
+} // namespace Homes::Qa

@@ -13,12 +13,18 @@
 #include <tuple>
 
 class FirstFit;
-class HomeText;
 class PushButton;
-class QACaseRow;
 class QPlainTextEdit;
 class StatusPill;
-struct HomeContext;
+
+namespace Homes {
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::Qa {
+
+class CaseRow;
 
 //! The verify pane of one story: the criteria of the version it is verified against,
 //! each with the cases that check it, the criteria a newer draft adds, how the cases
@@ -28,7 +34,7 @@ struct HomeContext;
 //! pane waiting for it, and shows "Couldn't save it: …" when it fails; passing and
 //! sending back announce themselves through `say` once the status change succeeded.
 //! The pane is made for one story: another story gets a new pane.
-class QAVerify : public QWidget
+class VerifyPane : public QWidget
 {
     Q_OBJECT
 public:
@@ -36,8 +42,8 @@ public:
     using Say = std::function<void(const QString &title, const std::optional<QString> &detail)>;
     using Edit = std::function<QCoro::Task<>()>;
 
-    QAVerify(const HomeContext &context, const StoryRow &row, const QList<TestCase> &cases, Say say,
-             QWidget *parent = nullptr);
+    VerifyPane(const Context &context, const StoryRow &row, const QList<TestCase> &cases, Say say,
+               QWidget *parent = nullptr);
 
     //! The story and its cases as they stand now (same story id), shown in place.
     void setStory(const StoryRow &row, const QList<TestCase> &cases);
@@ -60,7 +66,7 @@ public:
     // What the pane shows, for tests.
     QStringList criteria() const { return m_criteria; }
     QStringList draftCriteria() const { return m_drafts; }
-    QList<QACaseRow *> caseRows() const;
+    QList<CaseRow *> caseRows() const;
     //! The summary, "2 of 3 pass · 1 failing".
     QString summary() const;
     //! The sentence under the verdict controls, when they show one instead of buttons.
@@ -95,7 +101,7 @@ private:
     QString ownerName() const;
     void updateReasonBox();
 
-    const HomeContext &m_context;
+    const Context &m_context;
     StoryRow m_row;
     QList<TestCase> m_cases;
     Say m_say;
@@ -108,23 +114,25 @@ private:
     //! judge, open and all-pass, and the status, as the verdict controls show them.
     std::optional<std::tuple<bool, bool, bool, QString>> m_verdictState;
 
-    HomeText *m_key;
-    HomeText *m_owner;
+    Text *m_key;
+    Text *m_owner;
     StatusPill *m_status;
-    HomeText *m_title;
-    HomeText *m_changed;
+    Text *m_title;
+    Text *m_changed;
     QWidget *m_criteriaBlock = nullptr;
     QWidget *m_criteriaHolder;
-    HomeText *m_summary;
+    Text *m_summary;
     QWidget *m_verdict;
     PushButton *m_logBug = nullptr;
     PushButton *m_sendBack = nullptr;
     PushButton *m_pass = nullptr;
-    HomeText *m_verdictNote = nullptr;
+    Text *m_verdictNote = nullptr;
     QWidget *m_form;
     QWidget *m_reasonBox;
     QPlainTextEdit *m_reason;
     PushButton *m_submit;
     PushButton *m_cancel;
-    HomeText *m_failure;
+    Text *m_failure;
 };
+
+} // namespace Homes::Qa

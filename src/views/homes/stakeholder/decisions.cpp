@@ -10,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace Homes::Stakeholder {
+
 using Color::Token;
 
-ClientDecisionRow::ClientDecisionRow(Theme &theme, const Homes::DecisionLine &line, QWidget *parent)
+DecisionRow::DecisionRow(Theme &theme, const Homes::DecisionLine &line, QWidget *parent)
     : QWidget(parent)
-    , m_label(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, line.label))
-    , m_text(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, line.text))
+    , m_label(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, line.label))
+    , m_text(new Text(theme, theme.area<HomeStyles>().body, Token::text2, line.text))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);
@@ -29,21 +31,23 @@ ClientDecisionRow::ClientDecisionRow(Theme &theme, const Homes::DecisionLine &li
     row->addWidget(m_text, 1, Qt::AlignTop);
 }
 
-ClientDecisions::ClientDecisions(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions}, tr("Recent decisions"),
-                    std::nullopt, parent)
+Decisions::Decisions(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions}, tr("Recent decisions"),
+                std::nullopt, parent)
 {
     refresh();
 }
 
-QList<ClientDecisionRow *> ClientDecisions::rows() const
+QList<DecisionRow *> Decisions::rows() const
 {
-    return listed<ClientDecisionRow>();
+    return listed<DecisionRow>();
 }
 
-void ClientDecisions::refresh()
+void Decisions::refresh()
 {
     showRows<Homes::DecisionLine>(
         Homes::recentDecisions(m_context.model), [](const Homes::DecisionLine &line) { return line.label; },
-        [this](const Homes::DecisionLine &line) { return new ClientDecisionRow(m_context.theme, line); }, {.ruled = true});
+        [this](const Homes::DecisionLine &line) { return new DecisionRow(m_context.theme, line); }, {.ruled = true});
 }
+
+} // namespace Homes::Stakeholder

@@ -11,9 +11,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace Homes::Stakeholder {
+
 using Color::Token;
 
-ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidget *parent)
+RiskRow::RiskRow(const Context &context, const Risk &risk, QWidget *parent)
     : QWidget(parent)
     , m_risk(risk)
 {
@@ -21,11 +23,11 @@ ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(4);
-    auto *title = new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, risk.title);
+    auto *title = new Text(theme, theme.area<HomeStyles>().itemTitle, Token::ink, risk.title);
     title->setWrapping();
     column->addWidget(title);
     if (risk.mitigation && !risk.mitigation->isEmpty()) {
-        m_mitigation = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, *risk.mitigation);
+        m_mitigation = new Text(theme, theme.area<HomeStyles>().note, Token::text2, *risk.mitigation);
         m_mitigation->setWrapping();
         column->addWidget(m_mitigation);
     }
@@ -36,36 +38,38 @@ ClientRiskRow::ClientRiskRow(const HomeContext &context, const Risk &risk, QWidg
         QString text = *risk.owner;
         if (risk.review)
             text += tr(" \u00b7 review ") + *risk.review;
-        m_owner = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, text);
+        m_owner = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, text);
         line->addWidget(m_owner, 1, Qt::AlignVCenter);
         column->addLayout(line);
     }
 }
 
-ClientHighRisks::ClientHighRisks(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Records, {QStringLiteral("risk")}}, tr("High risks"), std::nullopt,
-                    parent)
-    , m_empty(new HomeEmpty(context.theme, tr("No high risks right now.")))
+HighRisks::HighRisks(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Records, {QStringLiteral("risk")}}, tr("High risks"), std::nullopt,
+                parent)
+    , m_empty(new EmptyNote(context.theme, tr("No high risks right now.")))
 {
     list()->addWidget(m_empty);
     refresh();
 }
 
-QList<ClientRiskRow *> ClientHighRisks::rows() const
+QList<RiskRow *> HighRisks::rows() const
 {
-    return listed<ClientRiskRow>();
+    return listed<RiskRow>();
 }
 
-bool ClientHighRisks::isEmptyShown() const
+bool HighRisks::isEmptyShown() const
 {
     return !m_empty->isHidden();
 }
 
-void ClientHighRisks::refresh()
+void HighRisks::refresh()
 {
     const QList<Risk> risks = Homes::highRisks(m_context.model);
     m_empty->setVisible(risks.isEmpty());
     showRows<Risk>(
         risks, [](const Risk &risk) { return risk.id; },
-        [this](const Risk &risk) { return new ClientRiskRow(m_context, risk); }, {.from = 1});
+        [this](const Risk &risk) { return new RiskRow(m_context, risk); }, {.from = 1});
 }
+
+} // namespace Homes::Stakeholder

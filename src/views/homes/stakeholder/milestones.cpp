@@ -14,10 +14,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace Homes::Stakeholder {
+
 using Color::Token;
 
-ClientMilestoneRow::ClientMilestoneRow(Theme &theme, const Milestone &milestone, const QString &detail, bool last,
-                                       QWidget *parent)
+MilestoneRow::MilestoneRow(Theme &theme, const Milestone &milestone, const QString &detail, bool last,
+                           QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_mark(markOf(milestone.state))
@@ -28,16 +30,16 @@ ClientMilestoneRow::ClientMilestoneRow(Theme &theme, const Milestone &milestone,
     column->setContentsMargins(18 + 12, 0, 0, last ? 0 : 16);
     column->setSpacing(0);
     const bool current = m_mark == Mark::current;
-    m_title = new HomeText(theme, current ? theme.area<HomeStyles>().itemTitleStrong : theme.area<HomeStyles>().itemText,
-                           milestone.state == QLatin1String("next") ? Token::text2 : Token::ink, milestone.title);
+    m_title = new Text(theme, current ? theme.area<HomeStyles>().itemTitleStrong : theme.area<HomeStyles>().itemText,
+                       milestone.state == QLatin1String("next") ? Token::text2 : Token::ink, milestone.title);
     m_title->setWrapping();
     column->addWidget(m_title);
-    m_detail = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, detail);
+    m_detail = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, detail);
     column->addWidget(m_detail);
     connect(&theme, &Theme::appearanceChanged, this, qOverload<>(&QWidget::update));
 }
 
-ClientMilestoneRow::Mark ClientMilestoneRow::markOf(const QString &state)
+MilestoneRow::Mark MilestoneRow::markOf(const QString &state)
 {
     if (state == QLatin1String("done"))
         return Mark::done;
@@ -46,7 +48,7 @@ ClientMilestoneRow::Mark ClientMilestoneRow::markOf(const QString &state)
     return Mark::ahead;
 }
 
-void ClientMilestoneRow::paintEvent(QPaintEvent *)
+void MilestoneRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -79,19 +81,19 @@ void ClientMilestoneRow::paintEvent(QPaintEvent *)
     }
 }
 
-ClientMilestones::ClientMilestones(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Milestones"),
-                    tr("%1 of %2 reached").arg(0).arg(0), parent)
+Milestones::Milestones(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Facts | ProjectChanges::Kind::Files}, tr("Milestones"),
+                tr("%1 of %2 reached").arg(0).arg(0), parent)
 {
     refresh();
 }
 
-QList<ClientMilestoneRow *> ClientMilestones::rows() const
+QList<MilestoneRow *> Milestones::rows() const
 {
-    return listed<ClientMilestoneRow>();
+    return listed<MilestoneRow>();
 }
 
-void ClientMilestones::refresh()
+void Milestones::refresh()
 {
     const ProjectModel &model = m_context.model;
     const QList<Milestone> milestones = Homes::milestones(model);
@@ -112,6 +114,8 @@ void ClientMilestones::refresh()
     }
     showRows<Shown>(
         shown, [](const Shown &row) { return row.milestone.title; },
-        [this](const Shown &row) { return new ClientMilestoneRow(m_context.theme, row.milestone, row.detail, row.last); });
+        [this](const Shown &row) { return new MilestoneRow(m_context.theme, row.milestone, row.detail, row.last); });
     panel()->setHint(tr("%1 of %2 reached").arg(Homes::reachedCount(milestones)).arg(milestones.size()));
 }
+
+} // namespace Homes::Stakeholder

@@ -16,15 +16,17 @@
 
 #include <QVBoxLayout>
 
-StakeholderSections::StakeholderSections(const HomeContext &context, QWidget *parent)
+namespace Homes::Stakeholder {
+
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_hero(new DeliveryReleaseHero(context))
+    , m_hero(new Delivery::ReleaseHero(context))
     , m_columns(new QWidget)
-    , m_shipped(new DeliveryShippedPanel(context))
-    , m_milestones(new ClientMilestones(context))
-    , m_risks(new ClientHighRisks(context))
-    , m_decisions(new ClientDecisions(context))
+    , m_shipped(new Delivery::ShippedPanel(context))
+    , m_milestones(new Milestones(context))
+    , m_risks(new HighRisks(context))
+    , m_decisions(new Decisions(context))
     , m_comments(new CommentThread(context, std::nullopt, std::nullopt,
                                    tr("Ask the team a question or leave feedback"), 8))
 {
@@ -47,14 +49,14 @@ StakeholderSections::StakeholderSections(const HomeContext &context, QWidget *pa
     columns->addWidget(side);
     stack->addWidget(m_columns);
 
-    stack->addWidget(new HomePanel(context.theme, tr("Comments"), tr("the team sees these in their activity"), nullptr,
-                                   m_comments));
+    stack->addWidget(new Panel(context.theme, tr("Comments"), tr("the team sees these in their activity"), nullptr,
+                               m_comments));
 
     m_refresh = new ProjectRefresh(context.model, {planKinds}, [this](const FileChanges &) { recompute(); }, this);
     recompute();
 }
 
-void StakeholderSections::recompute()
+void Sections::recompute()
 {
     m_refresh->drop();
     const Homes::Lifecycle life = Homes::lifecycle(m_context.model, Days::iso(m_context.now()));
@@ -67,3 +69,5 @@ void StakeholderSections::recompute()
     m_shipped->setShipped(release ? life.shipped : QList<ReleaseRow>());
     m_milestones->setVisible(!release);
 }
+
+} // namespace Homes::Stakeholder

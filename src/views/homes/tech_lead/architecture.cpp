@@ -18,6 +18,8 @@
 
 #include <limits>
 
+namespace Homes::TechLead {
+
 using Color::Token;
 
 namespace {
@@ -51,7 +53,7 @@ private:
 
 } // namespace
 
-TLArchitecture::TLArchitecture(const HomeContext &context, QWidget *parent)
+Architecture::Architecture(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -62,22 +64,22 @@ TLArchitecture::TLArchitecture(const HomeContext &context, QWidget *parent)
     refresh();
 }
 
-void TLArchitecture::setSplit(bool split)
+void Architecture::setSplit(bool split)
 {
     m_split = split;
     if (m_lists)
         m_lists->setFrom(split ? 0 : std::numeric_limits<qreal>::infinity());
 }
 
-QStringList TLArchitecture::versionLine() const
+QStringList Architecture::versionLine() const
 {
     QStringList texts;
-    for (const HomeText *text : m_versionLine)
+    for (const Text *text : m_versionLine)
         texts.append(text ? text->text() : QString());
     return texts;
 }
 
-void TLArchitecture::refresh()
+void Architecture::refresh()
 {
     const std::optional<Homes::ArchitectureState> state = Homes::architecture(m_context.model);
     const QString hint = state ? Tree::path(m_context.model.files(), state->document.id).join(u'/') : QString();
@@ -95,11 +97,11 @@ void TLArchitecture::refresh()
     auto *link = new LinkButton(m_context.theme.area<HomeStyles>().link, tr("Open"));
     const HomeNav nav = m_context.nav;
     connect(link, &QAbstractButton::clicked, this, [nav, id = state->document.id] { nav.open(id); });
-    m_panel = new HomePanel(m_context.theme, tr("Architecture"), hint, link, content(*state));
+    m_panel = new Panel(m_context.theme, tr("Architecture"), hint, link, content(*state));
     layout()->addWidget(m_panel);
 }
 
-QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
+QWidget *Architecture::content(const Homes::ArchitectureState &state)
 {
     Theme &theme = m_context.theme;
     auto *body = new QWidget;
@@ -112,21 +114,21 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
     line->setSpacing(8);
     const QFont baseFont = theme.area<HomeStyles>().versionFigure;
     const int baseline = QFontMetrics(baseFont).ascent();
-    const auto onBaseline = [baseline](HomeText *text) {
+    const auto onBaseline = [baseline](Text *text) {
         text->setContentsMargins(0, std::max(0, baseline - text->fontMetrics().ascent()), 0, 0);
         return text;
     };
-    auto *base = new HomeText(theme, baseFont, Token::ink, QStringLiteral("v%1").arg(state.base.v));
+    auto *base = new Text(theme, baseFont, Token::ink, QStringLiteral("v%1").arg(state.base.v));
     line->addWidget(base, 0, Qt::AlignTop);
-    HomeText *marker = nullptr;
+    Text *marker = nullptr;
     if (state.draft) {
         marker = onBaseline(
-            new HomeText(theme, theme.area<HomeStyles>().version, Token::stAmber, tr("\u2192 v%1 draft").arg(state.draft->v)));
+            new Text(theme, theme.area<HomeStyles>().version, Token::stAmber, tr("\u2192 v%1 draft").arg(state.draft->v)));
         line->addWidget(marker, 0, Qt::AlignTop);
     }
     line->addStretch(1);
     const QString right = state.draft ? state.draft->note : tr("Approved %1").arg(Homes::tlDay(state.base.date, Days::iso(m_context.now())));
-    auto *note = onBaseline(new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, right));
+    auto *note = onBaseline(new Text(theme, theme.area<HomeStyles>().meta, Token::muted, right));
     note->setWrapping();
     note->setAlignment(Qt::AlignRight | Qt::AlignTop);
     line->addWidget(note, 0, Qt::AlignTop);
@@ -143,7 +145,7 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
     m_lists = new ProportionalColumns({1, 1}, 16, m_split ? 0 : std::numeric_limits<qreal>::infinity(), false, lists);
     QList<QWidget *> headings;
     for (const QString &heading : Homes::designHeadings(state.text)) {
-        auto *text = new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, heading);
+        auto *text = new Text(theme, theme.area<HomeStyles>().body, Token::text2, heading);
         text->setWrapping();
         headings.append(text);
     }
@@ -157,10 +159,10 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
         pieces->setContentsMargins(0, 0, 0, 0);
         pieces->setSpacing(0);
         const QFont titleFont = theme.area<HomeStyles>().body;
-        auto *id = new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, parts.id + QLatin1Char(' '));
+        auto *id = new Text(theme, theme.area<HomeStyles>().key, Token::muted, parts.id + QLatin1Char(' '));
         id->setContentsMargins(0, std::max(0, QFontMetrics(titleFont).ascent() - id->fontMetrics().ascent()), 0, 0);
         pieces->addWidget(id, 0, Qt::AlignTop);
-        auto *title = new HomeText(theme, titleFont, Token::text2, parts.title);
+        auto *title = new Text(theme, titleFont, Token::text2, parts.title);
         title->setWrapping();
         pieces->addWidget(title, 1, Qt::AlignTop);
         records.append(row);
@@ -171,29 +173,29 @@ QWidget *TLArchitecture::content(const Homes::ArchitectureState &state)
     return body;
 }
 
-QWidget *TLArchitecture::changeBox(const Homes::ArchitectureState &state)
+QWidget *Architecture::changeBox(const Homes::ArchitectureState &state)
 {
     Theme &theme = m_context.theme;
     auto *box = new ChangeBox(theme);
     auto *lines = new QVBoxLayout(box);
     lines->setContentsMargins(12, 10, 12, 10);
     lines->setSpacing(4);
-    lines->addWidget(new HomeText(theme, theme.area<HomeStyles>().metaStrong, Token::stAmber, tr("What v%1 adds").arg(state.draft->v)));
+    lines->addWidget(new Text(theme, theme.area<HomeStyles>().metaStrong, Token::stAmber, tr("What v%1 adds").arg(state.draft->v)));
     for (const QString &bullet : state.added) {
-        auto *text = new HomeText(theme, theme.area<HomeStyles>().note, Token::text2, QStringLiteral("+ ") + bullet);
+        auto *text = new Text(theme, theme.area<HomeStyles>().note, Token::text2, QStringLiteral("+ ") + bullet);
         text->setWrapping();
         lines->addWidget(text);
     }
     return box;
 }
 
-QWidget *TLArchitecture::column(const QString &title, const QList<QWidget *> &rows)
+QWidget *Architecture::column(const QString &title, const QList<QWidget *> &rows)
 {
     auto *column = new QWidget;
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
-    stack->addWidget(new HomeText(m_context.theme, m_context.theme.area<HomeStyles>().caption, Token::muted, title));
+    stack->addWidget(new Text(m_context.theme, m_context.theme.area<HomeStyles>().caption, Token::muted, title));
     auto *items = new QVBoxLayout;
     items->setSpacing(2);
     for (QWidget *row : rows)
@@ -201,3 +203,5 @@ QWidget *TLArchitecture::column(const QString &title, const QList<QWidget *> &ro
     stack->addLayout(items);
     return column;
 }
+
+} // namespace Homes::TechLead

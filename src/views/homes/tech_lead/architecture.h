@@ -6,20 +6,25 @@
 
 class ProjectRefresh;
 class ProportionalColumns;
-class HomePanel;
-class HomeText;
 class QVBoxLayout;
-struct HomeContext;
+
+namespace Homes {
+class Panel;
+class Text;
+struct Context;
+} // namespace Homes
+
+namespace Homes::TechLead {
 
 //! "Architecture": the approved base version of the architecture document, the draft
 //! waiting on top of it and the bullets that draft adds, and the sections and ADRs of
 //! the draft (else of the base), the two lists side by side while split. Its link opens
 //! the document. Nothing shows without an architecture document with a version.
-class TLArchitecture : public QWidget
+class Architecture : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TLArchitecture(const HomeContext &context, QWidget *parent = nullptr);
+    explicit Architecture(const Context &context, QWidget *parent = nullptr);
 
     void setSplit(bool split);
     bool isSplit() const { return m_split; }
@@ -36,12 +41,14 @@ private:
     QWidget *changeBox(const Homes::ArchitectureState &state);
     QWidget *column(const QString &title, const QList<QWidget *> &rows);
 
-    const HomeContext &m_context;
+    const Context &m_context;
     bool m_split = false;
     std::optional<Homes::ArchitectureState> m_state;
     QString m_hint;
-    HomePanel *m_panel = nullptr;
+    Panel *m_panel = nullptr;
     ProportionalColumns *m_lists = nullptr;
-    QList<HomeText *> m_versionLine;
+    QList<Text *> m_versionLine;
     ProjectRefresh *m_refresh;
 };
+
+} // namespace Homes::TechLead

@@ -15,30 +15,32 @@
 
 #include <QBoxLayout>
 
+namespace Homes::TechLead {
+
 using Color::Token;
 
-TLCoding::TLCoding(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {}, tr("Vantoly coding"), QString(), parent,
-                    new LinkButton(context.theme.area<HomeStyles>().link, tr("Coding")))
+CodingSessions::CodingSessions(const Context &context, QWidget *parent)
+    : ListPanel(context, {}, tr("Vantoly coding"), QString(), parent,
+                new LinkButton(context.theme.area<HomeStyles>().link, tr("Coding")))
     , m_link(findChild<LinkButton *>())
-    , m_empty(new HomeEmpty(context.theme, QString()))
+    , m_empty(new EmptyNote(context.theme, QString()))
 {
     list()->addWidget(m_empty);
     const HomeNav nav = context.nav;
     connect(m_link, &QAbstractButton::clicked, this, [nav] { nav.show(QStringLiteral("coding")); });
     ProjectCoding &coding = context.model.coding();
-    connect(&coding, &ProjectCoding::loadedChanged, this, &TLCoding::schedule);
-    connect(&coding, &ProjectCoding::settingsChanged, this, &TLCoding::schedule);
-    connect(&coding, &ProjectCoding::sessionsChanged, this, &TLCoding::schedule);
+    connect(&coding, &ProjectCoding::loadedChanged, this, &CodingSessions::schedule);
+    connect(&coding, &ProjectCoding::settingsChanged, this, &CodingSessions::schedule);
+    connect(&coding, &ProjectCoding::sessionsChanged, this, &CodingSessions::schedule);
     refresh();
 }
 
-QString TLCoding::emptyText() const
+QString CodingSessions::emptyText() const
 {
     return m_empty->isHidden() ? QString() : m_empty->text();
 }
 
-QList<QWidget *> TLCoding::rowWidgets() const
+QList<QWidget *> CodingSessions::rowWidgets() const
 {
     QList<QWidget *> rows;
     for (int i = 0; i < list()->count(); ++i) {
@@ -49,14 +51,14 @@ QList<QWidget *> TLCoding::rowWidgets() const
     return rows;
 }
 
-QString TLCoding::statusText(const CodeSession &session)
+QString CodingSessions::statusText(const CodeSession &session)
 {
     if (session.status == QLatin1String("pr_open") && session.prNumber)
         return tr("Draft PR #%1").arg(*session.prNumber);
     return session.statusLabel();
 }
 
-void TLCoding::refresh()
+void CodingSessions::refresh()
 {
     const ProjectCoding &coding = m_context.model.coding();
     setVisible(coding.loaded());
@@ -92,24 +94,26 @@ void TLCoding::refresh()
         [this](const auto &shown) { return row(shown.first, shown.second); }, {.from = 1});
 }
 
-QWidget *TLCoding::row(const CodeSession &session, bool first)
+QWidget *CodingSessions::row(const CodeSession &session, bool first)
 {
     Theme &theme = m_context.theme;
     auto *label = new QWidget;
     auto *line = new QHBoxLayout(label);
     line->setContentsMargins(0, 8, 0, 8);
     line->setSpacing(12);
-    line->addWidget(new HomeText(theme, theme.area<HomeStyles>().keyStrong, Token::ink, session.storyKey), 0, Qt::AlignVCenter);
-    line->addWidget(new HomeText(theme, theme.area<HomeStyles>().body, Token::text2, session.title), 1, Qt::AlignVCenter);
-    auto *status = new HomeText(theme, theme.area<HomeStyles>().meta,
-                                session.status == QLatin1String("asking") ? Token::stAmber : Token::muted,
-                                statusText(session));
+    line->addWidget(new Text(theme, theme.area<HomeStyles>().keyStrong, Token::ink, session.storyKey), 0, Qt::AlignVCenter);
+    line->addWidget(new Text(theme, theme.area<HomeStyles>().body, Token::text2, session.title), 1, Qt::AlignVCenter);
+    auto *status = new Text(theme, theme.area<HomeStyles>().meta,
+                            session.status == QLatin1String("asking") ? Token::stAmber : Token::muted,
+                            statusText(session));
     status->setMinimumWidth(status->sizeHint().width());
     line->addWidget(status, 0, Qt::AlignVCenter);
-    auto *button = new DeliveryRowButton(label);
+    auto *button = new Delivery::RowButton(label);
     button->setAccessibleName(session.storyKey + QLatin1Char(' ') + session.title);
     const HomeNav nav = m_context.nav;
     connect(button, &QAbstractButton::clicked, this, [nav, id = session.fileId] { nav.open(id); });
     inThemeColor(Rule::over({}, button, !first), theme, Token::line);
     return button;
 }
+
+} // namespace Homes::TechLead

@@ -3,18 +3,23 @@
 #include "core/homes/tech_lead_rules.h"
 #include "views/homes/frame/list_panel.h"
 
-class HomeEmpty;
 class LinkButton;
+
+namespace Homes {
+class EmptyNote;
+} // namespace Homes
+
+namespace Homes::TechLead {
 
 //! "Vantoly coding": whether coding is switched on for the project and, when it is, the
 //! sessions asking for an answer, the others running and the draft PRs to review, six
 //! at most. A row opens its story; the link opens the coding page. Nothing shows until
 //! the coding sessions have loaded once.
-class TLCoding : public HomeListPanel
+class CodingSessions : public ListPanel
 {
     Q_OBJECT
 public:
-    explicit TLCoding(const HomeContext &context, QWidget *parent = nullptr);
+    explicit CodingSessions(const Context &context, QWidget *parent = nullptr);
 
     LinkButton *link() const { return m_link; }
     QString emptyText() const;
@@ -28,5 +33,7 @@ private:
     QWidget *row(const CodeSession &session, bool first);
 
     LinkButton *m_link;
-    HomeEmpty *m_empty;
+    EmptyNote *m_empty;
 };
+
+} // namespace Homes::TechLead

@@ -16,11 +16,13 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 
+namespace Homes::TechLead {
+
 using Color::Token;
 
-TLDecisionLog::TLDecisionLog(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions}, tr("Decision log"), QString(),
-                    parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Open")))
+DecisionLog::DecisionLog(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Versions}, tr("Decision log"), QString(),
+                parent, new LinkButton(context.theme.area<HomeStyles>().link, tr("Open")))
 {
     auto *link = findChild<LinkButton *>();
     connect(link, &QAbstractButton::clicked, this, [this] {
@@ -30,7 +32,7 @@ TLDecisionLog::TLDecisionLog(const HomeContext &context, QWidget *parent)
     refresh();
 }
 
-QList<QWidget *> TLDecisionLog::rowWidgets() const
+QList<QWidget *> DecisionLog::rowWidgets() const
 {
     QList<QWidget *> rows;
     for (int i = 0; i < list()->count(); ++i)
@@ -38,7 +40,7 @@ QList<QWidget *> TLDecisionLog::rowWidgets() const
     return rows;
 }
 
-void TLDecisionLog::refresh()
+void DecisionLog::refresh()
 {
     const ProjectModel &model = m_context.model;
     const std::optional<FileRow> document = Homes::doc(model, QStringLiteral("decisions"));
@@ -56,7 +58,7 @@ void TLDecisionLog::refresh()
     showEntries();
 }
 
-void TLDecisionLog::showEntries()
+void DecisionLog::showEntries()
 {
     QList<std::pair<Homes::DecisionEntry, bool>> rows; // with whether it comes first
     for (qsizetype i = 0; i < m_entries.size(); ++i)
@@ -66,7 +68,7 @@ void TLDecisionLog::showEntries()
         [this](const auto &shown) { return row(shown.first, shown.second); });
 }
 
-QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)
+QWidget *DecisionLog::row(const Homes::DecisionEntry &entry, bool first)
 {
     Theme &theme = m_context.theme;
     auto *line = new QWidget;
@@ -75,14 +77,16 @@ QWidget *TLDecisionLog::row(const Homes::DecisionEntry &entry, bool first)
     layout->setSpacing(12);
     const QFont labelFont = theme.area<HomeStyles>().meta;
     const QFont textFont = theme.area<HomeStyles>().body;
-    auto *label = new HomeText(theme, labelFont, Token::muted, entry.label);
+    auto *label = new Text(theme, labelFont, Token::muted, entry.label);
     label->setFixedWidth(56);
     // The two texts share their first baseline.
     label->setContentsMargins(0, std::max(0, QFontMetrics(textFont).ascent() - QFontMetrics(labelFont).ascent()), 0, 0);
     layout->addWidget(label, 0, Qt::AlignTop);
-    auto *text = new HomeText(theme, textFont, entry.emphasised ? Token::ink : Token::text2, entry.text);
+    auto *text = new Text(theme, textFont, entry.emphasised ? Token::ink : Token::text2, entry.text);
     text->setWrapping();
     layout->addWidget(text, 1, Qt::AlignTop);
     inThemeColor(Rule::over({}, line, !first), theme, Token::line);
     return line;
 }
+
+} // namespace Homes::TechLead

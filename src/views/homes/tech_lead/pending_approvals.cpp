@@ -19,13 +19,15 @@
 #include <QBoxLayout>
 #include <QPointer>
 
+namespace Homes::TechLead {
+
 using Color::Token;
 
-TLPendingApprovals::TLPendingApprovals(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {planKinds}, tr("Pending approvals"), QString(), parent)
-    , m_empty(new HomeEmpty(context.theme, tr("Nothing waiting on you.")))
+PendingApprovals::PendingApprovals(const Context &context, QWidget *parent)
+    : ListPanel(context, {planKinds}, tr("Pending approvals"), QString(), parent)
+    , m_empty(new EmptyNote(context.theme, tr("Nothing waiting on you.")))
     , m_column(new LazyColumn)
-    , m_failure(new HomeText(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
+    , m_failure(new Text(context.theme, context.theme.area<HomeStyles>().failure, Token::stRed))
 {
     m_failure->setWrapping();
     m_failure->setContentsMargins(0, 4, 0, 0);
@@ -33,21 +35,21 @@ TLPendingApprovals::TLPendingApprovals(const HomeContext &context, QWidget *pare
     list()->addWidget(m_empty);
     list()->addWidget(m_column);
     list()->addWidget(m_failure);
-    connect(&context.account, &Account::peopleChanged, this, &TLPendingApprovals::schedule);
+    connect(&context.account, &Account::peopleChanged, this, &PendingApprovals::schedule);
     refresh();
 }
 
-QList<QWidget *> TLPendingApprovals::rowWidgets() const
+QList<QWidget *> PendingApprovals::rowWidgets() const
 {
     return m_column->widgets();
 }
 
-QString TLPendingApprovals::failure() const
+QString PendingApprovals::failure() const
 {
     return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
-void TLPendingApprovals::refresh()
+void PendingApprovals::refresh()
 {
     m_rows = Homes::pendingRows(m_context.model, m_context.account.people(), Days::iso(m_context.now()));
     // A row is kept while it shows the same thing; only a changed row is built again.
@@ -62,7 +64,7 @@ void TLPendingApprovals::refresh()
     panel()->setHint(m_rows.isEmpty() ? QString() : tr("%1 open").arg(m_rows.size()));
 }
 
-QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
+QWidget *PendingApprovals::row(const Homes::PendingRow &row)
 {
     Theme &theme = m_context.theme;
     auto *line = new QWidget;
@@ -71,8 +73,8 @@ QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
     layout->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new HomeText(theme, theme.area<HomeStyles>().itemTitle, Token::ink, row.title));
-    auto *sub = new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, row.sub);
+    texts->addWidget(new Text(theme, theme.area<HomeStyles>().itemTitle, Token::ink, row.title));
+    auto *sub = new Text(theme, theme.area<HomeStyles>().meta, Token::muted, row.sub);
     sub->setWrapping();
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
@@ -91,7 +93,7 @@ QWidget *TLPendingApprovals::row(const Homes::PendingRow &row)
     return line;
 }
 
-QCoro::Task<> TLPendingApprovals::approve(QString fileId, qint64 v)
+QCoro::Task<> PendingApprovals::approve(QString fileId, qint64 v)
 {
     m_failure->hide();
     QPointer self(this);
@@ -104,3 +106,5 @@ QCoro::Task<> TLPendingApprovals::approve(QString fileId, qint64 v)
         m_failure->show();
     }
 }
+
+} // namespace Homes::TechLead

@@ -5,19 +5,24 @@
 
 #include <QCoro/QCoroTask>
 
-class HomeEmpty;
-class HomeText;
 class LazyColumn;
+
+namespace Homes {
+class EmptyNote;
+class Text;
+} // namespace Homes
+
+namespace Homes::TechLead {
 
 //! "Pending approvals": the architecture and readiness drafts the user may approve,
 //! each with "Approve", then the running sprint's stories in review, each with "Open".
 //! A row leaves once its approval comes back from the server. The last failed approval
 //! shows under the rows until the next click on "Approve".
-class TLPendingApprovals : public HomeListPanel
+class PendingApprovals : public ListPanel
 {
     Q_OBJECT
 public:
-    explicit TLPendingApprovals(const HomeContext &context, QWidget *parent = nullptr);
+    explicit PendingApprovals(const Context &context, QWidget *parent = nullptr);
 
     const QList<Homes::PendingRow> &rows() const { return m_rows; }
     //! The row widgets built, in order.
@@ -32,7 +37,9 @@ private:
     QWidget *row(const Homes::PendingRow &row);
 
     QList<Homes::PendingRow> m_rows;
-    HomeEmpty *m_empty;
+    EmptyNote *m_empty;
     LazyColumn *m_column;
-    HomeText *m_failure;
+    Text *m_failure;
 };
+
+} // namespace Homes::TechLead

@@ -14,14 +14,16 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-TechLeadSections::TechLeadSections(const HomeContext &context, QWidget *parent)
+namespace Homes::TechLead {
+
+Sections::Sections(const Context &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_architecture(new TLArchitecture(context, this))
-    , m_approvals(new TLPendingApprovals(context, this))
-    , m_risks(new TLTechRisk(context, this))
-    , m_decisions(new TLDecisionLog(context, this))
-    , m_coding(new TLCoding(context, this))
+    , m_architecture(new Architecture(context, this))
+    , m_approvals(new PendingApprovals(context, this))
+    , m_risks(new TechRisk(context, this))
+    , m_decisions(new DecisionLog(context, this))
+    , m_coding(new CodingSessions(context, this))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +41,7 @@ TechLeadSections::TechLeadSections(const HomeContext &context, QWidget *parent)
     stack->addWidget(m_coding);
 }
 
-void TechLeadSections::showEvent(QShowEvent *event)
+void Sections::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Both do nothing while their channel is open, so showing the home again is harmless.
@@ -48,8 +50,10 @@ void TechLeadSections::showEvent(QShowEvent *event)
     model.coding().start(model.project().workspaceId);
 }
 
-void TechLeadSections::resizeEvent(QResizeEvent *event)
+void Sections::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_architecture->setSplit(event->size().width() >= 632);
 }
+
+} // namespace Homes::TechLead

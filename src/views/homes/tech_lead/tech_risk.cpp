@@ -15,12 +15,14 @@
 
 #include <QBoxLayout>
 
+namespace Homes::TechLead {
+
 using Color::Token;
 
-TLTechRisk::TLTechRisk(const HomeContext &context, QWidget *parent)
-    : HomeListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Records, {QStringLiteral("risk")}},
-                    tr("Stories with technical risk"), tr("from the risk register"), parent)
-    , m_empty(new HomeEmpty(context.theme, tr("No stories are flagged.")))
+TechRisk::TechRisk(const Context &context, QWidget *parent)
+    : ListPanel(context, {ProjectChanges::Kind::Files | ProjectChanges::Kind::Records, {QStringLiteral("risk")}},
+                tr("Stories with technical risk"), tr("from the risk register"), parent)
+    , m_empty(new EmptyNote(context.theme, tr("No stories are flagged.")))
     , m_column(new LazyColumn)
 {
     list()->addWidget(m_empty);
@@ -30,12 +32,12 @@ TLTechRisk::TLTechRisk(const HomeContext &context, QWidget *parent)
     schedule();
 }
 
-QList<QWidget *> TLTechRisk::rowWidgets() const
+QList<QWidget *> TechRisk::rowWidgets() const
 {
     return m_column->widgets();
 }
 
-void TLTechRisk::refresh()
+void TechRisk::refresh()
 {
     m_risks = Homes::storyRisks(m_context.model);
     // A row is kept while its risk and its story's key and status stay.
@@ -53,7 +55,7 @@ void TLTechRisk::refresh()
     m_empty->setVisible(m_risks.isEmpty());
 }
 
-QWidget *TLTechRisk::row(const Risk &risk)
+QWidget *TechRisk::row(const Risk &risk)
 {
     Theme &theme = m_context.theme;
     const std::optional<StoryMeta> meta = m_context.model.files().value(*risk.storyId).story;
@@ -65,8 +67,8 @@ QWidget *TLTechRisk::row(const Risk &risk)
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
     if (meta)
-        first->addWidget(new HomeText(theme, theme.area<HomeStyles>().key, Token::muted, meta->key), 0, Qt::AlignVCenter);
-    first->addWidget(new HomeText(theme, theme.area<HomeStyles>().itemText, Token::ink, risk.title), 1, Qt::AlignVCenter);
+        first->addWidget(new Text(theme, theme.area<HomeStyles>().key, Token::muted, meta->key), 0, Qt::AlignVCenter);
+    first->addWidget(new Text(theme, theme.area<HomeStyles>().itemText, Token::ink, risk.title), 1, Qt::AlignVCenter);
     first->addWidget(new SeverityBadge(theme, risk.severity), 0, Qt::AlignVCenter);
     lines->addLayout(first);
 
@@ -75,11 +77,11 @@ QWidget *TLTechRisk::row(const Risk &risk)
     if (meta)
         second->addWidget(new StatusPill(theme.styles().statusPill, meta->status), 0, Qt::AlignVCenter);
     second->addWidget(
-        new HomeText(theme, theme.area<HomeStyles>().meta, Token::muted, risk.mitigation.value_or(tr("No mitigation yet"))), 1,
+        new Text(theme, theme.area<HomeStyles>().meta, Token::muted, risk.mitigation.value_or(tr("No mitigation yet"))), 1,
         Qt::AlignVCenter);
     lines->addLayout(second);
 
-    auto *button = new DeliveryRowButton(label);
+    auto *button = new Delivery::RowButton(label);
     button->setAccessibleName(meta ? meta->key + QLatin1Char(' ') + risk.title : risk.title);
     button->setCursor(Qt::PointingHandCursor);
     const HomeNav nav = m_context.nav;
@@ -87,3 +89,5 @@ QWidget *TLTechRisk::row(const Risk &risk)
     inThemeColor(Rule::over({}, button, false), theme, Token::line);
     return button;
 }
+
+} // namespace Homes::TechLead

@@ -141,8 +141,8 @@ private:
 
 bool showsNote(const QWidget *row, const QString &title)
 {
-    const QList<DeliveryIconLabel *> notes = row ? row->findChildren<DeliveryIconLabel *>() : QList<DeliveryIconLabel *>();
-    return std::any_of(notes.cbegin(), notes.cend(), [&](const DeliveryIconLabel *note) { return note->title() == title; });
+    const QList<Homes::Delivery::IconLabel *> notes = row ? row->findChildren<Homes::Delivery::IconLabel *>() : QList<Homes::Delivery::IconLabel *>();
+    return std::any_of(notes.cbegin(), notes.cend(), [&](const Homes::Delivery::IconLabel *note) { return note->title() == title; });
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void TestDeliveryHome::grab(ProjectModel &model, const QString &name)
 {
     if (!TestSupport::HomeFixture::grabbing())
         return;
-    RoleHome home(m_home.context(model));
+    Homes::RoleHome home(m_home.context(model));
     home.show();
     m_home.grab(home, name, {740, 1080}, 2400);
 }
@@ -224,7 +224,7 @@ void TestDeliveryHome::dueDates()
 {
     QFETCH(std::optional<QString>, date);
     QFETCH(QString, words);
-    QCOMPARE(deliveryWhen(date, QStringLiteral("2026-03-04")), words);
+    QCOMPARE(Homes::Delivery::dueWords(date, QStringLiteral("2026-03-04")), words);
 }
 
 void TestDeliveryHome::heroFigures_data()
@@ -261,7 +261,7 @@ void TestDeliveryHome::heroFigures()
         next.points += points;
         next.donePoints += status == QLatin1String("done") ? points : 0;
     }
-    const HeroFigures figures = ::heroFigures(next, false);
+    const Homes::Delivery::HeroFigures figures = Homes::Delivery::heroFigures(next, false);
     QTEST(figures.allDone, "allDone");
     QTEST(figures.remaining, "remaining");
     QCOMPARE((QList<qsizetype>{figures.blocked.size(), figures.inReview.size(), figures.unestimated.size()}),
@@ -279,19 +279,19 @@ void TestDeliveryHome::heroEpicsLeaveFinishedOnesOnceLive()
             result.append(epic.key);
         return result;
     };
-    QCOMPARE(keys(::heroFigures(next, false).epics), (QStringList{"10", "100", "20", "30", "100"}));
-    QCOMPARE(keys(::heroFigures(next, true).epics), (QStringList{"10", "20", "30", "40", "50"}));
+    QCOMPARE(keys(Homes::Delivery::heroFigures(next, false).epics), (QStringList{"10", "100", "20", "30", "100"}));
+    QCOMPARE(keys(Homes::Delivery::heroFigures(next, true).epics), (QStringList{"10", "20", "30", "40", "50"}));
 }
 
 void TestDeliveryHome::heroTexts()
 {
-    QCOMPARE(unestimatedText(1), QStringLiteral("1 story has no estimate"));
-    QCOMPARE(unestimatedText(2), QStringLiteral("2 stories have no estimate"));
+    QCOMPARE(Homes::Delivery::unestimatedText(1), QStringLiteral("1 story has no estimate"));
+    QCOMPARE(Homes::Delivery::unestimatedText(2), QStringLiteral("2 stories have no estimate"));
     QList<ReleaseRow> later(3);
     later[0].record = ReleaseRecord{QStringLiteral("Beta"), QStringLiteral("2026-04-02")};
-    QCOMPARE(deliveryLaterLine(later), QStringLiteral("Then Beta \u00b7 Apr 2 and 2 more"));
-    QCOMPARE(deliveryLaterLine(later.mid(0, 1)), QStringLiteral("Then Beta \u00b7 Apr 2"));
-    QCOMPARE(deliveryLaterLine({}), QString());
+    QCOMPARE(Homes::Delivery::laterLine(later), QStringLiteral("Then Beta \u00b7 Apr 2 and 2 more"));
+    QCOMPARE(Homes::Delivery::laterLine(later.mid(0, 1)), QStringLiteral("Then Beta \u00b7 Apr 2"));
+    QCOMPARE(Homes::Delivery::laterLine({}), QString());
 }
 
 void TestDeliveryHome::readiness_data()
@@ -345,11 +345,11 @@ void TestDeliveryHome::readiness()
     const ReleaseRow row = release(*model, stories, epics);
     QList<QStringList> needs;
     for (const StoryRow &story : row.stories)
-        needs.append(::missing(*model, story));
+        needs.append(Homes::Delivery::missing(*model, story));
     QCOMPARE(needs, missing);
-    const Readiness figures = ::readiness(*model, row);
+    const Homes::Delivery::Readiness figures = Homes::Delivery::readiness(*model, row);
     QTEST(figures.pct, "pct");
-    QTEST(readinessLine(row, figures), "line");
+    QTEST(Homes::Delivery::readinessLine(row, figures), "line");
 }
 
 void TestDeliveryHome::burndownHints_data()
@@ -375,7 +375,7 @@ void TestDeliveryHome::burndownHints()
     sprint.days = days;
     const std::optional<Homes::SprintPace> figures =
         pace.isNull() ? std::nullopt : std::optional(Homes::SprintPace{0, 0, pace});
-    QTEST(burndownHint(sprint, figures), "hint");
+    QTEST(Homes::Delivery::burndownHint(sprint, figures), "hint");
 }
 
 void TestDeliveryHome::answerAsksByFirstName_data()
@@ -393,21 +393,21 @@ void TestDeliveryHome::answerAsksByFirstName()
 {
     QFETCH(std::optional<QString>, note);
     QFETCH(QString, first);
-    QTEST(asksMe(note, first), "asks");
+    QTEST(Homes::Delivery::asksMe(note, first), "asks");
 }
 
 void TestDeliveryHome::rowButtonTakesClicksBetweenItsTexts()
 {
     QWidget host;
     auto *column = new QVBoxLayout(&host);
-    QList<DeliveryRowButton *> rows;
+    QList<Homes::Delivery::RowButton *> rows;
     for (int i = 0; i < 2; ++i) {
         auto *label = new QWidget;
         auto *line = new QHBoxLayout(label);
         line->addWidget(new QLabel(QStringLiteral("Key")));
         line->addStretch(1);
         line->addWidget(new QLabel(QStringLiteral("Title")));
-        rows.append(new DeliveryRowButton(label));
+        rows.append(new Homes::Delivery::RowButton(label));
         column->addWidget(rows.last());
         column->addWidget(inThemeColor(new Rule({}), m_home.theme(), Color::Token::line));
     }
@@ -432,8 +432,8 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     model->listen();
     QTRY_VERIFY(model->joined());
     m_home.nav.calls.clear();
-    const HomeContext home = m_home.context(*model);
-    DeliverySections sections(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Delivery::Sections sections(home);
     sections.resize(1016, 1600);
     sections.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sections));
@@ -443,19 +443,19 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     QCOMPARE(sections.lifecycle().next->record.name, QStringLiteral("1.1"));
     QVERIFY(sections.hero()->showsRelease());
     QStringList links;
-    for (const DeliveryViewLink *link : sections.links())
+    for (const Homes::Delivery::ViewLink *link : sections.links())
         links.append(link->text());
     QCOMPARE(links, (QStringList{"Backlog", "Sprints", "Roadmap"}));
     QTest::mouseClick(sections.links().at(1), Qt::LeftButton);
     QCOMPARE(m_home.nav.calls, QStringList{"show sprints"});
 
     // The hero shows the release's stories by status and its open epics; an epic row opens its epic.
-    QVERIFY(sections.hero()->findChild<DeliveryStatusBar *>(QStringLiteral("releaseStatuses")));
-    const QList<EpicRow> epics = ::heroFigures(*sections.lifecycle().next, sections.lifecycle().isLive).epics;
+    QVERIFY(sections.hero()->findChild<Homes::Delivery::StatusBar *>(QStringLiteral("releaseStatuses")));
+    const QList<EpicRow> epics = Homes::Delivery::heroFigures(*sections.lifecycle().next, sections.lifecycle().isLive).epics;
     QVERIFY(!epics.isEmpty());
     auto *epicList = sections.hero()->findChild<QWidget *>(QStringLiteral("releaseEpics"));
     QVERIFY(epicList);
-    const QList<DeliveryRowButton *> epicRows = epicList->findChildren<DeliveryRowButton *>();
+    const QList<Homes::Delivery::RowButton *> epicRows = epicList->findChildren<Homes::Delivery::RowButton *>();
     QCOMPARE(epicRows.size(), epics.size());
     m_home.nav.calls.clear();
     // As in the home's scroll area, the sections get their full height.
@@ -465,7 +465,7 @@ void TestDeliveryHome::productOwnerApprovesAndNudges()
     QCOMPARE(m_home.nav.calls, QStringList{QStringLiteral("open ") + epics.first().id});
 
     // The draft of the PRD waits on the product owner; a double click approves it once.
-    DeliveryNeeds *needs = sections.needs();
+    Homes::Delivery::Needs *needs = sections.needs();
     QVERIFY2(needs->keys().contains(QStringLiteral("prd")), qPrintable(needs->keys().join(u',')));
     QPointer<PushButton> approve = withText<PushButton>(needs->row(QStringLiteral("prd")), QStringLiteral("Approve"));
     QVERIFY(approve);
@@ -506,8 +506,8 @@ void TestDeliveryHome::newProjectDraftsItsEmptyDocument()
     model->listen();
     QTRY_VERIFY(model->joined());
     m_home.nav.calls.clear();
-    const HomeContext home = m_home.context(*model);
-    DeliverySections sections(home);
+    const Homes::Context home = m_home.context(*model);
+    Homes::Delivery::Sections sections(home);
     sections.resize(1016, 1400);
     sections.show();
 
@@ -517,7 +517,7 @@ void TestDeliveryHome::newProjectDraftsItsEmptyDocument()
     QVERIFY(sections.nextUp()->isHidden());
     QCOMPARE(sections.links().last()->detail(), QStringLiteral("0 upcoming"));
 
-    DeliveryNeeds *needs = sections.needs();
+    Homes::Delivery::Needs *needs = sections.needs();
     QWidget *row = needs->row(QStringLiteral("e-prd"));
     QVERIFY2(row, qPrintable(needs->keys().join(u',')));
     auto *draft = withText<PushButton>(row, QStringLiteral("Draft with Vantoly"));
@@ -543,12 +543,12 @@ void TestDeliveryHome::refusedOwnerComesBack()
     };
     const QString before = owner();
     QVERIFY(!before.isEmpty());
-    const HomeContext home = m_home.context(*model);
+    const Homes::Context home = m_home.context(*model);
     QString failure;
-    std::unique_ptr<DeliveryOwnerPicker> picker;
+    std::unique_ptr<Homes::Delivery::OwnerPicker> picker;
     const auto choose = [&](const QString &name) {
         const QList<Risk> risks = model->risks();
-        picker = std::make_unique<DeliveryOwnerPicker>(
+        picker = std::make_unique<Homes::Delivery::OwnerPicker>(
             home, *std::find_if(risks.cbegin(), risks.cend(), [](const Risk &each) { return each.id == QLatin1String("r1"); }));
         picker->reportOutcomes(this, [&failure](const std::optional<QString> &message) { failure = message.value_or(QString()); });
         QStringList items;
@@ -591,11 +591,11 @@ void TestDeliveryHome::aDoubleClickApprovesOneDocument()
     model->listen();
     QTRY_VERIFY(model->joined());
     // Tall enough to show the needs without scrolling.
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1320, 2400);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    auto *needs = home.findChild<DeliveryNeeds *>();
+    auto *needs = home.findChild<Homes::Delivery::Needs *>();
     QVERIFY(needs);
     const auto approveOf = [&](const QString &key) {
         return needs->row(key) ? withText<PushButton>(needs->row(key), QStringLiteral("Approve")) : nullptr;
@@ -653,7 +653,7 @@ void TestDeliveryHome::aLongNoteLeavesTheHomeWhole()
     QVERIFY(model->files().value(QStringLiteral("vd33")).story);
     model->changeFiles({QStringLiteral("vd33")},
                        [&](ProjectModel::Files &files) { files[QStringLiteral("vd33")].story->note = note; });
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(width, 860);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
@@ -668,11 +668,11 @@ void TestDeliveryHome::approveRecoversAfterAFailure()
     signInAs(QStringLiteral("maya"));
     const auto model = open(QStringLiteral("Vantoly Shop"));
     QVERIFY(model);
-    RoleHome home(m_home.context(*model));
+    Homes::RoleHome home(m_home.context(*model));
     home.resize(1320, 860);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    auto *needs = home.findChild<DeliveryNeeds *>();
+    auto *needs = home.findChild<Homes::Delivery::Needs *>();
     QVERIFY(needs);
     const auto approveOf = [&](const QString &key) {
         return needs->row(key) ? withText<PushButton>(needs->row(key), QStringLiteral("Approve")) : nullptr;

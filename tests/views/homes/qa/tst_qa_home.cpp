@@ -72,10 +72,10 @@ bool checked(QWidget *widget)
     return face && face->state().checked;
 }
 
-QStringList lineKeys(const QList<QAStoryLine *> &lines)
+QStringList lineKeys(const QList<Homes::Qa::StoryLine *> &lines)
 {
     QStringList keys;
-    for (const QAStoryLine *line : lines)
+    for (const Homes::Qa::StoryLine *line : lines)
         keys.append(line->row().meta.key);
     return keys;
 }
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void sendBackWritesTheNoteThenTheComment();
 
 private:
-    HomeContext context(ProjectModel &model) { return m_home.context(model, *m_account); }
+    Homes::Context context(ProjectModel &model) { return m_home.context(model, *m_account); }
     std::unique_ptr<ProjectModel> openShopAs(const QString &first);
 
     TestSupport::HomeFixture m_home{TestSupport::HomeFixture::Pictures::loaded};
@@ -159,14 +159,14 @@ void TestQaHome::caseCount()
     QList<TestCase> cases;
     for (const QString &status : statuses)
         cases.append(testCase(status));
-    QACaseCount count(m_home.theme(), cases);
+    Homes::Qa::CaseCount count(m_home.theme(), cases);
     QTEST(count.text(), "text");
     QTEST(count.tone(), "tone");
     // Digits keep one width each: "10/11" stands as wide as "11/11".
     QList<TestCase> ten(10, testCase("pass"));
     ten.append(testCase("untested"));
-    QCOMPARE(QACaseCount(m_home.theme(), ten).sizeHint().width(),
-             QACaseCount(m_home.theme(), QList<TestCase>(11, testCase("pass"))).sizeHint().width());
+    QCOMPARE(Homes::Qa::CaseCount(m_home.theme(), ten).sizeHint().width(),
+             Homes::Qa::CaseCount(m_home.theme(), QList<TestCase>(11, testCase("pass"))).sizeHint().width());
 }
 
 void TestQaHome::caseRow_data()
@@ -188,7 +188,7 @@ void TestQaHome::caseRow()
 {
     QFETCH(QString, status);
     QStringList verdicts;
-    QACaseRow row(m_home.theme(), testCase(status), true, true, [&](const QString &verdict) { verdicts.append(verdict); });
+    Homes::Qa::CaseRow row(m_home.theme(), testCase(status), true, true, [&](const QString &verdict) { verdicts.append(verdict); });
     QVERIFY(row.passButton() && row.failButton() && !row.statusWord());
     QTEST(row.passButton()->isOn(), "passOn");
     QTEST(row.failButton()->isOn(), "failOn");
@@ -219,8 +219,8 @@ void TestQaHome::listsAndFocus()
         .story({"BUG-3", "in_review"}, {V{"approved"}})
         .story({"K-4", "done"}, {V{"approved"}})
         .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"));
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     // Outside a scroll area, the lists build their lines once they show.
     home.show();
     QCOMPARE(lineKeys(home.inReviewLines()), (QStringList{"BUG-3", "K-2", "K-10"}));
@@ -238,7 +238,7 @@ void TestQaHome::listsAndFocus()
     // A picked story keeps its pane after it leaves the lists; the pane is the same one.
     home.inReviewLines().at(2)->click();
     QCOMPARE(home.picked().value_or(QString()), QStringLiteral("k-10"));
-    QPointer<QAVerify> pane = home.verify();
+    QPointer<Homes::Qa::VerifyPane> pane = home.verify();
     QCOMPARE(pane->row().meta.key, QStringLiteral("K-10"));
     store.model->changeFiles({"k-10"}, [](ProjectModel::Files &files) { files["k-10"].story->status = "in_progress"; });
     QTRY_COMPARE(lineKeys(home.inReviewLines()), (QStringList{"BUG-3", "K-2"}));
@@ -247,7 +247,7 @@ void TestQaHome::listsAndFocus()
     QCOMPARE(pane->verdictNote().value_or(QString()), QStringLiteral("Not in review."));
 
     // A case arriving updates its story's line in place.
-    QPointer<QAStoryLine> kept = home.inReviewLines().at(1);
+    QPointer<Homes::Qa::StoryLine> kept = home.inReviewLines().at(1);
     store.record("test_case", "k-2:tc-0", caseRecord("tc-0", 0, "fail", "k-2"));
     QTRY_COMPARE(kept->count()->text(), QStringLiteral("0/1 pass"));
     QCOMPARE(kept->count()->tone(), Color::Token::stRed);
@@ -263,8 +263,8 @@ void TestQaHome::aStoryWithoutVersionsHasNoPane()
 {
     Store store({Role::qa});
     store.story({"K-1", "in_review"});
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     // Outside a scroll area, the lists build their lines once they show.
     home.show();
     QCOMPARE(lineKeys(home.inReviewLines()), QStringList{"K-1"});
@@ -283,8 +283,8 @@ void TestQaHome::stackedWithoutBugsLeavesOneGap()
     Store store({Role::qa});
     store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}})
         .record("test_case", "k-1:a", caseRecord("a", 0, "pass", "k-1"));
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     // Stacked below 832, with room below to spare as in the home's scroll area.
     home.resize(600, 3000);
     home.show();
@@ -302,25 +302,25 @@ void TestQaHome::linesReachPastThePanelsText()
 {
     Store store({Role::qa});
     store.story({"K-1", "in_review"}, {V{"approved", twoCriteria}}).story({"K-2", "in_review"}, {V{"approved"}});
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     home.resize(1000, 1200);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     QCoreApplication::processEvents();
     // A line's fill reaches 8 past the panel's text on each side; its key lines up with
     // the panel's title, as the empty list's sentence does.
-    const HomePanel *panel = home.inReviewPanel();
+    const Homes::Panel *panel = home.inReviewPanel();
     const auto left = [panel](const QWidget *widget) { return widget->mapTo(panel, QPoint(0, 0)).x(); };
-    const int text = left(panel->findChild<HomeText *>());
+    const int text = left(panel->findChild<Homes::Text *>());
     QCOMPARE(text, 16);
-    for (const QAStoryLine *line : home.inReviewLines()) {
+    for (const Homes::Qa::StoryLine *line : home.inReviewLines()) {
         QCOMPARE(left(line), text - 8);
         QCOMPARE(left(line) + line->width(), panel->width() - text + 8);
-        QCOMPARE(left(line->findChild<HomeText *>()), text);
+        QCOMPARE(left(line->findChild<Homes::Text *>()), text);
     }
-    const HomePanel *verified = home.verifiedPanel();
-    const HomeEmpty *empty = verified->findChild<HomeEmpty *>();
+    const Homes::Panel *verified = home.verifiedPanel();
+    const Homes::EmptyNote *empty = verified->findChild<Homes::EmptyNote *>();
     QVERIFY(empty && empty->isVisible());
     QCOMPARE(empty->mapTo(verified, QPoint(0, 0)).x(), text);
 }
@@ -350,17 +350,17 @@ void TestQaHome::paneTakesTheHeightOfItsArrangement()
                 caseRecord("b", 0, "fail", "k-1", "Check: the pay button shows without scrolling."))
         .record("test_case", "k-1:c",
                 caseRecord("c", 1, "untested", "k-1", "Check: rotating the phone keeps what was typed."));
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     home.resize(width, 3000);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     QCoreApplication::processEvents();
-    QAVerify *pane = home.verify();
+    Homes::Qa::VerifyPane *pane = home.verify();
     QVERIFY(pane);
     QCOMPARE(pane->height(), pane->heightForWidth(pane->width()));
     QCOMPARE(pane->caseRows().size(), 3);
-    for (QACaseRow *row : pane->caseRows()) {
+    for (Homes::Qa::CaseRow *row : pane->caseRows()) {
         QCOMPARE(row->height(), row->heightForWidth(row->width()));
         QCOMPARE(cutBy(row->passButton(), &home), QString());
         QCOMPARE(cutBy(row->failButton(), &home), QString());
@@ -376,8 +376,8 @@ void TestQaHome::casesFollowTheirRecords()
         .story({"K-3", "in_review"}, {V{"approved"}})
         .record("test_case", "k-2:a", caseRecord("a", 0, "pass", "k-2"))
         .record("test_case", "k-2:b", caseRecord("b", 1, "fail", "k-2"));
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     // Outside a scroll area, the lists build their lines once they show.
     home.show();
     QCOMPARE(lineKeys(home.inReviewLines()), (QStringList{"K-2", "K-3"}));
@@ -403,22 +403,22 @@ void TestQaHome::verifyPane()
         .record("test_case", "k-1:b", caseRecord("b", 0, "pass", "k-1"))
         .record("test_case", "k-1:a", caseRecord("a", 0, "fail", "k-1"))
         .record("test_case", "k-1:z", caseRecord("z", 7, "pass", "k-1"));
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
-    QAVerify *pane = home.verify();
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
+    Homes::Qa::VerifyPane *pane = home.verify();
     QVERIFY(pane);
     QCOMPARE(pane->accessibleName(), QStringLiteral("Verify K-1"));
     QCOMPARE(pane->criteria(), (QStringList{"It loads.", "It `saves`."}));
     QCOMPARE(pane->draftCriteria(), QStringList{"It `syncs`."});
     // Rows under their criterion in case order; the case of no criterion is only counted.
     QStringList shown;
-    for (QACaseRow *row : pane->caseRows())
+    for (Homes::Qa::CaseRow *row : pane->caseRows())
         shown.append(row->testCase().id + (row->isFirst() ? "*" : ""));
     QCOMPARE(shown, (QStringList{"a*", "b"}));
     QCOMPARE(pane->summary(), QStringLiteral("2 of 3 pass \u00b7 1 failing"));
-    const QList<HomeText *> texts = pane->findChildren<HomeText *>();
+    const QList<Homes::Text *> texts = pane->findChildren<Homes::Text *>();
     const auto shows = [&](const QString &text) {
-        return std::any_of(texts.cbegin(), texts.cend(), [&](const HomeText *each) { return each->text() == text; });
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const Homes::Text *each) { return each->text() == text; });
     };
     QVERIFY(shows("No test case covers this criterion."));
     QVERIFY(shows("It saves."));
@@ -433,9 +433,9 @@ void TestQaHome::verdictsAndGating()
         .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"))
         .record("test_case", "k-1:tc-1", caseRecord("tc-1", 1, "untested", "k-1"));
     m_home.nav.calls.clear();
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
-    QAVerify *pane = home.verify();
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
+    Homes::Qa::VerifyPane *pane = home.verify();
     QVERIFY(pane->passButton());
     QVERIFY(!pane->passButton()->isEnabled());
     QCOMPARE(TestSupport::shownToolTip(*pane->passButton()), QStringLiteral("Every test case has to pass first"));
@@ -450,7 +450,7 @@ void TestQaHome::verdictsAndGating()
     QToolTip::hideText();
 
     // Fail on an untested case stores the failure and starts a bug report about it.
-    QACaseRow *second = pane->caseRows().at(1);
+    Homes::Qa::CaseRow *second = pane->caseRows().at(1);
     second->failButton()->click();
     QCOMPARE(store.model->testCases("k-1").at(1).status, QStringLiteral("fail"));
     QCOMPARE(m_home.nav.calls, (QStringList{"open k-1", "chat Log a bug on K-1: \"Check: tc-1\" fails. "}));
@@ -487,8 +487,8 @@ void TestQaHome::verdictsAndGating()
     Store other({Role::developer});
     other.story({"K-1", "in_review"}, {V{"approved", twoCriteria}})
         .record("test_case", "k-1:tc-0", caseRecord("tc-0", 0, "pass", "k-1"));
-    const HomeContext developerContext = context(*other.model);
-    QASections developer(developerContext);
+    const Homes::Context developerContext = context(*other.model);
+    Homes::Qa::Sections developer(developerContext);
     QCOMPARE(developer.verify()->verdictNote().value_or(QString()), QStringLiteral("Only QA can pass or fail a story."));
     QVERIFY(!developer.verify()->caseRows().first()->passButton());
 }
@@ -496,8 +496,8 @@ void TestQaHome::verdictsAndGating()
 void TestQaHome::toastKeepsEachNoticeItsFullTime()
 {
     Store store({Role::qa});
-    const HomeContext ctx = context(*store.model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*store.model);
+    Homes::Qa::Sections home(ctx);
     home.resize(1000, 600);
     home.show();
     home.setToastDuration(std::chrono::milliseconds(600));
@@ -515,7 +515,7 @@ void TestQaHome::toastKeepsEachNoticeItsFullTime()
     QTRY_VERIFY(!home.notice());
     QVERIFY(!home.toast()->notice());
     // The card hangs 10 below the right column.
-    const int top = home.toast()->mapTo(&home, QPoint(0, QAToast::shadow)).y();
+    const int top = home.toast()->mapTo(&home, QPoint(0, Homes::Qa::Toast::shadow)).y();
     QCOMPARE(top, home.rightColumn()->geometry().bottom() + 1 + 10);
 }
 
@@ -524,11 +524,11 @@ void TestQaHome::onlyLinesNearTheViewAreBuilt()
     Store store({Role::qa});
     for (int i = 1; i <= 60; ++i)
         store.story({QStringLiteral("K-%1").arg(i), "in_review"}, {V{"approved"}});
-    const HomeContext ctx = context(*store.model);
+    const Homes::Context ctx = context(*store.model);
     // As the role home holds it.
     SteadyScrollArea page;
     page.setWidgetResizable(true);
-    auto *home = new QASections(ctx);
+    auto *home = new Homes::Qa::Sections(ctx);
     page.setWidget(home);
     page.resize(1000, 400);
     page.show();
@@ -538,9 +538,9 @@ void TestQaHome::onlyLinesNearTheViewAreBuilt()
 
     // A refresh keeps the lines of the stories that stay, also when another leaves the
     // list, and shows them anew in place.
-    const QPointer<QAStoryLine> first = home->inReviewLines().at(0);
-    const QPointer<QAStoryLine> second = home->inReviewLines().at(1);
-    const QPointer<QAStoryLine> third = home->inReviewLines().at(2);
+    const QPointer<Homes::Qa::StoryLine> first = home->inReviewLines().at(0);
+    const QPointer<Homes::Qa::StoryLine> second = home->inReviewLines().at(1);
+    const QPointer<Homes::Qa::StoryLine> third = home->inReviewLines().at(2);
     store.model->changeFiles({"k-3"}, [](ProjectModel::Files &files) { files["k-3"].story->status = "in_progress"; });
     store.record("test_case", "k-2:tc-0", caseRecord("tc-0", 0, "fail", "k-2"));
     QTRY_COMPARE(second->count()->text(), QStringLiteral("0/1 pass"));
@@ -612,13 +612,13 @@ void TestQaHome::passMovesToDoneThenSays()
         statuses.append(QString::number(each.ac) + each.status);
     QCOMPARE(statuses, (QStringList{"0pass", "0untested", "0fail"}));
 
-    const HomeContext ctx = context(*model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*model);
+    Homes::Qa::Sections home(ctx);
     home.show();
     home.pick("vd35");
-    QAVerify *pane = home.verify();
+    Homes::Qa::VerifyPane *pane = home.verify();
     QCOMPARE(pane->row().meta.key, QStringLiteral("VD-35"));
-    for (QACaseRow *row : pane->caseRows()) {
+    for (Homes::Qa::CaseRow *row : pane->caseRows()) {
         if (row->testCase().status != QLatin1String("pass"))
             row->passButton()->click();
     }
@@ -636,11 +636,11 @@ void TestQaHome::sendBackWritesTheNoteThenTheComment()
 {
     const auto model = openShopAs("lena");
     QVERIFY(model);
-    const HomeContext ctx = context(*model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*model);
+    Homes::Qa::Sections home(ctx);
     home.show();
     home.pick("vd40");
-    QAVerify *pane = home.verify();
+    Homes::Qa::VerifyPane *pane = home.verify();
     pane->setSendingBack(true);
     QCOMPARE(pane->ownerFirstName(), QStringLiteral("Jonas"));
     QCOMPARE(pane->reasonField()->placeholderText(), QStringLiteral("What should Jonas fix? (required)"));
@@ -664,11 +664,11 @@ void TestQaHome::failedSendBackKeepsTheReason()
 {
     const auto model = openShopAs("lena");
     QVERIFY(model);
-    const HomeContext ctx = context(*model);
-    QASections home(ctx);
+    const Homes::Context ctx = context(*model);
+    Homes::Qa::Sections home(ctx);
     home.show();
     home.pick("vd35");
-    QAVerify *pane = home.verify();
+    Homes::Qa::VerifyPane *pane = home.verify();
     QVERIFY(pane->sendBackButton());
     pane->setSendingBack(true);
     pane->reasonField()->setPlainText("Rounding is off");
@@ -686,9 +686,9 @@ void TestQaHome::homeAtBothWidths()
 {
     const auto model = openShopAs("lena");
     QVERIFY(model);
-    RoleHome home(context(*model));
+    Homes::RoleHome home(context(*model));
     home.show();
-    auto *sections = home.findChild<QASections *>();
+    auto *sections = home.findChild<Homes::Qa::Sections *>();
     QVERIFY(sections);
     QCOMPARE(lineKeys(sections->inReviewLines()).first(), QStringLiteral("VD-35"));
     QVERIFY(lineKeys(sections->inReviewLines()).contains(QStringLiteral("VD-40")));

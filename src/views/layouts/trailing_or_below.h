@@ -10,11 +10,11 @@
 //! Qt::AlignTop, Qt::AlignBottom, anything else centres them. The layout always takes
 //! the whole width it is given. A hidden side item counts as none; items beyond the
 //! second are neither measured nor placed.
-class HomeTrailing : public ItemLayout
+class TrailingOrBelow : public ItemLayout
 {
     Q_OBJECT
 public:
-    HomeTrailing(int spacing, int minMain, Qt::Alignment align, int below, int indent, QWidget *parent = nullptr);
+    TrailingOrBelow(int spacing, int minMain, Qt::Alignment align, int below, int indent, QWidget *parent = nullptr);
 
     //! The main item's width when the side item of preferred width `sideWidth` shares the
     //! line at `width`; none when it wraps.

@@ -1,10 +1,10 @@
-#include "views/layouts/delivery_flex.h"
+#include "views/layouts/flex_flow.h"
 
 #include "views/layouts/layout_p.h"
 
 #include <QWidget>
 
-QList<DeliveryFlex::Line> DeliveryFlex::lines(qreal width, qreal h, const QList<Child> &children)
+QList<FlexFlow::Line> FlexFlow::lines(qreal width, qreal h, const QList<Child> &children)
 {
     QList<Line> result;
     Line line;
@@ -39,7 +39,7 @@ QList<DeliveryFlex::Line> DeliveryFlex::lines(qreal width, qreal h, const QList<
     return result;
 }
 
-QList<QRectF> DeliveryFlex::frames(qreal width, qreal h, qreal v, const QList<Child> &children)
+QList<QRectF> FlexFlow::frames(qreal width, qreal h, qreal v, const QList<Child> &children)
 {
     QList<QRectF> result(children.size());
     qreal y = 0;
@@ -70,7 +70,7 @@ QList<QRectF> DeliveryFlex::frames(qreal width, qreal h, qreal v, const QList<Ch
     return result;
 }
 
-DeliveryFlex::DeliveryFlex(qreal h, qreal v, QWidget *parent)
+FlexFlow::FlexFlow(qreal h, qreal v, QWidget *parent)
     : ItemLayout(parent)
     , m_h(h)
     , m_v(v)
@@ -78,7 +78,7 @@ DeliveryFlex::DeliveryFlex(qreal h, qreal v, QWidget *parent)
     setContentsMargins(0, 0, 0, 0);
 }
 
-void DeliveryFlex::flex(QWidget *child, qreal grow, std::optional<qreal> basis)
+void FlexFlow::flex(QWidget *child, qreal grow, std::optional<qreal> basis)
 {
     Values &values = m_values[child];
     values.grow = grow;
@@ -86,13 +86,13 @@ void DeliveryFlex::flex(QWidget *child, qreal grow, std::optional<qreal> basis)
     invalidate();
 }
 
-void DeliveryFlex::flexPushed(QWidget *child)
+void FlexFlow::flexPushed(QWidget *child)
 {
     m_values[child].pushed = true;
     invalidate();
 }
 
-QLayoutItem *DeliveryFlex::takeAt(int index)
+QLayoutItem *FlexFlow::takeAt(int index)
 {
     QLayoutItem *item = ItemLayout::takeAt(index);
     if (item && item->widget())
@@ -100,7 +100,7 @@ QLayoutItem *DeliveryFlex::takeAt(int index)
     return item;
 }
 
-QList<DeliveryFlex::Child> DeliveryFlex::children(const QList<QLayoutItem *> &shown) const
+QList<FlexFlow::Child> FlexFlow::children(const QList<QLayoutItem *> &shown) const
 {
     QList<Child> result;
     result.reserve(shown.size());
@@ -112,17 +112,17 @@ QList<DeliveryFlex::Child> DeliveryFlex::children(const QList<QLayoutItem *> &sh
     return result;
 }
 
-Qt::Orientations DeliveryFlex::expandingDirections() const
+Qt::Orientations FlexFlow::expandingDirections() const
 {
     return {};
 }
 
-bool DeliveryFlex::hasHeightForWidth() const
+bool FlexFlow::hasHeightForWidth() const
 {
     return true;
 }
 
-int DeliveryFlex::heightForWidth(int width) const
+int FlexFlow::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
     qreal height = 0;
@@ -131,7 +131,7 @@ int DeliveryFlex::heightForWidth(int width) const
     return qCeil(height) + margins.top() + margins.bottom();
 }
 
-QSize DeliveryFlex::sizeHint() const
+QSize FlexFlow::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     const QList<Child> all = children(shownItems());
@@ -147,14 +147,14 @@ QSize DeliveryFlex::sizeHint() const
     return {qCeil(right) + margins.left() + margins.right(), qCeil(bottom) + margins.top() + margins.bottom()};
 }
 
-QSize DeliveryFlex::minimumSize() const
+QSize FlexFlow::minimumSize() const
 {
     // Each item gets the smaller of the line and its own width: none widens the flow.
     const QMargins margins = contentsMargins();
     return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
-void DeliveryFlex::setGeometry(const QRect &rect)
+void FlexFlow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const QRect area = rect.marginsRemoved(contentsMargins());

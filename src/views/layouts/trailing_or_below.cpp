@@ -1,8 +1,8 @@
-#include "views/layouts/home_trailing.h"
+#include "views/layouts/trailing_or_below.h"
 
 #include "views/layouts/layout_p.h"
 
-HomeTrailing::HomeTrailing(int spacing, int minMain, Qt::Alignment align, int below, int indent, QWidget *parent)
+TrailingOrBelow::TrailingOrBelow(int spacing, int minMain, Qt::Alignment align, int below, int indent, QWidget *parent)
     : ItemLayout(parent)
     , m_minMain(minMain)
     , m_align(align)
@@ -13,7 +13,7 @@ HomeTrailing::HomeTrailing(int spacing, int minMain, Qt::Alignment align, int be
     setContentsMargins(0, 0, 0, 0);
 }
 
-std::optional<int> HomeTrailing::mainWidth(int width, int sideWidth) const
+std::optional<int> TrailingOrBelow::mainWidth(int width, int sideWidth) const
 {
     const int main = width - sideWidth - spacing();
     if (main >= m_minMain)
@@ -21,36 +21,36 @@ std::optional<int> HomeTrailing::mainWidth(int width, int sideWidth) const
     return std::nullopt;
 }
 
-QLayoutItem *HomeTrailing::mainItem() const
+QLayoutItem *TrailingOrBelow::mainItem() const
 {
     return items().isEmpty() ? nullptr : items().first();
 }
 
-QLayoutItem *HomeTrailing::sideItem() const
+QLayoutItem *TrailingOrBelow::sideItem() const
 {
     if (items().size() < 2 || items().at(1)->isEmpty())
         return nullptr;
     return items().at(1);
 }
 
-Qt::Orientations HomeTrailing::expandingDirections() const
+Qt::Orientations TrailingOrBelow::expandingDirections() const
 {
     return Qt::Horizontal;
 }
 
-bool HomeTrailing::hasHeightForWidth() const
+bool TrailingOrBelow::hasHeightForWidth() const
 {
     return true;
 }
 
-int HomeTrailing::heightForWidth(int width) const
+int TrailingOrBelow::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
     return arrange(QRect(0, 0, width - margins.left() - margins.right(), 0), false) + margins.top()
         + margins.bottom();
 }
 
-QSize HomeTrailing::sizeHint() const
+QSize TrailingOrBelow::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     int width = 0;
@@ -62,7 +62,7 @@ QSize HomeTrailing::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize HomeTrailing::minimumSize() const
+QSize TrailingOrBelow::minimumSize() const
 {
     const QMargins margins = contentsMargins();
     int width = 0;
@@ -73,13 +73,13 @@ QSize HomeTrailing::minimumSize() const
     return {width + margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
-void HomeTrailing::setGeometry(const QRect &rect)
+void TrailingOrBelow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect.marginsRemoved(contentsMargins()), true);
 }
 
-int HomeTrailing::arrange(const QRect &area, bool place) const
+int TrailingOrBelow::arrange(const QRect &area, bool place) const
 {
     QLayoutItem *main = mainItem();
     if (!main)

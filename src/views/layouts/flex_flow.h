@@ -14,7 +14,7 @@
 //! items after it, at the line's trailing edge (flexPushed()). No item is wider than
 //! the line, however wide its least width: the flow asks for no width of its own.
 //! Items are centred vertically in their line. Hidden items take no place.
-class DeliveryFlex : public ItemLayout
+class FlexFlow : public ItemLayout
 {
     Q_OBJECT
 public:
@@ -40,7 +40,7 @@ public:
     //! One rectangle per child, relative to the top left corner.
     static QList<QRectF> frames(qreal width, qreal h, qreal v, const QList<Child> &children);
 
-    DeliveryFlex(qreal h, qreal v, QWidget *parent = nullptr);
+    FlexFlow(qreal h, qreal v, QWidget *parent = nullptr);
 
     //! `child` starts `basis` wide (when given) and takes `grow` shares of its line's spare width.
     void flex(QWidget *child, qreal grow, std::optional<qreal> basis = std::nullopt);
